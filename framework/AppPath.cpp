@@ -1,0 +1,20 @@
+#include "AppPath.h"
+
+#include <QCoreApplication>
+
+namespace velmoro::AppPath {
+
+QString withTrailingSeparator(const QString& folder)
+{
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+QString GetAppPath()
+{
+    return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+} // namespace velmoro::AppPath

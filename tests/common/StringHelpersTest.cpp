@@ -1,0 +1,97 @@
+#include "common/SerialReplace.h"
+#include "common/StringFunc.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmoro;
+
+namespace {
+
+struct TrimCase
+{
+    QString text;
+    QString both, left, right;
+};
+
+TEST(StringFunc, TrimsTheFiveSpaceCharactersOnly)
+{
+    const QString ideo = QStringLiteral("\u3000");
+    const TrimCase cases[] = {
+        {ideo + u"\t\r\n  a b\u3000c " + ideo + u"\r\n",
+         u"a b\u3000c"_qs,
+         u"a b\u3000c "_qs + ideo + u"\r\n",
+         ideo + u"\t\r\n  a b\u3000c"},
+        {u" \t\u3000\r\n"_qs, u""_qs, u""_qs, u""_qs},
+        {u""_qs, u""_qs, u""_qs, u""_qs},
+        // A no-break space and a vertical tab are not white space here.
+        {u"\u00a0x\v"_qs, u"\u00a0x\v"_qs, u"\u00a0x\v"_qs, u"\u00a0x\v"_qs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringFunc::TrimSpaces(c.text), c.both) << c.text.toStdString();
+        EXPECT_EQ(StringFunc::LTrimSpaces(c.text), c.left) << c.text.toStdString();
+        EXPECT_EQ(StringFunc::RTrimSpaces(c.text), c.right) << c.text.toStdString();
+    }
+}
+
+TEST(StringFunc, TrimsRepeatedTokens)
+{
+    EXPECT_EQ(StringFunc::LTrimToken(u"===a="_qs, u"="_qs), u"a="_qs);
+    EXPECT_EQ(StringFunc::RTrimToken(u"===a="_qs, u"="_qs), u"===a"_qs);
+    EXPECT_EQ(StringFunc::LTrimToken(u"abababc"_qs, u"ab"_qs), u"c"_qs);
+    EXPECT_EQ(StringFunc::RTrimToken(u"value\"\""_qs, u"\""_qs), u"value"_qs);
+    EXPECT_EQ(StringFunc::LTrimToken(u"==a"_qs, u""_qs), u"==a"_qs);
+    EXPECT_EQ(StringFunc::RTrimToken(u""_qs, u"="_qs), u""_qs);
+    EXPECT_EQ(StringFunc::LTrimToken(u"===="_qs, u"=="_qs), u""_qs);
+    EXPECT_EQ(StringFunc::RTrimToken(u"a==="_qs, u"=="_qs), u"a="_qs);
+}
+
+TEST(StringFunc, SplitsAtTheFirstSeparator)
+{
+    struct
+    {
+        QString text, sep, head, tail;
+    } const cases[] = {
+        {u"key:value\r\n"_qs, u":"_qs, u"key"_qs, u"value"_qs},
+        {u"key"_qs, u":"_qs, u"key"_qs, u""_qs},
+        {u"a:b:c"_qs, u":"_qs, u"a"_qs, u"b:c"_qs},
+        {u""_qs, u":"_qs, u""_qs, u""_qs},
+        {u"k: v\n\r\n"_qs, u":"_qs, u"k"_qs, u" v"_qs},
+        {u"x=>y"_qs, u"=>"_qs, u"x"_qs, u"y"_qs},
+        // Only the tail loses line ends.
+        {u"a\r\n"_qs, u":"_qs, u"a\r\n"_qs, u""_qs},
+    };
+    for (const auto& c : cases) {
+        const auto split = StringFunc::SplitAt(c.text, c.sep);
+        EXPECT_EQ(split.head, c.head) << c.text.toStdString();
+        EXPECT_EQ(split.tail, c.tail) << c.text.toStdString();
+    }
+}
+
+TEST(SerialReplace, NormalisesLineBreaksIdempotently)
+{
+    const QString mixed = u"a\nb\r\nc\n\n"_qs;
+    const QString once = SerialReplace::ReplaceText(mixed, u"\n"_qs, u"\r\n"_qs);
+    EXPECT_EQ(once, u"a\r\nb\r\nc\r\n\r\n"_qs);
+    EXPECT_EQ(SerialReplace::ReplaceText(once, u"\n"_qs, u"\r\n"_qs), once);
+    EXPECT_EQ(SerialReplace::ReplaceText(u"\n"_qs, u"\n"_qs, u"\r\n"_qs), u"\r\n"_qs);
+}
+
+TEST(SerialReplace, PlainReplacementsRunOnePass)
+{
+    struct
+    {
+        QString text, find, repl, expected;
+        bool all;
+    } const cases[] = {
+        {u"x&amp;amp;y"_qs, u"&amp;"_qs, u"&"_qs, u"x&amp;y"_qs, false},
+        {u"it's"_qs, u"'"_qs, u"&apos;"_qs, u"it&apos;s"_qs, false},
+        {u"a\rb\r"_qs, u"\r"_qs, u""_qs, u"ab"_qs, false},
+        {u"1&nbsp;2&nbsp;"_qs, u"&nbsp;"_qs, u" "_qs, u"1 2 "_qs, false},
+        {u"unchanged"_qs, u""_qs, u"x"_qs, u"unchanged"_qs, false},
+        {u"a\r\nb"_qs, u"\n"_qs, u"\r\n"_qs, u"a\r\r\nb"_qs, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SerialReplace::ReplaceText(c.text, c.find, c.repl, c.all), c.expected) << c.text.toStdString();
+}
+
+} // namespace
