@@ -74,8 +74,7 @@ void SingleInstanceServer::activate(bool show, QChar character)
         window->activateWindow();
     }
     if (window && !character.isNull()) {
-        QCoreApplication::postEvent(window,
-                                    new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(character)));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(character)));
     }
     Q_EMIT activated();
 }

@@ -23,7 +23,21 @@ using ObjectRef = std::shared_ptr<SharedObject>;
 class Value
 {
 public:
-    enum class Type { Empty, Null, Boolean, Byte, Integer, Long, Single, Double, Currency, Decimal, String, Date, Object };
+    enum class Type {
+        Empty,
+        Null,
+        Boolean,
+        Byte,
+        Integer,
+        Long,
+        Single,
+        Double,
+        Currency,
+        Decimal,
+        String,
+        Date,
+        Object
+    };
 
     Value() = default; // the empty value
     Value(bool value);

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "framework/Value.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
+
+namespace velmoro {
+
+// The store through which logic classes and windows share values, addressed by (decision ID, area
+// keyword, keyword, index key). Writes go to an "undecided" layer that mirrors the dotted area path;
+// Commit moves an area's values one level up, a root area's into the "decided" layer. Reads return the
+// deepest undecided value along the path, else the decided one, else the empty value.
+// The whole bag is an XML document whose text other parts of the program exchange.
+class DataBag : public QObject
+{
+    Q_OBJECT
+public:
+    struct Entry
+    {
+        QString keyword;
+        QString indexKey;
+        Value value;
+    };
+
+    explicit DataBag(QObject* parent = nullptr);
+    ~DataBag() override;
+
+    Value
+    value(const QString& decisionId, const QString& areaKeyword, const QString& keyword, const QString& indexKey) const;
+    void setValue(const QString& decisionId,
+                  const QString& areaKeyword,
+                  const QString& keyword,
+                  const QString& indexKey,
+                  const Value& value);
+
+    bool Commit(const QString& decisionId, const QString& areaKeyword);
+    void DeleteAreaKeyword(const QString& decisionId, const QString& areaKeyword);
+    void Clear(const QString& rootKeyword = {}, const QString& decisionId = {});
+
+    QString ExportDecidedXML(const QString& fromDecisionId,
+                             const QString& fromRootKeyword,
+                             const QString& toDecisionId = {},
+                             const QString& toRootKeyword = {}) const;
+    void ImportDecidedXML(const QString& toDecisionId,
+                          const QString& loadXml,
+                          const QString& toRootKeyword,
+                          const QString& fromDecisionId = {},
+                          const QString& fromRootKeyword = {});
+    QString ExportUndecidedXML(const QString& fromDecisionId,
+                               const QString& fromRootKeyword,
+                               const QString& toDecisionId = {},
+                               const QString& toRootKeyword = {}) const;
+    void ImportUndecidedXML(const QString& toDecisionId,
+                            const QString& loadXml,
+                            const QString& toRootKeyword,
+                            const QString& fromDecisionId = {},
+                            const QString& fromRootKeyword = {});
+
+    // The complete current state of an area: decided values, then each undecided level in turn, a later
+    // level's value replacing an earlier one in place. In merge order.
+    std::vector<Entry> TellContents(const QString& decisionId, const QString& areaKeyword) const;
+    // The distinct index keys of keyword along the same walk, first seen first.
+    QStringList TellIndexKeys(const QString& decisionId, const QString& areaKeyword, const QString& keyword) const;
+
+    bool EventEnabled() const { return m_eventEnabled; }
+    void setEventEnabled(bool enabled) { m_eventEnabled = enabled; }
+    bool ErrorFlag() const { return m_errorFlag; }
+    QString ErrorDescription() const { return m_errorDescription; }
+    // Assigning appends on a new line.
+    void setErrorDescription(const QString& text);
+    bool TabFix() const { return m_tabFix; }
+    void setTabFix(bool on) { m_tabFix = on; }
+
+    // The whole document as text, and as UTF-16LE bytes; assigning bytes that do not parse empties the bag.
+    QString xml() const;
+    QByteArray DataBagXML() const;
+    void setDataBagXML(const QByteArray& utf16le);
+
+    // The text of an empty bag.
+    static QString emptyDocumentText();
+
+Q_SIGNALS:
+    void SetValue(const QString& decisionId,
+                  const QString& areaKeyword,
+                  const QString& keyword,
+                  const QString& indexKey,
+                  const velmoro::Value& value);
+    void Changed(const QString& decisionId,
+                 const QString& areaKeyword,
+                 const QString& keyword,
+                 const QString& indexKey,
+                 const velmoro::Value& value);
+    void RootChanged(const QString& decisionId,
+                     const QString& rootKeyword,
+                     const QString& keyword,
+                     const QString& indexKey,
+                     const velmoro::Value& value);
+    void Loaded(const QString& decisionId,
+                const QString& rootKeyword,
+                const QString& keyword,
+                const QString& indexKey,
+                const velmoro::Value& value);
+
+private:
+    pugi::xml_node decidedRoot(const QString& decisionId, const QString& rootKeyword) const;
+    pugi::xml_node undecidedRoot(const QString& decisionId, const QString& rootKeyword) const;
+    // Undecided nodes of every level of the path that exist, from level 0 down; stops at the first gap.
+    std::vector<pugi::xml_node> undecidedLevels(const QString& decisionId, const QStringList& segments) const;
+    std::vector<pugi::xml_node> contentNodes(const QString& decisionId, const QString& areaKeyword) const;
+    pugi::xml_node createNode(pugi::xml_node parent, const char* name, const QString& text);
+    void createAttribute(pugi::xml_node element, const char* name, const QString& value);
+    QString exportXml(pugi::xml_node stored, const QString& toDecisionId, const QString& toRootKeyword) const;
+    bool importXml(pugi::xml_node layer,
+                   const QString& toDecisionId,
+                   const QString& loadXml,
+                   const QString& toRootKeyword,
+                   const QString& fromDecisionId,
+                   const QString& fromRootKeyword,
+                   bool notify);
+    void reset();
+    bool emitting() const { return m_eventEnabled; }
+
+    std::unique_ptr<pugi::xml_document> m_doc;
+    bool m_eventEnabled = true;
+    bool m_errorFlag = false;
+    QString m_errorDescription;
+    bool m_tabFix = false;
+};
+
+} // namespace velmoro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/Value.h"
+
+#include <memory>
+
+namespace velmoro {
+
+class IFAllocator;
+class IFDriverAllocator;
+
+// What the core needs of the interface manager: the windows' side of every relay.
+class InterfaceManagerPort
+{
+public:
+    virtual ~InterfaceManagerPort() = default;
+
+    virtual void SetIFDriverAllocator(std::shared_ptr<IFDriverAllocator> allocator) = 0;
+    virtual void SetIFAllocator(std::shared_ptr<IFAllocator> allocator) = 0;
+    virtual void RecieveData(const QString& decisionId,
+                             const QString& areaKeyword,
+                             const QString& keyword,
+                             const QString& indexKey,
+                             const velmoro::Value& value)
+        = 0;
+    virtual void RecieveIFCommand(const QString& decisionId,
+                                  const QString& areaKeyword,
+                                  const QString& ifKeyword,
+                                  const QString& command)
+        = 0;
+    virtual void LoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) = 0;
+    virtual void UnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) = 0;
+    virtual void ClearInterface(const QString& decisionId) = 0;
+};
+
+} // namespace velmoro

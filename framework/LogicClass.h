@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/LogicManagerBridge.h"
+
+namespace velmoro {
+
+// What the framework calls on a logic class. A fresh instance serves each delivery, so lasting state
+// belongs in the data bag or the shared lists, never in members. Every member has a do-nothing default,
+// as an absent member does nothing.
+class LogicClass
+{
+public:
+    virtual ~LogicClass() = default;
+
+    virtual void LogicInitialize() { }
+    virtual void LoadInterface(const QString& ifKeyword) { }
+    virtual void UnloadInterface(const QString& ifKeyword) { }
+    virtual void RecieveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) { }
+    virtual void RecieveMessage(const QString& message) { }
+
+    LogicManagerBridge LMB;
+};
+
+} // namespace velmoro
