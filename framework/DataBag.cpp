@@ -146,17 +146,6 @@ pugi::xml_node childArea(pugi::xml_node parent, const QString& id, const QString
     return {};
 }
 
-pugi::xml_node findKeyword(pugi::xml_node area, const QString& keyword, const QString& indexKey)
-{
-    const QByteArray k = utf8(keyword);
-    const QByteArray i = utf8(indexKey);
-    for (pugi::xml_node n = area.child("keyword"); n; n = n.next_sibling("keyword")) {
-        if (k == n.attribute("id").value() && i == n.attribute("indexkey").value())
-            return n;
-    }
-    return {};
-}
-
 QString nodeXml(pugi::xml_node node)
 {
     std::ostringstream out;
@@ -191,8 +180,32 @@ QString DataBag::emptyDocumentText()
         "<databag version=\"1.0\">\r\n<decided>\r\n</decided>\r\n<undecided>\r\n</undecided>\r\n</databag>");
 }
 
+pugi::xml_node DataBag::findKeyword(pugi::xml_node area, const QString& keyword, const QString& indexKey) const
+{
+    auto it = m_keywordIndex.find(area.internal_object());
+    if (it == m_keywordIndex.end()) {
+        QHash<DBKeywordHashList::Key, pugi::xml_node_struct*> index;
+        for (pugi::xml_node n = area.child("keyword"); n; n = n.next_sibling("keyword")) {
+            const DBKeywordHashList::Key key{fromUtf8(n.attribute("id").value()),
+                                             fromUtf8(n.attribute("indexkey").value())};
+            if (!index.contains(key))
+                index.insert(key, n.internal_object());
+        }
+        it = m_keywordIndex.emplace(area.internal_object(), std::move(index)).first;
+    }
+    return pugi::xml_node(it->second.value({keyword, indexKey}, nullptr));
+}
+
+void DataBag::noteKeyword(pugi::xml_node area, pugi::xml_node keyword, const QString& id, const QString& indexKey)
+{
+    const auto it = m_keywordIndex.find(area.internal_object());
+    if (it != m_keywordIndex.end() && keyword)
+        it->second.insert({id, indexKey}, keyword.internal_object());
+}
+
 void DataBag::reset()
 {
+    forgetIndex();
     m_doc->load_string(utf8(emptyDocumentText()).constData(), ParseFlags);
 }
 
@@ -317,6 +330,7 @@ void DataBag::setValue(const QString& decisionId,
         createAttribute(keywordNode, "indexkey", indexKey);
         if (!keywordNode)
             return;
+        noteKeyword(node, keywordNode, keyword, indexKey);
     } else {
         if (sameText(keywordNode.text().get(), stored.text)
             && qstrcmp(keywordNode.attribute("type").value(), stored.type) == 0)
@@ -366,6 +380,9 @@ bool DataBag::Commit(const QString& decisionId, const QString& areaKeyword)
         if (!existing) {
             existing = createNode(target, "keyword", text);
             createAttribute(existing, "id", id);
+            createAttribute(existing, "type", type);
+            createAttribute(existing, "indexkey", indexKey);
+            noteKeyword(target, existing, id, indexKey);
             notify = true;
         } else if (!sameText(existing.text().get(), text) || !sameText(existing.attribute("type").value(), type)) {
             existing.text().set(utf8(text).constData());
@@ -381,6 +398,7 @@ bool DataBag::Commit(const QString& decisionId, const QString& areaKeyword)
                 Q_EMIT Changed(decisionId, notifiedArea, id, indexKey, v);
         }
     }
+    forgetIndex();
     node.parent().remove_child(node);
     return true;
 }
@@ -391,8 +409,10 @@ void DataBag::DeleteAreaKeyword(const QString& decisionId, const QString& areaKe
         return;
     const QStringList segments = areaKeyword.split(u'.');
     const std::vector<pugi::xml_node> levels = undecidedLevels(decisionId, segments);
-    if (static_cast<qsizetype>(levels.size()) == segments.size())
+    if (static_cast<qsizetype>(levels.size()) == segments.size()) {
+        forgetIndex();
         levels.back().parent().remove_child(levels.back());
+    }
 }
 
 void DataBag::Clear(const QString& rootKeyword, const QString& decisionId)
@@ -403,8 +423,10 @@ void DataBag::Clear(const QString& rootKeyword, const QString& decisionId)
     }
     if (!keysUsable({&rootKeyword, &decisionId}))
         return;
-    if (pugi::xml_node decided = decidedRoot(decisionId, rootKeyword))
+    if (pugi::xml_node decided = decidedRoot(decisionId, rootKeyword)) {
+        forgetIndex();
         decided.parent().remove_child(decided);
+    }
     DeleteAreaKeyword(decisionId, rootKeyword);
 }
 
@@ -482,6 +504,7 @@ bool DataBag::importXml(pugi::xml_node layer,
 
     const QString decisionFilter = toDecisionId;
     pugi::xml_node existing = childArea(layer, toRootKeyword, &decisionFilter);
+    forgetIndex();
     pugi::xml_node placed = existing ? layer.insert_copy_before(source, existing) : layer.append_copy(source);
     if (existing)
         layer.remove_child(existing);
@@ -589,6 +612,7 @@ QByteArray DataBag::DataBagXML() const
 void DataBag::setDataBagXML(const QByteArray& utf16le)
 {
     const QString text = QString(reinterpret_cast<const QChar*>(utf16le.constData()), utf16le.size() / 2);
+    forgetIndex();
     const pugi::xml_parse_result parsed = m_doc->load_string(utf8(text).constData(), ParseFlags);
     if (!parsed || !m_doc->child("databag").child("decided") || !m_doc->child("databag").child("undecided")) {
         qCWarning(lcDataBag).noquote() << "data bag text does not parse; the bag is emptied:" << parsed.description();

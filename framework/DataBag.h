@@ -1,16 +1,19 @@
 #pragma once
 
+#include "framework/DBKeywordHashList.h"
 #include "framework/Value.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace pugi {
 class xml_document;
 class xml_node;
+struct xml_node_struct;
 } // namespace pugi
 
 namespace velmoro {
@@ -128,8 +131,15 @@ private:
                    bool notify);
     void reset();
     bool emitting() const { return m_eventEnabled; }
+    // The keyword element of area with that index key; looked up through a per-area index that is
+    // built on first use and dropped whenever elements are removed or replaced.
+    pugi::xml_node findKeyword(pugi::xml_node area, const QString& keyword, const QString& indexKey) const;
+    void noteKeyword(pugi::xml_node area, pugi::xml_node keyword, const QString& id, const QString& indexKey);
+    void forgetIndex() const { m_keywordIndex.clear(); }
 
     std::unique_ptr<pugi::xml_document> m_doc;
+    mutable std::unordered_map<pugi::xml_node_struct*, QHash<DBKeywordHashList::Key, pugi::xml_node_struct*>>
+        m_keywordIndex;
     bool m_eventEnabled = true;
     bool m_errorFlag = false;
     QString m_errorDescription;
