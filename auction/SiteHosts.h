@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace velmoro {
+
+// Where the auction site and the maker's servers are. Read from the settings file section "Hosts", so
+// the program can be pointed at a local stand-in of the site; absent keys take the real hosts.
+struct SiteHosts
+{
+    QString auction; // scheme://host[:port] of the auction main host
+    QString login; // scheme://host[:port] of the sign-in host
+    QString pagePrefix; // first fragment of an item-page host ("page" + designator + domain)
+    QString domain; // the auction-site domain, beginning with its dot
+    QString maker; // scheme://host[:port] of the maker's web server
+    QString update; // scheme://host[:port] of the update server
+
+    static SiteHosts defaults();
+    // The "Hosts" section of the settings file at iniPath over the defaults.
+    static SiteHosts fromSettings(const QString& iniPath);
+};
+
+} // namespace velmoro

@@ -1,0 +1,107 @@
+#include "YAuctionModule.h"
+
+#include "common/Clock.h"
+#include "common/StringFunc.h"
+
+namespace velmoro {
+
+YAuctionModule::YAuctionModule(SiteHosts hosts)
+    : m_hosts(std::move(hosts))
+{
+}
+
+QString YAuctionModule::ServerListURL() const
+{
+    return m_hosts.maker + QStringLiteral("/auc_setting/yservers.txt");
+}
+
+bool YAuctionModule::SetServerList(const QString& text)
+{
+    m_servers = StringHashList();
+    if (text.isEmpty())
+        return false;
+    const QStringList pieces = text.split(u' ');
+    if (pieces.size() != 26)
+        return false;
+    for (const QString& piece : pieces) {
+        const auto split = StringFunc::SplitAt(piece, QStringLiteral(":"));
+        m_servers.PushValue(StringFunc::TrimSpaces(split.head), StringFunc::TrimSpaces(split.tail));
+    }
+    return true;
+}
+
+QString YAuctionModule::pageHost(const QString& auctionId) const
+{
+    QString designator;
+    if (!auctionId.isEmpty() && !(auctionId.front() >= u'0' && auctionId.front() <= u'9'))
+        designator = m_servers.SearchValue(auctionId.left(1));
+    return QStringLiteral("http://") + m_hosts.pagePrefix + designator + m_hosts.domain;
+}
+
+QString YAuctionModule::GetItemPageURL(const QString& auctionId) const
+{
+    return pageHost(auctionId) + QStringLiteral("/jp/auction/") + auctionId;
+}
+
+QString YAuctionModule::GetBidHistoryURL(const QString& auctionId) const
+{
+    return pageHost(auctionId) + QStringLiteral("/jp/show/bid_hist?aID=") + auctionId;
+}
+
+QString YAuctionModule::GetRemainTimeURL(const QString& auctionId) const
+{
+    return pageHost(auctionId) + QStringLiteral("/now?") + auctionId;
+}
+
+QDateTime YAuctionModule::ZeroDate()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0));
+}
+
+QDateTime YAuctionModule::MakeDateValue(int year, int month, int day, int hour, int minute, int second)
+{
+    if (month < 1 || month > 12 || !QDate::isValid(year, month, day))
+        return ZeroDate();
+    const QTime time(hour, minute, second);
+    if (!time.isValid())
+        return ZeroDate();
+    return QDateTime(QDate(year, month, day), time);
+}
+
+QDateTime YAuctionModule::ParseEndDateText(const QString& text)
+{
+    const QDateTime now = Clock::now();
+    if (text.isEmpty())
+        return now;
+    int parts[4] = {};
+    QString rest = text;
+    const char16_t* markers[4] = {u"月", u"日", u"時", u"分"};
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype at = rest.indexOf(QString::fromUtf16(markers[i]));
+        if (at < 0)
+            return ZeroDate();
+        const QString number = StringFunc::TrimSpaces(rest.left(at));
+        bool ok = false;
+        parts[i] = number.toInt(&ok);
+        if (!ok || number.startsWith(u'+') || number.startsWith(u'-'))
+            return ZeroDate();
+        rest = rest.mid(at + 1);
+    }
+    int year = now.date().year();
+    const QDateTime first = MakeDateValue(year, parts[0], parts[1], parts[2], parts[3], 0);
+    if (first == ZeroDate())
+        return first;
+    const qint64 n = first.date().daysTo(now.date());
+    if (n < 0) {
+        if (n >= -180)
+            return first;
+        --year;
+    } else {
+        if (n < 185)
+            return first;
+        ++year;
+    }
+    return MakeDateValue(year, parts[0], parts[1], parts[2], parts[3], 0);
+}
+
+} // namespace velmoro

@@ -1,0 +1,115 @@
+#include "auction/YAuctionModule.h"
+#include "common/Clock.h"
+#include "support/TempDir.h"
+
+#include "common/IniFileControl.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmoro;
+
+namespace {
+
+QString serverList(int entries)
+{
+    QStringList pieces;
+    for (int i = 0; i < entries; ++i)
+        pieces << QStringLiteral("%1:%2").arg(QChar(u'a' + i % 26)).arg(i % 3 ? QString::number(i % 3 + 1) : QString());
+    return pieces.join(u' ') + u"\r\n";
+}
+
+TEST(YAuctionModule, PageHostsFollowTheServerTable)
+{
+    YAuctionModule site;
+    ASSERT_TRUE(site.SetServerList(serverList(26)));
+    EXPECT_EQ(site.ServerTable().Count(), 26);
+    EXPECT_EQ(site.GetItemPageURL(u"b123"_qs), u"http://page2.auctions.yahoo.co.jp/jp/auction/b123"_qs);
+    EXPECT_EQ(site.GetBidHistoryURL(u"a9"_qs), u"http://page.auctions.yahoo.co.jp/jp/show/bid_hist?aID=a9"_qs);
+    EXPECT_EQ(site.GetRemainTimeURL(u"c5"_qs), u"http://page3.auctions.yahoo.co.jp/now?c5"_qs);
+    // A digit always means the default host; an unknown letter too.
+    EXPECT_EQ(site.GetItemPageURL(u"1234"_qs), u"http://page.auctions.yahoo.co.jp/jp/auction/1234"_qs);
+    EXPECT_EQ(site.GetItemPageURL(u"Z1"_qs), u"http://page.auctions.yahoo.co.jp/jp/auction/Z1"_qs);
+}
+
+TEST(YAuctionModule, WrongEntryCountsFillNothing)
+{
+    YAuctionModule site;
+    ASSERT_TRUE(site.SetServerList(serverList(26)));
+    for (int n : {25, 27, 0}) {
+        EXPECT_FALSE(site.SetServerList(n ? serverList(n) : QString())) << n;
+        EXPECT_EQ(site.ServerTable().Count(), 0) << n;
+        EXPECT_EQ(site.GetItemPageURL(u"b1"_qs), u"http://page.auctions.yahoo.co.jp/jp/auction/b1"_qs);
+    }
+}
+
+TEST(YAuctionModule, HostsComeFromSettings)
+{
+    test::TempDir dir;
+    const QString ini = dir.file(u"velmoro.ini"_qs);
+    IniFileControl::SetIniValue(u"Hosts"_qs, u"Domain"_qs, u".auctions.example"_qs, ini);
+    IniFileControl::SetIniValue(u"Hosts"_qs, u"Maker"_qs, u"http://127.0.0.1:8080"_qs, ini);
+    const SiteHosts hosts = SiteHosts::fromSettings(ini);
+    EXPECT_EQ(hosts.login, SiteHosts::defaults().login);
+    EXPECT_TRUE(hosts.login.startsWith(u"https://"_qs));
+    YAuctionModule site(hosts);
+    EXPECT_EQ(site.GetItemPageURL(u"x1"_qs), u"http://page.auctions.example/jp/auction/x1"_qs);
+    EXPECT_EQ(site.ServerListURL(), u"http://127.0.0.1:8080/auc_setting/yservers.txt"_qs);
+}
+
+class EndDate : public ::testing::Test
+{
+protected:
+    void stand(const QDateTime& now)
+    {
+        clock.set(now);
+        Clock::install(&clock);
+    }
+    void TearDown() override { Clock::install(nullptr); }
+    ManualClock clock{QDateTime()};
+};
+
+TEST_F(EndDate, YearRules)
+{
+    struct
+    {
+        QDateTime now;
+        QString text;
+        QDateTime expected;
+    } const cases[] = {
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)),
+         u"12月 30日 22時 15分"_qs,
+         QDateTime(QDate(2005, 12, 30), QTime(22, 15))},
+        {QDateTime(QDate(2005, 12, 20), QTime(9, 0)),
+         u"1月 3日 10時 0分"_qs,
+         QDateTime(QDate(2006, 1, 3), QTime(10, 0))},
+        {QDateTime(QDate(2026, 12, 12), QTime(9, 0)),
+         u"12月 14日 23時 5分"_qs,
+         QDateTime(QDate(2026, 12, 14), QTime(23, 5))},
+        {QDateTime(QDate(2026, 6, 1), QTime(9, 0)),
+         u"11月 28日 0時 0分"_qs,
+         QDateTime(QDate(2026, 11, 28), QTime(0, 0))}, // 180 days ahead stays
+        {QDateTime(QDate(2026, 6, 1), QTime(9, 0)),
+         u"11月 29日 0時 0分"_qs,
+         QDateTime(QDate(2025, 11, 29), QTime(0, 0))}, // 181 days ahead: last year
+        {QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
+         u"5月 30日 1時 2分"_qs,
+         QDateTime(QDate(2027, 5, 30), QTime(1, 2))}, // 185 days ago: next year
+        {QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
+         u"5月 31日 1時 2分"_qs,
+         QDateTime(QDate(2026, 5, 31), QTime(1, 2))}, // 184 days ago stays
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"2月 30日 10時 0分"_qs, YAuctionModule::ZeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日(月) 22時 30分"_qs, YAuctionModule::ZeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日 22時"_qs, YAuctionModule::ZeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"13月 1日 1時 1分"_qs, YAuctionModule::ZeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"1月 1日 25時 1分"_qs, YAuctionModule::ZeroDate()},
+    };
+    for (const auto& c : cases) {
+        stand(c.now);
+        EXPECT_EQ(YAuctionModule::ParseEndDateText(c.text), c.expected) << c.text.toStdString();
+    }
+    stand(QDateTime(QDate(2026, 12, 12), QTime(8, 7, 6)));
+    EXPECT_EQ(YAuctionModule::ParseEndDateText(u""_qs), clock.currentDateTime());
+    EXPECT_EQ(YAuctionModule::ZeroDate().toString(u"yyyy/MM/dd HH:mm:ss"_qs), u"1899/12/30 00:00:00"_qs);
+}
+
+} // namespace
