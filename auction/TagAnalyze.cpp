@@ -1,20 +1,13 @@
 #include "TagAnalyze.h"
 
+#include "auction/PageText.h"
+
 #include <functional>
 #include <vector>
 
 namespace velmoro::TagAnalyze {
 
 namespace {
-
-// Lower-cases code unit by code unit, so positions in the copy are positions in the original.
-QString lowered(const QString& text)
-{
-    QString out = text;
-    for (QChar& ch : out)
-        ch = ch.toLower();
-    return out;
-}
 
 QString trimBlanks(const QString& text)
 {
@@ -67,11 +60,12 @@ private:
 
 // Walks the elements of one kind in closing order; onElement(text) is called for every element that
 // closes at the wanted depth and returns true to stop the walk.
-void scan(const QString& text, const Element& kind, int depth, const std::function<bool(const QString&)>& onElement)
+void scan(const PageText& page, const Element& kind, int depth, const std::function<bool(const QString&)>& onElement)
 {
+    const QString& text = page.text();
+    const QString& lower = page.lower();
     if (text.isEmpty())
         return;
-    const QString lower = lowered(text);
     const QString allowed = QString::fromUtf16(kind.allowedAfterOpen);
     Finder opens(lower, QString::fromUtf16(kind.open));
     Finder closes(lower, QString::fromUtf16(kind.close));
@@ -106,15 +100,20 @@ void scan(const QString& text, const Element& kind, int depth, const std::functi
 
 QString CutoutPart(const QString& text, const QString& startMarker, const QString& endMarker)
 {
+    return CutoutPart(PageText(text), startMarker, endMarker);
+}
+
+QString CutoutPart(const PageText& page, const QString& startMarker, const QString& endMarker)
+{
     try {
+        const QString& text = page.text();
         if (text.isEmpty())
             return {};
-        const QString lower = lowered(text);
-        const qsizetype p = lower.indexOf(lowered(startMarker));
+        const qsizetype p = PageText::indexOf(page.lower(), PageText::lowered(startMarker));
         if (p < 0)
             return {};
         const qsizetype begin = p + startMarker.size();
-        const qsizetype q = lower.indexOf(lowered(endMarker), begin);
+        const qsizetype q = PageText::indexOf(page.lower(), PageText::lowered(endMarker), begin);
         if (q < 0)
             return {};
         return trimBlanks(text.mid(begin, q - begin));
@@ -148,9 +147,14 @@ QString CutTag(const QString& text)
 
 QString CutTable(const QString& text, const QString& find, int depth)
 {
+    return CutTable(PageText(text), find, depth);
+}
+
+QString CutTable(const PageText& page, const QString& find, int depth)
+{
     try {
         QString found;
-        scan(text, Table, depth, [&](const QString& element) {
+        scan(page, Table, depth, [&](const QString& element) {
             if (!element.contains(find))
                 return false;
             found = element;
@@ -167,7 +171,7 @@ QString CutTD(const QString& text, int cellNumber, int depth)
     try {
         QString found;
         int count = 0;
-        scan(text, Cell, depth, [&](const QString& element) {
+        scan(PageText(text), Cell, depth, [&](const QString& element) {
             if (++count != cellNumber)
                 return false;
             found = element;
@@ -183,7 +187,7 @@ QStringList GetTRList(const QString& text, int depth)
 {
     QStringList rows{QString()};
     try {
-        scan(text, Row, depth, [&](const QString& element) {
+        scan(PageText(text), Row, depth, [&](const QString& element) {
             rows.append(element);
             return false;
         });

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmoro {
+class PageText;
+}
+
 namespace velmoro::TagAnalyze {
 
 // Every field read from the site's pages is cut out with these substring scans; there is no HTML
@@ -11,6 +15,7 @@ namespace velmoro::TagAnalyze {
 // The text between the first start marker and the first end marker after it, blanks trimmed; "" when
 // either is missing.
 QString CutoutPart(const QString& text, const QString& startMarker, const QString& endMarker);
+QString CutoutPart(const PageText& page, const QString& startMarker, const QString& endMarker);
 
 // The text with every tag (a "<" up to the next ">") removed, blanks trimmed.
 QString CutTag(const QString& text);
@@ -18,6 +23,7 @@ QString CutTag(const QString& text);
 // The first table at depth (1 = outermost) whose text contains find (case-sensitive), from "<table"
 // to the end of its "</table>"; "" when there is none.
 QString CutTable(const QString& text, const QString& find, int depth);
+QString CutTable(const PageText& page, const QString& find, int depth);
 
 // The cellNumber-th cell (from 1) at depth, from "<td" to the end of its "</td>"; "" when fewer.
 QString CutTD(const QString& text, int cellNumber, int depth);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "framework/Currency.h"
+
+#include <QString>
+
+namespace velmoro {
+
+// One auction as its item page showed it. Numbers that could not be read are -1.
+struct ItemInfo
+{
+    QString auctionId; // strオークションID
+    QString title; // 品名
+    QString seller; // 出品者
+    Currency price = Currency::fromYen(-1); // 現在の価格
+    QString highestBidders; // 最高額入札者, joined with ", "
+    qint16 quantity = -1; // 数量
+    qint16 bids = -1; // 入札件数
+    Currency startPrice = Currency::fromYen(-1); // 開始価格
+    Currency bidUnit = Currency::fromYen(-1); // 入札単位
+    QString startTime; // 開始日時, as the page shows it
+    QString endTime; // 終了日時, "YYYY/MM/DD hh:nn:ss"; "" when absent
+    bool autoExtension = true; // 自動延長有無
+    bool reserveNotMet = false; // 最低落札価格有無
+    qint32 remainingSeconds = -1; // 残り時間秒数
+};
+
+} // namespace velmoro
