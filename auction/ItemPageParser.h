@@ -31,7 +31,6 @@ private:
                              std::initializer_list<std::pair<const char16_t*, const char16_t*>> pairs);
     QString readSeller(const PageText& page) const;
     QString nameIn(const QString& piece) const;
-    static void appendName(QString& list, const QString& name);
 
     QString m_userMarker;
 };

@@ -1,0 +1,47 @@
+#include "BidDecision.h"
+
+#include "auction/BidPageTests.h"
+#include "auction/BidTexts.h"
+
+namespace velmoro {
+
+namespace {
+
+BidDecision finish(const QString& text, Currency price)
+{
+    return {false, Currency(), price, text};
+}
+
+BidDecision bidWith(Currency amount)
+{
+    return {true, amount, amount, QString()};
+}
+
+} // namespace
+
+BidDecision BidDecision::Decide(const QString& method,
+                                Currency limit,
+                                Currency current,
+                                Currency bidUnit,
+                                const QString& highestBidders,
+                                const QString& loginId)
+{
+    if (method != u"じわじわ") {
+        if (limit < current)
+            return finish(BidTexts::OneShotPriceOver, current);
+        return bidWith(limit);
+    }
+    if (!highestBidders.isEmpty()) {
+        if (BidPageTests::IsHighestBidder(highestBidders, loginId))
+            return finish(BidTexts::StepAlreadyHighest, limit);
+        const Currency next = current + bidUnit;
+        if (limit < next)
+            return finish(BidTexts::StepNextOver, next);
+        return bidWith(next);
+    }
+    if (limit < current)
+        return finish(BidTexts::StepPriceOver, current);
+    return bidWith(current);
+}
+
+} // namespace velmoro

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace velmoro::BidTexts {
+
+// Result texts of a bid, exactly as the log and the main logic expect them.
+inline const QString PageFetchGaveUp = QStringLiteral("入札ページ取得失敗(リトライを断念しました)");
+inline const QString NotLoggedIn = QStringLiteral("ログインされていませんので、入札できません。");
+inline const QString OneShotPriceOver = QStringLiteral("<一発入札>現在の価格が設定価格を越えています。");
+inline const QString StepAlreadyHighest
+    = QStringLiteral("<じわじわ入札>現在の最高額入札者は、あなたです。入札の必要がありません。");
+inline const QString StepNextOver = QStringLiteral("<じわじわ入札>現在の価格 + 入札単位が設定価格を越えました。");
+inline const QString StepPriceOver = QStringLiteral("<じわじわ入札>現在の価格が設定価格を越えています。");
+inline const QString Ended = QStringLiteral("終了後入札: このオークションは既に終了しています。 ");
+inline const QString Restricted = QStringLiteral("入札者制限: 入札の権限がありません。 ");
+inline const QString Accepted = QStringLiteral("入札完了");
+inline const QString NotHighest = QStringLiteral("あなたの入札は、最高額入札ではありません。");
+inline const QString BidGaveUp = QStringLiteral("入札失敗(リトライを断念しました)");
+
+constexpr int Retries = 3;
+
+inline QString PageRetry(int attempt)
+{
+    return QStringLiteral("入札ページ取得リトライ(%1/%2)").arg(attempt).arg(Retries);
+}
+
+inline QString BidRetry(int attempt)
+{
+    return QStringLiteral("入札リトライ(%1/%2)").arg(attempt).arg(Retries);
+}
+
+} // namespace velmoro::BidTexts

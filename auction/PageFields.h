@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/Currency.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+namespace velmoro {
+
+class PageText;
+
+// How the site client reads one field of a page, shared by every page reader.
+namespace PageFields {
+
+using MarkerPair = std::pair<const char16_t*, const char16_t*>;
+
+// The first non-empty reading of the marker pairs: cut between the markers, tags removed, white space
+// trimmed.
+QString Read(const PageText& page, std::initializer_list<MarkerPair> pairs);
+
+// Numeric text (digit grouping allowed) as currency; -1 for anything else.
+Currency ToCurrency(const QString& text);
+// Numeric text as a 16- or 32-bit integer; -1 for anything else, 0 when too large for the type.
+qint16 ToInt16(const QString& text);
+qint32 ToInt32(const QString& text);
+
+// Appends name to a ", "-separated list; the separator only stands between two non-empty parts.
+void AppendName(QString& list, const QString& name);
+
+} // namespace PageFields
+} // namespace velmoro
