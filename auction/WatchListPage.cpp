@@ -1,0 +1,46 @@
+#include "WatchListPage.h"
+
+#include "auction/TagAnalyze.h"
+#include "common/SerialReplace.h"
+#include "common/StringFunc.h"
+
+namespace velmoro::WatchListPage {
+
+QString PathAndQuery(int page)
+{
+    return QStringLiteral("/jp/show/mystatus?apg=%1&s1=end&o1=a&select=watchlist&watchclosed=0&myaucpic=false")
+        .arg(page);
+}
+
+std::optional<int> PageCount(const QString& page)
+{
+    const QString total = StringFunc::TrimSpaces(
+        TagAnalyze::CutTag(TagAnalyze::CutoutPart(page, QStringLiteral("（合計："), QStringLiteral("件）"))));
+    bool ok = false;
+    const qint64 n = QString(total).remove(u',').toLongLong(&ok);
+    if (!ok || n < 0 || total.isEmpty())
+        return std::nullopt;
+    return static_cast<int>(std::min<qint64>(n / 50 + 1, 32767));
+}
+
+QStringList AuctionIds(const QString& page)
+{
+    QString text = SerialReplace::ReplaceText(page, QStringLiteral("\r"), QString());
+    text = SerialReplace::ReplaceText(text, QStringLiteral("\n"), QString());
+    text = SerialReplace::ReplaceText(text, QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    const QString table = TagAnalyze::CutTable(text, QStringLiteral("現在価格"), 4);
+    QStringList ids;
+    if (table.isEmpty())
+        return ids;
+    for (const QString& row : TagAnalyze::GetTRList(table, 1)) {
+        const QString cell = StringFunc::TrimSpaces(TagAnalyze::CutTD(row, 1, 1));
+        if (cell.isEmpty())
+            continue;
+        const QString id = TagAnalyze::CutoutPart(cell, QStringLiteral("value="), QStringLiteral(">"));
+        if (!id.isEmpty() && id != u"選択")
+            ids << id;
+    }
+    return ids;
+}
+
+} // namespace velmoro::WatchListPage
