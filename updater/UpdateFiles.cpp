@@ -1,0 +1,25 @@
+#include "UpdateFiles.h"
+
+#include "common/StringFunc.h"
+
+namespace velmoro::UpdateFiles {
+
+QString FileNameOfURL(const QString& url)
+{
+    if (url.isEmpty())
+        return {};
+    return StringFunc::TrimSpaces(url.mid(url.lastIndexOf(u'/') + 1));
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\'))
+        return false;
+    for (QChar ch : name) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+} // namespace velmoro::UpdateFiles
