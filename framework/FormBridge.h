@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FormDriver.h"
 #include "framework/Value.h"
 
 #include <QObject>
@@ -8,8 +9,6 @@
 class QWidget;
 
 namespace velmoro {
-
-class FormDriver;
 
 // The small non-visual object every framework window owns; the window and its driver talk only through
 // it. It also stands guard over the window's close requests: a user's close becomes the message "CANCEL"
