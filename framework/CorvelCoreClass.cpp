@@ -1,7 +1,7 @@
 #include "CorvelCoreClass.h"
 
 #include "framework/DataBag.h"
-#include "framework/InterfaceManagerPort.h"
+#include "framework/IFManagerClass.h"
 #include "framework/LogicManagerClass.h"
 
 namespace velmoro {
@@ -11,8 +11,8 @@ CorvelCoreClass::CorvelCoreClass(const InterfaceManagerFactory& makeInterfaceMan
 {
     connect(m_mainBag.get(), &DataBag::Changed, this, &CorvelCoreClass::onMainBagChanged);
     connect(m_mainBag.get(), &DataBag::Loaded, this, &CorvelCoreClass::onMainBagLoaded);
-    if (makeInterfaceManager)
-        m_interfaceManager = makeInterfaceManager(*this, *m_mainBag);
+    m_interfaceManager
+        = makeInterfaceManager ? makeInterfaceManager(*this, *m_mainBag) : IFManagerClass::create(*this, *m_mainBag);
     m_logicManager = std::make_unique<LogicManagerClass>(this, m_mainBag.get());
 }
 

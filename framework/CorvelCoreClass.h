@@ -24,7 +24,7 @@ class CorvelCoreClass : public QObject
 public:
     using InterfaceManagerFactory = std::function<std::unique_ptr<InterfaceManagerPort>(CorvelCoreClass&, DataBag&)>;
 
-    // makeInterfaceManager builds the windows' side; without it value changes reach only the logic.
+    // makeInterfaceManager builds the windows' side; without it the core builds the IFManagerClass.
     explicit CorvelCoreClass(const InterfaceManagerFactory& makeInterfaceManager = {});
     ~CorvelCoreClass() override;
 

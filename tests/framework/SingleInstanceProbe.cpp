@@ -26,10 +26,7 @@ protected:
             say("restored");
         QWidget::changeEvent(event);
     }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        say(("key " + event->text().toStdString()).c_str());
-    }
+    void keyPressEvent(QKeyEvent* event) override { say(("key " + event->text().toStdString()).c_str()); }
 };
 
 } // namespace

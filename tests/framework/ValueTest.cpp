@@ -18,7 +18,7 @@ TEST(Currency, ParsesAndPrintsExactly)
         {u"1,234,567"_qs, 12345670000, u"1234567"_qs},
         {u" -0.5 "_qs, -5000, u"-0.5"_qs},
         {u"12.3456"_qs, 123456, u"12.3456"_qs},
-        {u"0.00005"_qs, 0, u"0"_qs},   // half to even: down to 0.0000
+        {u"0.00005"_qs, 0, u"0"_qs}, // half to even: down to 0.0000
         {u"0.00015"_qs, 2, u"0.0002"_qs}, // half to even: up to 0.0002
         {u"922337203685477.5807"_qs, 9223372036854775807LL, u"922337203685477.5807"_qs},
     };
@@ -64,7 +64,10 @@ TEST(Value, TypesAndTextForms)
         {Value(Currency::fromYen(1200)), Value::Type::Currency, u"currency"_qs, u"1200"_qs},
         {Value(*Decimal::parse(u"1.50"_qs)), Value::Type::Decimal, u"decimal"_qs, u"1.5"_qs},
         {Value(u"文字"_qs), Value::Type::String, u"string"_qs, u"文字"_qs},
-        {Value(QDateTime(QDate(2006, 1, 10), QTime(9, 5, 3))), Value::Type::Date, u"date"_qs, u"2006/01/10 09:05:03"_qs},
+        {Value(QDateTime(QDate(2006, 1, 10), QTime(9, 5, 3))),
+         Value::Type::Date,
+         u"date"_qs,
+         u"2006/01/10 09:05:03"_qs},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.type(), c.type) << c.name.toStdString();

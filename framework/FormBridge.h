@@ -1,0 +1,76 @@
+#pragma once
+
+#include "framework/FormDriver.h"
+#include "framework/Value.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace velmoro {
+
+// The small non-visual object every framework window owns; the window and its driver talk only through
+// it. It also stands guard over the window's close requests: a user's close becomes the message "CANCEL"
+// to the window's logic, and only a close the framework itself started goes ahead by itself.
+class FormBridge : public QObject
+{
+    Q_OBJECT
+public:
+    // Host kinds of FormDesignType.
+    static constexpr int FrameWindow = 0; // holds child windows (a QMdiArea)
+    static constexpr int StandAloneWindow = 1;
+    static constexpr int ChildWindow = 2; // lives inside the frame window
+
+    // Owned by window; watches its close requests.
+    explicit FormBridge(QWidget* window);
+    // The bridge a window owns, or nullptr.
+    static FormBridge* of(const QWidget* window);
+
+    QString DecisionID() const { return m_decisionId; }
+    void SetDecisionID(const QString& id) { m_decisionId = id; }
+    QString AreaKeyword() const { return m_areaKeyword; }
+    void SetAreaKeyword(const QString& keyword) { m_areaKeyword = keyword; }
+    QString IFKeyword() const { return m_ifKeyword; }
+    void SetIFKeyword(const QString& keyword) { m_ifKeyword = keyword; }
+    bool DefaultVisible() const { return m_defaultVisible; }
+    void SetDefaultVisible(bool visible) { m_defaultVisible = visible; }
+    int FormDesignType() const { return m_formDesignType; }
+    // Values other than 0, 1 and 2 are ignored.
+    void SetFormDesignType(int type);
+    FormDriver* ParentClass() const { return m_parentClass; }
+    void SetParentClass(FormDriver* driver) { m_parentClass = driver; }
+    void SetFormUnloadFlag(bool unloading) { m_formUnloadFlag = unloading; }
+
+    // From the driver to the window.
+    void RecieveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
+    void RecieveMessage(const QString& message);
+
+    // From the window to its area, while a driver runs it.
+    void SendData(const QString& keyword, const velmoro::Value& value, const QString& indexKey = {});
+    void SendMessage(const QString& message);
+
+    // The window's close request: sends message to the area logic unless the framework is closing the
+    // window, and sets cancel to keep the window open unless the logic unloaded it meanwhile.
+    bool FormQueryUnloadCap(bool& cancel, const QString& message = QStringLiteral("CANCEL"));
+
+Q_SIGNALS:
+    void DataRecieve(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
+    void MessageRecieve(const QString& message);
+    // The window's notification-area icon was clicked.
+    void TrayActivated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_decisionId;
+    QString m_areaKeyword;
+    QString m_ifKeyword;
+    bool m_defaultVisible = true;
+    int m_formDesignType = StandAloneWindow;
+    QPointer<FormDriver> m_parentClass;
+    bool m_formUnloadFlag = false;
+};
+
+} // namespace velmoro

@@ -1,0 +1,495 @@
+#include "FormDriver.h"
+
+#include "framework/CaptionAnimation.h"
+#include "framework/FDialogBase.h"
+#include "framework/FSimpleMsgbox.h"
+#include "framework/FolderSelectDialog.h"
+#include "framework/FormBridge.h"
+#include "framework/IFCommandText.h"
+#include "framework/IFDriverBridge.h"
+#include "framework/IgnoreErrors.h"
+#include "framework/ModalAnswers.h"
+#include "framework/TaskTrayModule.h"
+#include "framework/Twips.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+namespace velmoro {
+
+Q_LOGGING_CATEGORY(lcFormDriver, "velmoro.forms")
+
+const QString FormDriver::DriverName = QStringLiteral("VBForm");
+
+namespace {
+
+constexpr int AnyCount = -1;
+
+int messageBoxType(const QString& buttons)
+{
+    static const QStringList yesNo{QStringLiteral("YESNO"), QStringLiteral("NOYES")};
+    static const QStringList yesNoCancel{QStringLiteral("YESNOCANCEL"),
+                                         QStringLiteral("YESCANCELNO"),
+                                         QStringLiteral("CANCELYESNO"),
+                                         QStringLiteral("NOCANCELYES"),
+                                         QStringLiteral("CANCELNOYES"),
+                                         QStringLiteral("NOYESCANCEL")};
+    const QString upper = buttons.toUpper();
+    if (yesNo.contains(upper))
+        return FSimpleMsgbox::YesNo;
+    if (yesNoCancel.contains(upper))
+        return FSimpleMsgbox::YesNoCancel;
+    return FSimpleMsgbox::OkOnly;
+}
+
+// A whole number as the program reads numeric text, or nothing.
+std::optional<qint32> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint32 n = Value(text.trimmed()).toLong(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+
+// Ends a local event loop once a window is hidden or gone.
+class HideWatcher : public QObject
+{
+public:
+    HideWatcher(QWidget* window, QEventLoop& loop)
+        : m_loop(loop)
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+} // namespace
+
+FormDriver::FormDriver()
+    : m_tray(new TaskTrayIcon(this))
+{
+    connect(m_tray, &TaskTrayIcon::Activated, this, [this] {
+        if (FormBridge* b = bridge())
+            Q_EMIT b->TrayActivated();
+    });
+}
+
+FormDriver::~FormDriver()
+{
+    // The host holds the window when it is a frame's sub-window.
+    delete m_host.data();
+    delete m_window.data();
+}
+
+const std::vector<FormDriver::Command>& FormDriver::commands()
+{
+    using Args = const QStringList&;
+    static const std::vector<Command> table{
+        {QStringLiteral("DATA"),
+         4,
+         4,
+         [](FormDriver& d, Args a) {
+             if (FormBridge* b = d.bridge())
+                 b->RecieveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
+         }},
+        {QStringLiteral("MSG"),
+         1,
+         1,
+         [](FormDriver& d, Args a) {
+             if (FormBridge* b = d.bridge())
+                 b->RecieveMessage(a[0]);
+         }},
+        {QStringLiteral("MSGBOX"), 4, 4, [](FormDriver& d, Args a) { d.ShowMessageBox(a[0], a[1], a[2], a[3]); }},
+        {QStringLiteral("SAVE_FILE"), 3, 3, [](FormDriver& d, Args a) { d.ShowSaveDialog(a[0], a[1], a[2]); }},
+        {QStringLiteral("LOAD_FILE"), 3, 3, [](FormDriver& d, Args a) { d.ShowOpenDialog(a[0], a[1], a[2]); }},
+        {QStringLiteral("SELECT_DIR"), 1, 2, [](FormDriver& d, Args a) { d.ShowFolderDialog(a[0], a.value(1)); }},
+        {QStringLiteral("PRINTER_SETTING"), 0, AnyCount, [](FormDriver& d, Args) { d.ShowPrinterDialog(); }},
+        {QStringLiteral("FORM_MODELESS"), 0, AnyCount, [](FormDriver& d, Args) { d.showModeless(); }},
+        {QStringLiteral("FORM_MODAL"), 0, AnyCount, [](FormDriver& d, Args) { d.showModal(); }},
+        {QStringLiteral("FORM_TOPMOST"), 0, AnyCount, [](FormDriver& d, Args) { d.setTopMost(true); }},
+        {QStringLiteral("FORM_NOTOPMOST"), 0, AnyCount, [](FormDriver& d, Args) { d.setTopMost(false); }},
+        {QStringLiteral("VISIBLE"), 1, 1, [](FormDriver& d, Args a) { d.setVisible(a[0]); }},
+        {QStringLiteral("CHANGE_WINDOW_STATE"), 1, 1, [](FormDriver& d, Args a) { d.changeWindowState(a[0]); }},
+        {QStringLiteral("ACCESS_LOCK"), 0, AnyCount, [](FormDriver& d, Args) { d.m_host->setEnabled(false); }},
+        {QStringLiteral("ACCESS_UNLOCK"), 0, AnyCount, [](FormDriver& d, Args) { d.m_host->setEnabled(true); }},
+        {QStringLiteral("CHANGE_TITLE"), 1, AnyCount, [](FormDriver& d, Args a) { d.changeTitle(a[0].trimmed()); }},
+        {QStringLiteral("ANIME_WINDOW"),
+         0,
+         AnyCount,
+         [](FormDriver& d, Args) { CaptionAnimation::AnimeWindow(d.m_host); }},
+        {QStringLiteral("CENTER_IN_SCREEN"), 0, AnyCount, [](FormDriver& d, Args) { d.centerInScreen(); }},
+        {QStringLiteral("CENTER_IN_MDI"), 0, AnyCount, [](FormDriver& d, Args a) { d.centerInMdi(a); }},
+        {QStringLiteral("TASKTRAY_ADD"), 2, 2, [](FormDriver& d, Args a) { d.taskTray(TaskTrayIcon::Add, a); }},
+        {QStringLiteral("TASKTRAY_DELETE"), 0, 0, [](FormDriver& d, Args a) { d.taskTray(TaskTrayIcon::Delete, a); }},
+        {QStringLiteral("TASKTRAY_MODIFY"), 2, 2, [](FormDriver& d, Args a) { d.taskTray(TaskTrayIcon::Modify, a); }},
+        {QStringLiteral("TASKTRAY_NIM_MODIFY"),
+         2,
+         2,
+         [](FormDriver& d, Args a) { d.taskTray(TaskTrayIcon::ModifyHidden, a); }},
+        {QStringLiteral("SET_FOCUS"), 0, 0, [](FormDriver& d, Args) { d.setFocusToWindow(); }},
+    };
+    return table;
+}
+
+void FormDriver::SetIFDriverBridge(std::unique_ptr<IFDriverBridge> bridge)
+{
+    m_bridge = std::move(bridge);
+    if (m_bridge)
+        m_bridge->SetDriver(this);
+}
+
+void FormDriver::SetInterface(const QString& decisionId,
+                              const QString& areaKeyword,
+                              const QString& ifKeyword,
+                              std::unique_ptr<QWidget> window)
+{
+    m_window = window.release();
+    m_host = m_window;
+    if (FormBridge* b = bridge()) {
+        b->SetDecisionID(decisionId);
+        b->SetAreaKeyword(areaKeyword);
+        b->SetIFKeyword(ifKeyword);
+        b->SetParentClass(this);
+    }
+}
+
+FormBridge* FormDriver::bridge() const
+{
+    return FormBridge::of(m_window);
+}
+
+void FormDriver::LoadInterface()
+{
+    if (!m_window)
+        return;
+    placeInHost();
+    m_host->hide();
+}
+
+void FormDriver::placeInHost()
+{
+    FormBridge* b = bridge();
+    const int design = b ? b->FormDesignType() : FormBridge::StandAloneWindow;
+    if (design == FormBridge::FrameWindow) {
+        if (auto* area = m_window->findChild<QMdiArea*>()) {
+            if (m_bridge)
+                m_bridge->SetFrameArea(area);
+            return;
+        }
+        b->SetFormDesignType(FormBridge::StandAloneWindow);
+    } else if (design == FormBridge::ChildWindow) {
+        if (QMdiArea* area = m_bridge ? m_bridge->FrameArea() : nullptr) {
+            QMdiSubWindow* sub = area->addSubWindow(m_window);
+            // The driver decides when the window goes, not the sub-window's close box.
+            sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            m_window->show(); // visible whenever its sub-window is
+            m_host = sub;
+            return;
+        }
+        // No frame to live in: stand alone rather than not at all.
+        b->SetFormDesignType(FormBridge::StandAloneWindow);
+    }
+    m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                             | Qt::WindowCloseButtonHint);
+}
+
+void FormDriver::LoadComplete()
+{
+    if (!m_host)
+        return;
+    FormBridge* b = bridge();
+    if (!b || b->DefaultVisible())
+        m_host->show();
+    m_window->clearMask();
+}
+
+void FormDriver::UnloadInterface()
+{
+    if (!m_window)
+        return;
+    if (FormBridge* b = bridge())
+        b->SetFormUnloadFlag(true);
+    m_host->close();
+    if (m_host) // a window that deletes itself on close is gone already
+        m_host->hide();
+}
+
+void FormDriver::RecieveIFCommand(const QString& command)
+{
+    const auto parsed = IFCommandText::parse(command);
+    if (!parsed)
+        return;
+    const auto& table = commands();
+    const auto rule
+        = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.word == parsed->word; });
+    if (rule == table.end()) {
+        qCWarning(lcFormDriver).noquote() << "unknown interface command ignored:" << parsed->word.left(40);
+        return;
+    }
+    const int count = static_cast<int>(parsed->arguments.size());
+    if (count < rule->minArguments || (rule->maxArguments != AnyCount && count > rule->maxArguments)) {
+        qCWarning(lcFormDriver).noquote()
+            << "interface command" << rule->word << "with" << count << "arguments ignored";
+        return;
+    }
+    if (!m_host)
+        return;
+    ignoreErrors(lcFormDriver, "an interface command", [&] { rule->run(*this, parsed->arguments); });
+}
+
+void FormDriver::RecieveData(const QString& keyword, const QString& indexKey, const Value& value)
+{
+    if (FormBridge* b = bridge())
+        b->RecieveData(keyword, indexKey, value);
+}
+
+void FormDriver::SendData(const QString& decisionId,
+                          const QString& areaKeyword,
+                          const QString& keyword,
+                          const QString& indexKey,
+                          const Value& value)
+{
+    if (m_bridge)
+        ignoreErrors(lcFormDriver, "sending a window's value", [&] {
+            m_bridge->SendData(decisionId, areaKeyword, keyword, indexKey, value);
+        });
+}
+
+void FormDriver::SendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message)
+{
+    if (m_bridge)
+        ignoreErrors(lcFormDriver, "sending a window's message", [&] {
+            m_bridge->SendMessage(decisionId, areaKeyword, message);
+        });
+}
+
+void FormDriver::letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+void FormDriver::sendToArea(const QString& keyword, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (FormBridge* b = bridge())
+        SendData(b->DecisionID(), b->AreaKeyword(), keyword, QString(), Value(path));
+}
+
+void FormDriver::ShowMessageBox(const QString& keyword,
+                                const QString& buttons,
+                                const QString& title,
+                                const QString& message)
+{
+    const QPointer<FormDriver> alive(this);
+    QString reply;
+    {
+        FSimpleMsgbox box;
+        connect(&box, &FSimpleMsgbox::FormUnload, this, [this, &box] { m_msgboxReply = box.ReplyText(); });
+        box.SetKeyword(keyword);
+        box.SetTitle(title);
+        box.SetType(messageBoxType(buttons));
+        box.SetMessage(message);
+        QApplication::beep();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            box.move(screen->geometry().center() - box.rect().center());
+        if (m_host->isMinimized())
+            m_host->setWindowState(m_host->windowState() & ~Qt::WindowMinimized);
+        reply = box.Run();
+    }
+    letEventsRun();
+    if (!alive || reply.isEmpty())
+        return;
+    if (FormBridge* b = bridge())
+        SendMessage(b->DecisionID(), b->AreaKeyword(), reply);
+}
+
+void FormDriver::ShowSaveDialog(const QString& keyword, const QString& filter, const QString& initialPath)
+{
+    const QPointer<FormDriver> alive(this);
+    FDialogBase dialog(m_window);
+    connect(&dialog, &FDialogBase::SaveFormUnload, this, [this, &dialog] {
+        m_saveKeyword = dialog.SaveKeyword();
+        m_savePath = dialog.SavePath();
+    });
+    dialog.FileSaveMsg(keyword, filter, initialPath);
+    letEventsRun();
+    if (alive)
+        sendToArea(m_saveKeyword, m_savePath);
+}
+
+void FormDriver::ShowOpenDialog(const QString& keyword, const QString& filter, const QString& initialPath)
+{
+    const QPointer<FormDriver> alive(this);
+    FDialogBase dialog(m_window);
+    connect(&dialog, &FDialogBase::LoadFormUnload, this, [this, &dialog] {
+        m_openKeyword = dialog.OpenKeyword();
+        m_openPath = dialog.OpenPath();
+    });
+    dialog.FileLoadMsg(keyword, filter, initialPath);
+    letEventsRun();
+    if (alive)
+        sendToArea(m_openKeyword, m_openPath);
+}
+
+void FormDriver::ShowFolderDialog(const QString& keyword, const QString& initialFolder)
+{
+    const QPointer<FormDriver> alive(this);
+    const QString folder = initialFolder.isEmpty()
+        ? FolderSelectDialog::BrowseForFolder(m_window, FolderSelectDialog::DesktopRoot, QString(), true)
+        : FolderSelectDialog::BrowseForFolder(m_window, FolderSelectDialog::SelectInitialFolder, initialFolder, true);
+    letEventsRun();
+    if (alive)
+        sendToArea(keyword, folder);
+}
+
+void FormDriver::ShowPrinterDialog()
+{
+    FDialogBase dialog(m_window);
+    dialog.PrinterSetting();
+}
+
+void FormDriver::showModeless()
+{
+    if (!m_host->isVisible())
+        return;
+    m_host->hide();
+    m_host->setWindowModality(Qt::NonModal);
+    m_host->show();
+}
+
+void FormDriver::showModal()
+{
+    const QPointer<QWidget> host = m_host;
+    host->hide();
+    if (ModalAnswers::preset({ModalRequest::Kind::ModalWindow, host->windowTitle(), QString(), {}})) {
+        // Nobody could close it: show it and carry on instead of waiting for ever.
+        host->show();
+        return;
+    }
+    host->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    HideWatcher watcher(host, loop);
+    host->show();
+    loop.exec(QEventLoop::DialogExec);
+    if (host)
+        host->setWindowModality(Qt::NonModal);
+}
+
+void FormDriver::setTopMost(bool on)
+{
+    if (!m_host->isWindow()) {
+        // Inside the frame, the nearest thing is the front of the other child windows.
+        m_host->show();
+        m_host->raise();
+        return;
+    }
+    const QRect geometry = m_host->geometry();
+    m_host->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    m_host->setGeometry(geometry);
+    m_host->show();
+}
+
+void FormDriver::setVisible(const QString& argument)
+{
+    const QString word = argument.trimmed().toUpper();
+    if (word == u"TRUE")
+        m_host->show();
+    else if (word == u"FALSE")
+        m_host->hide();
+}
+
+void FormDriver::changeWindowState(const QString& argument)
+{
+    const auto state = wholeNumber(argument);
+    if (!state)
+        return;
+    const Qt::WindowStates kept = m_host->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    switch (*state) {
+    case 0:
+        m_host->setWindowState(kept);
+        break;
+    case 1:
+        m_host->setWindowState(kept | Qt::WindowMinimized);
+        break;
+    case 2:
+        m_host->setWindowState(kept | Qt::WindowMaximized);
+        break;
+    default:
+        break;
+    }
+}
+
+void FormDriver::changeTitle(const QString& title)
+{
+    m_window->setWindowTitle(title);
+    if (m_host != m_window)
+        m_host->setWindowTitle(title);
+}
+
+void FormDriver::centerInScreen()
+{
+    if (const QScreen* screen = m_host->screen()) {
+        const QRect area = screen->geometry();
+        const QSize outer = m_host->frameGeometry().size();
+        m_host->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+    letEventsRun();
+}
+
+void FormDriver::centerInMdi(const QStringList& arguments)
+{
+    const QPointer<FormDriver> alive(this);
+    if (arguments.size() >= 4) {
+        const auto x = wholeNumber(arguments[0]);
+        const auto y = wholeNumber(arguments[1]);
+        const auto w = wholeNumber(arguments[2]);
+        const auto h = wholeNumber(arguments[3]);
+        if (x && y && w && h) {
+            const double innerWidth = Twips::fromPixels(m_window->width());
+            const double innerHeight = Twips::fromPixels(m_window->height());
+            m_host->move(Twips::toPixels(*x + (*w - innerWidth) / 2), Twips::toPixels(*y + (*h - innerHeight) / 2));
+        }
+    }
+    letEventsRun();
+}
+
+void FormDriver::taskTray(int action, const QStringList& arguments)
+{
+    if (action == TaskTrayIcon::ModifyHidden && m_host->isVisible())
+        return;
+    if (action == TaskTrayIcon::Delete) {
+        m_host->hide();
+        m_tray->Apply(action, m_window, QIcon(), QString());
+        return;
+    }
+    const QString iconFile = arguments.value(0);
+    m_tray->Apply(action, m_window, iconFile.isEmpty() ? QIcon() : QIcon(iconFile), arguments.value(1));
+}
+
+void FormDriver::setFocusToWindow()
+{
+    if (m_host->isMinimized())
+        m_host->setWindowState(m_host->windowState() & ~Qt::WindowMinimized);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_host.data()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    m_host->activateWindow();
+    m_window->setFocus();
+}
+
+} // namespace velmoro

@@ -1,0 +1,18 @@
+#include "IFAllocator.h"
+
+namespace velmoro {
+
+void IFAllocator::Register(const QString& ifKeyword, Factory factory, const QString& driverName)
+{
+    m_rows[ifKeyword] = {std::move(factory), driverName};
+}
+
+IFAllocator::Interface IFAllocator::GetInterface(const QString& ifKeyword) const
+{
+    const auto it = m_rows.find(ifKeyword);
+    if (it == m_rows.end())
+        return {};
+    return {it->second.driverName, it->second.factory()};
+}
+
+} // namespace velmoro

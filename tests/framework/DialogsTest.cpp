@@ -1,0 +1,152 @@
+#include "framework/FDialogBase.h"
+#include "framework/FSimpleMsgbox.h"
+#include "framework/JapaneseFonts.h"
+#include "framework/ModalAnswers.h"
+#include "framework/TaskTrayModule.h"
+#include "framework/Twips.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace velmoro;
+
+namespace {
+
+TEST(FSimpleMsgboxLayout, BoxWidthAndButtonPlacesFollowTheMessage)
+{
+    // A short one-line message with OK only: 1400 + 600 wide, OK centred.
+    const auto ok = FSimpleMsgbox::computeLayout(FSimpleMsgbox::OkOnly, 500, 180, 375, 300);
+    EXPECT_EQ(ok.width, 2000);
+    EXPECT_EQ(ok.okLeft, 300);
+    EXPECT_EQ(ok.labelLeft, 300);
+    EXPECT_EQ(ok.buttonTop, 200 + 180 + 200);
+    EXPECT_EQ(ok.height, 300 + 580 + 375 + 200);
+
+    const auto yesNo = FSimpleMsgbox::computeLayout(FSimpleMsgbox::YesNo, 500, 180, 375, 300);
+    EXPECT_EQ(yesNo.width, 3500);
+    EXPECT_EQ(yesNo.yesLeft, (3500 - 100) / 2 - 1400);
+    EXPECT_EQ(yesNo.noLeft, (3500 + 100) / 2);
+
+    // A message wider than the three buttons: 600 wider than the label, buttons centred as a group with
+    // 100 between them.
+    const auto three = FSimpleMsgbox::computeLayout(FSimpleMsgbox::YesNoCancel, 6000, 180, 375, 300);
+    EXPECT_EQ(three.width, 6600);
+    EXPECT_EQ(three.noLeft - (three.yesLeft + 1400), 100);
+    EXPECT_EQ(three.cancelLeft - (three.noLeft + 1400), 100);
+    EXPECT_EQ(three.yesLeft, three.width - (three.cancelLeft + 1400));
+}
+
+class ModalAnswersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ModalAnswers::install(nullptr); }
+};
+
+// Without a display and without an installed provider, dialogs say what they would ask and answer at once.
+TEST_F(ModalAnswersTest, HeadlessRunsAnswerWithTheFirstButtonOrNoPath)
+{
+    ASSERT_TRUE(ModalAnswers::withoutDisplay());
+    FSimpleMsgbox box;
+    box.SetKeyword(u"END"_qs);
+    box.SetTitle(u"Velmoro"_qs);
+    box.SetType(FSimpleMsgbox::YesNo);
+    box.SetMessage(u"終了してもよろしいですか？"_qs);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(box.Run(), u"ENDYes"_qs);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Velmoro"), std::string::npos);
+    EXPECT_NE(printed.find("終了してもよろしいですか？"), std::string::npos);
+
+    FDialogBase dialogs;
+    testing::internal::CaptureStderr();
+    dialogs.FileSaveMsg(u"K"_qs, u""_qs, u"/tmp"_qs);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ファイル名を付けて保存"), std::string::npos);
+    EXPECT_EQ(dialogs.SaveKeyword(), u"K"_qs);
+    EXPECT_EQ(dialogs.SavePath(), QString());
+}
+
+TEST(FDialogBase, FiltersAndStartPaths)
+{
+    const std::vector<std::pair<QString, QString>> filters{
+        {u""_qs, u"すべてのﾌｧｲﾙ (*.*)"_qs},
+        {u"CSV|*.csv"_qs, u"CSV (*.csv)"_qs},
+        {u"テキスト (*.txt)|*.txt;*.log|すべて|*.*"_qs, u"テキスト (*.txt *.log);;すべて (*.*)"_qs},
+    };
+    for (const auto& [filter, qt] : filters)
+        EXPECT_EQ(FDialogBase::toQtFilter(filter), qt) << filter.toStdString();
+    EXPECT_EQ(FDialogBase::startPath(u"/tmp/dir/"_qs), u"/tmp/dir"_qs);
+    EXPECT_EQ(FDialogBase::startPath(u"C:\\data\\"_qs), u"C:\\data"_qs);
+    EXPECT_EQ(FDialogBase::startPath(u"/"_qs), u"/"_qs);
+}
+
+TEST(TaskTrayIcon, TipIsCutToOneHundredCharactersThenToTheTipField)
+{
+    EXPECT_EQ(TaskTrayIcon::FitTip(QString(120, u'a')), QString(63, u'a'));
+    EXPECT_EQ(TaskTrayIcon::FitTip(QString(120, u'入')), QString(31, u'入')); // two bytes each
+    EXPECT_EQ(TaskTrayIcon::FitTip(u"Velmoro"_qs), u"Velmoro"_qs);
+    // Without a notification area every action is a no-op.
+    TaskTrayIcon tray;
+    QWidget window;
+    tray.Apply(TaskTrayIcon::Add, &window, QIcon(), u"tip"_qs);
+    EXPECT_FALSE(tray.IsShown());
+}
+
+TEST(JapaneseFonts, DesignFontNamesResolveToAnInstalledJapaneseFont)
+{
+    const QString sample = u"はい(&Y)いいえ(&N)キャンセル終了してもよろしいですか？ﾍﾟｰｼﾞ設定"_qs;
+    for (const QString& design : {JapaneseFonts::Gothic(), JapaneseFonts::PGothic()}) {
+        const QFont font = JapaneseFonts::font(design, 9);
+        const QFontMetrics metrics(font);
+        for (const QChar c : sample)
+            EXPECT_TRUE(metrics.inFont(c)) << design.toStdString() << " lacks U+" << std::hex << int(c.unicode());
+        EXPECT_NE(QFontInfo(font).family(), design); // the stand-in, not a missing font
+    }
+}
+
+// Writes what the windows look like for a person to check; the pictures are not kept in the repository.
+TEST(Screenshots, SampleWindowAndMessageBox)
+{
+    const QString folder = QStringLiteral(VELMORO_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    QWidget window;
+    window.setWindowTitle(u"ユーザー登録"_qs);
+    window.setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
+    auto* grid = new QGridLayout(&window);
+    grid->addWidget(new QLabel(u"Yahoo! JAPAN ID"_qs), 0, 0);
+    grid->addWidget(new QLineEdit(u"velmoro_user"_qs), 0, 1);
+    grid->addWidget(new QLabel(u"パスワード"_qs), 1, 0);
+    grid->addWidget(new QLineEdit(u"********"_qs), 1, 1);
+    grid->addWidget(new QLabel(u"設定価格・設定個数・設定時間（秒前）"_qs), 2, 0, 1, 2);
+    grid->addWidget(new QPushButton(u"登録/更新"_qs), 3, 1);
+    window.resize(Twips::toPixels(5400), Twips::toPixels(2400));
+
+    FSimpleMsgbox box;
+    box.SetTitle(u"Velmoro"_qs);
+    box.SetType(FSimpleMsgbox::YesNoCancel);
+    box.SetMessage(u"終了してもよろしいですか？\n入札中のオークションがあります。"_qs);
+
+    for (const auto& [widget, name] : {std::pair<QWidget*, QString>{&window, u"sample-window.png"_qs},
+                                       std::pair<QWidget*, QString>{&box, u"message-box.png"_qs}}) {
+        const QImage image = widget->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        // Something was drawn besides the background.
+        const QRgb background = image.pixel(1, 1);
+        int differing = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                differing += image.pixel(x, y) != background;
+        EXPECT_GT(differing, 50) << name.toStdString();
+        EXPECT_TRUE(image.save(folder + u'/' + name)) << name.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "WindowTestKit.h"
+
+#include "framework/IFManagerClass.h"
+#include "framework/VBFormDriverExp.h"
+
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace velmoro;
+using namespace velmoro::testkit;
+
+namespace {
+
+class InterfaceManagerTest : public ::testing::Test
+{
+protected:
+    FrameworkHarness fw;
+};
+
+TEST_F(InterfaceManagerTest, ANewWindowHearsItsLogicThenGetsItsAreasValuesThenShows)
+{
+    fw.core->SendData(u"Main"_qs, u"Price"_qs, u""_qs, Value(1500));
+    fw.core->SendData(u"Main"_qs, u"Title"_qs, u"a"_qs, Value(u"時計"_qs));
+    fw.take();
+    fw.load(u"Main"_qs, u"Solo"_qs);
+    EXPECT_EQ(fw.take(),
+              (QStringList{u"logic Main LoadInterface Solo"_qs,
+                           u"window Solo data Price|=1500 (long) hidden"_qs,
+                           u"window Solo data Title|a=時計 (string) hidden"_qs,
+                           u"window Solo shown"_qs}));
+
+    // Loading it again only tells the logic.
+    fw.load(u"Main"_qs, u"Solo"_qs);
+    EXPECT_EQ(fw.take(), (QStringList{u"logic Main LoadInterface Solo"_qs}));
+    EXPECT_EQ(TestWindow::instances, 1);
+
+    // A window that is not meant to be shown at once is filled and stays hidden.
+    fw.load(u"Main"_qs, u"Quiet"_qs);
+    EXPECT_FALSE(fw.take().contains(u"window Quiet shown"_qs));
+    EXPECT_FALSE(fw.host(u"Main"_qs, u"Quiet"_qs)->isVisible());
+}
+
+TEST_F(InterfaceManagerTest, UnknownInterfaceKeywordLoadsNothingAndTellsNobody)
+{
+    fw.load(u"Main"_qs, u"Nowhere"_qs);
+    EXPECT_EQ(fw.take(), QStringList());
+    EXPECT_EQ(fw.window(u"Main"_qs, u"Nowhere"_qs), nullptr);
+}
+
+TEST_F(InterfaceManagerTest, ButtonPressAndEditedValueReachTheLogic)
+{
+    fw.load(u"Main"_qs, u"Solo"_qs);
+    fw.load(u"Main"_qs, u"Quiet"_qs);
+    fw.take();
+    auto* solo = static_cast<TestWindow*>(fw.window(u"Main"_qs, u"Solo"_qs));
+    solo->Button()->click();
+    EXPECT_EQ(fw.take(), (QStringList{u"logic Main RecieveMessage BT登録更新"_qs}));
+
+    // An edited value goes into the area: every window of it hears of it, then the logic.
+    solo->Bridge()->SendData(u"Limit"_qs, Value(u"900"_qs));
+    EXPECT_EQ(fw.take(),
+              (QStringList{u"window Solo data Limit|=900 (string)"_qs,
+                           u"window Quiet data Limit|=900 (string) hidden"_qs,
+                           u"logic Main RecieveData Limit|=900"_qs}));
+}
+
+TEST_F(InterfaceManagerTest, DataFollowsTheAreaHierarchyCommandsAddressOneArea)
+{
+    fw.load(u"Main"_qs, u"Solo"_qs);
+    fw.load(u"Main.X"_qs, u"Solo"_qs);
+    fw.load(u"MainX"_qs, u"Solo"_qs);
+    fw.take();
+
+    fw.core->SendData(u"Main"_qs, u"K"_qs, u""_qs, Value(1));
+    EXPECT_EQ(fw.take().filter(u"window"_qs),
+              (QStringList{u"window Solo data K|=1 (long)"_qs, u"window Solo data K|=1 (long)"_qs}));
+    fw.core->SendData(u"Main.X"_qs, u"K"_qs, u""_qs, Value(2));
+    EXPECT_EQ(fw.take().filter(u"window"_qs), (QStringList{u"window Solo data K|=2 (long)"_qs}));
+
+    const QString title = VBFormDriverExp::IFCmdChangeTitle(u"new"_qs);
+    fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.SendIFCommand(title, u""_qs, u"Main"_qs); });
+    EXPECT_EQ(fw.window(u"Main"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
+    EXPECT_NE(fw.window(u"Main.X"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
+    EXPECT_NE(fw.window(u"MainX"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
+}
+
+TEST_F(InterfaceManagerTest, AccessLockWithEmptyKeywordsDisablesEveryWindow)
+{
+    fw.load(u"Main"_qs, u"Frame"_qs);
+    fw.load(u"ログ"_qs, u"Child"_qs);
+    fw.load(u"MainX"_qs, u"Solo"_qs);
+    const QList<QWidget*> hosts{
+        fw.host(u"Main"_qs, u"Frame"_qs), fw.host(u"ログ"_qs, u"Child"_qs), fw.host(u"MainX"_qs, u"Solo"_qs)};
+    for (const auto& [word, enabled] : {std::pair{u"ACCESS_LOCK"_qs, false}, std::pair{u"ACCESS_UNLOCK"_qs, true}}) {
+        fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.SendIFCommand(word, u""_qs, u""_qs); });
+        for (QWidget* host : hosts)
+            EXPECT_EQ(host->isEnabled(), enabled) << word.toStdString();
+    }
+}
+
+TEST_F(InterfaceManagerTest, ClearingUnloadsNewestFirstAndTellsEachLogicBeforeItsWindowGoes)
+{
+    fw.load(u"Main"_qs, u"Frame"_qs);
+    fw.load(u"ログ"_qs, u"Child"_qs);
+    fw.load(u"MainX"_qs, u"Solo"_qs);
+    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdVisible(true)); });
+    const QPointer<QWidget> frame = fw.window(u"Main"_qs, u"Frame"_qs);
+    const QPointer<QWidget> child = fw.window(u"ログ"_qs, u"Child"_qs);
+    fw.take();
+
+    fw.inLogic(u"Main"_qs, [](LogicManagerBridge& lmb) { lmb.ClearInterface(); });
+    EXPECT_EQ(fw.take(),
+              (QStringList{u"logic MainX UnloadInterface Solo"_qs,
+                           u"window Solo hidden"_qs,
+                           u"logic ログ UnloadInterface Child"_qs,
+                           u"window Child hidden"_qs,
+                           u"logic Main UnloadInterface Frame"_qs,
+                           u"window Frame hidden"_qs}));
+    EXPECT_EQ(fw.window(u"Main"_qs, u"Frame"_qs), nullptr);
+    FrameworkHarness::flushDeletions();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(child.isNull());
+}
+
+TEST_F(InterfaceManagerTest, ACloseBoxClickBecomesCancelWhileAFrameworkUnloadReallyCloses)
+{
+    fw.load(u"Main"_qs, u"Frame"_qs);
+    fw.load(u"ログ"_qs, u"Child"_qs);
+    fw.load(u"MainX"_qs, u"Solo"_qs);
+    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdVisible(true)); });
+    fw.take();
+
+    // The logic ignores "CANCEL": the window stays open, stand-alone or inside the frame.
+    for (const auto& [area, ifKeyword] : {std::pair{u"MainX"_qs, u"Solo"_qs}, std::pair{u"ログ"_qs, u"Child"_qs}}) {
+        QWidget* host = fw.host(area, ifKeyword);
+        EXPECT_FALSE(host->close());
+        EXPECT_TRUE(host->isVisible());
+        EXPECT_EQ(fw.take(), (QStringList{QStringLiteral("logic %1 RecieveMessage CANCEL").arg(area)}));
+    }
+
+    // The logic answers "CANCEL" by unloading: the same click now closes the window for good.
+    fw.reactions[u"CANCEL"_qs] = [](LogicManagerBridge& lmb) { lmb.UnloadInterface(); };
+    const QPointer<QWidget> child = fw.window(u"ログ"_qs, u"Child"_qs);
+    EXPECT_TRUE(fw.host(u"ログ"_qs, u"Child"_qs)->close());
+    QStringList events = fw.take();
+    events.removeDuplicates(); // the window hears both its own and its sub-window's hiding
+    EXPECT_EQ(events,
+              (QStringList{u"logic ログ RecieveMessage CANCEL"_qs,
+                           u"logic ログ UnloadInterface Child"_qs,
+                           u"window Child hidden"_qs}));
+    FrameworkHarness::flushDeletions();
+    EXPECT_TRUE(child.isNull());
+
+    // An unload the framework starts sends no "CANCEL" and closes.
+    const QPointer<QWidget> solo = fw.window(u"MainX"_qs, u"Solo"_qs);
+    fw.inLogic(u"MainX"_qs, [](LogicManagerBridge& lmb) { lmb.UnloadInterface(u"Solo"_qs); });
+    EXPECT_EQ(fw.take(), (QStringList{u"logic MainX UnloadInterface Solo"_qs, u"window Solo hidden"_qs}));
+    FrameworkHarness::flushDeletions();
+    EXPECT_TRUE(solo.isNull());
+}
+
+TEST_F(InterfaceManagerTest, RegistryRules)
+{
+    // "" and "_default" are one decision.
+    fw.load(u"Main"_qs, u"Solo"_qs);
+    EXPECT_EQ(fw.window(u"Main"_qs, u"Solo"_qs, u"_default"_qs), fw.window(u"Main"_qs, u"Solo"_qs));
+    EXPECT_NE(fw.window(u"Main"_qs, u"Solo"_qs), nullptr);
+    fw.take();
+
+    // Unloading with an empty interface keyword does nothing, not even tell the logic.
+    fw.core->RelayUnloadInterface(u""_qs, u"Main"_qs, u""_qs);
+    EXPECT_EQ(fw.take(), QStringList());
+    EXPECT_TRUE(fw.host(u"Main"_qs, u"Solo"_qs)->isVisible());
+
+    // Requests for a decision without windows do nothing.
+    fw.core->RelayIFCommand(u"other"_qs, u""_qs, u""_qs, u"ACCESS_LOCK"_qs);
+    fw.core->RelayClearInterface(u"other"_qs);
+    EXPECT_TRUE(fw.host(u"Main"_qs, u"Solo"_qs)->isEnabled());
+
+    // A command that unloads windows does not reach the ones already gone.
+    fw.load(u"Main"_qs, u"Quiet"_qs);
+    fw.reactions[u"goneOK"_qs] = [](LogicManagerBridge& lmb) { lmb.ClearInterface(); };
+    fw.answers.queued = {u"OK"_qs};
+    fw.take();
+    fw.core->RelayIFCommand(
+        u""_qs, u"Main"_qs, u""_qs, VBFormDriverExp::IFCmdMsgBox(u"gone"_qs, u"OK"_qs, u"t"_qs, u"m"_qs));
+    EXPECT_EQ(fw.answers.asked.size(), 1u); // the newest window asked; the other was gone before its turn
+    EXPECT_EQ(fw.take().filter(u"UnloadInterface"_qs),
+              (QStringList{u"logic Main UnloadInterface Quiet"_qs, u"logic Main UnloadInterface Solo"_qs}));
+}
+
+} // namespace
