@@ -108,7 +108,7 @@ std::optional<QString> ScriptedAnswers::answer(const ModalRequest& request)
         ADD_FAILURE() << "unexpected modal dialog: " << request.title.toStdString();
         return request.choices.isEmpty() ? QString() : request.choices.first();
     }
-    auto next = queued.front();
+    std::optional<QString> next = std::move(queued.front());
     queued.pop_front();
     return next;
 }

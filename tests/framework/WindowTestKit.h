@@ -19,12 +19,6 @@
 
 class QPushButton;
 
-// Readable failure output for the journal.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace velmoro::testkit {
 
 // Everything that happened in one test, in order, as text.
