@@ -108,9 +108,10 @@ std::optional<QString> ScriptedAnswers::answer(const ModalRequest& request)
         ADD_FAILURE() << "unexpected modal dialog: " << request.title.toStdString();
         return request.choices.isEmpty() ? QString() : request.choices.first();
     }
-    std::optional<QString> next = std::move(queued.front());
+    const bool answered = queued.front().has_value();
+    const QString reply = queued.front().value_or(QString());
     queued.pop_front();
-    return next;
+    return answered ? std::optional<QString>(reply) : std::nullopt;
 }
 
 FrameworkHarness::FrameworkHarness()
