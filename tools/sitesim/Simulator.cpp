@@ -38,12 +38,12 @@ Reply Simulator::handle(const HttpRequest& request)
 {
     const QDateTime now = m_clock.currentDateTime();
     const HostRole role = m_state->hosts.roleOf(request.host);
+    m_state->house.advanceTo(now);
     if (role == HostRole::Control) {
         // A scenario loaded here replaces the state the control surface works on; it returns at once.
         ControlApi control(*m_state, m_faults, m_record, now, [this](const Scenario& scenario) { load(scenario); });
         return {control.handle(request), {}};
     }
-    m_state->house.advanceTo(now);
     SiteRouter router(*m_state);
 
     RecordEntry entry;
