@@ -1,0 +1,201 @@
+#include "SimulatorFixture.h"
+
+#include "tools/sitesim/Auction.h"
+#include "tools/sitesim/ScenarioLoader.h"
+
+#include <QJsonArray>
+
+using namespace velmoro::sitesim;
+using namespace velmoro::sitesim::test;
+
+namespace {
+
+const QDateTime t0(QDate(2024, 3, 10), QTime(12, 0, 0));
+
+AuctionSpec single(qint64 reserve = 0)
+{
+    AuctionSpec spec;
+    spec.id = u"a1"_qs;
+    spec.startPrice = 1000;
+    spec.bidUnit = 100;
+    spec.endsIn = 600;
+    spec.reserve = reserve;
+    return spec;
+}
+
+TEST(AuctionModel, ReserveDecidesWhetherAnyoneWins)
+{
+    struct Case
+    {
+        qint64 reserve;
+        qint64 max;
+        qint64 price;
+        QStringList winners;
+    };
+    const Case cases[] = {
+        {0, 1500, 1000, {u"x"_qs}},
+        {3000, 2500, 1000, {}},
+        {3000, 3500, 3000, {u"x"_qs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reserve);
+        Auction auction(single(c.reserve), t0);
+        EXPECT_EQ(auction.placeBid(u"x"_qs, c.max, 1, t0), Auction::BidOutcome::Leading);
+        EXPECT_EQ(auction.currentPrice(), c.price);
+        EXPECT_TRUE(auction.winners().isEmpty());
+        auction.advanceTo(t0.addSecs(600));
+        EXPECT_TRUE(auction.closed());
+        EXPECT_EQ(auction.winners(), c.winners);
+        EXPECT_EQ(auction.placeBid(u"y"_qs, 9999, 1, t0.addSecs(601)), Auction::BidOutcome::Ended);
+    }
+}
+
+TEST(AuctionModel, RivalsActInTimeOrderEvenWhenTimeJumps)
+{
+    AuctionSpec spec = single();
+    spec.rivals = {{u"early"_qs, 1500, 1, 100, std::nullopt},
+                   {u"closer"_qs, 2000, 1, std::nullopt, 30},
+                   {u"tooLate"_qs, 9000, 1, 10000, std::nullopt}};
+    Auction auction(spec, t0);
+    auction.advanceTo(t0.addSecs(50000));
+    ASSERT_EQ(auction.history().size(), 2);
+    EXPECT_EQ(auction.history()[0].bidder, u"early"_qs);
+    EXPECT_EQ(auction.history()[0].at, t0.addSecs(100));
+    EXPECT_EQ(auction.history()[1].bidder, u"closer"_qs);
+    EXPECT_EQ(auction.history()[1].at, t0.addSecs(570));
+    EXPECT_EQ(auction.end(), t0.addSecs(900));
+    EXPECT_EQ(auction.winners(), QStringList{u"closer"_qs});
+    EXPECT_EQ(auction.currentPrice(), 1600);
+}
+
+TEST(AuctionModel, MultiItemAuctionFillsItsUnitsBeforeThePriceRises)
+{
+    AuctionSpec spec = single();
+    spec.quantity = 3;
+    Auction auction(spec, t0);
+    EXPECT_EQ(auction.placeBid(u"a"_qs, 1000, 2, t0), Auction::BidOutcome::Leading);
+    EXPECT_EQ(auction.minimumBid(), 1000);
+    EXPECT_EQ(auction.placeBid(u"b"_qs, 1200, 1, t0), Auction::BidOutcome::Leading);
+    EXPECT_EQ(auction.currentPrice(), 1000);
+    EXPECT_EQ(auction.minimumBid(), 1100);
+    EXPECT_EQ(auction.placeBid(u"c"_qs, 1000, 1, t0), Auction::BidOutcome::TooLow);
+    EXPECT_EQ(auction.placeBid(u"c"_qs, 1100, 2, t0), Auction::BidOutcome::Leading);
+    EXPECT_EQ(auction.highestBidders(), (QStringList{u"b"_qs, u"c"_qs}));
+    EXPECT_EQ(auction.placeBid(u"d"_qs, 5000, 4, t0), Auction::BidOutcome::BadQuantity);
+}
+
+TEST(ScenarioLoader, MistakesInAScenarioAreReportedNotGuessed)
+{
+    struct Case
+    {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[1]", "JSON object"},
+        {"{\"name\":", "JSON error"},
+        {R"({"auction":[]})", "unknown key \"auction\""},
+        {R"({"auctions":[{"id":"a","encoding":"latin1"}]})", "unknown encoding"},
+        {R"({"auctions":[{"id":"a","markers":"div"}]})", "markers"},
+        {R"({"auctions":[{"id":"a","count":3}]})", "needs a \"#\""},
+        {R"({"auctions":[{"id":"a","endsIn":-4000}]})", "endsIn must come after"},
+        {R"({"auctions":[{"id":"a"},{"id":"a"}]})", "given twice"},
+        {R"({"auctions":[{"id":"a","rivals":[{"bidder":"r","max":5,"at":1,"beforeEnd":2}]}]})", "exactly one"},
+        {R"({"accounts":[{"id":"x","watch":["nope"]}]})", "unknown auction nope"},
+        {R"({"faults":[{"kind":"meteor"}]})", "unknown fault kind"},
+        {R"({"update":{"releases":[{"program":"A"}]}})", "needs a version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto parsed = ScenarioLoader::fromJson(c.json);
+        EXPECT_FALSE(parsed);
+        EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.error))) << parsed.error.toStdString();
+    }
+}
+
+TEST(ScenarioLoader, DemoScenarioEndsItsAuctionsWithinTenMinutes)
+{
+    const auto demo = ScenarioLoader::fromFile(QStringLiteral(VELMORO_SITESIM_SCENARIOS "/demo.json"));
+    ASSERT_TRUE(demo) << demo.error.toStdString();
+    int shown = 0;
+    for (const AuctionSpec& spec : demo.value->auctions) {
+        if (spec.id.startsWith(u'w'))
+            continue;
+        ++shown;
+        EXPECT_GE(spec.endsIn, 120) << spec.id.toStdString();
+        EXPECT_LE(spec.endsIn, 600) << spec.id.toStdString();
+    }
+    EXPECT_GE(shown, 5);
+    EXPECT_EQ(demo.value->accounts.first().watch.size(), 122);
+}
+
+class ControlApiTest : public SimulatorFixture
+{
+protected:
+    void SetUp() override { start(); }
+};
+
+TEST_F(ControlApiTest, StateListsHostsAccountsAndAuctions)
+{
+    const QJsonObject state = control("GET", u"/state"_qs);
+    EXPECT_EQ(state.value(u"scenario").toString(), u"test-site"_qs);
+    EXPECT_EQ(state.value(u"now").toObject().value(u"text").toString(), u"2024/03/10 12:00:00"_qs);
+    EXPECT_EQ(state.value(u"hosts").toObject().value(u"login").toString(), u"login.auctions.example"_qs);
+    EXPECT_EQ(state.value(u"accounts").toArray().size(), 3);
+    EXPECT_EQ(state.value(u"auctions").toArray().size(), 126);
+}
+
+TEST_F(ControlApiTest, ChangesValuesAtRunTime)
+{
+    QJsonObject changed
+        = control("POST", u"/auctions/s100000001"_qs, R"({"endsIn":30,"autoExtend":false,"reserve":7000})");
+    EXPECT_EQ(changed.value(u"remainingSeconds").toInt(), 30);
+    EXPECT_FALSE(changed.value(u"autoExtend").toBool());
+    EXPECT_EQ(changed.value(u"reserve").toInt(), 7000);
+    EXPECT_EQ(client().get(u"http://page.auctions.example/now?s100000001"_qs).response.body, "30");
+
+    EXPECT_EQ(control("POST", u"/auctions/s100000001"_qs, R"({"colour":"red"})").value(u"status").toInt(), 400);
+    EXPECT_EQ(control("POST", u"/auctions/nosuch"_qs, R"({"endsIn":1})").value(u"status").toInt(), 404);
+    EXPECT_EQ(control("POST", u"/auctions/s100000001"_qs, "not json").value(u"status").toInt(), 400);
+
+    EXPECT_FALSE(control("POST", u"/accounts/bob"_qs, R"({"reconfirm":false})").value(u"reconfirm").toBool());
+    SiteClient site = client();
+    site.signIn(u"bob"_qs, u"hunter2"_qs);
+    EXPECT_FALSE(site.get(u"http://login.auctions.example/config/login"_qs).text.contains(u"パスワードの再確認"_qs));
+}
+
+TEST_F(ControlApiTest, RecordCanBeReadFromASequenceNumberAndCleared)
+{
+    SiteClient site = client();
+    site.get(u"http://page.auctions.example/now?s100000001"_qs);
+    clock().advance(2);
+    site.get(u"http://page.auctions.example/now?e100000002"_qs);
+    const QJsonObject all = control("GET", u"/record"_qs);
+    ASSERT_EQ(all.value(u"entries").toArray().size(), 2);
+    const QJsonObject second = all.value(u"entries").toArray().at(1).toObject();
+    EXPECT_EQ(second.value(u"ms").toInteger()
+                  - all.value(u"entries").toArray().at(0).toObject().value(u"ms").toInteger(),
+              2000);
+    EXPECT_EQ(second.value(u"time").toString(), u"2024-03-10T12:00:02.000"_qs);
+    const qint64 first = all.value(u"entries").toArray().at(0).toObject().value(u"seq").toInteger();
+    EXPECT_EQ(control("GET", u"/record?since="_qs + QString::number(first)).value(u"entries").toArray().size(), 1);
+    EXPECT_EQ(control("POST", u"/record/clear"_qs).value(u"cleared").toInt(), 2);
+    EXPECT_TRUE(control("GET", u"/record"_qs).value(u"entries").toArray().isEmpty());
+}
+
+TEST_F(ControlApiTest, AScenarioCanBeLoadedWhileRunning)
+{
+    const QJsonObject loaded = control("POST",
+                                       u"/scenario"_qs,
+                                       R"({"name":"tiny","auctions":[{"id":"z1","endsIn":60}],)"
+                                       R"("faults":[{"kind":"status500","path":"/jp/auction/"}]})");
+    EXPECT_EQ(loaded.value(u"loaded").toString(), u"tiny"_qs);
+    const QJsonObject state = control("GET", u"/state"_qs);
+    EXPECT_EQ(state.value(u"auctions").toArray().size(), 1);
+    EXPECT_EQ(state.value(u"faults").toArray().size(), 1);
+    EXPECT_EQ(client().get(u"http://page.auctions.example/now?z1"_qs).response.body, "60");
+    EXPECT_EQ(client().get(u"http://page.auctions.example/jp/auction/z1"_qs).status(), 500);
+    EXPECT_EQ(control("POST", u"/scenario"_qs, R"({"auctions":[{"id":""}]})").value(u"status").toInt(), 400);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "tools/sitesim/Fault.h"
+#include "tools/sitesim/HostMap.h"
+#include "tools/sitesim/PageCharset.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+namespace velmoro::sitesim {
+
+// Which of the two marker layouts the client knows a page uses.
+enum class MarkerStyle { Font, Td };
+
+// A rival who places a maximum bid at one moment: seconds after the scenario start, or seconds
+// before the auction's current end (which moves with extensions).
+struct RivalSpec
+{
+    QString bidder;
+    qint64 max = 0;
+    int quantity = 1;
+    std::optional<qint64> at;
+    std::optional<qint64> beforeEnd;
+};
+
+struct AuctionSpec
+{
+    QString id;
+    QString title;
+    QString seller = QStringLiteral("seller01");
+    qint64 startPrice = 1000;
+    qint64 bidUnit = 100;
+    int quantity = 1;
+    // Seconds relative to the scenario start.
+    qint64 startsIn = -3600;
+    qint64 endsIn = 600;
+    bool autoExtend = true;
+    qint64 reserve = 0;
+    PageEncoding encoding = PageEncoding::ShiftJis;
+    MarkerStyle markers = MarkerStyle::Font;
+    // Bidders the seller has shut out.
+    QStringList restrictedBidders;
+    QList<RivalSpec> rivals;
+};
+
+struct AccountSpec
+{
+    QString id;
+    QString password;
+    // False: the site answers every bid of this account with "no permission".
+    bool mayBid = true;
+    // True: a visit to the login page with a live session asks for the password again.
+    bool reconfirm = false;
+    QStringList watch;
+};
+
+struct UpdateFileSpec
+{
+    QString name;
+    QByteArray content;
+    // "auto" (computed), "none" (no hash piece) or 64 hex digits given as they are.
+    QString sha256 = QStringLiteral("auto");
+    // Overrides the download URL; "{base}" stands for scheme and host of the update server.
+    QString url;
+    int status = 200;
+};
+
+struct ReleaseSpec
+{
+    QString version;
+    QString program;
+    QList<UpdateFileSpec> files;
+};
+
+struct UpdateSpec
+{
+    QList<ReleaseSpec> releases;
+    QStringList extraLines;
+};
+
+struct Scenario
+{
+    QString name;
+    HostNames hosts;
+    PageEncoding loginEncoding = PageEncoding::ShiftJis;
+    PageEncoding auctionHostEncoding = PageEncoding::EucJp;
+    // One line of 26 "key:designator" entries; empty means the built-in table.
+    QString serverList;
+    QList<AccountSpec> accounts;
+    QList<AuctionSpec> auctions;
+    UpdateSpec update;
+    QList<Fault> faults;
+};
+
+} // namespace velmoro::sitesim

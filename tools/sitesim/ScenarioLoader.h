@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tools/sitesim/Parsed.h"
+#include "tools/sitesim/Scenario.h"
+
+#include <QJsonObject>
+
+namespace velmoro::sitesim {
+
+// Reads a scenario from its JSON text. Unknown keys and impossible values are errors, so that a typing
+// mistake in a scenario shows instead of silently changing what a test runs against.
+class ScenarioLoader
+{
+public:
+    static Parsed<Scenario> fromFile(const QString& path);
+    static Parsed<Scenario> fromJson(const QByteArray& json);
+    static Parsed<Scenario> fromObject(const QJsonObject& json);
+
+    static Parsed<UpdateSpec> update(const QJsonObject& json);
+    static Parsed<RivalSpec> rival(const QJsonObject& json);
+    static Parsed<AccountSpec> account(const QJsonObject& json);
+    // One auction entry; an entry with "count" above 1 stands for that many copies.
+    static Parsed<QList<AuctionSpec>> auctions(const QJsonObject& json);
+    static std::optional<MarkerStyle> markersFromName(const QString& name);
+    static QString markersName(MarkerStyle markers);
+};
+
+} // namespace velmoro::sitesim
