@@ -12,6 +12,18 @@ const QString FormOpen = QStringLiteral("<FORM ");
 const QString FormClose = QStringLiteral("</FORM>");
 const QString InputOpen = QStringLiteral("<INPUT ");
 
+// Position of tag (which begins with "<") in text from "from", letter case ignored; -1 when absent.
+// Pages are long and tags rare, so candidates are found by their "<" first.
+qsizetype findTag(const QString& text, const QString& tag, qsizetype from)
+{
+    const QStringView needle(tag);
+    for (qsizetype at = text.indexOf(u'<', from); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        if (QStringView(text).mid(at, needle.size()).compare(needle, Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
+}
+
 bool isListedButtonType(const QString& upperType, bool withSubmit)
 {
     static const QStringList types = {QStringLiteral("RESET"),
@@ -57,10 +69,10 @@ ScannedForms ParseForms(const QString& page, const FormScanOptions& options, con
     ScannedForms forms;
     qsizetype from = 0;
     while (from < page.size()) {
-        const qsizetype open = page.indexOf(FormOpen, from, Qt::CaseInsensitive);
+        const qsizetype open = findTag(page, FormOpen, from);
         if (open < 0)
             break;
-        const qsizetype close = page.indexOf(FormClose, open, Qt::CaseInsensitive);
+        const qsizetype close = findTag(page, FormClose, open);
         if (close < 0) {
             qCWarning(lcWeb) << "form at position" << open << "has no closing tag; it takes the rest of the page";
             ParseForm(page.mid(open), options, forms, notice);
@@ -87,7 +99,7 @@ void ParseForm(const QString& block, const FormScanOptions& options, ScannedForm
 
     qsizetype from = 0;
     for (;;) {
-        const qsizetype open = block.indexOf(InputOpen, from, Qt::CaseInsensitive);
+        const qsizetype open = findTag(block, InputOpen, from);
         if (open < 0)
             break;
         const qsizetype close = block.indexOf(u'>', open);
@@ -102,7 +114,7 @@ void ParseForm(const QString& block, const FormScanOptions& options, ScannedForm
 
 QString GetFormTag(const QString& block)
 {
-    const qsizetype open = block.indexOf(FormOpen, 0, Qt::CaseInsensitive);
+    const qsizetype open = findTag(block, FormOpen, 0);
     if (open < 0)
         return {};
     const qsizetype close = block.indexOf(u'>', open);

@@ -187,6 +187,11 @@ int HTTPAccess::Access(const QString& method,
         m_rawHeaders = request.headersComplete() ? TextCodec::fromCp932(request.rawHeaders()) : QString();
         Q_EMIT Notice(QStringLiteral("\r\n[----- Reacieve Header -----]\r\n") + m_rawHeaders
                       + QStringLiteral("-----------------------------"));
+        if (m_pageIsBody && failure.number != InternetError::None) {
+            // The previous page text outlives its body when this exchange fails during the body.
+            m_pageSource = QString::fromLatin1(m_body);
+            m_pageIsBody = false;
+        }
         m_body = body;
     }
     if (failure.number != InternetError::None)
@@ -199,10 +204,12 @@ int HTTPAccess::Access(const QString& method,
         m_kanjiType = wanted == QLatin1String("AUTO") ? detectedEncoding : wanted;
     }
     pumpEvents(1);
+    m_pageSource.clear();
+    m_pageIsBody = false;
     if (status >= 300 && status <= 399) {
-        m_pageSource.clear();
+        // A redirect has no page text.
     } else if (fileDownload) {
-        m_pageSource = QString::fromLatin1(m_body);
+        m_pageIsBody = true;
     } else {
         m_pageSource = decodePage(m_body);
         pumpEvents(1);

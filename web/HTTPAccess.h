@@ -63,7 +63,7 @@ public:
                bool fileDownload);
 
     // Page text; in download mode the body bytes themselves, one character per byte (Latin-1).
-    QString GetPageSource() const { return m_pageSource; }
+    QString GetPageSource() const { return m_pageIsBody ? QString::fromLatin1(m_body) : m_pageSource; }
     QString GetPageHeaders() const { return m_rawHeaders; }
     QByteArray GetPageOriginalSource() const { return m_body; }
     QStringList GetSetCookies() const { return m_setCookies; }
@@ -112,6 +112,8 @@ private:
     QString m_rawHeaders;
     QByteArray m_body;
     QString m_pageSource;
+    // In download mode the page text is the body itself; it is only widened to text when asked for.
+    bool m_pageIsBody = false;
     QStringList m_setCookies;
     RecieveHeaderList m_headers;
     QStringList m_formNames;

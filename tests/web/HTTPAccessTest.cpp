@@ -316,13 +316,17 @@ TEST_F(HttpExchange, StallInTheBodyKeepsNewHeadersAndPartialBody)
     RawHttpServer stalls([](const ReceivedRequest&, const Responder& r) {
         r.write(RawHttpServer::response("HTTP/1.0 200 OK", {"X-New: 1", "Content-Length: 100"}, "0123456789"));
     });
-    ASSERT_EQ(get(first.url()), 200);
-    http.SetRecieveTimeout(300);
-    EXPECT_EQ(get(stalls.url()), 0);
-    EXPECT_EQ(log.errors, QStringList{u"WinInet Error -12002 - The operation timed out."_qs});
-    EXPECT_TRUE(http.GetPageHeaders().contains(u"X-New: 1"_qs));
-    EXPECT_EQ(http.GetPageOriginalSource(), QByteArray("0123456789"));
-    EXPECT_EQ(http.GetPageSource(), u"previous page"_qs);
+    for (const bool previousWasDownload : {false, true}) {
+        HTTPAccess fresh;
+        SignalLog freshLog(&fresh);
+        ASSERT_EQ(fresh.Access(u"GET"_qs, first.url(), {}, {}, {}, {}, {}, {}, previousWasDownload), 200);
+        fresh.SetRecieveTimeout(300);
+        EXPECT_EQ(fresh.Access(u"GET"_qs, stalls.url(), {}, {}, {}, {}, {}, {}, false), 0);
+        EXPECT_EQ(freshLog.errors, QStringList{u"WinInet Error -12002 - The operation timed out."_qs});
+        EXPECT_TRUE(fresh.GetPageHeaders().contains(u"X-New: 1"_qs));
+        EXPECT_EQ(fresh.GetPageOriginalSource(), QByteArray("0123456789"));
+        EXPECT_EQ(fresh.GetPageSource(), u"previous page"_qs) << previousWasDownload;
+    }
 }
 
 struct PageCase
