@@ -1,0 +1,160 @@
+#include "web/CookieList.h"
+#include "web/CookieFunction.h"
+#include "web/SystemCookieStore.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace velmoro;
+
+namespace {
+
+const QString Shop = u"http://www.example.jp/auction/item?id=1"_qs;
+
+TEST(CookieList, NameValueAndAttributes)
+{
+    CookieList jar;
+    jar.SetCookie(u" a = 1 ; expires=Wed, 01 Jan 2031 00:00:00 GMT; Path=/auction; secure; max-age=10; x=y"_qs, Shop);
+    ASSERT_EQ(jar.Records().size(), 1u);
+    const CookieRecord& a = jar.Records().front();
+    EXPECT_EQ(a.name, u"a"_qs);
+    EXPECT_EQ(a.value, u"1"_qs);
+    EXPECT_EQ(a.expires, u"Wed, 01 Jan 2031 00:00:00 GMT"_qs);
+    EXPECT_EQ(a.path, u"/auction"_qs);
+    EXPECT_EQ(jar.GetCookieString(Shop), u"a=1"_qs);
+
+    jar.SetCookie(u"secure; httponly"_qs, Shop); // names no cookie
+    EXPECT_EQ(jar.Records().size(), 1u);
+}
+
+TEST(CookieList, SameNamePathDomainReplacesOthersAppend)
+{
+    CookieList jar;
+    jar.SetCookie(u"a=1; path=/"_qs, Shop);
+    jar.SetCookie(u"b=2"_qs, Shop);
+    jar.SetCookie(u"a=3; path=/"_qs, Shop);
+    jar.SetCookie(u"a=4; path=/auction"_qs, Shop);
+    EXPECT_EQ(jar.Records().size(), 3u);
+    EXPECT_EQ(jar.GetCookieString(Shop), u"a=3; b=2; a=4"_qs);
+}
+
+// A cookie for ".example.jp" must reach the site's own hosts and never a host that merely contains
+// the text; a page cannot set cookies for a domain it does not belong to.
+TEST(CookieList, DomainScope)
+{
+    CookieList jar;
+    jar.SetCookie(u"a=1; path=/; domain=.example.jp"_qs, Shop);
+    const struct
+    {
+        QString url;
+        bool sent;
+    } cases[] = {
+        {u"http://www.example.jp/"_qs, true},
+        {u"https://auctions.www.example.jp:8443/x"_qs, true},
+        {u"http://EXAMPLE.JP/"_qs, true},
+        {u"http://example.jp.attacker.test/"_qs, false},
+        {u"http://notexample.jp/"_qs, false},
+        {u"http://www.example.jp"_qs, false}, // no path: nothing matches
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jar.GetCookieString(c.url), c.sent ? u"a=1"_qs : QString()) << c.url.toStdString();
+}
+
+TEST(CookieList, ForeignDomainsAreRefused)
+{
+    CookieList jar;
+    for (const QString& cookie : {u"a=1; domain=.attacker.test"_qs,
+                                  u"b=2; domain=ww.example.jp"_qs,
+                                  u"c=3; domain=shop.www.example.jp"_qs,
+                                  u"d=4; domain=0.0.1"_qs}) {
+        jar.SetCookie(cookie, Shop);
+        jar.SetCookie(cookie, u"http://127.0.0.1/"_qs);
+    }
+    EXPECT_TRUE(jar.Records().empty());
+    jar.SetCookie(u"e=5; domain=www.example.jp"_qs, Shop);
+    jar.SetCookie(u"f=6; domain=127.0.0.1"_qs, u"http://127.0.0.1:8080/"_qs);
+    EXPECT_EQ(jar.Records().size(), 2u);
+}
+
+TEST(CookieList, CookieWithoutDomainGoesOnlyToItsHost)
+{
+    CookieList jar;
+    jar.SetCookie(u"a=1"_qs, Shop);
+    jar.SetCookie(u"b=2"_qs, Shop);
+    jar.SetCookie(u"a=9"_qs, u"http://other.example.jp/"_qs); // another host's own a
+    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/any/path"_qs), u"a=1; b=2"_qs);
+    EXPECT_EQ(jar.GetCookieString(u"http://other.example.jp/"_qs), u"a=9"_qs);
+    EXPECT_EQ(jar.GetCookieString(u"http://sub.www.example.jp/"_qs), QString());
+
+    // A cookie the program puts in itself, naming no page, goes everywhere.
+    CookieList own;
+    own.SetCookie(u"k=v"_qs);
+    EXPECT_EQ(own.GetCookieString(u"http://anywhere.test/x"_qs), u"k=v"_qs);
+}
+
+TEST(CookieList, PathIsAPrefixOfTheRequestPath)
+{
+    CookieList jar;
+    jar.SetCookie(u"a=1; path=/auc"_qs, Shop);
+    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/auction"_qs), u"a=1"_qs);
+    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/auc?x"_qs), u"a=1"_qs);
+    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/Auc"_qs), QString());
+    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/"_qs), QString());
+}
+
+TEST(CookieList, DeletedCookiesStayAsRecordsAndRevive)
+{
+    CookieList jar;
+    jar.SetCookie(u"a=1; path=/"_qs, Shop);
+    jar.SetCookie(u"b=2; path=/"_qs, Shop);
+    jar.DeleteCookie(u"a"_qs);
+    EXPECT_EQ(jar.GetCookieString(Shop), u"b=2"_qs);
+    EXPECT_EQ(jar.Records().size(), 2u);
+    EXPECT_EQ(jar.Records().front().value, u"delete-flag"_qs);
+    jar.SetCookie(u"a=3; path=/"_qs, Shop);
+    EXPECT_EQ(jar.GetCookieString(Shop), u"a=3; b=2"_qs);
+    jar.Clear();
+    EXPECT_EQ(jar.GetCookieString(Shop), QString());
+}
+
+class RecordingStore : public SystemCookieStore
+{
+public:
+    bool SetCookie(const QString& url, const QString& name, const QString& data) override
+    {
+        calls.append(url + u'|' + name + u'|' + data);
+        return accept;
+    }
+    QStringList calls;
+    bool accept = true;
+};
+
+class SystemCookie : public testing::Test
+{
+protected:
+    void TearDown() override { CookieFunction::RegisterStore(nullptr); }
+    RecordingStore store;
+};
+
+TEST_F(SystemCookie, WithoutARegisteredStoreNothingIsWritten)
+{
+    EXPECT_FALSE(CookieFunction::SetSystemCookie(Shop, u"a=1"_qs));
+}
+
+TEST_F(SystemCookie, CookieUrlAndData)
+{
+    CookieFunction::RegisterStore(&store);
+    EXPECT_TRUE(CookieFunction::SetSystemCookie(Shop, u"a=1; path=/auction"_qs));
+    EXPECT_TRUE(CookieFunction::SetSystemCookie(Shop, u"b=2; domain=.example.jp; path=/; expires=Thu, 01 Jan 2032"_qs));
+    EXPECT_TRUE(CookieFunction::SetSystemCookie(Shop, u"c=3; domain=www.example.jp; path=/x"_qs));
+    EXPECT_FALSE(CookieFunction::SetSystemCookie(Shop, u"d=4; domain=.attacker.test"_qs));
+    EXPECT_EQ(store.calls,
+              (QStringList{u"http://www.example.jp/auction|a|1"_qs,
+                           u"http://example.jp/|b|2; expires = Thu, 01 Jan 2032"_qs,
+                           u"http://www.example.jp/x|c|3"_qs}));
+    store.accept = false;
+    EXPECT_FALSE(CookieFunction::SetSystemCookie(Shop, u"a=1"_qs));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "web/FormScan.h"
+
+#include "common/SerialReplace.h"
+#include "web/SecretMask.h"
+#include "web/WebLog.h"
+
+namespace velmoro::FormScan {
+
+namespace {
+
+const QString FormOpen = QStringLiteral("<FORM ");
+const QString FormClose = QStringLiteral("</FORM>");
+const QString InputOpen = QStringLiteral("<INPUT ");
+
+// Position of tag (which begins with "<") in text from "from", letter case ignored; -1 when absent.
+// Pages are long and tags rare, so candidates are found by their "<" first.
+qsizetype findTag(const QString& text, const QString& tag, qsizetype from)
+{
+    const QStringView needle(tag);
+    for (qsizetype at = text.indexOf(u'<', from); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        if (QStringView(text).mid(at, needle.size()).compare(needle, Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
+}
+
+bool isListedButtonType(const QString& upperType, bool withSubmit)
+{
+    static const QStringList types = {QStringLiteral("RESET"),
+                                      QStringLiteral("CHECK"),
+                                      QStringLiteral("CHECKBOX"),
+                                      QStringLiteral("RADIOBUTTON"),
+                                      QStringLiteral("RADIO")};
+    return (withSubmit && upperType == u"SUBMIT") || types.contains(upperType);
+}
+
+QString noticeText(const QString& prefix, const QString& formName, const QString& field, const QString& value)
+{
+    return prefix + formName + u", " + field + u", " + SecretMask::ValueForNotice(field, value);
+}
+
+void scanInput(const QString& tag,
+               const QString& formName,
+               const FormScanOptions& options,
+               ScannedForms& forms,
+               const NoticeSink& notice)
+{
+    const QString name = GetAttributeValue(tag, QStringLiteral("name"));
+    const QString type = GetAttributeValue(tag, QStringLiteral("type")).toUpper();
+    const QString value = SerialReplace::ReplaceText(
+        GetAttributeValue(tag, QStringLiteral("value")), QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (options.collectHidden) {
+        if (type == u"HIDDEN") {
+            notice(noticeText(QStringLiteral("Set >> "), formName, name, value));
+            forms.inputs.PushInput(formName, name, value);
+        } else if (isListedButtonType(type, true)) {
+            notice(noticeText(QStringLiteral(">> "), formName, name, value));
+        }
+        return;
+    }
+    notice(noticeText(
+        isListedButtonType(type, false) ? QStringLiteral(">> ") : QStringLiteral("Set >> "), formName, name, value));
+}
+
+} // namespace
+
+ScannedForms ParseForms(const QString& page, const FormScanOptions& options, const NoticeSink& notice)
+{
+    ScannedForms forms;
+    qsizetype from = 0;
+    while (from < page.size()) {
+        const qsizetype open = findTag(page, FormOpen, from);
+        if (open < 0)
+            break;
+        const qsizetype close = findTag(page, FormClose, open);
+        if (close < 0) {
+            qCWarning(lcWeb) << "form at position" << open << "has no closing tag; it takes the rest of the page";
+            ParseForm(page.mid(open), options, forms, notice);
+            break;
+        }
+        const qsizetype end = close + FormClose.size();
+        ParseForm(page.mid(open, end - open), options, forms, notice);
+        from = end;
+    }
+    return forms;
+}
+
+void ParseForm(const QString& block, const FormScanOptions& options, ScannedForms& forms, const NoticeSink& notice)
+{
+    const QString tag = GetFormTag(block);
+    if (tag.isEmpty())
+        qCWarning(lcWeb) << "form opening without a closing \">\"; the form has no name or action";
+    const QString action = GetAttributeValue(tag, QStringLiteral("action"));
+    const qsizetype number = forms.names.size() + 1;
+    const QString formName = options.formNameFromAttribute ? GetAttributeValue(tag, QStringLiteral("name"))
+                                                           : QStringLiteral("FormName") + QString::number(number);
+    forms.names.append(formName);
+    forms.actions.append(action);
+
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = findTag(block, InputOpen, from);
+        if (open < 0)
+            break;
+        const qsizetype close = block.indexOf(u'>', open);
+        if (close < 0) {
+            qCWarning(lcWeb) << "input tag without a closing \">\" in form" << formName << "; scan of the form ends";
+            break;
+        }
+        scanInput(block.mid(open, close - open + 1), formName, options, forms, notice);
+        from = close + 1;
+    }
+}
+
+QString GetFormTag(const QString& block)
+{
+    const qsizetype open = findTag(block, FormOpen, 0);
+    if (open < 0)
+        return {};
+    const qsizetype close = block.indexOf(u'>', open);
+    if (close < 0)
+        return {};
+    return block.mid(open, close - open + 1);
+}
+
+QString GetAttributeValue(const QString& tag, const QString& attribute)
+{
+    if (attribute.isEmpty())
+        return {};
+    const qsizetype at = tag.indexOf(attribute, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    QString value;
+    bool quoted = false;
+    bool started = false;
+    for (qsizetype i = at + attribute.size(); i < tag.size(); ++i) {
+        const QChar ch = tag.at(i);
+        if (ch == u'"') {
+            if (quoted)
+                break;
+            while (value.startsWith(u' '))
+                value.remove(0, 1);
+            quoted = true;
+        } else if (ch == u' ' || ch == u'>') {
+            if (quoted)
+                value.append(ch);
+            else if (started)
+                break;
+        } else if (ch == u'=') {
+            if (quoted)
+                value.append(ch);
+        } else {
+            value.append(ch);
+            started = true;
+        }
+    }
+    return value;
+}
+
+} // namespace velmoro::FormScan

@@ -1,0 +1,325 @@
+#include "web/HTTPAccess.h"
+
+#include "common/StringFunc.h"
+#include "common/TextCodec.h"
+#include "web/EucSjisModule.h"
+#include "web/FormEncoder.h"
+#include "web/InternetError.h"
+#include "web/InternetRequest.h"
+#include "web/ResponseHeaders.h"
+#include "web/SecretMask.h"
+#include "web/Utf8Converter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace velmoro {
+
+const QString HTTPAccess::DefaultUserAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+const QString HTTPAccess::DefaultBoundary = QStringLiteral("-----------------------------7d33616403c6");
+
+namespace {
+
+constexpr qsizetype BodyGrowthStep = 32767;
+
+const QByteArray AcceptHeader = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
+                                "application/vnd.ms-powerpoint, application/vnd.ms-excel, application/msword, */*";
+
+struct Target
+{
+    QString error; // set when the URL cannot be used
+    QString scheme;
+    QString host;
+    int port = 0;
+    QString path;
+};
+
+Target splitUrl(const QString& url)
+{
+    Target target;
+    if (url.isEmpty()) {
+        target.error = QStringLiteral("URL is empty.");
+        return target;
+    }
+    const qsizetype schemeEnd = url.indexOf(QLatin1String("://"));
+    if (schemeEnd < 0) {
+        target.error = QStringLiteral("URL is invalid.");
+        return target;
+    }
+    target.scheme = url.left(schemeEnd).toLower();
+    const QString rest = url.mid(schemeEnd + 3);
+    const qsizetype slash = rest.indexOf(u'/');
+    const QString hostPart = slash < 0 ? rest : rest.left(slash);
+    target.path = slash < 0 ? QStringLiteral("/") : rest.mid(slash);
+    const qsizetype colon = hostPart.indexOf(u':');
+    const bool tls = target.scheme == QLatin1String("https");
+    if (colon >= 0) {
+        // An explicit port is taken for any scheme; the request then speaks HTTP (TLS for https).
+        target.host = hostPart.left(colon);
+        target.port = hostPart.mid(colon + 1).toInt();
+        if (target.port == 0)
+            target.port = tls ? 443 : 80;
+        return target;
+    }
+    target.host = hostPart;
+    if (target.scheme == QLatin1String("http"))
+        target.port = 80;
+    else if (tls)
+        target.port = 443;
+    else
+        target.error = QStringLiteral("No support protocol!!");
+    return target;
+}
+
+// Lets pending events run (timers, windows, other exchanges) at the points the exchange yields.
+void pumpEvents(int times)
+{
+    if (!QCoreApplication::instance())
+        return;
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+HTTPAccess::HTTPAccess(QObject* parent)
+    : QObject(parent)
+{
+}
+
+HTTPAccess::~HTTPAccess()
+{
+    CancelTransfer();
+}
+
+int HTTPAccess::fail(const QString& message)
+{
+    m_errorFlag = true;
+    Q_EMIT ErrorMessage(message);
+    return 0;
+}
+
+int HTTPAccess::Access(const QString& method,
+                       const QString& url,
+                       const QString& referer,
+                       const QString& cookie,
+                       const QString& formName,
+                       const QString& proxy,
+                       const QString& userName,
+                       const QString& password,
+                       bool fileDownload)
+{
+    if (m_errorFlag)
+        return 0;
+    const QString upperMethod = method.toUpper();
+    const bool isGet = upperMethod == QLatin1String("GET");
+    const bool isPost = upperMethod == QLatin1String("POST");
+    const bool isMultipart = upperMethod == QLatin1String("MULTIPARTPOST");
+    if (!isGet && !isPost && !isMultipart)
+        return fail(QStringLiteral("No support method!!"));
+    const Target target = splitUrl(url);
+    if (!target.error.isEmpty())
+        return fail(target.error);
+
+    RequestOptions options;
+    options.agent = m_userAgent;
+    options.proxy = proxy;
+    options.tls = target.scheme == QLatin1String("https");
+    options.host = target.host;
+    options.port = target.port;
+    options.method = isMultipart ? QByteArray("POST") : method.toLatin1();
+    options.userName = userName;
+    options.password = password;
+    options.connectTimeoutMs = m_connectTimeout;
+    options.sendTimeoutMs = m_sendTimeout;
+    options.receiveTimeoutMs = m_recieveTimeout;
+    options.path = target.path;
+    if (isGet && !formName.isEmpty()) {
+        // The form's fields replace whatever query the URL carried.
+        const QString query = BuildFormQuery(formName);
+        const qsizetype question = options.path.indexOf(u'?');
+        if (question >= 0)
+            options.path.truncate(question);
+        if (!query.isEmpty())
+            options.path += u'?' + query;
+    }
+    options.headers = {AcceptHeader, "Accept-Language: ja", "Proxy-Connection: Keep-Alive"};
+    if (!referer.isEmpty()) {
+        options.headers.append("Referer: " + TextCodec::toCp932(referer));
+        Q_EMIT Notice(QStringLiteral("[Send Header] Referer>> ") + referer);
+    }
+    if (!cookie.isEmpty()) {
+        options.headers.append("Cookie: " + TextCodec::toCp932(cookie));
+        Q_EMIT Notice(QStringLiteral("[Send Header] Cookie>> ") + cookie);
+    }
+    pumpEvents(2);
+
+    if (isPost) {
+        const QString query = BuildFormQuery(formName);
+        Q_EMIT Notice(QStringLiteral("[Send Header] PostData>> ") + SecretMask::MaskQuery(query));
+        options.headers.append("Content-Type: application/x-www-form-urlencoded");
+        options.body = TextCodec::toCp932(query);
+        options.hasBody = true;
+    } else if (isMultipart) {
+        options.body = BuildMultipartBody(formName, m_boundary);
+        Q_EMIT Notice(QStringLiteral("[Send Header] PostData(binary)>> ") + QString::number(options.body.size())
+                      + QStringLiteral("bytes"));
+        options.headers.append("Content-Type: multipart/form-data; boundary=" + TextCodec::toCp932(m_boundary));
+        options.hasBody = true;
+    }
+
+    QByteArray body;
+    InternetRequest request(std::move(options));
+    InternetRequest* const outerRequest = m_activeRequest;
+    m_activeRequest = &request;
+    const RequestFailure failure = request.perform(
+        [&body](const char* data, qsizetype size) {
+            if (body.capacity() < body.size() + size)
+                body.reserve(body.capacity() + BodyGrowthStep);
+            body.append(data, size);
+        },
+        [&body] { body.clear(); });
+    m_activeRequest = outerRequest;
+
+    // A failure before the header block leaves the last exchange's results; a reply without any
+    // header block (no status line at all) is all body.
+    if (request.headersComplete() || failure.number == InternetError::None) {
+        m_rawHeaders = request.headersComplete() ? TextCodec::fromCp932(request.rawHeaders()) : QString();
+        Q_EMIT Notice(QStringLiteral("\r\n[----- Reacieve Header -----]\r\n") + m_rawHeaders
+                      + QStringLiteral("-----------------------------"));
+        if (m_pageIsBody && failure.number != InternetError::None) {
+            // The previous page text outlives its body when this exchange fails during the body.
+            m_pageSource = QString::fromLatin1(m_body);
+            m_pageIsBody = false;
+        }
+        m_body = body;
+    }
+    if (failure.number != InternetError::None)
+        return fail(InternetError::GetLastErrorText(failure.number, failure.lastResponseText));
+
+    QString detectedEncoding;
+    const int status = ParseResponseHeaders(m_rawHeaders, detectedEncoding);
+    if (!fileDownload) {
+        const QString wanted = m_recieveKanjiType.toUpper();
+        m_kanjiType = wanted == QLatin1String("AUTO") ? detectedEncoding : wanted;
+    }
+    pumpEvents(1);
+    m_pageSource.clear();
+    m_pageIsBody = false;
+    if (status >= 300 && status <= 399) {
+        // A redirect has no page text.
+    } else if (fileDownload) {
+        m_pageIsBody = true;
+    } else {
+        m_pageSource = decodePage(m_body);
+        pumpEvents(1);
+        ParseForms(m_pageSource);
+    }
+    return status;
+}
+
+QString HTTPAccess::decodePage(const QByteArray& body) const
+{
+    if (m_kanjiType == QLatin1String("EUC"))
+        return TextCodec::fromCp932(EucSjisModule::EucToSjis(body));
+    if (m_kanjiType == QLatin1String("UTF8"))
+        return Utf8Converter::Utf8ToString(body, QString());
+    return TextCodec::fromCp932(body);
+}
+
+void HTTPAccess::CancelTransfer()
+{
+    if (m_activeRequest)
+        m_activeRequest->cancel();
+}
+
+int HTTPAccess::ParseResponseHeaders(const QString& rawHeaders, QString& detectedEncoding)
+{
+    ResponseHeaders parsed = ResponseHeaders::Parse(rawHeaders);
+    detectedEncoding = parsed.detectedEncoding;
+    m_headers = std::move(parsed.headers);
+    m_setCookies = std::move(parsed.setCookies);
+    m_formNames.clear();
+    m_formActions.clear();
+    m_inputs.Clear();
+    return parsed.status;
+}
+
+QString HTTPAccess::BuildFormQuery(const QString& formName)
+{
+    return FormEncoder::BuildFormQuery(m_inputs, formName, m_kanjiType);
+}
+
+QByteArray HTTPAccess::BuildMultipartBody(const QString& formName, const QString& boundary)
+{
+    return FormEncoder::BuildMultipartBody(m_inputs, formName, boundary);
+}
+
+QString HTTPAccess::URLEncode(const QByteArray& bytes)
+{
+    return FormEncoder::URLEncode(bytes);
+}
+
+void HTTPAccess::ParseForms(const QString& page)
+{
+    ScannedForms forms = FormScan::ParseForms(page, m_formScan, [this](const QString& text) { Q_EMIT Notice(text); });
+    m_formNames = std::move(forms.names);
+    m_formActions = std::move(forms.actions);
+    m_inputs = std::move(forms.inputs);
+}
+
+QString HTTPAccess::GetFormName(int no) const
+{
+    return no >= 1 && no <= m_formNames.size() ? m_formNames.at(no - 1) : QString();
+}
+
+QString HTTPAccess::GetFormAction(int no) const
+{
+    return no >= 1 && no <= m_formActions.size() ? m_formActions.at(no - 1) : QString();
+}
+
+QString HTTPAccess::GetInputValue(const QString& formName, const QString& name) const
+{
+    return m_inputs.SearchInput(formName, name);
+}
+
+void HTTPAccess::SetInputValue(const QString& formName, const QString& name, const QString& value)
+{
+    Q_EMIT Notice(QStringLiteral("Set >> ") + formName + QStringLiteral(", ") + name + QStringLiteral(", ")
+                  + SecretMask::ValueForNotice(name, value));
+    m_inputs.PushInput(formName, name, value);
+}
+
+void HTTPAccess::SetInputBinaryValue(const QString& formName, const QString& name, const QByteArray& value)
+{
+    Q_EMIT Notice(QStringLiteral("Set >> ") + formName + QStringLiteral(", ") + name + QStringLiteral(", [binary]"));
+    m_inputs.PushInput(formName, name, FormValue::fromBytes(value));
+}
+
+void HTTPAccess::SetInputValuesFromFile(const QString& formName, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Q_EMIT ErrorMessage(file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Q_EMIT ErrorMessage(file.errorString());
+        return;
+    }
+    for (const QString& rawLine : TextCodec::fromCp932(bytes).split(u'\n')) {
+        const QString line = StringFunc::TrimSpaces(rawLine);
+        if (line.isEmpty() || line.startsWith(u'\''))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString name = StringFunc::TrimSpaces(line.left(eq));
+        if (name.isEmpty())
+            continue;
+        SetInputValue(formName, name, StringFunc::TrimSpaces(line.mid(eq + 1)));
+    }
+}
+
+} // namespace velmoro

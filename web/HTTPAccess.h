@@ -1,0 +1,126 @@
+#pragma once
+
+#include "web/FormScan.h"
+#include "web/HTMLFormInputList.h"
+#include "web/RecieveHeaderList.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace velmoro {
+
+class InternetRequest;
+
+// One HTTP exchange and the results of the last one. Access() blocks its caller but lets the
+// program's events run while it waits, so another HTTPAccess may run a whole exchange meanwhile;
+// one object is never used by two exchanges at once.
+// ErrorFlag is sticky: any failure sets it, and while it is set Access() does nothing.
+class HTTPAccess : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString DefaultUserAgent;
+    static const QString DefaultBoundary;
+
+    explicit HTTPAccess(QObject* parent = nullptr);
+    ~HTTPAccess() override;
+
+    QString UserAgent() const { return m_userAgent; }
+    void SetUserAgent(const QString& value) { m_userAgent = value; }
+    QString Boundary() const { return m_boundary; }
+    void SetBoundary(const QString& value) { m_boundary = value; }
+    int ConnectTimeout() const { return m_connectTimeout; }
+    void SetConnectTimeout(int ms) { m_connectTimeout = ms; }
+    int SendTimeout() const { return m_sendTimeout; }
+    void SetSendTimeout(int ms) { m_sendTimeout = ms; }
+    int RecieveTimeout() const { return m_recieveTimeout; }
+    void SetRecieveTimeout(int ms) { m_recieveTimeout = ms; }
+    // "AUTO", "EUC", "SJIS" or "UTF8", any letter case.
+    QString RecieveKanjiType() const { return m_recieveKanjiType; }
+    void SetRecieveKanjiType(const QString& value) { m_recieveKanjiType = value; }
+    bool GetFormNameFlag() const { return m_formScan.formNameFromAttribute; }
+    void SetGetFormNameFlag(bool value) { m_formScan.formNameFromAttribute = value; }
+    bool GetHiddenNodeFlag() const { return m_formScan.collectHidden; }
+    void SetGetHiddenNodeFlag(bool value) { m_formScan.collectHidden = value; }
+    bool ErrorFlag() const { return m_errorFlag; }
+    void SetErrorFlag(bool value) { m_errorFlag = value; }
+
+    // The encoding of the last received page; also the one form values are sent in.
+    QString KanjiType() const { return m_kanjiType; }
+
+    // One exchange. method is "GET", "POST" or "MULTIPARTPOST" in any letter case; formName's fields
+    // become the query (GET) or the body (POST). Returns the status code, 0 on failure.
+    int Access(const QString& method,
+               const QString& url,
+               const QString& referer,
+               const QString& cookie,
+               const QString& formName,
+               const QString& proxy,
+               const QString& userName,
+               const QString& password,
+               bool fileDownload);
+
+    // Page text; in download mode the body bytes themselves, one character per byte (Latin-1).
+    QString GetPageSource() const { return m_pageIsBody ? QString::fromLatin1(m_body) : m_pageSource; }
+    QString GetPageHeaders() const { return m_rawHeaders; }
+    QByteArray GetPageOriginalSource() const { return m_body; }
+    QStringList GetSetCookies() const { return m_setCookies; }
+    QString GetHeaderValue(const QString& name) const { return m_headers.SearchValue(name); }
+    QString GetFormName(int no) const;
+    QString GetFormAction(int no) const;
+
+    QString GetInputValue(const QString& formName, const QString& name) const;
+    void SetInputValue(const QString& formName, const QString& name, const QString& value);
+    void SetInputBinaryValue(const QString& formName, const QString& name, const QByteArray& value);
+    void SetInputValuesFromFile(const QString& formName, const QString& path);
+    const HTMLFormInputList& FormInputs() const { return m_inputs; }
+
+    // Kept for the interface; aborting is done by SiteAccess replacing the object.
+    void Abort() { }
+    // Ends a running exchange as failed ("operation canceled"); nothing when none runs.
+    void CancelTransfer();
+    bool IsBusy() const { return m_activeRequest != nullptr; }
+
+    // Building blocks of the exchange.
+    int ParseResponseHeaders(const QString& rawHeaders, QString& detectedEncoding);
+    QString BuildFormQuery(const QString& formName);
+    QByteArray BuildMultipartBody(const QString& formName, const QString& boundary);
+    static QString URLEncode(const QByteArray& bytes);
+    void ParseForms(const QString& page);
+
+Q_SIGNALS:
+    void ErrorMessage(const QString& message);
+    void Notice(const QString& message);
+
+private:
+    int fail(const QString& message);
+    QString decodePage(const QByteArray& body) const;
+    void appendBody(const char* data, qsizetype size);
+
+    QString m_userAgent = DefaultUserAgent;
+    QString m_boundary = DefaultBoundary;
+    int m_connectTimeout = 10000;
+    int m_sendTimeout = 10000;
+    int m_recieveTimeout = 30000;
+    QString m_recieveKanjiType = QStringLiteral("AUTO");
+    FormScanOptions m_formScan;
+    bool m_errorFlag = false;
+
+    QString m_kanjiType;
+    QString m_rawHeaders;
+    QByteArray m_body;
+    QString m_pageSource;
+    // In download mode the page text is the body itself; it is only widened to text when asked for.
+    bool m_pageIsBody = false;
+    QStringList m_setCookies;
+    RecieveHeaderList m_headers;
+    QStringList m_formNames;
+    QStringList m_formActions;
+    HTMLFormInputList m_inputs;
+
+    InternetRequest* m_activeRequest = nullptr;
+};
+
+} // namespace velmoro

@@ -1,0 +1,270 @@
+#include "web/InternetRequest.h"
+
+#include "common/TextCodec.h"
+#include "web/CurlMultiDriver.h"
+#include "web/InternetError.h"
+#include "web/WebLog.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <mutex>
+
+namespace velmoro {
+
+namespace {
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QByteArray encodePath(const QString& path)
+{
+    const QByteArray bytes = TextCodec::toCp932(path);
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        // Spaces, controls and bytes above ASCII are not valid in a request line; sending them escaped
+        // also keeps a path from ever breaking the request line.
+        if (b <= 0x20 || b >= 0x7F) {
+            out.append('%');
+            out.append(QByteArray::number(b, 16).rightJustified(2, '0').toUpper());
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+InternetRequest::InternetRequest(RequestOptions options)
+    : m_options(std::move(options))
+{
+    initCurlOnce();
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, &InternetRequest::onWatchdog);
+}
+
+InternetRequest::~InternetRequest() = default;
+
+QByteArray InternetRequest::effectiveUrl(const RequestOptions& options)
+{
+    return QByteArray(options.tls ? "https://" : "http://") + options.host.toUtf8() + ':'
+        + QByteArray::number(options.port) + encodePath(options.path);
+}
+
+RequestFailure InternetRequest::perform(const BodySink& sink, const std::function<void()>& resetBody)
+{
+    m_sink = sink;
+    m_resetBody = resetBody;
+    m_headerBlock.clear();
+    m_headersComplete = false;
+    m_uploadDone = !m_options.hasBody;
+    if (!QCoreApplication::instance()) {
+        qCWarning(lcWeb) << "a transfer needs an application event loop; none exists";
+        return {InternetError::InternalError, {}};
+    }
+    m_driver = std::make_unique<CurlMultiDriver>();
+    m_easy.reset(curl_easy_init());
+    if (!m_driver->isValid() || !m_easy || !configure())
+        return {InternetError::OutOfHandles, {}};
+    if (m_abort == Abort::Cancelled)
+        return {InternetError::OperationCancelled, {}};
+
+    const CURLcode rc = m_driver->run(m_easy.get());
+    m_watchdog.stop();
+    RequestFailure failure;
+    switch (m_abort) {
+    case Abort::HeaderOverflow:
+        failure.number = InternetError::InvalidServerResponse;
+        break;
+    case Abort::TimedOut:
+        failure.number = InternetError::Timeout;
+        break;
+    case Abort::Cancelled:
+        failure.number = InternetError::OperationCancelled;
+        break;
+    case Abort::None:
+        failure.number = InternetError::FromCurlCode(rc);
+        break;
+    }
+    failure.lastResponseText = QString::fromUtf8(m_errorText);
+    if (failure.number != InternetError::None)
+        qCWarning(lcWeb).noquote() << "request to" << m_options.host << "port" << m_options.port
+                                   << "failed:" << failure.number
+                                   << (m_errorText[0] ? m_errorText : curl_easy_strerror(rc));
+    m_easy.reset();
+    m_driver.reset();
+    return failure;
+}
+
+void InternetRequest::cancel()
+{
+    abortWith(Abort::Cancelled);
+    if (m_driver)
+        m_driver->stop(CURLE_ABORTED_BY_CALLBACK);
+}
+
+bool InternetRequest::configure()
+{
+    CURL* easy = m_easy.get();
+    m_url = effectiveUrl(m_options);
+    m_agent = m_options.agent.toUtf8();
+    curl_slist* list = nullptr;
+    for (const QByteArray& header : m_options.headers) {
+        curl_slist* grown = curl_slist_append(list, header.constData());
+        if (!grown) {
+            curl_slist_free_all(list);
+            return false;
+        }
+        list = grown;
+    }
+    m_headerList.reset(list);
+
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, m_url.constData()) == CURLE_OK;
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, m_options.method.constData());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, m_agent.constData());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headerList.get());
+    // The path goes out exactly as the page gave it: no dot-segment clean-up.
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    // A server that answers without a status line still delivers its bytes; the caller sees status 0.
+    curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 1L);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    if (m_options.hasBody) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_options.body.constData());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_options.body.size()));
+    }
+    if (!m_options.proxy.isEmpty()) {
+        m_proxy = m_options.proxy.toUtf8();
+        curl_easy_setopt(easy, CURLOPT_PROXY, m_proxy.constData());
+        // A named proxy takes every request; the environment's bypass list does not apply to it.
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    }
+    if (!m_options.userName.isEmpty()) {
+        m_user = m_options.userName.toUtf8();
+        m_password = m_options.password.toUtf8();
+        curl_easy_setopt(easy, CURLOPT_USERNAME, m_user.constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, m_password.constData());
+        // Credentials go out only when the server asks for them.
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    }
+    if (m_options.connectTimeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &InternetRequest::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &InternetRequest::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &InternetRequest::onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &InternetRequest::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    return ok;
+}
+
+size_t InternetRequest::onHeader(char* data, size_t size, size_t count, void* self)
+{
+    auto* request = static_cast<InternetRequest*>(self);
+    const size_t total = size * count;
+    request->noteActivity();
+    if (!request->m_uploadDone) {
+        request->m_uploadDone = true;
+        request->armWatchdog(request->m_options.receiveTimeoutMs);
+    }
+    QByteArray line(data, static_cast<qsizetype>(total));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (request->m_headersComplete) {
+        // A further response after an interim or authentication one: only the last one counts.
+        request->m_headerBlock.clear();
+        request->m_headersComplete = false;
+        if (request->m_resetBody)
+            request->m_resetBody();
+    }
+    if (line.isEmpty()) {
+        request->m_headersComplete = true;
+        return total;
+    }
+    if (request->m_headerBlock.size() + line.size() + 2 > HeaderBlockLimit) {
+        qCWarning(lcWeb) << "response header block exceeds" << HeaderBlockLimit << "bytes";
+        request->abortWith(Abort::HeaderOverflow);
+        return 0;
+    }
+    request->m_headerBlock.append(line);
+    request->m_headerBlock.append("\r\n", 2);
+    return total;
+}
+
+size_t InternetRequest::onBody(char* data, size_t size, size_t count, void* self)
+{
+    auto* request = static_cast<InternetRequest*>(self);
+    const auto total = static_cast<qsizetype>(size * count);
+    request->noteActivity();
+    for (qsizetype at = 0; at < total; at += BodyPieceSize)
+        request->m_sink(data + at, std::min(BodyPieceSize, total - at));
+    return static_cast<size_t>(total);
+}
+
+int InternetRequest::onConnected(void* self, char*, char*, int, int)
+{
+    auto* request = static_cast<InternetRequest*>(self);
+    request->armWatchdog(request->m_uploadDone ? request->m_options.receiveTimeoutMs
+                                               : request->m_options.sendTimeoutMs);
+    return CURL_PREREQFUNC_OK;
+}
+
+int InternetRequest::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow)
+{
+    auto* request = static_cast<InternetRequest*>(self);
+    if (!request->m_uploadDone && upTotal > 0 && upNow >= upTotal) {
+        request->m_uploadDone = true;
+        request->armWatchdog(request->m_options.receiveTimeoutMs);
+    } else if (upNow > 0 && !request->m_uploadDone) {
+        request->noteActivity();
+    }
+    return 0;
+}
+
+void InternetRequest::noteActivity()
+{
+    m_lastActivity.restart();
+}
+
+void InternetRequest::armWatchdog(int timeoutMs)
+{
+    m_watchdogLimitMs = timeoutMs;
+    if (timeoutMs <= 0) {
+        m_watchdog.stop();
+        return;
+    }
+    m_lastActivity.restart();
+    m_watchdog.start(timeoutMs);
+}
+
+void InternetRequest::onWatchdog()
+{
+    const qint64 idle = m_lastActivity.elapsed();
+    if (idle < m_watchdogLimitMs) {
+        m_watchdog.start(static_cast<int>(m_watchdogLimitMs - idle));
+        return;
+    }
+    abortWith(Abort::TimedOut);
+    if (m_driver)
+        m_driver->stop(CURLE_OPERATION_TIMEDOUT);
+}
+
+void InternetRequest::abortWith(Abort reason)
+{
+    if (m_abort == Abort::None)
+        m_abort = reason;
+}
+
+} // namespace velmoro

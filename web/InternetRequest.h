@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <memory>
+
+namespace velmoro {
+
+class CurlMultiDriver;
+
+// One HTTP/1.0 request as the program has always made it: method text as given, the caller's headers
+// in their order, no cache, no automatic redirects or cookies, TLS when asked (on any port), a named
+// proxy or the system's proxy settings (the http_proxy/https_proxy/no_proxy environment).
+struct RequestOptions
+{
+    QString agent;
+    QString proxy; // "" for the system's settings
+    bool tls = false;
+    QString host;
+    int port = 80;
+    QString path = QStringLiteral("/");
+    QByteArray method = "GET";
+    QList<QByteArray> headers; // "Name: value" lines without CR LF
+    QString userName;
+    QString password;
+    int connectTimeoutMs = 0; // 0 or less: no limit of our own
+    int sendTimeoutMs = 0;
+    int receiveTimeoutMs = 0;
+    QByteArray body;
+    bool hasBody = false;
+};
+
+struct RequestFailure
+{
+    int number = 0; // InternetError number; 0 when the request succeeded
+    QString lastResponseText;
+};
+
+// The internet layer under HTTPAccess. perform() blocks the caller but keeps the event loop running.
+class InternetRequest : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qsizetype HeaderBlockLimit = 32766;
+    static constexpr qsizetype BodyPieceSize = 1024;
+
+    using BodySink = std::function<void(const char* data, qsizetype size)>;
+
+    explicit InternetRequest(RequestOptions options);
+    ~InternetRequest() override;
+
+    // Runs the request. Body pieces of at most BodyPieceSize bytes go to sink as they arrive; a new
+    // response (after an authentication round) calls resetBody first. Returns the failure, if any.
+    RequestFailure perform(const BodySink& sink, const std::function<void()>& resetBody);
+
+    // The response header block: status line and header lines, each ended by CR LF.
+    QByteArray rawHeaders() const { return m_headerBlock; }
+    bool headersComplete() const { return m_headersComplete; }
+
+    // Ends a running request; perform() then reports OperationCancelled.
+    void cancel();
+
+    // The URL libcurl is given; path bytes outside printable ASCII are percent-encoded.
+    static QByteArray effectiveUrl(const RequestOptions& options);
+
+private:
+    enum class Abort { None, HeaderOverflow, TimedOut, Cancelled };
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    static int onConnected(void* self, char*, char*, int, int);
+    static int onProgress(void* self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow);
+
+    bool configure();
+    void noteActivity();
+    void armWatchdog(int timeoutMs);
+    void onWatchdog();
+    void abortWith(Abort reason);
+
+    RequestOptions m_options;
+    struct HeaderListDeleter
+    {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+    struct EasyDeleter
+    {
+        void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    };
+
+    std::unique_ptr<CurlMultiDriver> m_driver;
+    std::unique_ptr<CURL, EasyDeleter> m_easy;
+    std::unique_ptr<curl_slist, HeaderListDeleter> m_headerList;
+    QByteArray m_url;
+    QByteArray m_agent;
+    QByteArray m_proxy;
+    QByteArray m_user;
+    QByteArray m_password;
+    QByteArray m_headerBlock;
+    bool m_headersComplete = false;
+    BodySink m_sink;
+    std::function<void()> m_resetBody;
+    Abort m_abort = Abort::None;
+    // Send and receive time-outs are idle limits: the time since the last byte moved either way.
+    QTimer m_watchdog;
+    QElapsedTimer m_lastActivity;
+    int m_watchdogLimitMs = 0;
+    bool m_uploadDone = false;
+    char m_errorText[256] = {};
+};
+
+} // namespace velmoro

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "web/RecieveHeaderList.h"
+
+#include <QStringList>
+
+namespace velmoro {
+
+// What the raw response header block tells: status, page encoding, headers and Set-Cookie values.
+struct ResponseHeaders
+{
+    int status = 0; // 0 when no status line was recognised
+    QString detectedEncoding = QStringLiteral("SJIS"); // "EUC" or "SJIS"; UTF-8 is not detected from headers
+    RecieveHeaderList headers; // every header except Content-Type and Set-Cookie
+    QStringList setCookies; // in the order received
+
+    // Lines are split at CR LF; the first line without ":" is the status line.
+    static ResponseHeaders Parse(const QString& rawHeaders);
+};
+
+} // namespace velmoro

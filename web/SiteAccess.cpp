@@ -1,0 +1,195 @@
+#include "web/SiteAccess.h"
+
+#include "web/CookieFunction.h"
+#include "web/WebLog.h"
+
+namespace velmoro {
+
+namespace {
+
+QString statusNotice(int status)
+{
+    return QStringLiteral("Status > ") + QString::number(status) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+SiteAccess::SiteAccess(QObject* parent)
+    : QObject(parent)
+    , m_http(makeExchange())
+    , m_cookies(std::make_shared<CookieList>())
+{
+}
+
+SiteAccess::~SiteAccess() = default;
+
+std::shared_ptr<HTTPAccess> SiteAccess::makeExchange()
+{
+    auto http = std::make_shared<HTTPAccess>();
+    connect(http.get(), &HTTPAccess::ErrorMessage, this, &SiteAccess::ErrorMessage);
+    connect(http.get(), &HTTPAccess::Notice, this, &SiteAccess::Notice);
+    return http;
+}
+
+void SiteAccess::GetAccess(const QString& url,
+                           const QString& formName,
+                           const QString& proxy,
+                           const QString& userName,
+                           const QString& password,
+                           bool fileDownload)
+{
+    request(QStringLiteral("GET"),
+            QStringLiteral("Connect [GET]> "),
+            url,
+            formName,
+            proxy,
+            userName,
+            password,
+            fileDownload);
+}
+
+void SiteAccess::PostAccess(const QString& url,
+                            const QString& formName,
+                            const QString& proxy,
+                            const QString& userName,
+                            const QString& password,
+                            bool fileDownload)
+{
+    request(QStringLiteral("POST"),
+            QStringLiteral("Connect [POST]> "),
+            url,
+            formName,
+            proxy,
+            userName,
+            password,
+            fileDownload);
+}
+
+void SiteAccess::MultipartPostAccess(const QString& url,
+                                     const QString& formName,
+                                     const QString& proxy,
+                                     const QString& userName,
+                                     const QString& password,
+                                     bool fileDownload)
+{
+    request(QStringLiteral("MULTIPARTPOST"),
+            QStringLiteral("Connect [POST] multipart> "),
+            url,
+            formName,
+            proxy,
+            userName,
+            password,
+            fileDownload);
+}
+
+void SiteAccess::request(const QString& method,
+                         const QString& label,
+                         const QString& url,
+                         const QString& formName,
+                         const QString& proxy,
+                         const QString& userName,
+                         const QString& password,
+                         bool fileDownload)
+{
+    Q_EMIT Notice(label + url);
+    const std::shared_ptr<HTTPAccess> http = m_http;
+    const QString cookie = m_cookies->GetCookieString(url);
+    m_resultNo = http->Access(method, url, m_lastUrl, cookie, formName, proxy, userName, password, fileDownload);
+    Q_EMIT Notice(statusNotice(m_resultNo));
+    m_lastUrl = url;
+    followRedirects(*http, proxy, userName, password, fileDownload);
+    if (m_resultNo == 0)
+        return;
+    storeCookies(http->GetSetCookies(), m_lastUrl);
+}
+
+void SiteAccess::followRedirects(
+    HTTPAccess& http, const QString& proxy, const QString& userName, const QString& password, bool fileDownload)
+{
+    int followed = 0;
+    while (m_resultNo >= 300 && m_resultNo <= 399) {
+        if (followed == MaxRedirects) {
+            qCWarning(lcWeb) << "redirect chain longer than" << MaxRedirects << "steps stopped at" << m_lastUrl;
+            http.SetErrorFlag(true);
+            m_resultNo = 0;
+            Q_EMIT ErrorMessage(QStringLiteral("Too many redirects: stopped after %1.").arg(MaxRedirects));
+            return;
+        }
+        ++followed;
+        storeCookies(http.GetSetCookies(), m_lastUrl);
+        const QString current = ResolveLocation(http.GetHeaderValue(QStringLiteral("Location")), m_lastUrl);
+        Q_EMIT Notice(QStringLiteral("Connect (Redirect)> ") + current);
+        // A download stays a download across redirects: an update file moved elsewhere still arrives
+        // as its bytes.
+        m_resultNo = http.Access(QStringLiteral("GET"),
+                                 current,
+                                 m_lastUrl,
+                                 m_cookies->GetCookieString(current),
+                                 {},
+                                 proxy,
+                                 userName,
+                                 password,
+                                 fileDownload);
+        m_lastUrl = current;
+        Q_EMIT Notice(statusNotice(m_resultNo));
+    }
+}
+
+void SiteAccess::storeCookies(const QStringList& setCookies, const QString& url)
+{
+    for (const QString& cookie : setCookies) {
+        if (m_ieCookieKeep)
+            CookieFunction::SetSystemCookie(url, cookie);
+        m_cookies->SetCookie(cookie, url);
+    }
+}
+
+void SiteAccess::SetCookie(const QString& value, const QString& currentUrl)
+{
+    const QString storeUrl = currentUrl.isEmpty() ? m_lastUrl : currentUrl;
+    if (m_ieCookieKeep && !storeUrl.isEmpty())
+        CookieFunction::SetSystemCookie(storeUrl, value);
+    m_cookies->SetCookie(value, currentUrl);
+}
+
+void SiteAccess::Abort()
+{
+    if (m_http)
+        m_http->CancelTransfer();
+    m_http = makeExchange();
+}
+
+void SiteAccess::SetCookieObject(std::shared_ptr<CookieList> jar)
+{
+    if (jar)
+        m_cookies = std::move(jar);
+}
+
+QString SiteAccess::ResolveLocation(const QString& location, const QString& currentUrl)
+{
+    if (location.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || location.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return location;
+    const qsizetype schemeEnd = currentUrl.indexOf(QLatin1String("://"));
+    if (currentUrl.isEmpty() || schemeEnd < 0)
+        return location;
+    QString root;
+    QString folder;
+    const qsizetype rootSlash = currentUrl.indexOf(u'/', schemeEnd + 3);
+    if (rootSlash < 0) {
+        root = currentUrl + u'/';
+        folder = root;
+    } else {
+        root = currentUrl.left(rootSlash + 1);
+        folder = currentUrl.left(currentUrl.lastIndexOf(u'/') + 1);
+    }
+    if (location.isEmpty())
+        return folder;
+    if (location.startsWith(u'/'))
+        return root + location.mid(1);
+    if (location.startsWith(QLatin1String("./")))
+        return folder + location.mid(2);
+    return folder + location;
+}
+
+} // namespace velmoro

@@ -1,0 +1,7 @@
+#include "web/WebLog.h"
+
+namespace velmoro {
+
+Q_LOGGING_CATEGORY(lcWeb, "velmoro.web")
+
+} // namespace velmoro
