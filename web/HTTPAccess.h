@@ -77,6 +77,22 @@ public:
     void SetInputValuesFromFile(const QString& formName, const QString& path);
     const HTMLFormInputList& FormInputs() const { return m_inputs; }
 
+    // Every response replaces the forms; a request that is repeated after an empty reply needs the
+    // forms it was sent with back.
+    struct FormSnapshot
+    {
+        QStringList names;
+        QStringList actions;
+        HTMLFormInputList inputs;
+    };
+    FormSnapshot SaveForms() const { return {m_formNames, m_formActions, m_inputs}; }
+    void RestoreForms(const FormSnapshot& forms)
+    {
+        m_formNames = forms.names;
+        m_formActions = forms.actions;
+        m_inputs = forms.inputs;
+    }
+
     // Kept for the interface; aborting is done by SiteAccess replacing the object.
     void Abort() { }
     // Ends a running exchange as failed ("operation canceled"); nothing when none runs.

@@ -46,6 +46,9 @@ QString encodingOf(const QString& contentType, const QString& current)
     QString encoding = current;
     if (upper.contains(QLatin1String("EUC")))
         encoding = QStringLiteral("EUC");
+    // A page that says it is UTF-8 is read as UTF-8; read as Shift_JIS it would be garbage.
+    else if (upper.contains(QLatin1String("UTF-8")) || upper.contains(QLatin1String("UTF8")))
+        encoding = QStringLiteral("UTF8");
     for (const QString& name : sjisNames) {
         if (upper.contains(name))
             return QStringLiteral("SJIS");

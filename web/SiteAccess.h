@@ -57,6 +57,8 @@ public:
     {
         m_http->SetInputBinaryValue(formName, name, value);
     }
+    HTTPAccess::FormSnapshot SaveForms() const { return m_http->SaveForms(); }
+    void RestoreForms(const HTTPAccess::FormSnapshot& forms) { m_http->RestoreForms(forms); }
     void SetInputValuesFromFile(const QString& formName, const QString& path)
     {
         m_http->SetInputValuesFromFile(formName, path);

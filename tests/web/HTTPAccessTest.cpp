@@ -381,16 +381,21 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCase{"forms_eucjp.html", "text/html", u"euc"_qs, u"EUC"_qs, "%A5%C6%A5%B9%A5%C8"},
                     PageCase{"forms_sjis.html", "text/html; charset=EUC-JP", u"Sjis"_qs, u"SJIS"_qs, "%83e%83X%83g"}));
 
-TEST_F(HttpExchange, Utf8PagesAreDecodedWhenAsked)
+TEST_F(HttpExchange, Utf8PagesAreDecodedWhenLabelledOrAsked)
 {
-    RawHttpServer server(
+    RawHttpServer labelled(
         always(ok(QByteArray("<p>入札</p>\xF0\x9F\x98\x80"), {"Content-Type: text/html; charset=UTF-8"})));
-    ASSERT_EQ(get(server.url()), 200);
-    EXPECT_EQ(http.KanjiType(), u"SJIS"_qs); // UTF-8 is not detected from the header
-    http.SetRecieveKanjiType(u"utf8"_qs);
-    ASSERT_EQ(get(server.url()), 200);
+    ASSERT_EQ(get(labelled.url()), 200);
     EXPECT_EQ(http.KanjiType(), u"UTF8"_qs);
     EXPECT_EQ(http.GetPageSource(), u"<p>入札</p>"_qs); // the four-byte form is dropped
+
+    RawHttpServer unlabelled(always(ok(QByteArray("<p>入札</p>"), {"Content-Type: text/html"})));
+    ASSERT_EQ(get(unlabelled.url()), 200);
+    EXPECT_EQ(http.KanjiType(), u"SJIS"_qs);
+    http.SetRecieveKanjiType(u"utf8"_qs);
+    ASSERT_EQ(get(unlabelled.url()), 200);
+    EXPECT_EQ(http.KanjiType(), u"UTF8"_qs);
+    EXPECT_EQ(http.GetPageSource(), u"<p>入札</p>"_qs);
 }
 
 TEST_F(HttpExchange, NamedAndEnvironmentProxiesGetTheFullUrl)

@@ -38,7 +38,9 @@ TEST(ResponseHeaders, EncodingFromContentType)
         {u"text/html; charset=euc-jp"_qs, u"EUC"_qs},
         {u"text/html; charset=Shift_JIS"_qs, u"SJIS"_qs},
         {u"text/html; charset=x-sjis"_qs, u"SJIS"_qs},
-        {u"text/html; charset=UTF-8"_qs, u"SJIS"_qs},
+        {u"text/html; charset=UTF-8"_qs, u"UTF8"_qs},
+        {u"text/html; charset=utf8"_qs, u"UTF8"_qs},
+        {u"text/html; charset=UTF-8; x=shift_jis"_qs, u"SJIS"_qs},
         {u"text/html; charset=EUC-JP; x=shift_jis"_qs, u"SJIS"_qs}, // naming both gives SJIS
         {QString(), u"SJIS"_qs},
     };

@@ -1,0 +1,58 @@
+#include "AuctionSession.h"
+
+#include "web/CookieList.h"
+#include "web/SiteAccess.h"
+
+#include <QLoggingCategory>
+
+namespace velmoro {
+
+Q_LOGGING_CATEGORY(lcSession, "velmoro.auction")
+
+namespace {
+AuctionSession* programSession = nullptr;
+} // namespace
+
+AuctionSession::AuctionSession(SiteHosts hosts)
+    : m_site(std::move(hosts))
+{
+}
+
+AuctionSession::~AuctionSession()
+{
+    if (programSession == this)
+        programSession = nullptr;
+}
+
+std::unique_ptr<SiteAccess> AuctionSession::NewSiteAccess() const
+{
+    auto access = std::make_unique<SiteAccess>();
+    if (m_jar)
+        access->SetCookieObject(m_jar);
+    return access;
+}
+
+void AuctionSession::LoadServerList()
+{
+    SiteAccess access;
+    QString failure;
+    QObject::connect(&access, &SiteAccess::ErrorMessage, [&failure](const QString& message) { failure = message; });
+    access.GetAccess(m_site.ServerListURL());
+    const QString text = access.GetPageSource();
+    if (!m_site.SetServerList(text))
+        qCWarning(lcSession).noquote()
+            << "the auction-server list could not be used; every auction uses the default page host."
+            << (failure.isEmpty() ? QStringLiteral("(wrong number of entries)") : failure);
+}
+
+AuctionSession* AuctionSession::Program()
+{
+    return programSession;
+}
+
+void AuctionSession::InstallProgramSession(AuctionSession* session)
+{
+    programSession = session;
+}
+
+} // namespace velmoro

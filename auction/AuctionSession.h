@@ -1,0 +1,47 @@
+#pragma once
+
+#include "auction/SiteHosts.h"
+#include "auction/YAuctionModule.h"
+
+#include <memory>
+
+namespace velmoro {
+
+class CookieList;
+class SiteAccess;
+
+// What every site worker shares for the whole run: where the site is, the auction-server table, the
+// signed-in cookie jar (none until the first successful sign-in) and the proxy text ("" = direct).
+class AuctionSession
+{
+public:
+    explicit AuctionSession(SiteHosts hosts = SiteHosts::defaults());
+    ~AuctionSession();
+
+    const SiteHosts& Hosts() const { return m_site.Hosts(); }
+    YAuctionModule& Site() { return m_site; }
+    const YAuctionModule& Site() const { return m_site; }
+
+    std::shared_ptr<CookieList> CookieJar() const { return m_jar; }
+    void SetCookieJar(std::shared_ptr<CookieList> jar) { m_jar = std::move(jar); }
+    QString Proxy() const { return m_proxy; }
+    void SetProxy(const QString& proxy) { m_proxy = proxy; }
+
+    // A page-fetch object that sends and keeps the session's cookies.
+    std::unique_ptr<SiteAccess> NewSiteAccess() const;
+
+    // Fetches the server list from the maker's server (direct, no proxy); any failure leaves the
+    // table empty, so every auction uses the default page host.
+    void LoadServerList();
+
+    // The session the program runs with; the start routine installs it.
+    static AuctionSession* Program();
+    static void InstallProgramSession(AuctionSession* session);
+
+private:
+    YAuctionModule m_site;
+    std::shared_ptr<CookieList> m_jar;
+    QString m_proxy;
+};
+
+} // namespace velmoro

@@ -1,0 +1,304 @@
+#include "SiteFixture.h"
+
+#include "auction/BidTexts.h"
+#include "auction/CLヤフオクウォッチ情報.h"
+#include "auction/CLヤフオクログイン.h"
+#include "auction/CLヤフオク入札.h"
+#include "auction/CLヤフオク情報取得.h"
+#include "web/CookieList.h"
+
+using namespace velmoro;
+using velmoro::test::SiteFixture;
+
+namespace {
+
+// Everything a worker reported, in order, as text.
+using Events = QStringList;
+
+class SignIn : public SiteFixture
+{
+protected:
+    Events run(const QString& id, const QString& password)
+    {
+        Events events;
+        CLヤフオクログイン login(session());
+        login.NowLogin.Subscribe([&](const QString& who) { events << u"NowLogin "_qs + who; });
+        login.LoginComp.Subscribe([&](const QString& who) { events << u"LoginComp "_qs + who; });
+        login.LoginFail.Subscribe([&](const QString& who) { events << u"LoginFail "_qs + who; });
+        login.ErrorMessage.Subscribe([&](const QString& who, const QString&) { events << u"ErrorMessage "_qs + who; });
+        login.ログイン(id, password);
+        jar = login.GetCookie();
+        return events;
+    }
+    std::shared_ptr<CookieList> jar;
+};
+
+TEST_F(SignIn, ChallengeFormAcceptedAndRefused)
+{
+    EXPECT_EQ(run(u"alice"_qs, u"wrong"_qs), (Events{u"NowLogin alice"_qs, u"LoginFail alice"_qs}));
+    EXPECT_EQ(run(u"ALICE"_qs, u"secret"_qs),
+              (Events{u"NowLogin ALICE"_qs, u"LoginFail ALICE"_qs})); // the site's IDs are exact
+    EXPECT_EQ(run(u"alice"_qs, u"secret"_qs), (Events{u"NowLogin alice"_qs, u"LoginComp alice"_qs}));
+    // The jar keeps the session cookies, and the clear password never went out.
+    ASSERT_TRUE(jar);
+    EXPECT_FALSE(jar->GetCookieString(u"http://page.auctions.example/jp/auction/x"_qs).isEmpty());
+    for (const auto& entry : simulator().record().entries()) {
+        for (const auto& [name, value] : entry.fields)
+            EXPECT_NE(value, u"secret"_qs) << name.toStdString();
+    }
+}
+
+TEST_F(SignIn, PasswordReconfirmationOfASignedInUser)
+{
+    EXPECT_EQ(run(u"bob"_qs, u"hunter2"_qs), (Events{u"NowLogin bob"_qs, u"LoginComp bob"_qs}));
+    EXPECT_TRUE(requested(u"/config/login_verify"_qs).isEmpty());
+    // Signing in again with the signed-in jar: the site asks for the password once more.
+    session().SetCookieJar(jar);
+    EXPECT_EQ(run(u"bob"_qs, u"wrong"_qs), (Events{u"NowLogin bob"_qs, u"LoginFail bob"_qs}));
+    EXPECT_EQ(run(u"bob"_qs, u"hunter2"_qs), (Events{u"NowLogin bob"_qs, u"LoginComp bob"_qs}));
+    EXPECT_EQ(requested(u"/config/login_verify"_qs).size(), 2);
+}
+
+TEST_F(SignIn, UnreachableSiteEndsInLoginFail)
+{
+    session().SetProxy(u"127.0.0.1:1"_qs);
+    const Events events = run(u"alice"_qs, u"secret"_qs);
+    EXPECT_EQ(events.first(), u"NowLogin alice"_qs);
+    EXPECT_EQ(events.last(), u"LoginFail alice"_qs);
+    EXPECT_TRUE(events.contains(u"ErrorMessage alice"_qs));
+}
+
+TEST(SignInRules, GreetingAndClearPasswordTargets)
+{
+    EXPECT_TRUE(CLヤフオクログイン::IsLoggedInPage(u"<p>こんにちは、 ALICE さん</p>"_qs, u"alice"_qs));
+    EXPECT_FALSE(CLヤフオクログイン::IsLoggedInPage(u"こんにちは、 alice 正しくありません"_qs, u"alice"_qs));
+    EXPECT_FALSE(CLヤフオクログイン::IsLoggedInPage(u"こんにちは、alice"_qs, u"alice"_qs));
+    EXPECT_FALSE(CLヤフオクログイン::IsLoggedInPage(u""_qs, u""_qs));
+    struct
+    {
+        QString url, proxy;
+        bool allowed;
+    } const cases[] = {
+        {u"https://login.yahoo.co.jp/config/login_verify"_qs, u""_qs, true},
+        {u"http://login.yahoo.co.jp/config/login_verify"_qs, u""_qs, false},
+        {u"http://login.yahoo.co.jp/config/login_verify"_qs, u"proxy.example:8080"_qs, false},
+        {u"http://127.0.0.1:8080/config/login_verify"_qs, u""_qs, true},
+        {u"http://login.auctions.example/config/login_verify"_qs, u"127.0.0.1:4711"_qs, true},
+        {u"http://login.auctions.example/config/login_verify"_qs, u"http://localhost:4711"_qs, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CLヤフオクログイン::mayCarryClearPassword(c.url, c.proxy), c.allowed)
+            << c.url.toStdString() << " via " << c.proxy.toStdString();
+}
+
+class ItemInformation : public SiteFixture
+{
+protected:
+    ItemInfo fetch(const QString& id, Events* events = nullptr)
+    {
+        CLヤフオク情報取得 worker(session());
+        ItemInfo result;
+        Events local;
+        Events& log = events ? *events : local;
+        worker.AccessStart.Subscribe([&](const QString& a) { log << u"AccessStart "_qs + a; });
+        worker.AccessEnd.Subscribe([&](const QString& a) { log << u"AccessEnd "_qs + a; });
+        worker.ErrorMessage.Subscribe([&](const QString& a, const QString&) { log << u"ErrorMessage "_qs + a; });
+        worker.Get商品情報取得.Subscribe([&](const ItemInfo& info) {
+            log << u"Get商品情報取得 "_qs + info.auctionId;
+            result = info;
+        });
+        worker.商品情報取得(id);
+        return result;
+    }
+};
+
+TEST_F(ItemInformation, ShiftJisAndEucPagesInBothLayouts)
+{
+    struct
+    {
+        QString id, title, seller;
+        qint64 price;
+        QString bidders;
+        qint16 bids;
+    } const cases[] = {
+        {u"s100000001"_qs, u"テスト品 シフトJIS"_qs, u"seller_s"_qs, 1000, u""_qs, 0},
+        {u"e100000002"_qs, u"テスト品 EUC"_qs, u"seller_e"_qs, 1000, u"rival1"_qs, 1},
+    };
+    for (const auto& c : cases) {
+        Events events;
+        const ItemInfo info = fetch(c.id, &events);
+        SCOPED_TRACE(c.id.toStdString());
+        EXPECT_EQ(events, (Events{u"AccessStart "_qs + c.id, u"AccessEnd "_qs + c.id, u"Get商品情報取得 "_qs + c.id}));
+        EXPECT_EQ(info.title, c.title);
+        EXPECT_EQ(info.seller, c.seller);
+        EXPECT_EQ(info.price, Currency::fromYen(c.price));
+        EXPECT_EQ(info.highestBidders, c.bidders);
+        EXPECT_EQ(info.bids, c.bids);
+        EXPECT_EQ(info.quantity, 1);
+        EXPECT_EQ(info.startPrice, Currency::fromYen(1000));
+        EXPECT_EQ(info.bidUnit, Currency::fromYen(100));
+        EXPECT_EQ(info.endTime, u"2024/03/10 12:10:00"_qs);
+        EXPECT_EQ(info.remainingSeconds, 600);
+        EXPECT_TRUE(info.autoExtension);
+        EXPECT_FALSE(info.reserveNotMet);
+    }
+}
+
+TEST_F(ItemInformation, QuantityDecidesWhereBiddersAreRead)
+{
+    const ItemInfo three = fetch(u"t100000006"_qs);
+    EXPECT_EQ(three.quantity, 3);
+    EXPECT_FALSE(three.highestBidders.isEmpty());
+    EXPECT_TRUE(requested(u"/jp/show/bid_hist"_qs).isEmpty());
+
+    const ItemInfo five = fetch(u"m100000004"_qs);
+    EXPECT_EQ(five.quantity, 5);
+    EXPECT_EQ(requested(u"/jp/show/bid_hist"_qs).size(), 1);
+    EXPECT_TRUE(five.highestBidders.contains(u"rival2"_qs)) << five.highestBidders.toStdString();
+    EXPECT_TRUE(five.highestBidders.contains(u"rival3"_qs)) << five.highestBidders.toStdString();
+}
+
+TEST_F(ItemInformation, FlagsAndTheEnd)
+{
+    const ItemInfo reserve = fetch(u"u100000003"_qs); // reserve not reached, no extension
+    EXPECT_FALSE(reserve.autoExtension);
+    EXPECT_TRUE(reserve.reserveNotMet);
+
+    clock().advance(700);
+    const ItemInfo ended = fetch(u"e100000002"_qs);
+    EXPECT_EQ(ended.remainingSeconds, 0);
+    EXPECT_EQ(ended.highestBidders, u"rival1"_qs); // the winner, read from the ended page
+}
+
+TEST_F(ItemInformation, UnreachableSite)
+{
+    session().SetProxy(u"127.0.0.1:1"_qs);
+    Events events;
+    const ItemInfo info = fetch(u"s100000001"_qs, &events);
+    EXPECT_EQ(events,
+              (Events{u"AccessStart s100000001"_qs,
+                      u"ErrorMessage s100000001"_qs,
+                      u"ErrorMessage s100000001"_qs,
+                      u"AccessEnd s100000001"_qs,
+                      u"Get商品情報取得 s100000001"_qs}));
+    EXPECT_EQ(info.title, u""_qs);
+    EXPECT_EQ(info.price, Currency::fromYen(-1));
+    EXPECT_EQ(info.quantity, -1);
+    EXPECT_EQ(info.remainingSeconds, -1);
+    EXPECT_TRUE(info.autoExtension);
+    EXPECT_FALSE(info.reserveNotMet);
+}
+
+class Bidding : public SiteFixture
+{
+protected:
+    // The results of one bid: every Get入札結果 as "text @ price".
+    Events bid(const QString& id,
+               qint64 limit,
+               const QString& method,
+               const QString& login = u"alice"_qs,
+               const QString& password = u"secret"_qs)
+    {
+        CLヤフオク入札 worker(session());
+        Events results;
+        worker.AccessEnd.Subscribe([&](const QString&) { results << u"AccessEnd"_qs; });
+        worker.Get入札結果.Subscribe([&](const QString&, Currency price, qint16, const QString& text) {
+            results << text + u" @ "_qs + price.toString();
+        });
+        worker.入札(id, Currency::fromYen(limit), 1, login, password, method);
+        return results;
+    }
+};
+
+TEST_F(Bidding, AcceptedOutbidTooLateAndRestricted)
+{
+    ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
+    EXPECT_EQ(bid(u"s100000001"_qs, 5000, u"一発"_qs), (Events{u"AccessEnd"_qs, BidTexts::Accepted + u" @ 5000"_qs}));
+    EXPECT_EQ(auction(u"s100000001"_qs).highestBidders(), QStringList{u"alice"_qs});
+
+    // The rival's maximum of 2500 stays above a one-shot 2000.
+    EXPECT_EQ(bid(u"e100000002"_qs, 2000, u"一発"_qs), (Events{u"AccessEnd"_qs, BidTexts::NotHighest + u" @ 2000"_qs}));
+    // Step by step: the rival leads at 2100 now, so the next step is 2200.
+    EXPECT_EQ(bid(u"e100000002"_qs, 9000, u"じわじわ"_qs),
+              (Events{u"AccessEnd"_qs, BidTexts::NotHighest + u" @ 2200"_qs}));
+    EXPECT_EQ(bid(u"s100000001"_qs, 9000, u"じわじわ"_qs),
+              (Events{u"AccessEnd"_qs, BidTexts::StepAlreadyHighest + u" @ 9000"_qs}));
+
+    EXPECT_EQ(bid(u"r100000005"_qs, 5000, u"一発"_qs).last(), BidTexts::Restricted + u" @ 5000"_qs);
+
+    clock().advance(700);
+    EXPECT_EQ(bid(u"s100000001"_qs, 9000, u"一発"_qs).last(), BidTexts::Ended + u" @ 9000"_qs);
+}
+
+TEST_F(Bidding, WithoutSignInNothingIsSent)
+{
+    EXPECT_EQ(bid(u"s100000001"_qs, 5000, u"一発"_qs),
+              (Events{u"AccessEnd"_qs, BidTexts::NotLoggedIn + u" @ 5000"_qs}));
+    EXPECT_TRUE(requested(u"/jp/config/bid"_qs).isEmpty());
+}
+
+TEST_F(Bidding, EmptyRepliesAreRetried)
+{
+    ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
+    stageFault(sitesim::Fault::Kind::Empty, u"/jp/auction/s100000001"_qs, 2);
+    stageFault(sitesim::Fault::Kind::Empty, u"/jp/config/bid_confirm"_qs, 1);
+    EXPECT_EQ(bid(u"s100000001"_qs, 5000, u"一発"_qs),
+              (Events{BidTexts::PageRetry(1) + u" @ 5000"_qs,
+                      BidTexts::PageRetry(2) + u" @ 5000"_qs,
+                      BidTexts::BidRetry(1) + u" @ 5000"_qs,
+                      u"AccessEnd"_qs,
+                      BidTexts::Accepted + u" @ 5000"_qs}));
+
+    stageFault(sitesim::Fault::Kind::Empty, u"/jp/auction/s100000001"_qs, 4);
+    EXPECT_EQ(bid(u"s100000001"_qs, 5000, u"一発"_qs),
+              (Events{BidTexts::PageRetry(1) + u" @ 5000"_qs,
+                      BidTexts::PageRetry(2) + u" @ 5000"_qs,
+                      BidTexts::PageRetry(3) + u" @ 5000"_qs,
+                      u"AccessEnd"_qs,
+                      BidTexts::PageFetchGaveUp + u" @ 5000"_qs}));
+}
+
+class WatchList : public SiteFixture
+{
+};
+
+TEST_F(WatchList, HundredTwentyAuctionsOnThreePages)
+{
+    ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
+    CLヤフオクウォッチ情報 watch(session());
+    Events pages;
+    QStringList ids;
+    bool complete = false;
+    watch.GetPageMessage.Subscribe(
+        [&](qint16 page, qint16 count) { pages << QStringLiteral("%1/%2").arg(page).arg(count); });
+    watch.Getウォッチリスト一覧取得.Subscribe([&](const QString& id) { ids << id; });
+    watch.GetPageComplete.Subscribe([&] { complete = true; });
+    watch.ウォッチリスト一覧取得(session().CookieJar());
+    EXPECT_EQ(pages, (Events{u"1/0"_qs, u"2/3"_qs, u"3/3"_qs}));
+    EXPECT_EQ(ids.size(), 120);
+    EXPECT_EQ(ids.first(), u"w100000001"_qs);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 120);
+    EXPECT_TRUE(complete);
+
+    // A last page of 2 stops there even though there are three.
+    pages.clear();
+    ids.clear();
+    watch.ウォッチリスト一覧取得(session().CookieJar(), 0, 2);
+    EXPECT_EQ(pages, (Events{u"1/0"_qs, u"2/3"_qs}));
+    EXPECT_EQ(ids.size(), 100);
+}
+
+TEST_F(WatchList, ServerListFromTheMakersServer)
+{
+    session().LoadServerList();
+    EXPECT_EQ(session().Site().ServerTable().Count(), 26);
+    EXPECT_TRUE(session().Site().GetItemPageURL(u"b1"_qs).startsWith(u"http://page"_qs));
+    // A maker's server that cannot be reached leaves the table empty.
+    SiteHosts hosts = session().Hosts();
+    hosts.maker = u"http://127.0.0.1:1"_qs;
+    AuctionSession offline(hosts);
+    offline.LoadServerList();
+    EXPECT_EQ(offline.Site().ServerTable().Count(), 0);
+}
+
+} // namespace
