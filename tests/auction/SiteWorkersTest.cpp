@@ -256,6 +256,15 @@ TEST_F(Bidding, EmptyRepliesAreRetried)
                       BidTexts::PageRetry(3) + u" @ 5000"_qs,
                       u"AccessEnd"_qs,
                       BidTexts::PageFetchGaveUp + u" @ 5000"_qs}));
+
+    // The bid form itself answered with nothing four times.
+    stageFault(sitesim::Fault::Kind::Empty, u"/jp/config/bid"_qs, 4);
+    EXPECT_EQ(bid(u"s100000001"_qs, 6000, u"一発"_qs),
+              (Events{BidTexts::BidRetry(1) + u" @ 6000"_qs,
+                      BidTexts::BidRetry(2) + u" @ 6000"_qs,
+                      BidTexts::BidRetry(3) + u" @ 6000"_qs,
+                      u"AccessEnd"_qs,
+                      BidTexts::BidGaveUp + u" @ 6000"_qs}));
 }
 
 class WatchList : public SiteFixture
