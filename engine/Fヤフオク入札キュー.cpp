@@ -1,0 +1,62 @@
+#include "Fヤフオク入札キュー.h"
+
+#include "auction/CLヤフオク入札.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+namespace velmoro {
+
+Q_LOGGING_CATEGORY(lcBidQueue, "velmoro.queue")
+
+Fヤフオク入札キュー::Fヤフオク入札キュー(AuctionSession& session)
+    : QueueWindow(Workers, 1)
+{
+    for (int i = 0; i < Workers; ++i) {
+        auto worker = std::make_shared<CLヤフオク入札>(session);
+        QPointer<QueueWindow> window(this);
+        worker->AccessStart.Subscribe([this, window](const QString& id) {
+            if (window)
+                ReportAccess(id, QStringLiteral("MSGヤフオク入札AccessStart"));
+        });
+        worker->AccessEnd.Subscribe([this, window](const QString& id) {
+            if (window)
+                ReportAccess(id, QStringLiteral("MSGヤフオク入札AccessEnd"));
+        });
+        worker->ErrorMessage.Subscribe([this, window](const QString& id, const QString&) {
+            if (window)
+                ReportError(id, QStringLiteral("MSGヤフオク入札ErrorMessage"));
+        });
+        worker->Get入札結果.Subscribe(
+            [this, window](const QString& id, Currency price, qint16 quantity, const QString& text) {
+                if (window)
+                    SendData(QStringLiteral("Get入札結果"),
+                             Value(QStringList{id, price.toString(), QString::number(quantity), text}.join(
+                                 QStringLiteral("\r\n"))));
+            });
+        m_workers.push_back(std::move(worker));
+    }
+}
+
+Fヤフオク入札キュー::~Fヤフオク入札キュー() = default;
+
+void Fヤフオク入札キュー::RunNext(int slot)
+{
+    const BidRequest request = m_queue.ShiftData();
+    if (request.auctionId.isEmpty())
+        return;
+    const std::shared_ptr<CLヤフオク入札> worker = m_workers.at(static_cast<size_t>(slot));
+    worker->入札(request.auctionId, request.price, request.quantity, request.loginId, request.password, request.method);
+}
+
+void Fヤフオク入札キュー::OnData(const QString& keyword, const Value& value)
+{
+    if (keyword != u"ヤフオク入札Push")
+        return;
+    if (const auto request = BidRequest::FromText(value.toString()))
+        m_queue.PushData(*request);
+    else
+        qCWarning(lcBidQueue) << "a bid request that is not six lines with a price and a quantity was not queued";
+}
+
+} // namespace velmoro

@@ -1,0 +1,76 @@
+#include "Fヤフオク情報キュー.h"
+
+#include "auction/CLヤフオク情報取得.h"
+#include "common/Clock.h"
+
+#include <QStringList>
+
+namespace velmoro {
+
+Fヤフオク情報キュー::Fヤフオク情報キュー(AuctionSession& session)
+    : QueueWindow(Workers, 1)
+{
+    for (int i = 0; i < Workers; ++i) {
+        auto worker = std::make_shared<CLヤフオク情報取得>(session);
+        QPointer<QueueWindow> window(this);
+        worker->AccessStart.Subscribe([this, window](const QString& id) {
+            if (window)
+                ReportAccess(id, QStringLiteral("MSGヤフオク情報取得AccessStart"));
+        });
+        worker->AccessEnd.Subscribe([this, window](const QString& id) {
+            if (window)
+                ReportAccess(id, QStringLiteral("MSGヤフオク情報取得AccessEnd"));
+        });
+        worker->ErrorMessage.Subscribe([this, window](const QString& id, const QString&) {
+            if (window)
+                ReportError(id, QStringLiteral("MSGヤフオク情報取得ErrorMessage"));
+        });
+        worker->Get商品情報取得.Subscribe([this, window](const ItemInfo& info) {
+            if (window)
+                SendData(QStringLiteral("Get最新情報"), Value(ResultText(info)));
+        });
+        m_workers.push_back(std::move(worker));
+    }
+}
+
+Fヤフオク情報キュー::~Fヤフオク情報キュー() = default;
+
+QString Fヤフオク情報キュー::ResultText(const ItemInfo& info)
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("有") : QStringLiteral("無"); };
+    const QString end = Clock::now().addSecs(info.remainingSeconds).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return QStringList{info.auctionId,
+                       info.title,
+                       info.seller,
+                       info.price.toString(),
+                       info.highestBidders,
+                       QString::number(info.quantity),
+                       QString::number(info.bids),
+                       info.startPrice.toString(),
+                       info.bidUnit.toString(),
+                       info.startTime,
+                       info.endTime,
+                       flag(info.autoExtension),
+                       flag(info.reserveNotMet),
+                       QString::number(info.remainingSeconds),
+                       end}
+        .join(QStringLiteral("\r\n"));
+}
+
+void Fヤフオク情報キュー::RunNext(int slot)
+{
+    const QString id = m_queue.ShiftData();
+    if (id.isEmpty())
+        return;
+    // The worker outlives this window if the window goes while the fetch waits on the network.
+    const std::shared_ptr<CLヤフオク情報取得> worker = m_workers.at(static_cast<size_t>(slot));
+    worker->商品情報取得(id);
+}
+
+void Fヤフオク情報キュー::OnData(const QString& keyword, const Value& value)
+{
+    if (keyword == u"ヤフオク情報Push")
+        m_queue.PushData(value.toString());
+}
+
+} // namespace velmoro

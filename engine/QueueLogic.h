@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/LogicClass.h"
+
+namespace velmoro {
+
+// The logic of a request queue: loads its hidden window, shows progress in the main window, writes
+// errors to the log and passes results on to "Main". The fetch and bid queues differ only in words.
+class QueueLogic : public LogicClass
+{
+public:
+    struct Words
+    {
+        QString ifKeyword; // the window, e.g. "ヤフオク情報キュー"
+        QString messagePrefix; // e.g. "MSGヤフオク情報取得"
+        QString statusText; // after the ID in the status bar, e.g. " の情報取得中...  "
+        QString logText; // after the ID in the log line, e.g. "情報取得 > "
+        QString resultKeyword; // e.g. "Get最新情報"
+    };
+
+    explicit QueueLogic(Words words);
+
+    void RecieveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void RecieveMessage(const QString& message) override;
+
+private:
+    void accessStart();
+    void accessEnd();
+    void logError();
+
+    Words m_words;
+};
+
+} // namespace velmoro

@@ -1,0 +1,79 @@
+#include "QueueWindow.h"
+
+#include "framework/FormBridge.h"
+
+namespace velmoro {
+
+QueueWindow::QueueWindow(int workers, int usedSlots)
+    : m_bridge(new FormBridge(this))
+    , m_running(static_cast<size_t>(workers), false)
+{
+    // A queue window works unseen.
+    m_bridge->SetDefaultVisible(false);
+    QObject::connect(m_bridge,
+                     &FormBridge::DataRecieve,
+                     this,
+                     [this](const QString& keyword, const QString&, const Value& value) { OnData(keyword, value); });
+    for (int slot = 0; slot < workers; ++slot) {
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, this, [this, slot] { start(slot); });
+        m_startTimers.push_back(timer);
+    }
+    m_slots.DefineMaxCount(usedSlots - 1);
+    m_mainTimer.setInterval(DispatchMs);
+    QObject::connect(&m_mainTimer, &QTimer::timeout, this, [this] { dispatch(); });
+    m_mainTimer.start();
+}
+
+QueueWindow::~QueueWindow() = default;
+
+void QueueWindow::dispatch()
+{
+    if (!HasQueued())
+        return;
+    const int slot = m_slots.GetFreeFlag();
+    if (slot < 0)
+        return;
+    m_startTimers[static_cast<size_t>(slot)]->start(StartMs);
+}
+
+void QueueWindow::start(int slot)
+{
+    m_slots.ReturnFlag(slot);
+    // The slot comes back before the operation ends, so a later tick may arm it again meanwhile; the
+    // request it would take stays queued until the worker is free.
+    if (m_running[static_cast<size_t>(slot)] || !HasQueued())
+        return;
+    m_running[static_cast<size_t>(slot)] = true;
+    QPointer<QueueWindow> alive(this);
+    RunNext(slot);
+    if (alive)
+        m_running[static_cast<size_t>(slot)] = false;
+}
+
+void QueueWindow::SendData(const QString& keyword, const Value& value)
+{
+    m_bridge->SendData(keyword, value);
+}
+
+void QueueWindow::SendMessage(const QString& message)
+{
+    m_bridge->SendMessage(message);
+}
+
+void QueueWindow::ReportAccess(const QString& auctionId, const QString& message)
+{
+    SendData(QStringLiteral("対象オークションID"), Value(auctionId));
+    SendMessage(message);
+}
+
+void QueueWindow::ReportError(const QString& auctionId, const QString& message)
+{
+    SendData(QStringLiteral("対象オークションID"), Value(auctionId));
+    // The worker's own wording stays out of the log.
+    SendData(QStringLiteral("対象ErrorMessage"), Value(QStringLiteral("通信エラー(ページが取得できませんでした)")));
+    SendMessage(message);
+}
+
+} // namespace velmoro

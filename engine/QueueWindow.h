@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/RentalCheck.h"
+#include "framework/Value.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace velmoro {
+
+class FormBridge;
+
+// The hidden window behind a request queue: a dispatch tick every 100 ms arms a free worker slot's
+// start tick, and the start tick hands the head request to that slot's worker. A worker never begins a
+// second operation while one runs: its request then waits in the queue for a later tick, so requests
+// keep their order.
+class QueueWindow : public QWidget
+{
+public:
+    static constexpr int DispatchMs = 100;
+    static constexpr int StartMs = 10;
+
+    // workers: how many worker objects the window holds; usedSlots: how many of them may run.
+    QueueWindow(int workers, int usedSlots);
+    ~QueueWindow() override;
+
+    FormBridge* Bridge() const { return m_bridge; }
+
+protected:
+    virtual bool HasQueued() const = 0;
+    // Takes the head request and runs it on the slot's worker to its end.
+    virtual void RunNext(int slot) = 0;
+    virtual void OnData(const QString& keyword, const velmoro::Value& value) = 0;
+
+    // Worker notifications become data and messages for the window's logic.
+    void SendData(const QString& keyword, const velmoro::Value& value);
+    void SendMessage(const QString& message);
+    // AccessStart, AccessEnd and ErrorMessage: the auction ID first, then the message.
+    void ReportAccess(const QString& auctionId, const QString& message);
+    void ReportError(const QString& auctionId, const QString& message);
+
+private:
+    void dispatch();
+    void start(int slot);
+
+    FormBridge* m_bridge;
+    QTimer m_mainTimer;
+    std::vector<QTimer*> m_startTimers;
+    RentalCheck m_slots;
+    std::vector<bool> m_running;
+};
+
+} // namespace velmoro

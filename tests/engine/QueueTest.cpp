@@ -1,0 +1,262 @@
+#include "../auction/SiteFixture.h"
+#include "../framework/WindowTestKit.h"
+
+#include "auction/BidTexts.h"
+#include "engine/BidRequest.h"
+#include "engine/CLヤフオク入札キュー.h"
+#include "engine/CLヤフオク情報キュー.h"
+#include "engine/Fヤフオク入札キュー.h"
+#include "engine/Fヤフオク情報キュー.h"
+#include "engine/Lヤフオク入札キュー.h"
+#include "engine/Lヤフオク情報キュー.h"
+#include "engine/RentalCheck.h"
+#include "framework/CorvelCoreClass.h"
+#include "framework/IFAllocator.h"
+#include "framework/IFDriverAllocator.h"
+#include "framework/LogicAllocator.h"
+#include "framework/VBFormDriverExp.h"
+
+#include <QTest>
+
+using namespace velmoro;
+using namespace velmoro::testkit;
+
+namespace {
+
+TEST(Queues, FetchQueueKeepsOneEntryPerId)
+{
+    CLヤフオク情報キュー queue;
+    EXPECT_FALSE(queue.QueExist());
+    EXPECT_EQ(queue.ShiftData(), u""_qs);
+    for (const QString& id : {u"A"_qs, u"B"_qs, u"A"_qs})
+        queue.PushData(id);
+    EXPECT_EQ(queue.ShiftData(), u"A"_qs);
+    EXPECT_EQ(queue.ShiftData(), u"B"_qs);
+    EXPECT_FALSE(queue.QueExist());
+}
+
+TEST(Queues, BidQueueReplacesAWaitingBidInPlace)
+{
+    CLヤフオク入札キュー queue;
+    queue.PushData({u"A"_qs, Currency::fromYen(1000), 1, u"me"_qs, u"pw"_qs, u"一発"_qs});
+    queue.PushData({u"B"_qs, Currency::fromYen(700), 1, u"me"_qs, u"pw"_qs, u"一発"_qs});
+    queue.PushData({u"A"_qs, Currency::fromYen(1500), 2, u"me"_qs, u"pw"_qs, u"じわじわ"_qs});
+    const BidRequest first = queue.ShiftData();
+    EXPECT_EQ(first.auctionId, u"A"_qs);
+    EXPECT_EQ(first.price, Currency::fromYen(1500));
+    EXPECT_EQ(first.quantity, 2);
+    EXPECT_EQ(first.method, u"じわじわ"_qs);
+    EXPECT_EQ(queue.ShiftData().auctionId, u"B"_qs);
+    const BidRequest none = queue.ShiftData();
+    EXPECT_EQ(none.auctionId, u""_qs);
+    EXPECT_EQ(none.price, Currency());
+}
+
+TEST(Queues, BidRequestText)
+{
+    const BidRequest request{u"x1"_qs, Currency::fromYen(1500), 1, u"me"_qs, u"p@ss"_qs, u"一発"_qs};
+    EXPECT_EQ(request.ToText(), u"x1\r\n1500\r\n1\r\nme\r\np@ss\r\n一発"_qs);
+    const auto back = BidRequest::FromText(request.ToText());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->price, Currency::fromYen(1500));
+    for (const QString& bad : {u"x1\r\n1500\r\n1\r\nme\r\npw"_qs, // five lines
+                               u"x1\r\nabc\r\n1\r\nme\r\npw\r\n一発"_qs, // price not a number
+                               u"x1\r\n\r\n1\r\nme\r\npw\r\n一発"_qs, // no price
+                               u"x1\r\n1500\r\n40000\r\nme\r\npw\r\n一発"_qs, // quantity beyond 16 bits
+                               u"x1\n1500\n1\nme\npw\n一発"_qs}) // LF only
+        EXPECT_FALSE(BidRequest::FromText(bad).has_value()) << bad.toStdString();
+}
+
+TEST(Queues, SlotPool)
+{
+    RentalCheck slots;
+    EXPECT_EQ(slots.GetFreeFlag(), 0);
+    EXPECT_EQ(slots.GetFreeFlag(), -1);
+    slots.DefineMaxCount(2);
+    EXPECT_EQ(slots.GetFreeFlag(), 1); // slot 0 stays busy
+    slots.ReturnFlag(0);
+    EXPECT_EQ(slots.GetFreeFlag(), 0);
+    EXPECT_EQ(slots.GetFreeFlag(), 2);
+    slots.ReturnFlag(7); // no such slot: nothing happens
+    EXPECT_EQ(slots.GetFreeFlag(), -1);
+}
+
+// The queue windows and logics in the real framework against the simulator, with recording windows and
+// a recording logic standing in for "Main" and "ログ".
+class QueueWindows : public velmoro::test::SiteFixture
+{
+protected:
+    void SetUp() override
+    {
+        SiteFixture::SetUp();
+        core = std::make_unique<CorvelCoreClass>();
+        auto logic = std::make_shared<LogicAllocator>();
+        logic->Register(u"ヤフオク情報キュー"_qs, [] { return std::make_unique<Lヤフオク情報キュー>(); });
+        logic->Register(u"ヤフオク入札キュー"_qs, [] { return std::make_unique<Lヤフオク入札キュー>(); });
+        for (const QString& area : {u"Main"_qs, u"ログ"_qs})
+            logic->Register(area, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
+        auto windows = std::make_shared<IFAllocator>();
+        windows->Register(u"ヤフオク情報キュー"_qs,
+                          [this] { return std::make_unique<Fヤフオク情報キュー>(session()); });
+        windows->Register(u"ヤフオク入札キュー"_qs,
+                          [this] { return std::make_unique<Fヤフオク入札キュー>(session()); });
+        for (const QString& area : {u"Main"_qs, u"ログ"_qs})
+            windows->Register(
+                area, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
+        core->SetLogicAllocator(logic);
+        core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+        core->SetIFAllocator(windows);
+        for (const QString& area : {u"Main"_qs, u"ログ"_qs})
+            core->RelayLoadInterface(QString(), area, area);
+        for (const QString& area : {u"ヤフオク情報キュー"_qs, u"ヤフオク入札キュー"_qs})
+            core->SendMessage(area, u"開始"_qs);
+        journal.clear();
+    }
+    void TearDown() override
+    {
+        core.reset();
+        FrameworkHarness::flushDeletions();
+        SiteFixture::TearDown();
+    }
+
+    void pushFetch(const QString& id)
+    {
+        core->RelayIFCommand(QString(),
+                             u"ヤフオク情報キュー"_qs,
+                             u"ヤフオク情報キュー"_qs,
+                             VBFormDriverExp::IFCmdData(u"ヤフオク情報Push"_qs, QString(), Value(id)));
+    }
+    void pushBid(const QString& text)
+    {
+        core->RelayIFCommand(QString(),
+                             u"ヤフオク入札キュー"_qs,
+                             u"ヤフオク入札キュー"_qs,
+                             VBFormDriverExp::IFCmdData(u"ヤフオク入札Push"_qs, QString(), Value(text)));
+    }
+    // The values "Main" received under keyword, in order.
+    QStringList mainReceived(const QString& keyword) const
+    {
+        QStringList values;
+        const QString prefix = u"logic Main RecieveData "_qs + keyword + u"|="_qs;
+        for (const QString& line : journal) {
+            if (line.startsWith(prefix))
+                values << line.mid(prefix.size());
+        }
+        return values;
+    }
+    bool waitForResults(const QString& keyword, int count)
+    {
+        return QTest::qWaitFor([&] { return mainReceived(keyword).size() >= count; }, 30000);
+    }
+
+    Journal journal;
+    RecordingLogic::Reactions reactions;
+    std::unique_ptr<CorvelCoreClass> core;
+};
+
+TEST_F(QueueWindows, FetchesRunOneAfterAnotherInPushOrder)
+{
+    for (const QString& id : {u"s100000001"_qs, u"e100000002"_qs, u"s100000001"_qs, u"t100000006"_qs})
+        pushFetch(id);
+    ASSERT_TRUE(waitForResults(u"Get最新情報"_qs, 3)) << journal.join(u'\n').toStdString();
+    QTest::qWait(3 * QueueWindow::DispatchMs); // nothing more comes
+    const QStringList results = mainReceived(u"Get最新情報"_qs);
+    ASSERT_EQ(results.size(), 3);
+    QStringList ids;
+    for (const QString& r : results)
+        ids << r.section(u"\r\n"_qs, 0, 0);
+    EXPECT_EQ(ids, (QStringList{u"s100000001"_qs, u"e100000002"_qs, u"t100000006"_qs}));
+    // Never two at once: each fetch's pages follow each other before the next fetch begins.
+    QStringList pages;
+    for (const QString& path : requested(u"/"_qs)) {
+        if (path.startsWith(u"/jp/auction/"_qs) || path == u"/now")
+            pages << path;
+    }
+    EXPECT_EQ(pages,
+              (QStringList{u"/jp/auction/s100000001"_qs,
+                           u"/now"_qs,
+                           u"/jp/auction/e100000002"_qs,
+                           u"/now"_qs,
+                           u"/jp/auction/t100000006"_qs,
+                           u"/now"_qs}));
+
+    const QStringList lines = results.first().split(u"\r\n"_qs);
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines.mid(1, 9),
+              (QStringList{u"テスト品 シフトJIS"_qs,
+                           u"seller_s"_qs,
+                           u"1000"_qs,
+                           u""_qs,
+                           u"1"_qs,
+                           u"0"_qs,
+                           u"1000"_qs,
+                           u"100"_qs,
+                           lines.at(9)}));
+    EXPECT_EQ(lines.mid(10),
+              (QStringList{u"2024/03/10 12:10:00"_qs, u"有"_qs, u"無"_qs, u"600"_qs, u"2024/03/10 12:10:00"_qs}));
+    // Progress reached the main window, and every lock was undone.
+    EXPECT_TRUE(journal.contains(u"window Main data StatusMessage|=s100000001 の情報取得中...   (string) hidden"_qs))
+        << journal.join(u'\n').toStdString();
+    EXPECT_EQ(journal.filter(u"message DB_ACCESS_START_KEY"_qs).size(),
+              journal.filter(u"message DB_ACCESS_END_KEY"_qs).size());
+}
+
+TEST_F(QueueWindows, AFailedFetchIsLoggedAndStillAnswered)
+{
+    stageFault(sitesim::Fault::Kind::Close, u"/jp/auction/e100000002"_qs, 1);
+    pushFetch(u"e100000002"_qs);
+    ASSERT_TRUE(waitForResults(u"Get最新情報"_qs, 1)) << journal.join(u'\n').toStdString();
+    const QStringList logLines = journal.filter(u"window ログ data ログ|="_qs);
+    ASSERT_EQ(logLines.size(), 1) << journal.join(u'\n').toStdString();
+    EXPECT_TRUE(logLines.first().contains(
+        u"2024/03/10 12:00:00 (エラー)e100000002情報取得 > 通信エラー(ページが取得できませんでした)"_qs))
+        << logLines.first().toStdString();
+    // After the error: the end of the access (unlock) and the result, in that order.
+    const qsizetype error = journal.indexOf(journal.filter(u"window ログ data ログ|="_qs).first());
+    const qsizetype end = journal.indexOf(u"window Main message DB_ACCESS_END_KEY"_qs, error);
+    const qsizetype result = journal.indexOf(journal.filter(u"logic Main RecieveData Get最新情報"_qs).first());
+    EXPECT_LT(error, end);
+    EXPECT_LT(end, result);
+}
+
+TEST_F(QueueWindows, BidsReplaceInPlaceAndReportEveryResult)
+{
+    ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
+    stageFault(sitesim::Fault::Kind::Empty, u"/jp/auction/s100000001"_qs, 1);
+    pushBid(BidRequest{u"s100000001"_qs, Currency::fromYen(1000), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.ToText());
+    pushBid(BidRequest{u"s100000001"_qs, Currency::fromYen(1500), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.ToText());
+    pushBid(u"not\r\na bid"_qs); // malformed: never queued
+    ASSERT_TRUE(waitForResults(u"Get入札結果"_qs, 2)) << journal.join(u'\n').toStdString();
+    QTest::qWait(3 * QueueWindow::DispatchMs);
+    EXPECT_EQ(mainReceived(u"Get入札結果"_qs),
+              (QStringList{u"s100000001\r\n1500\r\n1\r\n"_qs + BidTexts::PageRetry(1),
+                           u"s100000001\r\n1500\r\n1\r\n"_qs + BidTexts::Accepted}));
+    EXPECT_EQ(requested(u"/jp/config/bid_confirm"_qs).size(), 1);
+    EXPECT_EQ(auction(u"s100000001"_qs).highestBidders(), QStringList{u"alice"_qs});
+}
+
+TEST_F(QueueWindows, UnloadingTheWindowMidFetchDropsTheFetchSafely)
+{
+    sitesim::Fault slow;
+    slow.kind = sitesim::Fault::Kind::Delay;
+    slow.path = u"/jp/auction/s100000001"_qs;
+    slow.ms = 1500;
+    slow.remaining = 1;
+    simulator().faults().add(slow);
+    pushFetch(u"s100000001"_qs);
+    pushFetch(u"e100000002"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requested(u"/jp/auction/"_qs).isEmpty(); }, 30000));
+    // The window goes while its worker waits for the page: the waiting request goes with it.
+    core->SendMessage(u"ヤフオク情報キュー"_qs, u"CANCEL"_qs);
+    QTest::qWait(2500);
+    FrameworkHarness::flushDeletions();
+    EXPECT_TRUE(requested(u"/jp/auction/e100000002"_qs).isEmpty());
+    // A new start brings a working queue back.
+    core->SendMessage(u"ヤフオク情報キュー"_qs, u"開始"_qs);
+    pushFetch(u"t100000006"_qs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return mainReceived(u"Get最新情報"_qs).filter(u"t100000006\r\n"_qs).size() == 1; }, 30000))
+        << journal.join(u'\n').toStdString();
+}
+
+} // namespace
