@@ -1,6 +1,11 @@
 #include "StartUp.h"
 
+#include "ProgramFactories.h"
+
+#include "auction/AuctionSession.h"
+#include "framework/AppPath.h"
 #include "framework/CorvelCoreClass.h"
+#include "framework/IFDriverAllocator.h"
 #include "framework/LogicAllocator.h"
 #include "framework/NoMultipleStartup.h"
 
@@ -9,15 +14,21 @@
 namespace velmoro::StartUp {
 
 namespace {
+// The program-wide values: the site session every worker shares, and the core that outlives every window.
+std::unique_ptr<AuctionSession> programSession;
 std::unique_ptr<CorvelCoreClass> programCore;
 } // namespace
 
 void Main()
 {
     NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
+    programSession = std::make_unique<AuctionSession>(
+        SiteHosts::fromSettings(AppPath::GetAppPath() + QStringLiteral("velmoro.ini")));
+    AuctionSession::InstallProgramSession(programSession.get());
     programCore = std::make_unique<CorvelCoreClass>();
-    auto logicAllocator = std::make_shared<LogicAllocator>();
-    programCore->SetLogicAllocator(logicAllocator);
+    programCore->SetLogicAllocator(ProgramFactories::Logic());
+    programCore->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+    programCore->SetIFAllocator(ProgramFactories::Interfaces(*programSession));
     programCore->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
 }
 
@@ -29,6 +40,8 @@ CorvelCoreClass* Core()
 void Shutdown()
 {
     programCore.reset();
+    AuctionSession::InstallProgramSession(nullptr);
+    programSession.reset();
 }
 
 } // namespace velmoro::StartUp
