@@ -3,11 +3,13 @@
 #include "ProgramFactories.h"
 
 #include "auction/AuctionSession.h"
+#include "engine/RecXMLDomWrap.h"
 #include "framework/AppPath.h"
 #include "framework/CorvelCoreClass.h"
 #include "framework/IFDriverAllocator.h"
 #include "framework/LogicAllocator.h"
 #include "framework/NoMultipleStartup.h"
+#include "framework/PlainMessageBox.h"
 
 #include <memory>
 
@@ -22,6 +24,7 @@ std::unique_ptr<CorvelCoreClass> programCore;
 void Main()
 {
     NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
+    RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
     programSession = std::make_unique<AuctionSession>(
         SiteHosts::fromSettings(AppPath::GetAppPath() + QStringLiteral("velmoro.ini")));
     AuctionSession::InstallProgramSession(programSession.get());

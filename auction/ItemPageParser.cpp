@@ -20,9 +20,9 @@ QString ItemPageParser::GetItemTitle(const PageText& page)
     if (cut <= 0)
         return {};
     const QStringView lowerHead = QStringView(page.lower()).left(cut);
-    qsizetype at = lowerHead.lastIndexOf(u"<font size=\"+1\"");
+    qsizetype at = PageText::lastIndexOf(lowerHead, u"<font size=\"+1\"");
     if (at < 0)
-        at = lowerHead.lastIndexOf(u"<font size=+1");
+        at = PageText::lastIndexOf(lowerHead, u"<font size=+1");
     if (at < 0)
         return {};
     const QString head = page.text().mid(at, cut - at);

@@ -20,6 +20,8 @@ public:
     static QString lowered(const QString& text);
     // Exact search for needle at or after from; -1 when absent. Skips ahead on long pages.
     static qsizetype indexOf(QStringView haystack, QStringView needle, qsizetype from = 0);
+    // The last occurrence of needle in haystack; -1 when absent.
+    static qsizetype lastIndexOf(QStringView haystack, QStringView needle);
     bool contains(QStringView needle) const { return indexOf(m_text, needle) >= 0; }
 
 private:

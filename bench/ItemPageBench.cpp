@@ -41,7 +41,7 @@ QString realisticPage()
                 "3分</TD></tr>\n"
                 "<tr><td>最高額入札者：</TD><TD>")
         + link(QStringLiteral("bidder_1")) + QStringLiteral("</TD></tr>\n</table>\n");
-    for (int i = 0; page.size() < 62000; ++i)
+    for (int i = 0; page.size() < 72000; ++i)
         page += QStringLiteral("<table border=0><tr><td><table><tr><td><font color=#333333>商品説明 "
                                "%1：美品です。ノークレーム・ノーリターンで"
                                "お願いします。落札後24時間以内にご連絡ください。</font></td><td>%2</td></tr></table></"
@@ -49,7 +49,7 @@ QString realisticPage()
                     .arg(i)
                     .arg(i * 37);
     page += QStringLiteral("<p>利用者からのアドバイス</p>\n");
-    for (int i = 0; page.size() < 74000; ++i)
+    for (int i = 0; page.size() < 84000; ++i)
         page += QStringLiteral(
                     "<table><tr><td><a href=\"/jp/auction/x%1\">関連商品 %1</a></td><td>%1 円</td></tr></table>\n")
                     .arg(i);

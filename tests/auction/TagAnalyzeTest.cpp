@@ -1,4 +1,5 @@
 #include "auction/TagAnalyze.h"
+#include "auction/PageText.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,36 @@ TEST(TagAnalyze, HostileInputsEndAndGiveEmptyResults)
         TagAnalyze::CutTag(text);
     }
     EXPECT_EQ(TagAnalyze::CutTD(u"<td><td>a</td>"_qs, 1, 2), u"<td>a</td>"_qs);
+}
+
+} // namespace
+
+namespace {
+
+// The page searches skip ahead on long texts; they must find exactly what a plain search finds.
+TEST(PageTextSearch, AgreesWithAPlainSearch)
+{
+    const QString alphabet = u"<>/ =\"abcTD落札者入札価格円：、。ｱ①"_qs;
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    QString text;
+    for (int i = 0; i < 5000; ++i)
+        text += alphabet.at(next() % alphabet.size());
+    for (int round = 0; round < 400; ++round) {
+        const int length = 4 + next() % 6;
+        const int at = next() % (text.size() - length);
+        // Half the needles are taken from the text, half are random (mostly absent).
+        QString needle = text.mid(at, length);
+        if (round % 2)
+            needle[next() % length] = alphabet.at(next() % alphabet.size());
+        const qsizetype from = next() % 3000;
+        EXPECT_EQ(PageText::indexOf(text, needle, from), text.indexOf(needle, from)) << needle.toStdString();
+        EXPECT_EQ(PageText::lastIndexOf(text, needle), text.lastIndexOf(needle)) << needle.toStdString();
+    }
+    EXPECT_EQ(PageText::indexOf(text, u"not there at all"_qs), -1);
 }
 
 } // namespace
