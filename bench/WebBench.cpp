@@ -3,6 +3,8 @@
 #include "web/HTTPAccess.h"
 
 #include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -143,6 +145,26 @@ void HttpAccessDownload(benchmark::State& state)
     }
 }
 BENCHMARK(HttpAccessDownload)->Unit(benchmark::kMicrosecond);
+
+// A server that accepts and then says nothing: the exchange waits one second for the receive time-out.
+// The CPU column shows what that wait costs; waiting on the event loop, it should be close to nothing.
+void IdleWaitForASilentServer(benchmark::State& state)
+{
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost, 0);
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            held.emplace_back(socket);
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
+    for (auto _ : state) {
+        velmoro::HTTPAccess http;
+        http.SetRecieveTimeout(1000);
+        benchmark::DoNotOptimize(http.Access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false));
+    }
+}
+BENCHMARK(IdleWaitForASilentServer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
