@@ -82,46 +82,22 @@ ItemInfo ItemPageParser::Parse(const QString& auctionId, const PageText& page, c
 
 QString ItemPageParser::BiddersFromItemPage(const PageText& page) const
 {
-    const auto readList = [&](std::initializer_list<std::pair<const char16_t*, const char16_t*>> pairs) {
-        QString names;
-        for (const auto& [start, end] : pairs) {
-            const QString t = StringFunc::TrimSpaces(
-                TagAnalyze::CutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end)));
-            if (t.isEmpty())
-                continue;
-            for (const QString& piece : t.split(QStringLiteral("<BR>")))
-                PageFields::AppendName(names, nameIn(piece));
-            break;
-        }
-        return names;
-    };
-    QString names = readList({{u"最高額入札者：</FONT>", u"</SMALL></TD>"},
-                              {u"最高額入札者：</TD>", u"</TD>"},
-                              {u"最高額入札者：</font></TD>", u"</TD>"}});
+    const auto name = [this](const QString& piece) { return nameIn(piece); };
+    QString names = PageFields::NamesFrom(page,
+                                          {{u"最高額入札者：</FONT>", u"</SMALL></TD>"},
+                                           {u"最高額入札者：</TD>", u"</TD>"},
+                                           {u"最高額入札者：</font></TD>", u"</TD>"}},
+                                          name);
     if (StringFunc::TrimSpaces(names).isEmpty())
-        names = readList({{u"落札者：</FONT>", u"</SMALL></TD>"}, {u"落札者：</TD>", u"</TD>"}});
+        names
+            = PageFields::NamesFrom(page, {{u"落札者：</FONT>", u"</SMALL></TD>"}, {u"落札者：</TD>", u"</TD>"}}, name);
     return names;
 }
 
 QString ItemPageParser::BiddersFromHistory(const QString& historyPage) const
 {
-    const PageText history(historyPage);
-    QString table;
-    for (int depth : {3, 2, 1}) {
-        table = TagAnalyze::CutTable(history, QStringLiteral("最終手動入札時刻"), depth);
-        if (!table.isEmpty())
-            break;
-    }
-    QString names;
-    const QStringList rows = TagAnalyze::GetTRList(table, 1);
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QString cell = TagAnalyze::CutTD(rows.at(i), 1, 1);
-        if (cell.isEmpty()
-            || (!cell.contains(QStringLiteral("最高額入札者")) && !cell.contains(QStringLiteral("落札者"))))
-            continue;
-        PageFields::AppendName(names, nameIn(cell));
-    }
-    return names;
+    return PageFields::NamesFromHistory(
+        historyPage, {3, 2, 1}, QStringLiteral("落札者"), [this](const QString& cell) { return nameIn(cell); });
 }
 
 } // namespace velmoro

@@ -5,6 +5,8 @@
 #include "common/StringFunc.h"
 #include "framework/Value.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -73,6 +75,44 @@ void AppendName(QString& list, const QString& name)
     if (!list.isEmpty() && !name.isEmpty())
         list += QStringLiteral(", ");
     list += name;
+}
+
+QString NamesFrom(const PageText& page, std::initializer_list<MarkerPair> pairs, const NameReader& nameIn)
+{
+    QString names;
+    for (const auto& [start, end] : pairs) {
+        const QString t
+            = StringFunc::TrimSpaces(TagAnalyze::CutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end)));
+        if (t.isEmpty())
+            continue;
+        for (const QString& piece : t.split(QStringLiteral("<BR>")))
+            AppendName(names, nameIn(piece));
+        break;
+    }
+    return names;
+}
+
+QString NamesFromHistory(const QString& historyPage,
+                         std::initializer_list<int> depths,
+                         const QString& winnerMark,
+                         const NameReader& nameIn)
+{
+    const PageText history(historyPage);
+    QString table;
+    for (int depth : depths) {
+        table = TagAnalyze::CutTable(history, QStringLiteral("最終手動入札時刻"), depth);
+        if (!table.isEmpty())
+            break;
+    }
+    QString names;
+    const QStringList rows = TagAnalyze::GetTRList(table, 1);
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QString cell = TagAnalyze::CutTD(rows.at(i), 1, 1);
+        if (cell.isEmpty() || (!cell.contains(QStringLiteral("最高額入札者")) && !cell.contains(winnerMark)))
+            continue;
+        AppendName(names, nameIn(cell));
+    }
+    return names;
 }
 
 } // namespace velmoro::PageFields

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -28,6 +29,19 @@ qint32 ToInt32(const QString& text);
 
 // Appends name to a ", "-separated list; the separator only stands between two non-empty parts.
 void AppendName(QString& list, const QString& name);
+
+// Reads a user ID out of a piece of HTML (its link to the user's page).
+using NameReader = std::function<QString(const QString& piece)>;
+
+// The names listed under the first marker pair that gives any text, one per "<BR>"-separated piece.
+QString NamesFrom(const PageText& page, std::initializer_list<MarkerPair> pairs, const NameReader& nameIn);
+
+// The names in the bid-history table (the first table holding "最終手動入札時刻" at the first of depths
+// that has one) whose first cell marks them as highest bidder or as winnerMark.
+QString NamesFromHistory(const QString& historyPage,
+                         std::initializer_list<int> depths,
+                         const QString& winnerMark,
+                         const NameReader& nameIn);
 
 } // namespace PageFields
 } // namespace velmoro
