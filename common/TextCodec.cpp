@@ -88,9 +88,9 @@ QByteArray TextCodec::encode(const QString& text, Charset charset)
         out.append('?');
         // Skip a whole surrogate pair so one character gives one "?"; a lone surrogate is one unit.
         const auto unitAt = [in, left](size_t i) -> char16_t {
-            return i + 1 < left ? static_cast<char16_t>(static_cast<unsigned char>(in[i])
-                                                        | static_cast<unsigned char>(in[i + 1]) << 8)
-                                : 0;
+            return i + 1 < left
+                ? static_cast<char16_t>(static_cast<unsigned char>(in[i]) | static_cast<unsigned char>(in[i + 1]) << 8)
+                : 0;
         };
         const bool pair = QChar::isHighSurrogate(unitAt(0)) && QChar::isLowSurrogate(unitAt(2));
         return std::min<size_t>(left, pair ? 4 : 2);
@@ -104,12 +104,38 @@ QString TextCodec::decode(const QByteArray& bytes, Charset charset)
     Iconv cd("UTF-16LE", iconvName(charset));
     if (!cd.ok())
         return QString::fromLatin1(bytes);
-    const QByteArray utf16 = convert(cd, bytes.constData(), static_cast<size_t>(bytes.size()),
-                                     [](QByteArray& out, const char*, size_t) {
-                                         out.append("\xFD\xFF", 2); // U+FFFD little-endian
-                                         return size_t{1};
-                                     });
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    // Both sets keep ASCII as it is, and pages are mostly ASCII markup: copy ASCII runs directly and
+    // convert only the runs of Japanese characters.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QString out;
+    out.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype asciiStart = i;
+        while (i < n && data[i] < 0x80)
+            ++i;
+        if (i > asciiStart)
+            out += QLatin1StringView(bytes.constData() + asciiStart, i - asciiStart);
+        const qsizetype runStart = i;
+        while (i < n && data[i] >= 0x80) {
+            // A code page 932 lead byte takes its trail byte with it, which may be ASCII-valued.
+            const bool lead = charset == Charset::Cp932 && ((data[i] >= 0x81 && data[i] <= 0x9F) || data[i] >= 0xE0);
+            i += lead ? 2 : 1;
+        }
+        i = std::min(i, n);
+        if (i == runStart)
+            continue;
+        const QByteArray utf16 = convert(cd,
+                                         bytes.constData() + runStart,
+                                         static_cast<size_t>(i - runStart),
+                                         [](QByteArray& bad, const char*, size_t) {
+                                             bad.append("\xFD\xFF", 2); // U+FFFD little-endian
+                                             return size_t{1};
+                                         });
+        out += QStringView(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
+    }
+    return out;
 }
 
 bool TextCodec::isValid(const QByteArray& bytes, Charset charset)
