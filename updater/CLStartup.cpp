@@ -217,11 +217,11 @@ std::optional<UpdateFailure> CLStartup::launch(const QString& programFile) const
 {
     // Started directly, without a shell and without arguments.
     const QString path = m_folder + programFile;
-    qCInfo(lcUpdater).noquote() << "launching" << path;
     if (!QProcess::startDetached(path, {})) {
         qCWarning(lcUpdater).noquote() << "cannot start" << path;
         return UpdateFailure{UpdateFailure::Kind::Unexpected, QString()};
     }
+    qCInfo(lcUpdater).noquote() << "started" << path;
     return std::nullopt;
 }
 
