@@ -320,6 +320,27 @@ TEST(UpdaterProgram, UnreachableServerShowsNoProgramFile)
     EXPECT_EQ(folder.ReadFile(u"velmoro.ini"_qs), settingsBefore);
 }
 
+TEST(UpdaterProgram, MalformedInfoTextIsLoggedAndShowsNoProgramFile)
+{
+    UpdaterFolder folder;
+    ASSERT_EQ(folder.Error(), u""_qs);
+    const QJsonArray junk{u">B.exe"_qs, u",http://127.0.0.1/x"_qs, u"garbage"_qs, u"\u0001\u0002"_qs, u"1.1"_qs};
+    QJsonObject json = scenario({});
+    json.insert(u"update"_qs, QJsonObject{{u"releases"_qs, QJsonArray()}, {u"extraLines"_qs, junk}});
+    SimulatorProcess simulator(folder.Root(), json);
+    ASSERT_EQ(simulator.Error(), u""_qs);
+    ASSERT_TRUE(folder.WriteSettings(simulator.Base(), u"1.0"_qs));
+    ASSERT_TRUE(folder.WriteFile(u"B.exe"_qs, UpdaterFolder::LaunchScript(OldProgramTag), true));
+
+    const UpdaterFolder::Run run = folder.RunUpdater();
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.errors.contains(u"neither program nor file lines"_qs)) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(MessageLine(NoProgramMessage))) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains(u"velmoro.updater: started"_qs)) << run.errors.toStdString();
+    EXPECT_TRUE(simulator.RequestedPaths(FilesPrefix).isEmpty());
+}
+
 TEST(UpdaterProgram, SecondStartDefersToTheRunningOne)
 {
     UpdaterFolder folder;
