@@ -28,10 +28,12 @@ bool StagedInstall::IsReady() const
     return m_staging && m_staging->isValid() && m_error.isEmpty();
 }
 
-bool StagedInstall::fail(const QString& why)
+bool StagedInstall::fail(const QString& why, bool verification)
 {
-    if (m_error.isEmpty())
+    if (m_error.isEmpty()) {
         m_error = why;
+        m_failedVerification = verification;
+    }
     return false;
 }
 
@@ -41,9 +43,9 @@ bool StagedInstall::Stage(const QString& fileName, const QByteArray& bytes, cons
         return false;
     const QString actual = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     if (sha256.isEmpty())
-        return fail(fileName + QStringLiteral(": the update info gives no SHA-256 for this file"));
+        return fail(fileName + QStringLiteral(": the update info gives no SHA-256 for this file"), true);
     if (actual.compare(sha256, Qt::CaseInsensitive) != 0)
-        return fail(fileName + QStringLiteral(": SHA-256 mismatch, got ") + actual);
+        return fail(fileName + QStringLiteral(": SHA-256 mismatch, got ") + actual, true);
     const QString staged = m_staging->filePath(fileName);
     QString why;
     // Programs and scripts must stay runnable once in place.

@@ -19,6 +19,8 @@ public:
 
     bool IsReady() const;
     QString Error() const { return m_error; }
+    // The failure was a file that did not match (or lacked) its hash, not a storage problem.
+    bool FailedVerification() const { return m_failedVerification; }
 
     // Writes bytes as fileName into the staging folder when their SHA-256 is sha256 (hex).
     bool Stage(const QString& fileName, const QByteArray& bytes, const QString& sha256);
@@ -26,13 +28,14 @@ public:
     bool Commit();
 
 private:
-    bool fail(const QString& why);
+    bool fail(const QString& why, bool verification = false);
     void rollBack(const QStringList& placed, const QStringList& backedUp);
 
     QString m_folder;
     std::unique_ptr<QTemporaryDir> m_staging;
     QStringList m_staged;
     QString m_error;
+    bool m_failedVerification = false;
 };
 
 } // namespace velmoro

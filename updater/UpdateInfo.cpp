@@ -39,6 +39,8 @@ UpdateInfo UpdateInfo::Parse(const QString& text)
             files.append(entry);
             info.m_files.push(version, files);
             noteVersion(version);
+        } else {
+            ++info.m_ignoredLines;
         }
     }
     return info;

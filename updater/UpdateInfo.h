@@ -24,6 +24,8 @@ public:
     QString Newest() const { return m_newest; }
     QString ProgramFile(const QString& version) const { return m_programs.SearchValue(version); }
     QList<FileEntry> Files(const QString& version) const { return m_files.search(version); }
+    // Non-empty lines that are neither program nor file lines.
+    int IgnoredLineCount() const { return m_ignoredLines; }
 
     // Versions compare by UTF-16 code units, so "1.10" is smaller than "1.9".
     static bool IsNewer(const QString& candidate, const QString& than);
@@ -32,6 +34,7 @@ private:
     StringHashList m_programs;
     KeyedList<QString, QList<FileEntry>> m_files;
     QString m_newest;
+    int m_ignoredLines = 0;
 };
 
 } // namespace velmoro

@@ -41,6 +41,7 @@ TEST(UpdateInfo, ProgramAndFileLines)
     EXPECT_EQ(files[1].url, u"http://u/u2"_qs);
     EXPECT_EQ(files[1].sha256, u""_qs);
     EXPECT_TRUE(info.Files(u"1.0"_qs).isEmpty());
+    EXPECT_EQ(info.IgnoredLineCount(), 3); // ">no version", ",nothing", "garbage line"
 }
 
 TEST(UpdateInfo, NewestByCodeUnits)
@@ -87,6 +88,7 @@ TEST(StagedInstall, AllFilesOrNone)
         EXPECT_FALSE(install.Stage(u"b.bin"_qs, "new b", sha("something else")));
         EXPECT_FALSE(install.Commit()); // one bad file spoils the version
         EXPECT_TRUE(install.Error().contains(u"mismatch"_qs));
+        EXPECT_TRUE(install.FailedVerification());
     }
     EXPECT_EQ(readAll(program + u"/a.bin"_qs), QByteArray("old a"));
     EXPECT_FALSE(QFile::exists(program + u"/b.bin"_qs));
@@ -94,12 +96,14 @@ TEST(StagedInstall, AllFilesOrNone)
     {
         StagedInstall install(program);
         EXPECT_FALSE(install.Stage(u"a.bin"_qs, "new a", QString())); // no hash, no install
+        EXPECT_TRUE(install.FailedVerification());
     }
     {
         StagedInstall install(program);
         ASSERT_TRUE(install.Stage(u"a.bin"_qs, "new a", sha("new a")));
         ASSERT_TRUE(install.Stage(u"b.bin"_qs, "new b", sha("new b")));
         ASSERT_TRUE(install.Commit()) << install.Error().toStdString();
+        EXPECT_FALSE(install.FailedVerification());
     }
     EXPECT_EQ(readAll(program + u"/a.bin"_qs), QByteArray("new a"));
     EXPECT_EQ(readAll(program + u"/b.bin"_qs), QByteArray("new b"));

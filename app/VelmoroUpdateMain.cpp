@@ -1,0 +1,12 @@
+#include "Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The single-instance check goes by this name.
+    QApplication::setApplicationName(QStringLiteral("VelmoroUpdate"));
+    velmoro::Startup::Main();
+    return 0;
+}

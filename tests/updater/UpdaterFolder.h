@@ -1,0 +1,63 @@
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace velmoro::test {
+
+// A program folder holding a copy of the built updater, so that the updater's program folder is
+// this one, plus a private runtime folder so that concurrent tests do not meet as one updater.
+class UpdaterFolder
+{
+public:
+    static constexpr const char* MarkerFile = "launched.txt";
+
+    struct Run
+    {
+        bool finished = false;
+        int exitCode = -1;
+        QString errors; // standard error: logged reasons and the headless message boxes
+    };
+
+    UpdaterFolder();
+
+    QString Error() const { return m_error; }
+    QString Root() const { return m_root.path(); }
+    QString Program() const; // with a trailing "/"
+    QString SettingsPath() const { return Program() + QStringLiteral("velmoro.ini"); }
+
+    // A settings file naming the update server and, when given, the installed version.
+    bool WriteSettings(const QString& updateHost, const std::optional<QString>& version);
+    bool WriteFile(const QString& name, const QByteArray& bytes, bool executable = false);
+    // The content, or nothing when the file is missing.
+    std::optional<QByteArray> ReadFile(const QString& name) const;
+
+    // Runs the updater to its end.
+    Run RunUpdater();
+    // Starts the updater and returns at once.
+    std::unique_ptr<QProcess> StartUpdater();
+
+    // Waits for the launched main program's marker line; "" when none came.
+    QString WaitForLaunch() const;
+    // Staging folders left beside the program folder.
+    QStringList StagingLeftovers() const;
+
+    // A stand-in main program that appends tag to the marker file beside itself.
+    static QByteArray LaunchScript(const QString& tag);
+
+private:
+    TempDir m_root;
+    QString m_error;
+};
+
+// The message box line the headless updater prints.
+QString MessageLine(const QString& text);
+
+} // namespace velmoro::test

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace velmoro::UpdateMessageBox {
+
+// The updater's title, on its message boxes and its window.
+QString Title();
+
+// A message box with an OK button; returns when it is answered. Without a display the title and text
+// go to standard error and the box counts as answered at once.
+void Show(const QString& text);
+
+} // namespace velmoro::UpdateMessageBox
