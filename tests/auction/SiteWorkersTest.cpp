@@ -5,6 +5,9 @@
 #include "auction/CLヤフオクログイン.h"
 #include "auction/CLヤフオク入札.h"
 #include "auction/CLヤフオク情報取得.h"
+#include "common/IniFileControl.h"
+#include "support/TempDir.h"
+#include "tools/sitesim/ClientSettings.h"
 #include "web/CookieList.h"
 
 using namespace velmoro;
@@ -308,6 +311,27 @@ TEST_F(WatchList, ServerListFromTheMakersServer)
     AuctionSession offline(hosts);
     offline.LoadServerList();
     EXPECT_EQ(offline.Site().ServerTable().Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The simulator can point a settings file at itself; the program then reads the site's hosts from it.
+TEST(SimulatorClientSettings, PointTheProgramAtTheSimulator)
+{
+    velmoro::test::TempDir dir;
+    const QString ini = dir.file(u"velmoro.ini"_qs);
+    IniFileControl::SetIniValue(u"Application Setting"_qs, u"LoginID"_qs, u"demo"_qs, ini);
+    ASSERT_TRUE(sitesim::ClientSettings::Write(ini, sitesim::HostNames{}, 4711));
+    const SiteHosts hosts = SiteHosts::fromSettings(ini);
+    EXPECT_EQ(hosts.auction, u"http://auctions.example"_qs);
+    EXPECT_EQ(hosts.login, u"http://login.auctions.example"_qs);
+    EXPECT_EQ(hosts.domain, u".auctions.example"_qs);
+    EXPECT_EQ(hosts.maker, u"http://127.0.0.1:4711"_qs);
+    EXPECT_EQ(YAuctionModule(hosts).GetItemPageURL(u"b1"_qs), u"http://page.auctions.example/jp/auction/b1"_qs);
+    EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"Proxy"_qs, ini), u"127.0.0.1:4711"_qs);
+    EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"demo"_qs);
 }
 
 } // namespace

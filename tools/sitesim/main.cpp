@@ -1,3 +1,4 @@
+#include "tools/sitesim/ClientSettings.h"
 #include "tools/sitesim/HttpServer.h"
 #include "tools/sitesim/ScenarioLoader.h"
 #include "tools/sitesim/Simulator.h"
@@ -30,9 +31,13 @@ int main(int argc, char** argv)
     const QCommandLineOption portFileOption(QStringLiteral("port-file"),
                                             QStringLiteral("Also write the port to this file, for scripts."),
                                             QStringLiteral("file"));
+    const QCommandLineOption clientOption(
+        QStringLiteral("client-settings"),
+        QStringLiteral("Point this Velmoro settings file (velmoro.ini) at the simulator."),
+        QStringLiteral("file"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Log every request to standard error."));
-    parser.addOptions({portOption, scenarioOption, portFileOption, verboseOption});
+    parser.addOptions({portOption, scenarioOption, portFileOption, clientOption, verboseOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -74,6 +79,11 @@ int main(int argc, char** argv)
             err << "velmoro-sitesim: cannot write " << file.fileName() << ": " << file.errorString() << '\n';
             return 1;
         }
+    }
+    if (parser.isSet(clientOption)
+        && !ClientSettings::Write(parser.value(clientOption), scenario.value->hosts, server.port())) {
+        err << "velmoro-sitesim: cannot write the client settings " << parser.value(clientOption) << '\n';
+        return 1;
     }
     out << "velmoro-sitesim listening on 127.0.0.1:" << server.port() << '\n';
     out << "scenario \"" << scenario.value->name << "\"; control host " << scenario.value->hosts.control << '\n';
