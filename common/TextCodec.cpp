@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace velmoro {
@@ -113,6 +114,14 @@ QString TextCodec::decode(const QByteArray& bytes, Charset charset)
     qsizetype i = 0;
     while (i < n) {
         const qsizetype asciiStart = i;
+        // Eight bytes at a time while none has its top bit set.
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, data + i, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
         while (i < n && data[i] < 0x80)
             ++i;
         if (i > asciiStart)

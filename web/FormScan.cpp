@@ -17,8 +17,19 @@ const QString InputOpen = QStringLiteral("<INPUT ");
 qsizetype findTag(const QString& text, const QString& tag, qsizetype from)
 {
     const QStringView needle(tag);
-    for (qsizetype at = text.indexOf(u'<', from); at >= 0; at = text.indexOf(u'<', at + 1)) {
-        if (QStringView(text).mid(at, needle.size()).compare(needle, Qt::CaseInsensitive) == 0)
+    const qsizetype n = text.size();
+    const qsizetype m = needle.size();
+    if (m == 0 || from < 0)
+        return -1;
+    const auto asciiLower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    const char16_t first = needle.at(0).unicode();
+    const char16_t second = m > 1 ? asciiLower(needle.at(1).unicode()) : 0;
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    // One pass over the page; most "<" fail on the letter after them before any full comparison.
+    for (qsizetype at = from; at + m <= n; ++at) {
+        if (data[at] != first || (m > 1 && asciiLower(data[at + 1]) != second))
+            continue;
+        if (QStringView(data + at, m).compare(needle, Qt::CaseInsensitive) == 0)
             return at;
     }
     return -1;
