@@ -1,5 +1,6 @@
 #include "common/IniFileControl.h"
 #include "common/TextCodec.h"
+#include "support/RandomText.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -42,7 +43,9 @@ TEST(IniFileControl, WriteCreatesFileOwnerOnlyWithCrLf)
     ASSERT_TRUE(SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.2.3"_qs, path));
     EXPECT_EQ(readBytes(path), QByteArray("[Application Setting]\r\nversion=1.2.3\r\n"));
     EXPECT_EQ(GetIniValue(u"application setting"_qs, u"VERSION"_qs, path), u"1.2.3"_qs);
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
@@ -72,7 +75,7 @@ TEST(IniFileControl, SectionParsingAndUpdatesInPlace)
     EXPECT_EQ(values, (QStringList{u"1"_qs, u"b"_qs, u"3"_qs}));
 
     ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"A"_qs, u"10"_qs, path)); // same key, other case: in place
-    ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"d"_qs, u"4"_qs, path));  // new key: end of its section
+    ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"d"_qs, u"4"_qs, path)); // new key: end of its section
     ASSERT_TRUE(DeleteIniKey(u"AuctionID"_qs, u"c"_qs, path));
     EXPECT_EQ(readBytes(path),
               QByteArray("[Other]\r\nx=0\r\n\r\n[AuctionID]\r\nA=10\r\n\r\nb\r\nd=4\r\n\r\n[Last]\r\nz=9\r\n"));
@@ -128,6 +131,35 @@ TEST(IniFileControl, QuotedValuesReadWithoutTheirQuotes)
     EXPECT_EQ(GetIniValue(u"S"_qs, u"a"_qs, path), u"quoted"_qs);
     EXPECT_EQ(GetIniValue(u"S"_qs, u"b"_qs, path), u"single"_qs);
     EXPECT_EQ(GetIniValue(u"S"_qs, u"c"_qs, path), u"\"half"_qs);
+}
+
+} // namespace
+
+namespace {
+
+TEST(IniFileControl, RandomBytesNeverBreakReadsOrWrites)
+{
+    velmoro::test::RandomText random(99);
+    for (int round = 0; round < 100; ++round) {
+        test::TempDir dir;
+        const QString path = dir.file(u"velmoro.ini"_qs);
+        QByteArray junk = random.bytes(static_cast<int>(random.next() % 400));
+        junk += "\r\n[AuctionID]\r\n";
+        junk += random.bytes(static_cast<int>(random.next() % 50));
+        writeBytes(path, junk);
+        QStringList keys, values;
+        GetIniSection(u"AuctionID"_qs, path, keys, values);
+        ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"b123"_qs, u"1000"_qs, path));
+        EXPECT_EQ(GetIniValue(u"AuctionID"_qs, u"b123"_qs, path), u"1000"_qs);
+        // Everything that was there before is still there.
+        const QByteArray after = readBytes(path);
+        for (const QByteArray& line : junk.split('\n')) {
+            QByteArray kept = line;
+            if (kept.endsWith('\r'))
+                kept.chop(1);
+            EXPECT_TRUE(after.contains(kept)) << "lost a line of the damaged file";
+        }
+    }
 }
 
 } // namespace
