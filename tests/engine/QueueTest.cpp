@@ -201,6 +201,30 @@ TEST_F(QueueWindows, FetchesRunOneAfterAnotherInPushOrder)
               journal.filter(u"message DB_ACCESS_END_KEY"_qs).size());
 }
 
+TEST_F(QueueWindows, ASlowFetchHoldsTheNextOneBack)
+{
+    // While the first fetch waits on a slow page, dispatch ticks keep arming the slot; the next
+    // request must wait for the worker instead of starting inside the first one's wait.
+    sitesim::Fault slow;
+    slow.kind = sitesim::Fault::Kind::Delay;
+    slow.path = u"/jp/auction/s100000001"_qs;
+    slow.ms = 800;
+    slow.remaining = 1;
+    simulator().faults().add(slow);
+    pushFetch(u"s100000001"_qs);
+    pushFetch(u"e100000002"_qs);
+    ASSERT_TRUE(waitForResults(u"Get最新情報"_qs, 2)) << journal.join(u'\n').toStdString();
+    QStringList pages;
+    for (const QString& path : requested(u"/"_qs)) {
+        if (path.startsWith(u"/jp/auction/"_qs) || path == u"/now")
+            pages << path;
+    }
+    EXPECT_EQ(pages, (QStringList{u"/jp/auction/s100000001"_qs, u"/now"_qs, u"/jp/auction/e100000002"_qs, u"/now"_qs}));
+    const QStringList results = mainReceived(u"Get最新情報"_qs);
+    EXPECT_TRUE(results.at(0).startsWith(u"s100000001\r\n"_qs));
+    EXPECT_TRUE(results.at(1).startsWith(u"e100000002\r\n"_qs));
+}
+
 TEST_F(QueueWindows, AFailedFetchIsLoggedAndStillAnswered)
 {
     stageFault(sitesim::Fault::Kind::Close, u"/jp/auction/e100000002"_qs, 1);
