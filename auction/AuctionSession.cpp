@@ -24,11 +24,19 @@ AuctionSession::~AuctionSession()
         programSession = nullptr;
 }
 
-std::unique_ptr<SiteAccess> AuctionSession::NewSiteAccess() const
+std::unique_ptr<SiteAccess> AuctionSession::NewSiteAccess(std::function<void(const QString&)> onError) const
 {
     auto access = std::make_unique<SiteAccess>();
     if (m_jar)
         access->SetCookieObject(m_jar);
+    if (onError) {
+        SiteAccess* raw = access.get();
+        QObject::connect(
+            raw, &SiteAccess::ErrorMessage, raw, [raw, onError = std::move(onError)](const QString& message) {
+                onError(message);
+                raw->SetErrorFlag(false);
+            });
+    }
     return access;
 }
 

@@ -3,6 +3,7 @@
 #include "auction/SiteHosts.h"
 #include "auction/YAuctionModule.h"
 
+#include <functional>
 #include <memory>
 
 namespace velmoro {
@@ -27,8 +28,9 @@ public:
     QString Proxy() const { return m_proxy; }
     void SetProxy(const QString& proxy) { m_proxy = proxy; }
 
-    // A page-fetch object that sends and keeps the session's cookies.
-    std::unique_ptr<SiteAccess> NewSiteAccess() const;
+    // A page-fetch object that sends and keeps the session's cookies. Each failure of one of its
+    // requests goes to onError, after which its failure flag is cleared so the next request is made.
+    std::unique_ptr<SiteAccess> NewSiteAccess(std::function<void(const QString&)> onError = {}) const;
 
     // Fetches the server list from the maker's server (direct, no proxy); any failure leaves the
     // table empty, so every auction uses the default page host.

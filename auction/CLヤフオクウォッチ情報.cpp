@@ -12,12 +12,8 @@ constexpr int Retries = 3;
 
 CLヤフオクウォッチ情報::CLヤフオクウォッチ情報(AuctionSession& session)
     : m_session(session)
-    , m_access(std::make_unique<SiteAccess>())
+    , m_access(session.NewSiteAccess([this](const QString& message) { ErrorMessage(message); }))
 {
-    QObject::connect(m_access.get(), &SiteAccess::ErrorMessage, [this](const QString& message) {
-        ErrorMessage(message);
-        m_access->SetErrorFlag(false);
-    });
 }
 
 CLヤフオクウォッチ情報::~CLヤフオクウォッチ情報() = default;

@@ -12,13 +12,8 @@ namespace velmoro {
 
 CLヤフオクログイン::CLヤフオクログイン(AuctionSession& session)
     : m_session(session)
-    , m_access(std::make_unique<SiteAccess>())
+    , m_access(session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_loginId, message); }))
 {
-    QObject::connect(m_access.get(), &SiteAccess::ErrorMessage, [this](const QString& message) {
-        ErrorMessage(m_loginId, message);
-        // The next request of the same sign-in must still be made.
-        m_access->SetErrorFlag(false);
-    });
 }
 
 CLヤフオクログイン::~CLヤフオクログイン() = default;

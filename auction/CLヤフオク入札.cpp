@@ -20,13 +20,7 @@ CLヤフオク入札::~CLヤフオク入札() = default;
 
 std::unique_ptr<SiteAccess> CLヤフオク入札::newAccess()
 {
-    auto access = m_session.NewSiteAccess();
-    SiteAccess* raw = access.get();
-    QObject::connect(raw, &SiteAccess::ErrorMessage, [this, raw](const QString& message) {
-        ErrorMessage(m_auctionId, message);
-        raw->SetErrorFlag(false);
-    });
-    return access;
+    return m_session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_auctionId, message); });
 }
 
 QString CLヤフオク入札::withRetries(const std::function<QString()>& request, QString (*notice)(int))

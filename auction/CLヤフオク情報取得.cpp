@@ -14,11 +14,7 @@ CLヤフオク情報取得::CLヤフオク情報取得(AuctionSession& session)
 
 QString CLヤフオク情報取得::fetch(const QString& url)
 {
-    const auto access = m_session.NewSiteAccess();
-    QObject::connect(access.get(), &SiteAccess::ErrorMessage, [this, &access](const QString& message) {
-        ErrorMessage(m_auctionId, message);
-        access->SetErrorFlag(false);
-    });
+    const auto access = m_session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_auctionId, message); });
     access->GetAccess(url, QString(), m_session.Proxy());
     return access->GetPageSource();
 }

@@ -14,19 +14,8 @@ Fヤフオク入札キュー::Fヤフオク入札キュー(AuctionSession& sessi
 {
     for (int i = 0; i < Workers; ++i) {
         auto worker = std::make_shared<CLヤフオク入札>(session);
-        QPointer<QueueWindow> window(this);
-        worker->AccessStart.Subscribe([this, window](const QString& id) {
-            if (window)
-                ReportAccess(id, QStringLiteral("MSGヤフオク入札AccessStart"));
-        });
-        worker->AccessEnd.Subscribe([this, window](const QString& id) {
-            if (window)
-                ReportAccess(id, QStringLiteral("MSGヤフオク入札AccessEnd"));
-        });
-        worker->ErrorMessage.Subscribe([this, window](const QString& id, const QString&) {
-            if (window)
-                ReportError(id, QStringLiteral("MSGヤフオク入札ErrorMessage"));
-        });
+        WireAccessNotifications(*worker, QStringLiteral("MSGヤフオク入札"));
+        const QPointer<QueueWindow> window(this);
         worker->Get入札結果.Subscribe(
             [this, window](const QString& id, Currency price, qint16 quantity, const QString& text) {
                 if (window)

@@ -12,19 +12,8 @@ Fヤフオク情報キュー::Fヤフオク情報キュー(AuctionSession& sessi
 {
     for (int i = 0; i < Workers; ++i) {
         auto worker = std::make_shared<CLヤフオク情報取得>(session);
-        QPointer<QueueWindow> window(this);
-        worker->AccessStart.Subscribe([this, window](const QString& id) {
-            if (window)
-                ReportAccess(id, QStringLiteral("MSGヤフオク情報取得AccessStart"));
-        });
-        worker->AccessEnd.Subscribe([this, window](const QString& id) {
-            if (window)
-                ReportAccess(id, QStringLiteral("MSGヤフオク情報取得AccessEnd"));
-        });
-        worker->ErrorMessage.Subscribe([this, window](const QString& id, const QString&) {
-            if (window)
-                ReportError(id, QStringLiteral("MSGヤフオク情報取得ErrorMessage"));
-        });
+        WireAccessNotifications(*worker, QStringLiteral("MSGヤフオク情報取得"));
+        const QPointer<QueueWindow> window(this);
         worker->Get商品情報取得.Subscribe([this, window](const ItemInfo& info) {
             if (window)
                 SendData(QStringLiteral("Get最新情報"), Value(ResultText(info)));

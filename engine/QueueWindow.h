@@ -42,6 +42,27 @@ protected:
     void ReportAccess(const QString& auctionId, const QString& message);
     void ReportError(const QString& auctionId, const QString& message);
 
+    // Turns a worker's AccessStart, AccessEnd and ErrorMessage into prefix + "AccessStart", … messages.
+    // The worker may outlive the window (it can be unloaded while a request waits), so nothing is sent
+    // once the window is gone.
+    template <typename Worker>
+    void WireAccessNotifications(Worker& worker, const QString& prefix)
+    {
+        const QPointer<QueueWindow> window(this);
+        worker.AccessStart.Subscribe([window, prefix](const QString& id) {
+            if (window)
+                window->ReportAccess(id, prefix + QStringLiteral("AccessStart"));
+        });
+        worker.AccessEnd.Subscribe([window, prefix](const QString& id) {
+            if (window)
+                window->ReportAccess(id, prefix + QStringLiteral("AccessEnd"));
+        });
+        worker.ErrorMessage.Subscribe([window, prefix](const QString& id, const QString&) {
+            if (window)
+                window->ReportError(id, prefix + QStringLiteral("ErrorMessage"));
+        });
+    }
+
 private:
     void dispatch();
     void start(int slot);

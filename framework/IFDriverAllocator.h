@@ -2,8 +2,7 @@
 
 #include "framework/IFDriver.h"
 
-#include <functional>
-#include <map>
+#include "framework/FactoryTable.h"
 
 namespace velmoro {
 
@@ -11,14 +10,14 @@ namespace velmoro {
 class IFDriverAllocator
 {
 public:
-    using Factory = std::function<std::unique_ptr<IFDriver>()>;
+    using Factory = FactoryTable<IFDriver>::Factory;
 
     IFDriverAllocator();
-    void Register(const QString& driverName, Factory factory);
-    std::unique_ptr<IFDriver> GetDriver(const QString& driverName) const;
+    void Register(const QString& driverName, Factory factory) { m_table.Register(driverName, std::move(factory)); }
+    std::unique_ptr<IFDriver> GetDriver(const QString& driverName) const { return m_table.Make(driverName); }
 
 private:
-    std::map<QString, Factory> m_factories;
+    FactoryTable<IFDriver> m_table;
 };
 
 } // namespace velmoro
