@@ -1,29 +1,32 @@
 #include "ProgramFactories.h"
 
-#include "engine/Fヤフオク入札キュー.h"
-#include "engine/Fヤフオク情報キュー.h"
-#include "engine/Lヤフオク入札キュー.h"
-#include "engine/Lヤフオク情報キュー.h"
+#include "engine/BidQueueLogic.h"
+#include "engine/BidQueueWindow.h"
+#include "engine/FetchQueueLogic.h"
+#include "engine/FetchQueueWindow.h"
+#include "engine/ProgramContext.h"
 #include "framework/IFAllocator.h"
 #include "framework/LogicAllocator.h"
 
 namespace velmoro::ProgramFactories {
 
-std::shared_ptr<LogicAllocator> Logic()
+std::shared_ptr<LogicAllocator> Logic(ProgramContext& program)
 {
     auto logic = std::make_shared<LogicAllocator>();
-    logic->Register(QStringLiteral("ヤフオク情報キュー"), [] { return std::make_unique<Lヤフオク情報キュー>(); });
-    logic->Register(QStringLiteral("ヤフオク入札キュー"), [] { return std::make_unique<Lヤフオク入札キュー>(); });
+    logic->Register(QStringLiteral("ヤフオク情報キュー"),
+                    [&program] { return std::make_unique<FetchQueueLogic>(program.access); });
+    logic->Register(QStringLiteral("ヤフオク入札キュー"),
+                    [&program] { return std::make_unique<BidQueueLogic>(program.access); });
     return logic;
 }
 
-std::shared_ptr<IFAllocator> Interfaces(AuctionSession& session)
+std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program)
 {
     auto windows = std::make_shared<IFAllocator>();
     windows->Register(QStringLiteral("ヤフオク情報キュー"),
-                      [&session] { return std::make_unique<Fヤフオク情報キュー>(session); });
+                      [&program] { return std::make_unique<FetchQueueWindow>(program.session); });
     windows->Register(QStringLiteral("ヤフオク入札キュー"),
-                      [&session] { return std::make_unique<Fヤフオク入札キュー>(session); });
+                      [&program] { return std::make_unique<BidQueueWindow>(program.session); });
     return windows;
 }
 

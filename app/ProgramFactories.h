@@ -4,16 +4,16 @@
 
 namespace velmoro {
 
-class AuctionSession;
 class IFAllocator;
 class LogicAllocator;
+struct ProgramContext;
 
 // The one place where the framework learns the program's class names: area keyword to logic class,
 // interface keyword to window.
 namespace ProgramFactories {
 
-std::shared_ptr<LogicAllocator> Logic();
-std::shared_ptr<IFAllocator> Interfaces(AuctionSession& session);
+std::shared_ptr<LogicAllocator> Logic(ProgramContext& program);
+std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program);
 
 } // namespace ProgramFactories
 } // namespace velmoro

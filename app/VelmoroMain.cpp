@@ -1,4 +1,4 @@
-#include "StartUp.h"
+#include "MainProgram.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -7,7 +7,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoro"));
-    velmoro::StartUp::Main();
+    velmoro::MainProgram::Main();
     int rc = 0;
     if (QApplication::topLevelWidgets().isEmpty()) {
         // Nothing opened a window yet: the bidding windows are still to come.
@@ -16,6 +16,6 @@ int main(int argc, char** argv)
     } else {
         rc = app.exec();
     }
-    velmoro::StartUp::Shutdown();
+    velmoro::MainProgram::Shutdown();
     return rc;
 }

@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "UpdaterProgram.h"
 
 #include <QApplication>
 
@@ -7,6 +7,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The single-instance check goes by this name.
     QApplication::setApplicationName(QStringLiteral("VelmoroUpdate"));
-    velmoro::Startup::Main();
+    velmoro::UpdaterProgram::Main();
     return 0;
 }

@@ -9,20 +9,12 @@ namespace velmoro {
 
 Q_LOGGING_CATEGORY(lcSession, "velmoro.auction")
 
-namespace {
-AuctionSession* programSession = nullptr;
-} // namespace
-
 AuctionSession::AuctionSession(SiteHosts hosts)
     : m_site(std::move(hosts))
 {
 }
 
-AuctionSession::~AuctionSession()
-{
-    if (programSession == this)
-        programSession = nullptr;
-}
+AuctionSession::~AuctionSession() = default;
 
 std::unique_ptr<SiteAccess> AuctionSession::NewSiteAccess(std::function<void(const QString&)> onError) const
 {
@@ -51,16 +43,6 @@ void AuctionSession::LoadServerList()
         qCWarning(lcSession).noquote()
             << "the auction-server list could not be used; every auction uses the default page host."
             << (failure.isEmpty() ? QStringLiteral("(wrong number of entries)") : failure);
-}
-
-AuctionSession* AuctionSession::Program()
-{
-    return programSession;
-}
-
-void AuctionSession::InstallProgramSession(AuctionSession* session)
-{
-    programSession = session;
 }
 
 } // namespace velmoro

@@ -36,10 +36,6 @@ public:
     // table empty, so every auction uses the default page host.
     void LoadServerList();
 
-    // The session the program runs with; the start routine installs it.
-    static AuctionSession* Program();
-    static void InstallProgramSession(AuctionSession* session);
-
 private:
     YAuctionModule m_site;
     std::shared_ptr<CookieList> m_jar;

@@ -160,7 +160,7 @@ void IdleWaitForASilentServer(benchmark::State& state)
     const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
     for (auto _ : state) {
         velmoro::HTTPAccess http;
-        http.SetRecieveTimeout(1000);
+        http.SetReceiveTimeout(1000);
         benchmark::DoNotOptimize(http.Access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false));
     }
 }

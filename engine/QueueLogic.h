@@ -4,6 +4,8 @@
 
 namespace velmoro {
 
+class AccessIndicator;
+
 // The logic of a request queue: loads its hidden window, shows progress in the main window, writes
 // errors to the log and passes results on to "Main". The fetch and bid queues differ only in words.
 class QueueLogic : public LogicClass
@@ -18,17 +20,16 @@ public:
         QString resultKeyword; // e.g. "Get最新情報"
     };
 
-    explicit QueueLogic(Words words);
+    QueueLogic(Words words, AccessIndicator& access);
 
-    void RecieveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
-    void RecieveMessage(const QString& message) override;
+    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void ReceiveMessage(const QString& message) override;
 
 private:
-    void accessStart();
-    void accessEnd();
     void logError();
 
     Words m_words;
+    AccessIndicator& m_access;
 };
 
 } // namespace velmoro

@@ -11,7 +11,7 @@ QueueWindow::QueueWindow(int workers, int usedSlots)
     // A queue window works unseen.
     m_bridge->SetDefaultVisible(false);
     QObject::connect(m_bridge,
-                     &FormBridge::DataRecieve,
+                     &FormBridge::DataReceive,
                      this,
                      [this](const QString& keyword, const QString&, const Value& value) { OnData(keyword, value); });
     for (int slot = 0; slot < workers; ++slot) {

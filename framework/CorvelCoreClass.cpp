@@ -91,7 +91,7 @@ void CorvelCoreClass::RelayIFCommand(const QString& decisionId,
                                      const QString& command)
 {
     if (m_interfaceManager)
-        m_interfaceManager->RecieveIFCommand(decisionId, areaKeyword, ifKeyword, command);
+        m_interfaceManager->ReceiveIFCommand(decisionId, areaKeyword, ifKeyword, command);
 }
 
 void CorvelCoreClass::RelayLoadInterface(const QString& decisionId,
@@ -138,7 +138,7 @@ void CorvelCoreClass::onMainBagChanged(const QString& decisionId,
 {
     // Windows always see a change before the logic does.
     if (m_interfaceManager)
-        m_interfaceManager->RecieveData(decisionId, areaKeyword, keyword, indexKey, value);
+        m_interfaceManager->ReceiveData(decisionId, areaKeyword, keyword, indexKey, value);
     m_logicManager->DeliverData(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
@@ -149,7 +149,7 @@ void CorvelCoreClass::onMainBagLoaded(const QString& decisionId,
                                       const Value& value)
 {
     if (m_interfaceManager)
-        m_interfaceManager->RecieveData(decisionId, rootKeyword, keyword, indexKey, value);
+        m_interfaceManager->ReceiveData(decisionId, rootKeyword, keyword, indexKey, value);
 }
 
 } // namespace velmoro

@@ -29,14 +29,14 @@ void FormBridge::SetFormDesignType(int type)
         m_formDesignType = type;
 }
 
-void FormBridge::RecieveData(const QString& keyword, const QString& indexKey, const Value& value)
+void FormBridge::ReceiveData(const QString& keyword, const QString& indexKey, const Value& value)
 {
-    ignoreErrors(lcFormBridge, "a window's data handler", [&] { Q_EMIT DataRecieve(keyword, indexKey, value); });
+    ignoreErrors(lcFormBridge, "a window's data handler", [&] { Q_EMIT DataReceive(keyword, indexKey, value); });
 }
 
-void FormBridge::RecieveMessage(const QString& message)
+void FormBridge::ReceiveMessage(const QString& message)
 {
-    ignoreErrors(lcFormBridge, "a window's message handler", [&] { Q_EMIT MessageRecieve(message); });
+    ignoreErrors(lcFormBridge, "a window's message handler", [&] { Q_EMIT MessageReceive(message); });
 }
 
 void FormBridge::SendData(const QString& keyword, const Value& value, const QString& indexKey)

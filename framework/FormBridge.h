@@ -43,8 +43,8 @@ public:
     void SetFormUnloadFlag(bool unloading) { m_formUnloadFlag = unloading; }
 
     // From the driver to the window.
-    void RecieveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
-    void RecieveMessage(const QString& message);
+    void ReceiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
+    void ReceiveMessage(const QString& message);
 
     // From the window to its area, while a driver runs it.
     void SendData(const QString& keyword, const velmoro::Value& value, const QString& indexKey = {});
@@ -55,8 +55,8 @@ public:
     bool FormQueryUnloadCap(bool& cancel, const QString& message = QStringLiteral("CANCEL"));
 
 Q_SIGNALS:
-    void DataRecieve(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
-    void MessageRecieve(const QString& message);
+    void DataReceive(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
+    void MessageReceive(const QString& message);
     // The window's notification-area icon was clicked.
     void TrayActivated();
 

@@ -105,14 +105,14 @@ const std::vector<FormDriver::Command>& FormDriver::commands()
          4,
          [](FormDriver& d, Args a) {
              if (FormBridge* b = d.bridge())
-                 b->RecieveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
+                 b->ReceiveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
          }},
         {QStringLiteral("MSG"),
          1,
          1,
          [](FormDriver& d, Args a) {
              if (FormBridge* b = d.bridge())
-                 b->RecieveMessage(a[0]);
+                 b->ReceiveMessage(a[0]);
          }},
         {QStringLiteral("MSGBOX"), 4, 4, [](FormDriver& d, Args a) { d.ShowMessageBox(a[0], a[1], a[2], a[3]); }},
         {QStringLiteral("SAVE_FILE"), 3, 3, [](FormDriver& d, Args a) { d.ShowSaveDialog(a[0], a[1], a[2]); }},
@@ -229,7 +229,7 @@ void FormDriver::UnloadInterface()
         m_host->hide();
 }
 
-void FormDriver::RecieveIFCommand(const QString& command)
+void FormDriver::ReceiveIFCommand(const QString& command)
 {
     const auto parsed = IFCommandText::parse(command);
     if (!parsed)
@@ -252,10 +252,10 @@ void FormDriver::RecieveIFCommand(const QString& command)
     ignoreErrors(lcFormDriver, "an interface command", [&] { rule->run(*this, parsed->arguments); });
 }
 
-void FormDriver::RecieveData(const QString& keyword, const QString& indexKey, const Value& value)
+void FormDriver::ReceiveData(const QString& keyword, const QString& indexKey, const Value& value)
 {
     if (FormBridge* b = bridge())
-        b->RecieveData(keyword, indexKey, value);
+        b->ReceiveData(keyword, indexKey, value);
 }
 
 void FormDriver::SendData(const QString& decisionId,

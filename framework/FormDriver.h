@@ -33,8 +33,8 @@ public:
     void LoadInterface() override;
     void LoadComplete() override;
     void UnloadInterface() override;
-    void RecieveIFCommand(const QString& command) override;
-    void RecieveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;
+    void ReceiveIFCommand(const QString& command) override;
+    void ReceiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;
 
     // From the window's bridge to the window's area.
     void SendData(const QString& decisionId,

@@ -32,8 +32,8 @@ public:
     virtual void LoadInterface() = 0; // contents created, hidden
     virtual void LoadComplete() = 0; // shown if it is meant to be shown at once
     virtual void UnloadInterface() = 0;
-    virtual void RecieveIFCommand(const QString& command) = 0;
-    virtual void RecieveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) = 0;
+    virtual void ReceiveIFCommand(const QString& command) = 0;
+    virtual void ReceiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) = 0;
 };
 
 } // namespace velmoro

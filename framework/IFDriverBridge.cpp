@@ -16,13 +16,13 @@ void IFDriverBridge::SendData(const QString& decisionId,
                               const Value& value)
 {
     if (m_manager)
-        m_manager->RecieveDataFromIF(decisionId, areaKeyword, keyword, indexKey, value);
+        m_manager->ReceiveDataFromIF(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
 void IFDriverBridge::SendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message)
 {
     if (m_manager)
-        m_manager->RecieveMessageFromIF(decisionId, areaKeyword, message);
+        m_manager->ReceiveMessageFromIF(decisionId, areaKeyword, message);
 }
 
 QMdiArea* IFDriverBridge::FrameArea() const

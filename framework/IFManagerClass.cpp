@@ -93,7 +93,7 @@ void IFManagerClass::LoadInterface(const QString& decisionId, const QString& are
     m_core.NotifyLoadInterface(decisionId, areaKeyword, ifKeyword);
     for (const DataBag::Entry& entry : m_mainBag.TellContents(decisionId, areaKeyword))
         ignoreErrors(lcInterfaces, "replaying a value", [&] {
-            driver->RecieveData(entry.keyword, entry.indexKey, entry.value);
+            driver->ReceiveData(entry.keyword, entry.indexKey, entry.value);
         });
     ignoreErrors(lcInterfaces, "showing a window", [&] { driver->LoadComplete(); });
 }
@@ -118,7 +118,7 @@ void IFManagerClass::ClearInterface(const QString& decisionId)
         UnloadInterface(decisionId, it->areaKeyword, it->ifKeyword);
 }
 
-void IFManagerClass::RecieveIFCommand(const QString& decisionId,
+void IFManagerClass::ReceiveIFCommand(const QString& decisionId,
                                       const QString& areaKeyword,
                                       const QString& ifKeyword,
                                       const QString& command)
@@ -130,11 +130,11 @@ void IFManagerClass::RecieveIFCommand(const QString& decisionId,
             continue;
         // Looked up again: an earlier command of this walk may have unloaded it.
         if (const auto driver = m_registry.SearchInterface(decisionId, it->areaKeyword, it->ifKeyword))
-            ignoreErrors(lcInterfaces, "an interface command", [&] { driver->RecieveIFCommand(command); });
+            ignoreErrors(lcInterfaces, "an interface command", [&] { driver->ReceiveIFCommand(command); });
     }
 }
 
-void IFManagerClass::RecieveData(const QString& decisionId,
+void IFManagerClass::ReceiveData(const QString& decisionId,
                                  const QString& areaKeyword,
                                  const QString& keyword,
                                  const QString& indexKey,
@@ -144,11 +144,11 @@ void IFManagerClass::RecieveData(const QString& decisionId,
     for (const Target& target : targets) {
         if (const auto driver = m_registry.SearchInterface(decisionId, target.areaKeyword, target.ifKeyword))
             ignoreErrors(
-                lcInterfaces, "handing a value to a window", [&] { driver->RecieveData(keyword, indexKey, value); });
+                lcInterfaces, "handing a value to a window", [&] { driver->ReceiveData(keyword, indexKey, value); });
     }
 }
 
-void IFManagerClass::RecieveDataFromIF(const QString& decisionId,
+void IFManagerClass::ReceiveDataFromIF(const QString& decisionId,
                                        const QString& areaKeyword,
                                        const QString& keyword,
                                        const QString& indexKey,
@@ -157,7 +157,7 @@ void IFManagerClass::RecieveDataFromIF(const QString& decisionId,
     m_core.RelayDataFromIF(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
-void IFManagerClass::RecieveMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message)
+void IFManagerClass::ReceiveMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message)
 {
     m_core.RelayMessageFromIF(decisionId, areaKeyword, message);
 }

@@ -27,12 +27,12 @@ public:
 
     void SetIFDriverAllocator(std::shared_ptr<IFDriverAllocator> allocator) override;
     void SetIFAllocator(std::shared_ptr<IFAllocator> allocator) override;
-    void RecieveData(const QString& decisionId,
+    void ReceiveData(const QString& decisionId,
                      const QString& areaKeyword,
                      const QString& keyword,
                      const QString& indexKey,
                      const velmoro::Value& value) override;
-    void RecieveIFCommand(const QString& decisionId,
+    void ReceiveIFCommand(const QString& decisionId,
                           const QString& areaKeyword,
                           const QString& ifKeyword,
                           const QString& command) override;
@@ -41,12 +41,12 @@ public:
     void ClearInterface(const QString& decisionId) override;
 
     // From the drivers, through their bridges.
-    void RecieveDataFromIF(const QString& decisionId,
+    void ReceiveDataFromIF(const QString& decisionId,
                            const QString& areaKeyword,
                            const QString& keyword,
                            const QString& indexKey,
                            const velmoro::Value& value);
-    void RecieveMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void ReceiveMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message);
 
     // The frame window's child-window area; child windows loaded while there is none stand alone.
     QMdiArea* FrameArea() const { return m_frameArea; }

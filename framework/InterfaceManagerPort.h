@@ -17,13 +17,13 @@ public:
 
     virtual void SetIFDriverAllocator(std::shared_ptr<IFDriverAllocator> allocator) = 0;
     virtual void SetIFAllocator(std::shared_ptr<IFAllocator> allocator) = 0;
-    virtual void RecieveData(const QString& decisionId,
+    virtual void ReceiveData(const QString& decisionId,
                              const QString& areaKeyword,
                              const QString& keyword,
                              const QString& indexKey,
                              const velmoro::Value& value)
         = 0;
-    virtual void RecieveIFCommand(const QString& decisionId,
+    virtual void ReceiveIFCommand(const QString& decisionId,
                                   const QString& areaKeyword,
                                   const QString& ifKeyword,
                                   const QString& command)

@@ -15,8 +15,8 @@ public:
     virtual void LogicInitialize() { }
     virtual void LoadInterface(const QString& ifKeyword) { }
     virtual void UnloadInterface(const QString& ifKeyword) { }
-    virtual void RecieveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) { }
-    virtual void RecieveMessage(const QString& message) { }
+    virtual void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) { }
+    virtual void ReceiveMessage(const QString& message) { }
 
     LogicManagerBridge LMB;
 };

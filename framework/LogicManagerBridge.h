@@ -2,6 +2,8 @@
 
 #include "framework/Value.h"
 
+#include "framework/SharedList.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -9,7 +11,6 @@
 namespace velmoro {
 
 class LogicManagerClass;
-class SharedList;
 
 namespace Placeholder {
 inline const QString OwnDecisionId = QStringLiteral("OWN DECISION ID");
@@ -90,6 +91,12 @@ public:
                       const velmoro::Value& searchKey,
                       const velmoro::Value& value);
     std::shared_ptr<SharedList> GetList(const QString& listKeyword) const;
+    // The registered list as the type it was registered as; nullptr when absent or of another type.
+    template <class List>
+    std::shared_ptr<List> GetListAs(const QString& listKeyword) const
+    {
+        return std::dynamic_pointer_cast<List>(GetList(listKeyword));
+    }
     velmoro::Value
     GetListValue(const QString& listKeyword, const velmoro::Value& field, const velmoro::Value& searchKey) const;
     int GetListIndex(const QString& listKeyword, const velmoro::Value& field, const velmoro::Value& searchValue) const;

@@ -93,7 +93,7 @@ void LogicManagerClass::DeliverMessage(const QString& decisionId, const QString&
 {
     InitializeLogic(decisionId, areaKeyword);
     if (auto logic = newLogic(decisionId, areaKeyword))
-        guarded("RecieveMessage", [&] { logic->RecieveMessage(message); });
+        guarded("ReceiveMessage", [&] { logic->ReceiveMessage(message); });
 }
 
 void LogicManagerClass::DeliverData(const QString& decisionId,
@@ -104,7 +104,7 @@ void LogicManagerClass::DeliverData(const QString& decisionId,
 {
     InitializeLogic(decisionId, areaKeyword);
     if (auto logic = newLogic(decisionId, areaKeyword))
-        guarded("RecieveData", [&] { logic->RecieveData(keyword, indexKey, value); });
+        guarded("ReceiveData", [&] { logic->ReceiveData(keyword, indexKey, value); });
 }
 
 void LogicManagerClass::DeliverLoadInterface(const QString& decisionId,

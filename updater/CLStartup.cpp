@@ -1,6 +1,6 @@
 #include "CLStartup.h"
 
-#include "updater/Fメッセージ.h"
+#include "updater/ProgressWindow.h"
 #include "updater/StagedInstall.h"
 #include "updater/UpdateFiles.h"
 #include "updater/UpdateInfo.h"
@@ -163,7 +163,7 @@ CLStartup::planDownloads(const UpdateInfo& info, const QString& version, QList<D
 
 std::optional<UpdateFailure> CLStartup::install(const QString& version, const QList<Download>& downloads)
 {
-    Fメッセージ window; // hidden until the first file is named
+    ProgressWindow window; // hidden until the first file is named
     StagedInstall staging(m_folder);
     if (!staging.IsReady()) {
         qCWarning(lcUpdater).noquote() << staging.Error();
@@ -188,7 +188,7 @@ std::optional<UpdateFailure> CLStartup::install(const QString& version, const QL
 std::optional<UpdateFailure> CLStartup::stageAll(const QString& version,
                                                  const QList<Download>& downloads,
                                                  StagedInstall& staging,
-                                                 Fメッセージ& window) const
+                                                 ProgressWindow& window) const
 {
     for (const Download& download : downloads) {
         window.ShowProgress(version, download.fileName);

@@ -10,7 +10,7 @@
 
 namespace velmoro {
 
-class Fメッセージ;
+class ProgressWindow;
 class StagedInstall;
 
 // The updater's work: compares the installed version with the newest one the update server
@@ -53,7 +53,7 @@ private:
     std::optional<UpdateFailure> stageAll(const QString& version,
                                           const QList<Download>& downloads,
                                           StagedInstall& staging,
-                                          Fメッセージ& window) const;
+                                          ProgressWindow& window) const;
     std::optional<QByteArray> fetchFile(const QString& url) const;
     std::optional<UpdateFailure> launch(const QString& programFile) const;
     QString settingsPath() const;

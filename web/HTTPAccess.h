@@ -2,7 +2,7 @@
 
 #include "web/FormScan.h"
 #include "web/HTMLFormInputList.h"
-#include "web/RecieveHeaderList.h"
+#include "web/ReceiveHeaderList.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -35,11 +35,11 @@ public:
     void SetConnectTimeout(int ms) { m_connectTimeout = ms; }
     int SendTimeout() const { return m_sendTimeout; }
     void SetSendTimeout(int ms) { m_sendTimeout = ms; }
-    int RecieveTimeout() const { return m_recieveTimeout; }
-    void SetRecieveTimeout(int ms) { m_recieveTimeout = ms; }
+    int ReceiveTimeout() const { return m_recieveTimeout; }
+    void SetReceiveTimeout(int ms) { m_recieveTimeout = ms; }
     // "AUTO", "EUC", "SJIS" or "UTF8", any letter case.
-    QString RecieveKanjiType() const { return m_recieveKanjiType; }
-    void SetRecieveKanjiType(const QString& value) { m_recieveKanjiType = value; }
+    QString ReceiveKanjiType() const { return m_recieveKanjiType; }
+    void SetReceiveKanjiType(const QString& value) { m_recieveKanjiType = value; }
     bool GetFormNameFlag() const { return m_formScan.formNameFromAttribute; }
     void SetGetFormNameFlag(bool value) { m_formScan.formNameFromAttribute = value; }
     bool GetHiddenNodeFlag() const { return m_formScan.collectHidden; }
@@ -131,7 +131,7 @@ private:
     // In download mode the page text is the body itself; it is only widened to text when asked for.
     bool m_pageIsBody = false;
     QStringList m_setCookies;
-    RecieveHeaderList m_headers;
+    ReceiveHeaderList m_headers;
     QStringList m_formNames;
     QStringList m_formActions;
     HTMLFormInputList m_inputs;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/RecieveHeaderList.h"
+#include "web/ReceiveHeaderList.h"
 
 #include <QStringList>
 
@@ -11,7 +11,7 @@ struct ResponseHeaders
 {
     int status = 0; // 0 when no status line was recognised
     QString detectedEncoding = QStringLiteral("SJIS"); // "EUC" or "SJIS"; UTF-8 is not detected from headers
-    RecieveHeaderList headers; // every header except Content-Type and Set-Cookie
+    ReceiveHeaderList headers; // every header except Content-Type and Set-Cookie
     QStringList setCookies; // in the order received
 
     // Lines are split at CR LF; the first line without ":" is the status line.

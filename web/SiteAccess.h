@@ -86,10 +86,10 @@ public:
     void SetConnectTimeout(int ms) { m_http->SetConnectTimeout(ms); }
     int SendTimeout() const { return m_http->SendTimeout(); }
     void SetSendTimeout(int ms) { m_http->SetSendTimeout(ms); }
-    int RecieveTimeout() const { return m_http->RecieveTimeout(); }
-    void SetRecieveTimeout(int ms) { m_http->SetRecieveTimeout(ms); }
-    QString RecieveKanjiType() const { return m_http->RecieveKanjiType(); }
-    void SetRecieveKanjiType(const QString& value) { m_http->SetRecieveKanjiType(value); }
+    int ReceiveTimeout() const { return m_http->ReceiveTimeout(); }
+    void SetReceiveTimeout(int ms) { m_http->SetReceiveTimeout(ms); }
+    QString ReceiveKanjiType() const { return m_http->ReceiveKanjiType(); }
+    void SetReceiveKanjiType(const QString& value) { m_http->SetReceiveKanjiType(value); }
     bool GetFormNameFlag() const { return m_http->GetFormNameFlag(); }
     void SetGetFormNameFlag(bool value) { m_http->SetGetFormNameFlag(value); }
     bool GetHiddenNodeFlag() const { return m_http->GetHiddenNodeFlag(); }

@@ -1,10 +1,10 @@
-#include "SiteFixture.h"
+#include "support/SiteFixture.h"
 
 #include "auction/BidTexts.h"
-#include "auction/CLヤフオクウォッチ情報.h"
-#include "auction/CLヤフオクログイン.h"
-#include "auction/CLヤフオク入札.h"
-#include "auction/CLヤフオク情報取得.h"
+#include "auction/Bidder.h"
+#include "auction/ItemInfoReader.h"
+#include "auction/SiteLogin.h"
+#include "auction/WatchListReader.h"
 #include "common/IniFileControl.h"
 #include "support/TempDir.h"
 #include "tools/sitesim/ClientSettings.h"
@@ -24,12 +24,12 @@ protected:
     Events run(const QString& id, const QString& password)
     {
         Events events;
-        CLヤフオクログイン login(session());
+        SiteLogin login(session());
         login.NowLogin.Subscribe([&](const QString& who) { events << u"NowLogin "_qs + who; });
         login.LoginComp.Subscribe([&](const QString& who) { events << u"LoginComp "_qs + who; });
         login.LoginFail.Subscribe([&](const QString& who) { events << u"LoginFail "_qs + who; });
         login.ErrorMessage.Subscribe([&](const QString& who, const QString&) { events << u"ErrorMessage "_qs + who; });
-        login.ログイン(id, password);
+        login.Login(id, password);
         jar = login.GetCookie();
         return events;
     }
@@ -73,10 +73,10 @@ TEST_F(SignIn, UnreachableSiteEndsInLoginFail)
 
 TEST(SignInRules, GreetingAndClearPasswordTargets)
 {
-    EXPECT_TRUE(CLヤフオクログイン::IsLoggedInPage(u"<p>こんにちは、 ALICE さん</p>"_qs, u"alice"_qs));
-    EXPECT_FALSE(CLヤフオクログイン::IsLoggedInPage(u"こんにちは、 alice 正しくありません"_qs, u"alice"_qs));
-    EXPECT_FALSE(CLヤフオクログイン::IsLoggedInPage(u"こんにちは、alice"_qs, u"alice"_qs));
-    EXPECT_FALSE(CLヤフオクログイン::IsLoggedInPage(u""_qs, u""_qs));
+    EXPECT_TRUE(SiteLogin::IsLoggedInPage(u"<p>こんにちは、 ALICE さん</p>"_qs, u"alice"_qs));
+    EXPECT_FALSE(SiteLogin::IsLoggedInPage(u"こんにちは、 alice 正しくありません"_qs, u"alice"_qs));
+    EXPECT_FALSE(SiteLogin::IsLoggedInPage(u"こんにちは、alice"_qs, u"alice"_qs));
+    EXPECT_FALSE(SiteLogin::IsLoggedInPage(u""_qs, u""_qs));
     struct
     {
         QString url, proxy;
@@ -90,7 +90,7 @@ TEST(SignInRules, GreetingAndClearPasswordTargets)
         {u"http://login.auctions.example/config/login_verify"_qs, u"http://localhost:4711"_qs, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CLヤフオクログイン::mayCarryClearPassword(c.url, c.proxy), c.allowed)
+        EXPECT_EQ(SiteLogin::mayCarryClearPassword(c.url, c.proxy), c.allowed)
             << c.url.toStdString() << " via " << c.proxy.toStdString();
 }
 
@@ -99,18 +99,18 @@ class ItemInformation : public SiteFixture
 protected:
     ItemInfo fetch(const QString& id, Events* events = nullptr)
     {
-        CLヤフオク情報取得 worker(session());
+        ItemInfoReader worker(session());
         ItemInfo result;
         Events local;
         Events& log = events ? *events : local;
         worker.AccessStart.Subscribe([&](const QString& a) { log << u"AccessStart "_qs + a; });
         worker.AccessEnd.Subscribe([&](const QString& a) { log << u"AccessEnd "_qs + a; });
         worker.ErrorMessage.Subscribe([&](const QString& a, const QString&) { log << u"ErrorMessage "_qs + a; });
-        worker.Get商品情報取得.Subscribe([&](const ItemInfo& info) {
+        worker.ItemRead.Subscribe([&](const ItemInfo& info) {
             log << u"Get商品情報取得 "_qs + info.auctionId;
             result = info;
         });
-        worker.商品情報取得(id);
+        worker.ReadItem(id);
         return result;
     }
 };
@@ -202,13 +202,13 @@ protected:
                const QString& login = u"alice"_qs,
                const QString& password = u"secret"_qs)
     {
-        CLヤフオク入札 worker(session());
+        Bidder worker(session());
         Events results;
         worker.AccessEnd.Subscribe([&](const QString&) { results << u"AccessEnd"_qs; });
-        worker.Get入札結果.Subscribe([&](const QString&, Currency price, qint16, const QString& text) {
+        worker.BidResult.Subscribe([&](const QString&, Currency price, qint16, const QString& text) {
             results << text + u" @ "_qs + price.toString();
         });
-        worker.入札(id, Currency::fromYen(limit), 1, login, password, method);
+        worker.Bid(id, Currency::fromYen(limit), 1, login, password, method);
         return results;
     }
 };
@@ -277,15 +277,15 @@ class WatchList : public SiteFixture
 TEST_F(WatchList, HundredTwentyAuctionsOnThreePages)
 {
     ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
-    CLヤフオクウォッチ情報 watch(session());
+    WatchListReader watch(session());
     Events pages;
     QStringList ids;
     bool complete = false;
     watch.GetPageMessage.Subscribe(
         [&](qint16 page, qint16 count) { pages << QStringLiteral("%1/%2").arg(page).arg(count); });
-    watch.Getウォッチリスト一覧取得.Subscribe([&](const QString& id) { ids << id; });
+    watch.WatchListItem.Subscribe([&](const QString& id) { ids << id; });
     watch.GetPageComplete.Subscribe([&] { complete = true; });
-    watch.ウォッチリスト一覧取得(session().CookieJar());
+    watch.ReadWatchList(session().CookieJar());
     EXPECT_EQ(pages, (Events{u"1/0"_qs, u"2/3"_qs, u"3/3"_qs}));
     EXPECT_EQ(ids.size(), 120);
     EXPECT_EQ(ids.first(), u"w100000001"_qs);
@@ -295,7 +295,7 @@ TEST_F(WatchList, HundredTwentyAuctionsOnThreePages)
     // A last page of 2 stops there even though there are three.
     pages.clear();
     ids.clear();
-    watch.ウォッチリスト一覧取得(session().CookieJar(), 0, 2);
+    watch.ReadWatchList(session().CookieJar(), 0, 2);
     EXPECT_EQ(pages, (Events{u"1/0"_qs, u"2/3"_qs}));
     EXPECT_EQ(ids.size(), 100);
 }

@@ -1,14 +1,16 @@
-#include "../auction/SiteFixture.h"
-#include "../framework/WindowTestKit.h"
+#include "support/SiteFixture.h"
+#include "support/WindowTestKit.h"
+
+#include "engine/AccessIndicator.h"
 
 #include "auction/BidTexts.h"
+#include "engine/BidQueue.h"
+#include "engine/BidQueueLogic.h"
+#include "engine/BidQueueWindow.h"
 #include "engine/BidRequest.h"
-#include "engine/CLヤフオク入札キュー.h"
-#include "engine/CLヤフオク情報キュー.h"
-#include "engine/Fヤフオク入札キュー.h"
-#include "engine/Fヤフオク情報キュー.h"
-#include "engine/Lヤフオク入札キュー.h"
-#include "engine/Lヤフオク情報キュー.h"
+#include "engine/FetchQueue.h"
+#include "engine/FetchQueueLogic.h"
+#include "engine/FetchQueueWindow.h"
 #include "engine/RentalCheck.h"
 #include "framework/CorvelCoreClass.h"
 #include "framework/IFAllocator.h"
@@ -17,6 +19,7 @@
 #include "framework/VBFormDriverExp.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace velmoro;
 using namespace velmoro::testkit;
@@ -25,7 +28,7 @@ namespace {
 
 TEST(Queues, FetchQueueKeepsOneEntryPerId)
 {
-    CLヤフオク情報キュー queue;
+    FetchQueue queue;
     EXPECT_FALSE(queue.QueExist());
     EXPECT_EQ(queue.ShiftData(), u""_qs);
     for (const QString& id : {u"A"_qs, u"B"_qs, u"A"_qs})
@@ -37,7 +40,7 @@ TEST(Queues, FetchQueueKeepsOneEntryPerId)
 
 TEST(Queues, BidQueueReplacesAWaitingBidInPlace)
 {
-    CLヤフオク入札キュー queue;
+    BidQueue queue;
     queue.PushData({u"A"_qs, Currency::fromYen(1000), 1, u"me"_qs, u"pw"_qs, u"一発"_qs});
     queue.PushData({u"B"_qs, Currency::fromYen(700), 1, u"me"_qs, u"pw"_qs, u"一発"_qs});
     queue.PushData({u"A"_qs, Currency::fromYen(1500), 2, u"me"_qs, u"pw"_qs, u"じわじわ"_qs});
@@ -91,15 +94,13 @@ protected:
         SiteFixture::SetUp();
         core = std::make_unique<CorvelCoreClass>();
         auto logic = std::make_shared<LogicAllocator>();
-        logic->Register(u"ヤフオク情報キュー"_qs, [] { return std::make_unique<Lヤフオク情報キュー>(); });
-        logic->Register(u"ヤフオク入札キュー"_qs, [] { return std::make_unique<Lヤフオク入札キュー>(); });
+        logic->Register(u"ヤフオク情報キュー"_qs, [this] { return std::make_unique<FetchQueueLogic>(access); });
+        logic->Register(u"ヤフオク入札キュー"_qs, [this] { return std::make_unique<BidQueueLogic>(access); });
         for (const QString& area : {u"Main"_qs, u"ログ"_qs})
             logic->Register(area, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
         auto windows = std::make_shared<IFAllocator>();
-        windows->Register(u"ヤフオク情報キュー"_qs,
-                          [this] { return std::make_unique<Fヤフオク情報キュー>(session()); });
-        windows->Register(u"ヤフオク入札キュー"_qs,
-                          [this] { return std::make_unique<Fヤフオク入札キュー>(session()); });
+        windows->Register(u"ヤフオク情報キュー"_qs, [this] { return std::make_unique<FetchQueueWindow>(session()); });
+        windows->Register(u"ヤフオク入札キュー"_qs, [this] { return std::make_unique<BidQueueWindow>(session()); });
         for (const QString& area : {u"Main"_qs, u"ログ"_qs})
             windows->Register(
                 area, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
@@ -137,7 +138,7 @@ protected:
     QStringList mainReceived(const QString& keyword) const
     {
         QStringList values;
-        const QString prefix = u"logic Main RecieveData "_qs + keyword + u"|="_qs;
+        const QString prefix = u"logic Main ReceiveData "_qs + keyword + u"|="_qs;
         for (const QString& line : journal) {
             if (line.startsWith(prefix))
                 values << line.mid(prefix.size());
@@ -149,6 +150,18 @@ protected:
         return QTest::qWaitFor([&] { return mainReceived(keyword).size() >= count; }, 30000);
     }
 
+    // Whether the recording main window is enabled (ACCESS_LOCK disables every window).
+    bool mainWindowEnabled() const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<TestWindow*>(widget); window && window->Bridge()->AreaKeyword() == u"Main")
+                return window->isEnabled();
+        }
+        ADD_FAILURE() << "no main window";
+        return false;
+    }
+
+    AccessIndicator access;
     Journal journal;
     RecordingLogic::Reactions reactions;
     std::unique_ptr<CorvelCoreClass> core;
@@ -238,7 +251,7 @@ TEST_F(QueueWindows, AFailedFetchIsLoggedAndStillAnswered)
     // After the error: the end of the access (unlock) and the result, in that order.
     const qsizetype error = journal.indexOf(journal.filter(u"window ログ data ログ|="_qs).first());
     const qsizetype end = journal.indexOf(u"window Main message DB_ACCESS_END_KEY"_qs, error);
-    const qsizetype result = journal.indexOf(journal.filter(u"logic Main RecieveData Get最新情報"_qs).first());
+    const qsizetype result = journal.indexOf(journal.filter(u"logic Main ReceiveData Get最新情報"_qs).first());
     EXPECT_LT(error, end);
     EXPECT_LT(end, result);
 }
@@ -257,6 +270,56 @@ TEST_F(QueueWindows, BidsReplaceInPlaceAndReportEveryResult)
                            u"s100000001\r\n1500\r\n1\r\n"_qs + BidTexts::Accepted}));
     EXPECT_EQ(requested(u"/jp/config/bid_confirm"_qs).size(), 1);
     EXPECT_EQ(auction(u"s100000001"_qs).highestBidders(), QStringList{u"alice"_qs});
+}
+
+TEST_F(QueueWindows, OverlappingFetchAndBidUnlockOnlyWhenTheLastEnds)
+{
+    ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
+    sitesim::Fault slow;
+    slow.kind = sitesim::Fault::Kind::Delay;
+    slow.path = u"/jp/auction/s100000001"_qs;
+    slow.ms = 2500;
+    slow.remaining = 1;
+    simulator().faults().add(slow);
+    // The fetch waits for its page inside its own event loop; timers reach into that wait, so the bid
+    // goes in while the fetch is open and the state is looked at the moment the bid's answer is in.
+    pushFetch(u"s100000001"_qs);
+    QTimer::singleShot(400, [&] {
+        pushBid(
+            BidRequest{u"e100000002"_qs, Currency::fromYen(1500), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.ToText());
+    });
+    struct Seen
+    {
+        bool taken = false;
+        bool fetchStillOpen = false;
+        int openAccesses = -1;
+        bool enabled = true;
+        qsizetype accessEnds = -1;
+    } seen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (seen.taken || mainReceived(u"Get入札結果"_qs).isEmpty())
+            return;
+        seen = {true,
+                mainReceived(u"Get最新情報"_qs).isEmpty(),
+                access.OpenAccesses(),
+                mainWindowEnabled(),
+                journal.filter(u"message DB_ACCESS_END_KEY"_qs).size()};
+    });
+    watcher.start(10);
+    ASSERT_TRUE(waitForResults(u"Get最新情報"_qs, 1)) << journal.join(u'\n').toStdString();
+    ASSERT_TRUE(seen.taken) << journal.join(u'\n').toStdString();
+    ASSERT_TRUE(seen.fetchStillOpen) << "the slow fetch ended too early to show the overlap";
+    // The bid had ended while the fetch still waited: everything stayed locked.
+    EXPECT_EQ(seen.openAccesses, 1);
+    EXPECT_FALSE(seen.enabled);
+    EXPECT_EQ(seen.accessEnds, 0);
+
+    EXPECT_EQ(access.OpenAccesses(), 0);
+    EXPECT_TRUE(mainWindowEnabled());
+    EXPECT_EQ(journal.filter(u"message DB_ACCESS_START_KEY"_qs).size(), 1);
+    EXPECT_EQ(journal.filter(u"message DB_ACCESS_END_KEY"_qs).size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(QueueWindows, UnloadingTheWindowMidFetchDropsTheFetchSafely)

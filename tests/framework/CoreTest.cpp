@@ -29,12 +29,12 @@ public:
     }
     void SetIFDriverAllocator(std::shared_ptr<IFDriverAllocator>) override { }
     void SetIFAllocator(std::shared_ptr<IFAllocator>) override { }
-    void RecieveData(const QString& d, const QString& area, const QString& k, const QString& i, const Value& v) override
+    void ReceiveData(const QString& d, const QString& area, const QString& k, const QString& i, const Value& v) override
     {
         journal << QStringLiteral("IF data %1|%2|%3|%4=%5").arg(d, area, k, i, v.toString());
     }
     void
-    RecieveIFCommand(const QString& d, const QString& area, const QString& ifKeyword, const QString& command) override
+    ReceiveIFCommand(const QString& d, const QString& area, const QString& ifKeyword, const QString& command) override
     {
         journal << QStringLiteral("IF command %1|%2|%3|%4").arg(d, area, ifKeyword, command);
     }
@@ -74,13 +74,13 @@ public:
     }
     void LoadInterface(const QString& ifKeyword) override { log(u"LoadInterface "_qs + ifKeyword); }
     void UnloadInterface(const QString& ifKeyword) override { log(u"UnloadInterface "_qs + ifKeyword); }
-    void RecieveData(const QString& keyword, const QString& keyIndex, const Value& value) override
+    void ReceiveData(const QString& keyword, const QString& keyIndex, const Value& value) override
     {
-        log(QStringLiteral("RecieveData %1|%2=%3").arg(keyword, keyIndex, value.toString()));
+        log(QStringLiteral("ReceiveData %1|%2=%3").arg(keyword, keyIndex, value.toString()));
     }
-    void RecieveMessage(const QString& message) override
+    void ReceiveMessage(const QString& message) override
     {
-        log(u"RecieveMessage "_qs + message);
+        log(u"ReceiveMessage "_qs + message);
         const auto it = onMessage.find(message);
         if (it != onMessage.end())
             it->second(LMB);
@@ -124,16 +124,16 @@ TEST_F(CoreTest, FirstMessageInitialisesOnceOnSeparateInstances)
 {
     ScriptedLogic::onInitialize = [](LogicManagerBridge& lmb) { lmb.setValue(u"Reflesh"_qs, Value(1)); };
     core->SendMessage(u"Main"_qs, u"開始"_qs);
-    EXPECT_EQ(take(), (QStringList{u"#1 Main@ LogicInitialize"_qs, u"#2 Main@ RecieveMessage 開始"_qs}));
+    EXPECT_EQ(take(), (QStringList{u"#1 Main@ LogicInitialize"_qs, u"#2 Main@ ReceiveMessage 開始"_qs}));
     core->SendMessage(u"Main"_qs, u"again"_qs);
-    EXPECT_EQ(take(), (QStringList{u"#3 Main@ RecieveMessage again"_qs}));
+    EXPECT_EQ(take(), (QStringList{u"#3 Main@ ReceiveMessage again"_qs}));
     // What the logic set up during initialisation became the decided baseline.
     EXPECT_TRUE(core->MainDataBag().ExportDecidedXML(u""_qs, u"Main"_qs).contains(u"id=\"Reflesh\""_qs));
     // Sub-areas and other decision IDs: a sub-area inherits the flag, another decision ID does not.
     core->SendMessage(u"Main.Sub"_qs, u"x"_qs);
-    EXPECT_EQ(take(), (QStringList{u"#4 Main.Sub@ RecieveMessage x"_qs}));
+    EXPECT_EQ(take(), (QStringList{u"#4 Main.Sub@ ReceiveMessage x"_qs}));
     core->SendMessage(u"Main"_qs, u"y"_qs, u"D"_qs);
-    EXPECT_EQ(take(), (QStringList{u"#5 Main@D LogicInitialize"_qs, u"#6 Main@D RecieveMessage y"_qs}));
+    EXPECT_EQ(take(), (QStringList{u"#5 Main@D LogicInitialize"_qs, u"#6 Main@D ReceiveMessage y"_qs}));
 }
 
 TEST_F(CoreTest, NestedDeliveryDuringInitialisationDoesNotInitialiseAgain)
@@ -142,8 +142,8 @@ TEST_F(CoreTest, NestedDeliveryDuringInitialisationDoesNotInitialiseAgain)
     core->SendMessage(u"Main"_qs, u"outer"_qs);
     EXPECT_EQ(take(),
               (QStringList{u"#1 Main@ LogicInitialize"_qs,
-                           u"#2 Main@ RecieveMessage inner"_qs,
-                           u"#3 Main@ RecieveMessage outer"_qs}));
+                           u"#2 Main@ ReceiveMessage inner"_qs,
+                           u"#3 Main@ ReceiveMessage outer"_qs}));
 }
 
 TEST_F(CoreTest, MessagesFromLogicReachAFreshInstance)
@@ -152,7 +152,7 @@ TEST_F(CoreTest, MessagesFromLogicReachAFreshInstance)
     core->SendMessage(u"Main"_qs, u"go"_qs);
     EXPECT_EQ(take(),
               (QStringList{
-                  u"#1 Main@ LogicInitialize"_qs, u"#2 Main@ RecieveMessage go"_qs, u"#3 Main@ RecieveMessage X"_qs}));
+                  u"#1 Main@ LogicInitialize"_qs, u"#2 Main@ ReceiveMessage go"_qs, u"#3 Main@ ReceiveMessage X"_qs}));
 }
 
 TEST_F(CoreTest, SilentWritesVersusSentData)
@@ -162,14 +162,14 @@ TEST_F(CoreTest, SilentWritesVersusSentData)
     ScriptedLogic::onMessage[u"silent"_qs] = [](LogicManagerBridge& lmb) { lmb.setValue(u"K"_qs, Value(1)); };
     ScriptedLogic::onMessage[u"send"_qs] = [](LogicManagerBridge& lmb) { lmb.SendData(u"K"_qs, Value(2), u"i"_qs); };
     core->SendMessage(u"Main"_qs, u"silent"_qs);
-    EXPECT_EQ(take(), (QStringList{u"#3 Main@ RecieveMessage silent"_qs}));
+    EXPECT_EQ(take(), (QStringList{u"#3 Main@ ReceiveMessage silent"_qs}));
     EXPECT_EQ(core->MainDataBag().value(u""_qs, u"Main"_qs, u"K"_qs, u""_qs), Value(1));
     core->SendMessage(u"Main"_qs, u"send"_qs);
     EXPECT_EQ(
         take(),
-        (QStringList{u"#4 Main@ RecieveMessage send"_qs, u"IF data |Main|K|i=2"_qs, u"#5 Main@ RecieveData K|i=2"_qs}));
+        (QStringList{u"#4 Main@ ReceiveMessage send"_qs, u"IF data |Main|K|i=2"_qs, u"#5 Main@ ReceiveData K|i=2"_qs}));
     core->SendMessage(u"Main"_qs, u"send"_qs);
-    EXPECT_EQ(take(), (QStringList{u"#6 Main@ RecieveMessage send"_qs}));
+    EXPECT_EQ(take(), (QStringList{u"#6 Main@ ReceiveMessage send"_qs}));
 }
 
 TEST_F(CoreTest, InterfaceCommandsGoToTheDefaultInterface)
@@ -195,7 +195,7 @@ TEST_F(CoreTest, LoadingAWindowInitialisesItsAreaFirst)
     core->SendMessage(u"Main"_qs, u"open log"_qs);
     EXPECT_EQ(take(),
               (QStringList{u"#1 Main@ LogicInitialize"_qs,
-                           u"#2 Main@ RecieveMessage open log"_qs,
+                           u"#2 Main@ ReceiveMessage open log"_qs,
                            u"#3 ログ@ LogicInitialize"_qs,
                            u"IF load |ログ|ログ"_qs,
                            u"#4 ログ@ LoadInterface ログ"_qs}));
@@ -212,7 +212,7 @@ TEST_F(CoreTest, ImportedDecidedDataMarksTheAreaInitialised)
     core->SendMessage(u"Main"_qs, u"import"_qs);
     EXPECT_EQ(take().filter(u"IF data"_qs), (QStringList{u"IF data |ログ|Lines|=a"_qs}));
     core->SendMessage(u"ログ"_qs, u"hello"_qs);
-    EXPECT_EQ(take(), (QStringList{u"#3 ログ@ RecieveMessage hello"_qs}));
+    EXPECT_EQ(take(), (QStringList{u"#3 ログ@ ReceiveMessage hello"_qs}));
 }
 
 TEST_F(CoreTest, UnknownAreasAndFailingLogicAreHarmless)
@@ -225,7 +225,7 @@ TEST_F(CoreTest, UnknownAreasAndFailingLogicAreHarmless)
     ScriptedLogic::onMessage[u"boom"_qs] = [](LogicManagerBridge&) { throw std::runtime_error("boom"); };
     core->SendMessage(u"Main"_qs, u"boom"_qs);
     core->SendMessage(u"Main"_qs, u"after"_qs);
-    EXPECT_EQ(take().last(), u"#3 Main@ RecieveMessage after"_qs);
+    EXPECT_EQ(take().last(), u"#3 Main@ ReceiveMessage after"_qs);
 }
 
 TEST_F(CoreTest, PlaceholdersResolve)

@@ -1,4 +1,4 @@
-#include "WindowTestKit.h"
+#include "support/WindowTestKit.h"
 
 #include "framework/DataBag.h"
 #include "framework/IFCommandText.h"
@@ -151,7 +151,7 @@ TEST_F(FormCommandTest, MessageBoxRepliesReachTheAreaLogicAsKeywordAndWord)
         EXPECT_EQ(asked.title, u"確認"_qs);
         EXPECT_EQ(asked.text, u"削除しますか？"_qs);
         EXPECT_EQ(asked.choices, row.choices);
-        EXPECT_EQ(fw.take(), (QStringList{u"logic Main RecieveMessage "_qs + row.reply}));
+        EXPECT_EQ(fw.take(), (QStringList{u"logic Main ReceiveMessage "_qs + row.reply}));
     }
 }
 
@@ -277,16 +277,16 @@ TEST_F(FormCommandTest, FileAndFolderDialogsSendTheChosenPathAsData)
         {VBFormDriverExp::IFCmdSaveFile(u"保存先"_qs, u""_qs, temp.path()),
          missing,
          {u"window Solo data 保存先|="_qs + missing + u" (string)"_qs,
-          u"logic Main RecieveData 保存先|="_qs + missing}},
+          u"logic Main ReceiveData 保存先|="_qs + missing}},
         {VBFormDriverExp::IFCmdSaveFile(u"保存先"_qs, u""_qs, u""_qs), u""_qs, {}},
         {VBFormDriverExp::IFCmdLoadFile(u"読込"_qs, u"CSV|*.csv"_qs, u""_qs),
          file,
-         {u"window Solo data 読込|="_qs + file + u" (string)"_qs, u"logic Main RecieveData 読込|="_qs + file}},
+         {u"window Solo data 読込|="_qs + file + u" (string)"_qs, u"logic Main ReceiveData 読込|="_qs + file}},
         {VBFormDriverExp::IFCmdLoadFile(u"読込"_qs, u"CSV|*.csv"_qs, u""_qs), missing, {}},
         {VBFormDriverExp::IFCmdSelectDir(u"フォルダ"_qs, folder),
          folder,
          {u"window Solo data フォルダ|="_qs + folder + u" (string)"_qs,
-          u"logic Main RecieveData フォルダ|="_qs + folder}},
+          u"logic Main ReceiveData フォルダ|="_qs + folder}},
         {u"SELECT_DIR"_qs + Sep + u"フォルダ"_qs, u""_qs, {}},
     };
     for (const Row& row : rows) {

@@ -1,4 +1,4 @@
-#include "WindowTestKit.h"
+#include "support/WindowTestKit.h"
 
 #include "framework/IFManagerClass.h"
 #include "framework/VBFormDriverExp.h"
@@ -56,14 +56,14 @@ TEST_F(InterfaceManagerTest, ButtonPressAndEditedValueReachTheLogic)
     fw.take();
     auto* solo = static_cast<TestWindow*>(fw.window(u"Main"_qs, u"Solo"_qs));
     solo->Button()->click();
-    EXPECT_EQ(fw.take(), (QStringList{u"logic Main RecieveMessage BT登録更新"_qs}));
+    EXPECT_EQ(fw.take(), (QStringList{u"logic Main ReceiveMessage BT登録更新"_qs}));
 
     // An edited value goes into the area: every window of it hears of it, then the logic.
     solo->Bridge()->SendData(u"Limit"_qs, Value(u"900"_qs));
     EXPECT_EQ(fw.take(),
               (QStringList{u"window Solo data Limit|=900 (string)"_qs,
                            u"window Quiet data Limit|=900 (string) hidden"_qs,
-                           u"logic Main RecieveData Limit|=900"_qs}));
+                           u"logic Main ReceiveData Limit|=900"_qs}));
 }
 
 TEST_F(InterfaceManagerTest, DataFollowsTheAreaHierarchyCommandsAddressOneArea)
@@ -137,7 +137,7 @@ TEST_F(InterfaceManagerTest, ACloseBoxClickBecomesCancelWhileAFrameworkUnloadRea
         QWidget* host = fw.host(area, ifKeyword);
         EXPECT_FALSE(host->close());
         EXPECT_TRUE(host->isVisible());
-        EXPECT_EQ(fw.take(), (QStringList{QStringLiteral("logic %1 RecieveMessage CANCEL").arg(area)}));
+        EXPECT_EQ(fw.take(), (QStringList{QStringLiteral("logic %1 ReceiveMessage CANCEL").arg(area)}));
     }
 
     // The logic answers "CANCEL" by unloading: the same click now closes the window for good.
@@ -147,7 +147,7 @@ TEST_F(InterfaceManagerTest, ACloseBoxClickBecomesCancelWhileAFrameworkUnloadRea
     QStringList events = fw.take();
     events.removeDuplicates(); // the window hears both its own and its sub-window's hiding
     EXPECT_EQ(events,
-              (QStringList{u"logic ログ RecieveMessage CANCEL"_qs,
+              (QStringList{u"logic ログ ReceiveMessage CANCEL"_qs,
                            u"logic ログ UnloadInterface Child"_qs,
                            u"window Child hidden"_qs}));
     FrameworkHarness::flushDeletions();

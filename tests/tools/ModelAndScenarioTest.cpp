@@ -1,4 +1,4 @@
-#include "SimulatorFixture.h"
+#include "support/SimulatorFixture.h"
 
 #include "tools/sitesim/Auction.h"
 #include "tools/sitesim/ScenarioLoader.h"

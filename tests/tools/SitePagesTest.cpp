@@ -1,5 +1,5 @@
 #include "MarkerReader.h"
-#include "SimulatorFixture.h"
+#include "support/SimulatorFixture.h"
 
 #include <QCryptographicHash>
 

@@ -5,7 +5,7 @@
 #include "common/IniFileControl.h"
 #include "framework/ModalAnswers.h"
 #include "updater/CLStartup.h"
-#include "updater/Fメッセージ.h"
+#include "updater/ProgressWindow.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -81,10 +81,10 @@ TEST(CLStartup, UpdateServerFromTheSettingsFile)
     EXPECT_EQ(CLStartup::FileNameOfURL(u"http://h/update/B.exe "_qs), u"B.exe"_qs);
 }
 
-TEST(Fメッセージ, CaptionAndSizeFollowTheFile)
+TEST(ProgressWindow, CaptionAndSizeFollowTheFile)
 {
-    Fメッセージ window;
-    QLabel* label = window.Lメッセージ();
+    ProgressWindow window;
+    QLabel* label = window.MessageLabel();
     EXPECT_EQ(label->objectName(), u"Lメッセージ"_qs);
     EXPECT_EQ(label->text(), u"実行ファイルを更新しています。"_qs);
     EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 11.25);

@@ -5,7 +5,7 @@
 #include "web/FormScan.h"
 #include "web/HTMLFormInputList.h"
 #include "web/HTTPAccess.h"
-#include "web/RecieveHeaderList.h"
+#include "web/ReceiveHeaderList.h"
 
 #include <QFile>
 
@@ -43,9 +43,9 @@ TEST(HTMLFormInputList, PushReplacesInPlaceOrAppends)
     EXPECT_TRUE(none.formName.isEmpty() && none.fieldName.isEmpty() && none.value.text.isEmpty());
 }
 
-TEST(RecieveHeaderList, RepeatedNameKeepsLastValueAndNamesAreCaseSensitive)
+TEST(ReceiveHeaderList, RepeatedNameKeepsLastValueAndNamesAreCaseSensitive)
 {
-    RecieveHeaderList headers;
+    ReceiveHeaderList headers;
     headers.PushValue(u"Server"_qs, u"a"_qs);
     headers.PushValue(u"Server"_qs, u"b"_qs);
     headers.PushValue({}, u"ignored"_qs);

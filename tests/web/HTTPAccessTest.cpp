@@ -302,7 +302,7 @@ TEST_F(HttpExchange, TransportFailuresGiveTheirErrorNumbers)
     };
     for (const auto& c : cases) {
         HTTPAccess fresh;
-        fresh.SetRecieveTimeout(300);
+        fresh.SetReceiveTimeout(300);
         SignalLog freshLog(&fresh);
         EXPECT_EQ(fresh.Access(u"GET"_qs, c.url, {}, {}, {}, {}, {}, {}, false), 0);
         EXPECT_TRUE(fresh.ErrorFlag());
@@ -320,7 +320,7 @@ TEST_F(HttpExchange, StallInTheBodyKeepsNewHeadersAndPartialBody)
         HTTPAccess fresh;
         SignalLog freshLog(&fresh);
         ASSERT_EQ(fresh.Access(u"GET"_qs, first.url(), {}, {}, {}, {}, {}, {}, previousWasDownload), 200);
-        fresh.SetRecieveTimeout(300);
+        fresh.SetReceiveTimeout(300);
         EXPECT_EQ(fresh.Access(u"GET"_qs, stalls.url(), {}, {}, {}, {}, {}, {}, false), 0);
         EXPECT_EQ(freshLog.errors, QStringList{u"WinInet Error -12002 - The operation timed out."_qs});
         EXPECT_TRUE(fresh.GetPageHeaders().contains(u"X-New: 1"_qs));
@@ -340,7 +340,7 @@ struct PageCase
 
 void PrintTo(const PageCase& c, std::ostream* os)
 {
-    *os << c.fixture << " as " << c.contentType.constData() << ", RecieveKanjiType "
+    *os << c.fixture << " as " << c.contentType.constData() << ", ReceiveKanjiType "
         << c.receiveKanjiType.toStdString();
 }
 
@@ -352,7 +352,7 @@ TEST_P(PageEncodings, FormsAreFoundAndValuesSentBackInThePageEncoding)
 {
     const PageCase& c = GetParam();
     RawHttpServer server(always(ok(fixture(QString::fromLatin1(c.fixture)), {"Content-Type: " + c.contentType})));
-    http.SetRecieveKanjiType(c.receiveKanjiType);
+    http.SetReceiveKanjiType(c.receiveKanjiType);
     ASSERT_EQ(get(server.url(u"/item"_qs)), 200);
     EXPECT_EQ(http.KanjiType(), c.kanjiType);
     EXPECT_TRUE(http.GetPageSource().contains(u"テスト商品の入札"_qs));
@@ -392,7 +392,7 @@ TEST_F(HttpExchange, Utf8PagesAreDecodedWhenLabelledOrAsked)
     RawHttpServer unlabelled(always(ok(QByteArray("<p>入札</p>"), {"Content-Type: text/html"})));
     ASSERT_EQ(get(unlabelled.url()), 200);
     EXPECT_EQ(http.KanjiType(), u"SJIS"_qs);
-    http.SetRecieveKanjiType(u"utf8"_qs);
+    http.SetReceiveKanjiType(u"utf8"_qs);
     ASSERT_EQ(get(unlabelled.url()), 200);
     EXPECT_EQ(http.KanjiType(), u"UTF8"_qs);
     EXPECT_EQ(http.GetPageSource(), u"<p>入札</p>"_qs);

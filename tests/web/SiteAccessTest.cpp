@@ -249,12 +249,12 @@ TEST_F(Site, AbortRenewsTheExchangeButKeepsTheSession)
     RawHttpServer server([](const ReceivedRequest&, const Responder& r) { r.reply(ok("x", {"Set-Cookie: a=1"})); });
     site.GetAccess(server.url());
     site.SetUserAgent(u"Custom"_qs);
-    site.SetRecieveTimeout(5);
+    site.SetReceiveTimeout(5);
     site.SetErrorFlag(true);
     site.SetIECookieKeep(true);
     site.Abort();
     EXPECT_EQ(site.UserAgent(), HTTPAccess::DefaultUserAgent);
-    EXPECT_EQ(site.RecieveTimeout(), 30000);
+    EXPECT_EQ(site.ReceiveTimeout(), 30000);
     EXPECT_FALSE(site.ErrorFlag());
     EXPECT_EQ(site.GetPageSource(), QString());
     EXPECT_EQ(site.ResultNo(), 200);

@@ -1,0 +1,47 @@
+#include "MainProgram.h"
+
+#include "ProgramFactories.h"
+
+#include "auction/AuctionSession.h"
+#include "engine/ProgramContext.h"
+#include "engine/RecXMLDomWrap.h"
+#include "framework/AppPath.h"
+#include "framework/CorvelCoreClass.h"
+#include "framework/IFDriverAllocator.h"
+#include "framework/LogicAllocator.h"
+#include "framework/NoMultipleStartup.h"
+#include "framework/PlainMessageBox.h"
+
+#include <memory>
+
+namespace velmoro::MainProgram {
+
+namespace {
+// The program-wide values: the site session every worker shares, and the core that outlives every window.
+std::unique_ptr<AuctionSession> programSession;
+std::unique_ptr<ProgramContext> programContext;
+std::unique_ptr<CorvelCoreClass> programCore;
+} // namespace
+
+void Main()
+{
+    NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
+    RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
+    programSession = std::make_unique<AuctionSession>(
+        SiteHosts::fromSettings(AppPath::GetAppPath() + QStringLiteral("velmoro.ini")));
+    programContext = std::make_unique<ProgramContext>(*programSession);
+    programCore = std::make_unique<CorvelCoreClass>();
+    programCore->SetLogicAllocator(ProgramFactories::Logic(*programContext));
+    programCore->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+    programCore->SetIFAllocator(ProgramFactories::Interfaces(*programContext));
+    programCore->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
+}
+
+void Shutdown()
+{
+    programCore.reset();
+    programContext.reset();
+    programSession.reset();
+}
+
+} // namespace velmoro::MainProgram

@@ -1,9 +1,0 @@
-#pragma once
-
-// The updater's start: one updater at a time, then one update run.
-namespace velmoro::Startup {
-
-// Needs a QApplication named after the updater. Ends the process at once when an updater already runs.
-void Main();
-
-} // namespace velmoro::Startup

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "framework/Currency.h"
+#include "framework/Notification.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace velmoro {
+
+class AuctionSession;
+class SiteAccess;
+
+// Places one bid as a user would in a browser: opens the item page signed in, decides the amount
+// from the method and limit, sends the page's bid form, confirms it and classifies the answer.
+// Retry notices and the one final result all arrive through Get入札結果.
+class Bidder
+{
+public:
+    explicit Bidder(AuctionSession& session);
+    ~Bidder();
+
+    void Bid(const QString& strAuctionId,
+             Currency curPrice,
+             qint16 intQuantity,
+             const QString& strLoginId,
+             const QString& strPassword,
+             const QString& strMethod);
+
+    Notification<const QString&, Currency, qint16, const QString&> BidResult; // ID, price, quantity, text
+    Notification<const QString&> AccessStart;
+    Notification<const QString&> AccessEnd;
+    Notification<const QString&, const QString&> ErrorMessage; // auction ID, message
+
+private:
+    // Up to four requests until one gives a page; retry notices before the repeats.
+    QString withRetries(const std::function<QString()>& request, QString (*notice)(int));
+    void finish(const QString& text, Currency price);
+    QString bidders(const QString& itemPageBidders, bool fromHistory);
+    std::unique_ptr<SiteAccess> newAccess();
+
+    AuctionSession& m_session;
+    std::unique_ptr<SiteAccess> m_access;
+    QString m_auctionId;
+    Currency m_price;
+    qint16 m_quantity = 0;
+};
+
+} // namespace velmoro

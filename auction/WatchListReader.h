@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/Notification.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace velmoro {
+
+class AuctionSession;
+class CookieList;
+class SiteAccess;
+
+// Reads the signed-in user's watch list page by page and reports every auction ID on it.
+class WatchListReader
+{
+public:
+    explicit WatchListReader(AuctionSession& session);
+    ~WatchListReader();
+
+    // jar is used and updated in place; pages from startPage (at least 1) to lastPage.
+    void ReadWatchList(std::shared_ptr<CookieList> jar, qint16 startPage = 1, qint16 lastPage = 999);
+
+    Notification<const QString&> ErrorMessage;
+    Notification<qint16, qint16> GetPageMessage; // page about to be read, page count known so far
+    Notification<> GetPageComplete;
+    Notification<const QString&> GetPageError;
+    Notification<const QString&> WatchListItem; // one auction ID
+
+private:
+    AuctionSession& m_session;
+    std::unique_ptr<SiteAccess> m_access;
+};
+
+} // namespace velmoro

@@ -1,0 +1,46 @@
+#include "AccessIndicator.h"
+
+#include "framework/LogicManagerBridge.h"
+#include "framework/VBFormDriverExp.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace velmoro {
+
+namespace {
+const QString MainArea = QStringLiteral("Main");
+
+void sendStatus(LogicManagerBridge& lmb, const QString& text)
+{
+    lmb.SendIFCommand(
+        VBFormDriverExp::IFCmdData(QStringLiteral("StatusMessage"), QString(), Value(text)), MainArea, MainArea);
+}
+} // namespace
+
+void AccessIndicator::Begin(LogicManagerBridge& lmb, const QString& statusText)
+{
+    const bool first = m_open++ == 0;
+    if (first) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        lmb.SendIFCommand(QStringLiteral("ACCESS_LOCK"), QString(), QString());
+    }
+    sendStatus(lmb, statusText);
+    if (first)
+        lmb.SendIFCommand(VBFormDriverExp::IFCmdMessage(QStringLiteral("DB_ACCESS_START_KEY")), MainArea, MainArea);
+}
+
+void AccessIndicator::End(LogicManagerBridge& lmb)
+{
+    if (m_open == 0)
+        return;
+    if (--m_open > 0)
+        return;
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    lmb.SendIFCommand(QStringLiteral("ACCESS_UNLOCK"), QString(), QString());
+    lmb.SendIFCommand(VBFormDriverExp::IFCmdMessage(QStringLiteral("DB_ACCESS_END_KEY")), MainArea, MainArea);
+    sendStatus(lmb, QString());
+}
+
+} // namespace velmoro

@@ -1,0 +1,51 @@
+#include "BidQueueWindow.h"
+
+#include "auction/Bidder.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+namespace velmoro {
+
+Q_LOGGING_CATEGORY(lcBidQueue, "velmoro.queue")
+
+BidQueueWindow::BidQueueWindow(AuctionSession& session)
+    : QueueWindow(Workers, 1)
+{
+    for (int i = 0; i < Workers; ++i) {
+        auto worker = std::make_shared<Bidder>(session);
+        WireAccessNotifications(*worker, QStringLiteral("MSGヤフオク入札"));
+        const QPointer<QueueWindow> window(this);
+        worker->BidResult.Subscribe(
+            [this, window](const QString& id, Currency price, qint16 quantity, const QString& text) {
+                if (window)
+                    SendData(QStringLiteral("Get入札結果"),
+                             Value(QStringList{id, price.toString(), QString::number(quantity), text}.join(
+                                 QStringLiteral("\r\n"))));
+            });
+        m_workers.push_back(std::move(worker));
+    }
+}
+
+BidQueueWindow::~BidQueueWindow() = default;
+
+void BidQueueWindow::RunNext(int slot)
+{
+    const BidRequest request = m_queue.ShiftData();
+    if (request.auctionId.isEmpty())
+        return;
+    const std::shared_ptr<Bidder> worker = m_workers.at(static_cast<size_t>(slot));
+    worker->Bid(request.auctionId, request.price, request.quantity, request.loginId, request.password, request.method);
+}
+
+void BidQueueWindow::OnData(const QString& keyword, const Value& value)
+{
+    if (keyword != u"ヤフオク入札Push")
+        return;
+    if (const auto request = BidRequest::FromText(value.toString()))
+        m_queue.PushData(*request);
+    else
+        qCWarning(lcBidQueue) << "a bid request that is not six lines with a price and a quantity was not queued";
+}
+
+} // namespace velmoro

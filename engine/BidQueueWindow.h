@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/BidQueue.h"
+#include "engine/QueueWindow.h"
+
+#include <memory>
+#include <vector>
+
+namespace velmoro {
+
+class AuctionSession;
+class Bidder;
+
+// The hidden bid-queue window: takes "ヤフオク入札Push" requests and reports every result of a bid,
+// retry notices included, as "Get入札結果".
+class BidQueueWindow : public QueueWindow
+{
+public:
+    static constexpr int Workers = 2;
+
+    explicit BidQueueWindow(AuctionSession& session);
+    ~BidQueueWindow() override;
+
+protected:
+    bool HasQueued() const override { return m_queue.QueExist(); }
+    void RunNext(int slot) override;
+    void OnData(const QString& keyword, const velmoro::Value& value) override;
+
+private:
+    BidQueue m_queue;
+    std::vector<std::shared_ptr<Bidder>> m_workers;
+};
+
+} // namespace velmoro

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velmoro {
+
+// Auction IDs waiting to be fetched, first in first out; an ID already waiting is not queued twice.
+class FetchQueue
+{
+public:
+    void PushData(const QString& strAuctionId);
+    // The head ID, removed; "" when nothing waits.
+    QString ShiftData();
+    bool QueExist() const { return !m_ids.isEmpty(); }
+    void Clear() { m_ids.clear(); }
+
+private:
+    QStringList m_ids;
+};
+
+} // namespace velmoro

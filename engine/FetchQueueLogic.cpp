@@ -1,0 +1,15 @@
+#include "FetchQueueLogic.h"
+
+namespace velmoro {
+
+FetchQueueLogic::FetchQueueLogic(AccessIndicator& access)
+    : QueueLogic({QStringLiteral("ヤフオク情報キュー"),
+                  QStringLiteral("MSGヤフオク情報取得"),
+                  QStringLiteral(" の情報取得中...  "),
+                  QStringLiteral("情報取得 > "),
+                  QStringLiteral("Get最新情報")},
+                 access)
+{
+}
+
+} // namespace velmoro

@@ -1,0 +1,65 @@
+#include "FetchQueueWindow.h"
+
+#include "auction/ItemInfoReader.h"
+#include "common/Clock.h"
+
+#include <QStringList>
+
+namespace velmoro {
+
+FetchQueueWindow::FetchQueueWindow(AuctionSession& session)
+    : QueueWindow(Workers, 1)
+{
+    for (int i = 0; i < Workers; ++i) {
+        auto worker = std::make_shared<ItemInfoReader>(session);
+        WireAccessNotifications(*worker, QStringLiteral("MSGヤフオク情報取得"));
+        const QPointer<QueueWindow> window(this);
+        worker->ItemRead.Subscribe([this, window](const ItemInfo& info) {
+            if (window)
+                SendData(QStringLiteral("Get最新情報"), Value(ResultText(info)));
+        });
+        m_workers.push_back(std::move(worker));
+    }
+}
+
+FetchQueueWindow::~FetchQueueWindow() = default;
+
+QString FetchQueueWindow::ResultText(const ItemInfo& info)
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("有") : QStringLiteral("無"); };
+    const QString end = Clock::now().addSecs(info.remainingSeconds).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return QStringList{info.auctionId,
+                       info.title,
+                       info.seller,
+                       info.price.toString(),
+                       info.highestBidders,
+                       QString::number(info.quantity),
+                       QString::number(info.bids),
+                       info.startPrice.toString(),
+                       info.bidUnit.toString(),
+                       info.startTime,
+                       info.endTime,
+                       flag(info.autoExtension),
+                       flag(info.reserveNotMet),
+                       QString::number(info.remainingSeconds),
+                       end}
+        .join(QStringLiteral("\r\n"));
+}
+
+void FetchQueueWindow::RunNext(int slot)
+{
+    const QString id = m_queue.ShiftData();
+    if (id.isEmpty())
+        return;
+    // The worker outlives this window if the window goes while the fetch waits on the network.
+    const std::shared_ptr<ItemInfoReader> worker = m_workers.at(static_cast<size_t>(slot));
+    worker->ReadItem(id);
+}
+
+void FetchQueueWindow::OnData(const QString& keyword, const Value& value)
+{
+    if (keyword == u"ヤフオク情報Push")
+        m_queue.PushData(value.toString());
+}
+
+} // namespace velmoro

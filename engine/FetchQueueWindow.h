@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/FetchQueue.h"
+#include "engine/QueueWindow.h"
+
+#include <memory>
+#include <vector>
+
+namespace velmoro {
+
+class AuctionSession;
+class ItemInfoReader;
+struct ItemInfo;
+
+// The hidden fetch-queue window: takes "ヤフオク情報Push" requests and reports every fetch as
+// "Get最新情報".
+class FetchQueueWindow : public QueueWindow
+{
+public:
+    static constexpr int Workers = 3;
+
+    explicit FetchQueueWindow(AuctionSession& session);
+    ~FetchQueueWindow() override;
+
+    // The fifteen-line result text: the fourteen fields, then the end time computed from now and the
+    // remaining seconds.
+    static QString ResultText(const ItemInfo& info);
+
+protected:
+    bool HasQueued() const override { return m_queue.QueExist(); }
+    void RunNext(int slot) override;
+    void OnData(const QString& keyword, const velmoro::Value& value) override;
+
+private:
+    FetchQueue m_queue;
+    std::vector<std::shared_ptr<ItemInfoReader>> m_workers;
+};
+
+} // namespace velmoro

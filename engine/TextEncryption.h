@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace velmoro::TextEncryption {
+
+// Scrambles a password into printable ASCII that can stand as a settings value (no blanks, "=",
+// quotes, "`" or ","). This only keeps the password from being read at a glance; it is not encryption.
+QString EncodePassword(const QString& clearText);
+
+// Reverses EncodePassword; nullopt when the text is damaged (the caller reports "Decode Error").
+std::optional<QString> DecodePassword(const QString& stored);
+
+} // namespace velmoro::TextEncryption
