@@ -31,6 +31,9 @@ BidDecision BidDecision::Decide(const QString& method,
             return finish(BidTexts::OneShotPriceOver, current);
         return bidWith(limit);
     }
+    // A step from a price or unit the page did not give (-1) would bid a made-up amount.
+    if (current < Currency() || bidUnit < Currency())
+        return finish(BidTexts::StepPriceUnreadable, current);
     if (!highestBidders.isEmpty()) {
         if (BidPageTests::IsHighestBidder(highestBidders, loginId))
             return finish(BidTexts::StepAlreadyHighest, limit);

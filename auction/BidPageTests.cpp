@@ -9,14 +9,18 @@ namespace velmoro::BidPageTests {
 bool IsLoggedInItemPage(const QString& page, const QString& loginId)
 {
     return !page.isEmpty() && !page.contains(QStringLiteral("正しくありません"))
-        && page.contains(QStringLiteral("こんにちは、")) && page.contains(loginId + QStringLiteral(" さん"));
+        && page.contains(QStringLiteral("こんにちは、"))
+        && page.contains(loginId + QStringLiteral(" さん"), Qt::CaseInsensitive);
 }
 
 bool IsHighestBidder(const QString& bidders, const QString& loginId)
 {
+    // The site takes an ID in any letter case at sign-in and shows it in its own.
+    if (loginId.isEmpty())
+        return false;
     const QStringList pieces = bidders.split(u',');
     for (const QString& piece : pieces) {
-        if (piece.trimmed() == loginId)
+        if (piece.trimmed().compare(loginId, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

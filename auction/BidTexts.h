@@ -12,6 +12,8 @@ inline const QString StepAlreadyHighest
     = QStringLiteral("<じわじわ入札>現在の最高額入札者は、あなたです。入札の必要がありません。");
 inline const QString StepNextOver = QStringLiteral("<じわじわ入札>現在の価格 + 入札単位が設定価格を越えました。");
 inline const QString StepPriceOver = QStringLiteral("<じわじわ入札>現在の価格が設定価格を越えています。");
+inline const QString StepPriceUnreadable
+    = QStringLiteral("<じわじわ入札>現在の価格または入札単位が読み取れないため、入札しませんでした。");
 inline const QString Ended = QStringLiteral("終了後入札: このオークションは既に終了しています。 ");
 inline const QString Restricted = QStringLiteral("入札者制限: 入札の権限がありません。 ");
 inline const QString Accepted = QStringLiteral("入札完了");

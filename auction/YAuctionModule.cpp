@@ -88,6 +88,18 @@ QDateTime YAuctionModule::ParseEndDateText(const QString& text)
         rest = rest.mid(at + 1);
     }
     int year = now.date().year();
+    if (parts[0] == 2 && parts[1] == 29 && !QDate::isLeapYear(year)) {
+        // 29 February exists only in leap years: take the one nearest to today.
+        int before = year - 1;
+        while (!QDate::isLeapYear(before))
+            --before;
+        int after = year + 1;
+        while (!QDate::isLeapYear(after))
+            ++after;
+        const QDate today = now.date();
+        return MakeDateValue(today.daysTo(QDate(after, 2, 29)) < QDate(before, 2, 29).daysTo(today) ? after : before,
+                             2, 29, parts[2], parts[3], 0);
+    }
     const QDateTime first = MakeDateValue(year, parts[0], parts[1], parts[2], parts[3], 0);
     if (first == ZeroDate())
         return first;

@@ -61,16 +61,36 @@ TEST(BidDecision, AmountsAndFinalTexts)
          false,
          9000,
          BidTexts::StepAlreadyHighest},
-        {"step: leading is case-sensitive",
+        {"step: leading ignores letter case",
          u"じわじわ"_qs,
          9000,
          3000,
          100,
          u"abc, xyz"_qs,
          u"Xyz"_qs,
-         true,
-         3100,
-         u""_qs},
+         false,
+         9000,
+         BidTexts::StepAlreadyHighest},
+        {"step: unreadable price sends nothing",
+         u"じわじわ"_qs,
+         9000,
+         -1,
+         100,
+         u""_qs,
+         u"me"_qs,
+         false,
+         -1,
+         BidTexts::StepPriceUnreadable},
+        {"step: unreadable bid unit sends nothing",
+         u"じわじわ"_qs,
+         9000,
+         3000,
+         -1,
+         u"abc"_qs,
+         u"me"_qs,
+         false,
+         3000,
+         BidTexts::StepPriceUnreadable},
         {"step: no bids yet bids the current price",
          u"じわじわ"_qs,
          2000,
@@ -107,7 +127,8 @@ TEST(BidDecision, AmountsAndFinalTexts)
 TEST(BidPageTests, PageClassification)
 {
     EXPECT_TRUE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 me さん"_qs, u"me"_qs));
-    EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 Me さん"_qs, u"me"_qs));
+    EXPECT_TRUE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 Me さん"_qs, u"me"_qs)); // the site's own case
+    EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 mel さん"_qs, u"me"_qs));
     EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 me さん 正しくありません"_qs, u"me"_qs));
     EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u"me さん"_qs, u"me"_qs));
     EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u""_qs, u""_qs));

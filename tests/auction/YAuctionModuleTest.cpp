@@ -97,6 +97,15 @@ TEST_F(EndDate, YearRules)
         {QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
          u"5月 31日 1時 2分"_qs,
          QDateTime(QDate(2026, 5, 31), QTime(1, 2))}, // 184 days ago stays
+        {QDateTime(QDate(2027, 12, 20), QTime(9, 0)),
+         u"2月 29日 10時 0分"_qs,
+         QDateTime(QDate(2028, 2, 29), QTime(10, 0))}, // not in 2027: the leap year it belongs to
+        {QDateTime(QDate(2029, 3, 5), QTime(9, 0)),
+         u"2月 29日 23時 59分"_qs,
+         QDateTime(QDate(2028, 2, 29), QTime(23, 59))},
+        {QDateTime(QDate(2028, 1, 10), QTime(9, 0)),
+         u"2月 29日 10時 0分"_qs,
+         QDateTime(QDate(2028, 2, 29), QTime(10, 0))},
         {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"2月 30日 10時 0分"_qs, YAuctionModule::ZeroDate()},
         {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日(月) 22時 30分"_qs, YAuctionModule::ZeroDate()},
         {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日 22時"_qs, YAuctionModule::ZeroDate()},
