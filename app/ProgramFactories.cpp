@@ -1,8 +1,12 @@
 #include "ProgramFactories.h"
 
 #include "engine/BidQueueLogic.h"
+#include "engine/AccountLogic.h"
 #include "engine/BidQueueWindow.h"
 #include "engine/FetchQueueLogic.h"
+#include "engine/GroupingLogic.h"
+#include "engine/MainLogic.h"
+#include "engine/PanelLogic.h"
 #include "engine/FetchQueueWindow.h"
 #include "engine/ProgramContext.h"
 #include "framework/IFAllocator.h"
@@ -13,6 +17,12 @@ namespace velmoro::ProgramFactories {
 std::shared_ptr<LogicAllocator> Logic(ProgramContext& program)
 {
     auto logic = std::make_shared<LogicAllocator>();
+    logic->Register(QStringLiteral("Main"), [&program] { return std::make_unique<MainLogic>(program); });
+    logic->Register(QStringLiteral("メインパネル"),
+                    [] { return std::make_unique<PanelLogic>(QStringLiteral("メインパネル"), true); });
+    logic->Register(QStringLiteral("ログ"), [] { return std::make_unique<PanelLogic>(QStringLiteral("ログ"), false); });
+    logic->Register(QStringLiteral("グルーピング"), [] { return std::make_unique<GroupingLogic>(); });
+    logic->Register(QStringLiteral("ユーザー登録"), [&program] { return std::make_unique<AccountLogic>(program); });
     logic->Register(QStringLiteral("ヤフオク情報キュー"),
                     [&program] { return std::make_unique<FetchQueueLogic>(program.access); });
     logic->Register(QStringLiteral("ヤフオク入札キュー"),

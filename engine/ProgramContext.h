@@ -2,6 +2,8 @@
 
 #include "engine/AccessIndicator.h"
 
+#include <QStringList>
+
 namespace velmoro {
 
 class AuctionSession;
@@ -18,6 +20,12 @@ struct ProgramContext
     AuctionSession& session;
     AccessIndicator access;
     int countdownSeconds = 1;
+
+    // A settings write failed: the lists in memory are written out whole at the next change; the user
+    // is told once per run.
+    bool settingsOutOfDate = false;
+    bool settingsFailureShown = false;
+    QStringList settingsRemovalsPending; // auction IDs whose entries still have to go
 };
 
 } // namespace velmoro

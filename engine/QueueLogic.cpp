@@ -33,8 +33,11 @@ void QueueLogic::ReceiveMessage(const QString& message)
 
 void QueueLogic::ReceiveData(const QString& keyword, const QString&, const Value& value)
 {
-    if (keyword == m_words.resultKeyword)
-        LMB.SendData(keyword, value, QString(), MainArea, Placeholder::OwnDecisionId);
+    if (keyword != m_words.resultKeyword)
+        return;
+    // Forget the result once passed on: the next one may be the same text and must arrive as well.
+    LMB.setValue(keyword, Value());
+    LMB.SendData(keyword, value, QString(), MainArea, Placeholder::OwnDecisionId);
 }
 
 void QueueLogic::logError()

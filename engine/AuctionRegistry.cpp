@@ -1,0 +1,305 @@
+#include "AuctionRegistry.h"
+
+#include "auction/AuctionSession.h"
+#include "auction/ItemInfoReader.h"
+#include "auction/WatchListReader.h"
+#include "common/Clock.h"
+#include "common/IniFileControl.h"
+#include "engine/AuctionColumns.h"
+#include "engine/AuctionRules.h"
+#include "engine/MainArea.h"
+#include "engine/ProgramContext.h"
+#include "engine/RowCells.h"
+#include "framework/LogicManagerBridge.h"
+
+namespace velmoro {
+
+namespace C = AuctionColumns;
+
+namespace {
+const QString RefreshLists = QStringLiteral("MSGRefオークション入札リストXML");
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("有") : QStringLiteral("無");
+}
+
+int rowOf(RecXMLDomWrap& list, const QString& auctionId)
+{
+    return list.SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(auctionId));
+}
+} // namespace
+
+AuctionRegistry::AuctionRegistry(MainArea& main)
+    : m_main(main)
+{
+}
+
+void AuctionRegistry::announce()
+{
+    m_main.sendMessage(RefreshLists);
+}
+
+void AuctionRegistry::CreateList()
+{
+    m_main.lmb().SetList(MainArea::AuctionListKey, Value(QString::fromUtf16(C::AuctionId)), C::NewAuctionList());
+    announce();
+}
+
+void AuctionRegistry::Load()
+{
+    auto list = m_main.auctionList();
+    if (!list)
+        return;
+    QStringList keys, values;
+    IniFileControl::GetIniSection(QStringLiteral("AuctionID"), m_main.text(QStringLiteral("設定パス")), keys, values);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (keys.at(i).isEmpty())
+            continue;
+        const QStringList parts = values.at(i).split(u',');
+        list->AddItem(Value(keys.at(i)));
+        RowCells row(*list, list->ListCount() - 1);
+        row.set(C::State, Value(QString()));
+        // Each part that does not convert is left out; the rest of the entry still loads.
+        if (const auto limit = Currency::parse(parts.value(0))) {
+            row.set(C::Limit, Value(*limit));
+            row.set(C::LimitText, Value(AuctionRules::FormatYen(*limit)));
+        }
+        bool ok = false;
+        const int lead = parts.value(1).trimmed().toInt(&ok);
+        if (ok && lead >= -32768 && lead <= 32767) {
+            row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
+            row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
+        }
+        const int quantity = parts.value(2).trimmed().toInt(&ok);
+        if (ok && quantity >= -32768 && quantity <= 32767)
+            row.set(C::Quantity, Value::integer(static_cast<qint16>(quantity)));
+        row.set(C::Method, Value(parts.size() > 3 ? parts.at(3) : QStringLiteral("一発")));
+        row.set(C::Group, Value(m_main.setting(QStringLiteral("Grouping"), keys.at(i)).trimmed()));
+    }
+    announce();
+}
+
+void AuctionRegistry::FillToolbarFromSelection(const QString& auctionId)
+{
+    LogicManagerBridge& lmb = m_main.lmb();
+    for (const QString& area : {QStringLiteral("メインパネル"), QStringLiteral("グルーピング")})
+        lmb.SendData(QStringLiteral("オークション入札リスト"), Value(auctionId), QString(), area);
+    if (auctionId.isEmpty()) {
+        m_main.send(QStringLiteral("オークションID"), Value(QString()));
+        emptyItemFields();
+        m_main.send(QStringLiteral("設定価格"), Value(Currency()));
+        m_main.send(QStringLiteral("設定個数"), m_main.value(QStringLiteral("設定個数Default")));
+        m_main.send(QStringLiteral("設定時間"), m_main.value(QStringLiteral("設定時間Default")));
+        m_main.send(QStringLiteral("OP入札方法"), Value(QStringLiteral("一発")));
+        return;
+    }
+    m_main.send(QStringLiteral("オークションID"), Value(auctionId));
+    for (const char16_t* field : {C::Title,
+                                  C::Seller,
+                                  C::Price,
+                                  C::HighestBidders,
+                                  C::Offered,
+                                  C::BidCount,
+                                  C::StartPrice,
+                                  C::BidUnit,
+                                  C::AutoExtension,
+                                  C::Reserve,
+                                  C::EndTime,
+                                  C::Limit,
+                                  C::Quantity,
+                                  C::LeadSeconds,
+                                  C::Method}) {
+        const QString name = QString::fromUtf16(field);
+        m_main.send(name,
+                    lmb.GetListValue(MainArea::AuctionListKey, Value(name), Value(auctionId)));
+    }
+}
+
+void AuctionRegistry::emptyItemFields()
+{
+    for (const char16_t* field : {C::Title, C::Seller, C::HighestBidders, C::AutoExtension, C::Reserve, C::EndTime})
+        m_main.send(QString::fromUtf16(field), Value(QString()));
+    for (const char16_t* field : {C::Price, C::StartPrice, C::BidUnit})
+        m_main.send(QString::fromUtf16(field), Value(Currency()));
+    for (const char16_t* field : {C::Offered, C::BidCount})
+        m_main.send(QString::fromUtf16(field), Value::integer(0));
+}
+
+void AuctionRegistry::LookUpItemInfo()
+{
+    const QString id = m_main.text(QStringLiteral("オークションID"));
+    if (id.isEmpty()) {
+        emptyItemFields();
+        return;
+    }
+    ProgramContext& program = m_main.program();
+    LogicManagerBridge& lmb = m_main.lmb();
+    ItemInfoReader reader(program.session);
+    reader.AccessStart.Subscribe(
+        [&](const QString& auction) { program.access.Begin(lmb, auction + QStringLiteral(" の情報取得中...  ")); });
+    reader.AccessEnd.Subscribe([&](const QString&) { program.access.End(lmb); });
+    reader.ErrorMessage.Subscribe([&](const QString& auction, const QString&) {
+        m_main.log(MainArea::now() + QStringLiteral(" (エラー)") + auction
+                   + QStringLiteral("情報取得 > 通信エラー(ページが取得できませんでした)"));
+    });
+    reader.ItemRead.Subscribe([&](const ItemInfo& info) {
+        // A failed read delivers no title: the fields keep what they showed.
+        if (info.title.isEmpty())
+            return;
+        m_main.send(QString::fromUtf16(C::Title), Value(info.title));
+        m_main.send(QString::fromUtf16(C::Seller), Value(info.seller));
+        m_main.send(QString::fromUtf16(C::Price), Value(info.price));
+        m_main.send(QString::fromUtf16(C::HighestBidders), Value(info.highestBidders));
+        m_main.send(QString::fromUtf16(C::Offered), Value::integer(info.quantity));
+        m_main.send(QString::fromUtf16(C::BidCount), Value::integer(info.bids));
+        m_main.send(QString::fromUtf16(C::StartPrice), Value(info.startPrice));
+        m_main.send(QString::fromUtf16(C::BidUnit), Value(info.bidUnit));
+        m_main.send(QString::fromUtf16(C::AutoExtension), Value(flagText(info.autoExtension)));
+        m_main.send(QString::fromUtf16(C::Reserve), Value(flagText(info.reserveNotMet)));
+        m_main.send(QString::fromUtf16(C::EndTime),
+                    Value(AuctionRules::TimeText(Clock::now().addSecs(info.remainingSeconds))));
+    });
+    reader.ReadItem(id);
+}
+
+void AuctionRegistry::RegisterOrConfirmUpdate()
+{
+    auto list = m_main.auctionList();
+    if (list && rowOf(*list, m_main.text(QStringLiteral("オークションID"))) >= 0)
+        m_main.msgBox(QStringLiteral("更新確認"),
+                      QStringLiteral("YesNo"),
+                      QStringLiteral("更新の確認"),
+                      QStringLiteral("選択された商品の設定を更新します。よろしいですか？"));
+    else
+        SaveSettings();
+}
+
+void AuctionRegistry::SaveSettings()
+{
+    auto list = m_main.auctionList();
+    const QString id = m_main.text(QStringLiteral("オークションID"));
+    if (!list || id.isEmpty())
+        return;
+    int index = rowOf(*list, id);
+    if (index < 0) {
+        list->AddItem(Value(id));
+        index = list->ListCount() - 1;
+        RowCells(*list, index).set(C::Group, Value(QString()));
+    }
+    RowCells row(*list, index);
+    const Value quantity = m_main.value(QStringLiteral("設定個数"));
+    if (quantity.toLong() != 1 && !row.text(C::Group).isEmpty()) {
+        m_main.msgBox(QString(),
+                      QStringLiteral("Yes"),
+                      QStringLiteral("グルーピングの制限"),
+                      QStringLiteral("この商品はグルーピングされています。\r\n"
+                                     "グルーピングされた商品は、設定個数を１にしかできません。"));
+        return;
+    }
+    const Currency limit = m_main.value(QStringLiteral("設定価格")).toCurrency();
+    const qint32 lead = m_main.value(QStringLiteral("設定時間")).toLong();
+    row.set(C::State, Value(QString()));
+    row.set(C::Limit, Value(limit));
+    row.set(C::LimitText, Value(AuctionRules::FormatYen(limit)));
+    row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
+    row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
+    row.set(C::Quantity, Value::integer(static_cast<qint16>(quantity.toLong())));
+    row.set(C::Method, m_main.value(QStringLiteral("OP入札方法")));
+    row.set(C::BidFlag, Value::integer(0));
+    m_main.writeRegistration(index);
+    announce();
+}
+
+void AuctionRegistry::Delete()
+{
+    auto list = m_main.auctionList();
+    const QString id = m_main.text(QStringLiteral("オークションID"));
+    if (list) {
+        const int index = rowOf(*list, id);
+        if (index >= 0) {
+            list->DeleteItem(index);
+            m_main.removeRegistration(id);
+            m_main.send(QStringLiteral("オークションID"), Value(QString()));
+        }
+    }
+    announce();
+}
+
+void AuctionRegistry::CleanEnded()
+{
+    auto list = m_main.auctionList();
+    if (list) {
+        auto edited = std::make_shared<RecXMLDomWrap>();
+        edited->setValueXML(list->GetResultValueXML());
+        const QString toolbarId = m_main.text(QStringLiteral("オークションID"));
+        for (int index = list->ListCount() - 1; index >= 0; --index) {
+            const RowCells row(*list, index);
+            const QString state = row.text(C::State);
+            if (state != AuctionRules::State::Ended && state != AuctionRules::State::Won)
+                continue;
+            const QString id = row.text(C::AuctionId);
+            if (id == toolbarId)
+                m_main.send(QStringLiteral("オークションID"), Value(QString()));
+            m_main.removeRegistration(id);
+            const int at = rowOf(*edited, id);
+            if (at >= 0)
+                edited->DeleteItem(at);
+        }
+        m_main.lmb().SetList(MainArea::AuctionListKey, Value(QString::fromUtf16(C::AuctionId)), edited);
+    }
+    announce();
+    m_main.msgBox(QString(), QString(), QStringLiteral("掃除完了の確認"), QStringLiteral("掃除が完了しました。"));
+}
+
+void AuctionRegistry::ImportWatchList()
+{
+    if (m_main.text(QStringLiteral("ログイン状況")) != u"成功")
+        return;
+    ProgramContext& program = m_main.program();
+    LogicManagerBridge& lmb = m_main.lmb();
+    WatchListReader reader(program.session);
+    bool accessOpen = false;
+    reader.GetPageMessage.Subscribe([&](qint16 page, qint16 last) {
+        const QString status = QStringLiteral("ウォッチリスト取得(%1/%2)").arg(page).arg(last);
+        if (!accessOpen)
+            program.access.Begin(lmb, status);
+        else
+            m_main.windowData(QStringLiteral("Main"), QStringLiteral("StatusMessage"), Value(status));
+        accessOpen = true;
+    });
+    const auto endAccess = [&] {
+        if (accessOpen)
+            program.access.End(lmb);
+        accessOpen = false;
+    };
+    reader.GetPageComplete.Subscribe(endAccess);
+    reader.GetPageError.Subscribe(
+        [&](const QString& text) { m_main.log(QStringLiteral("ウォッチリスト取得エラー > ") + text); });
+    reader.ErrorMessage.Subscribe(
+        [&](const QString&) { m_main.log(QStringLiteral("ウォッチリスト取得エラー > 通信エラー")); });
+    reader.WatchListItem.Subscribe([&](const QString& id) {
+        auto list = m_main.auctionList();
+        if (list && rowOf(*list, id) < 0) {
+            list->AddItem(Value(id));
+            RowCells row(*list, list->ListCount() - 1);
+            const qint32 lead = m_main.value(QStringLiteral("設定時間")).toLong();
+            row.set(C::Group, Value(QString()));
+            row.set(C::State, Value(QString()));
+            row.set(C::Limit, Value(Currency()));
+            row.set(C::LimitText, Value(AuctionRules::FormatYen(Currency())));
+            row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
+            row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
+            row.set(C::Quantity, Value::integer(1));
+            row.set(C::Method, m_main.value(QStringLiteral("OP入札方法")));
+            row.set(C::BidFlag, Value::integer(0));
+            m_main.writeRegistration(row.row());
+        }
+        announce();
+    });
+    reader.ReadWatchList(program.session.CookieJar());
+    endAccess();
+    // The reader used and updated the program's cookie list in place.
+}
+
+} // namespace velmoro

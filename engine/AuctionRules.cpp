@@ -1,0 +1,133 @@
+#include "AuctionRules.h"
+
+#include "auction/BidPageTests.h"
+
+namespace velmoro::AuctionRules {
+
+QString TimeText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QString FormatYen(Currency amount)
+{
+    const qint64 raw = amount.raw();
+    const bool negative = raw < 0;
+    // Half a yen rounds away from zero, as the display format does.
+    const quint64 magnitude = negative ? 0 - static_cast<quint64>(raw) : static_cast<quint64>(raw);
+    QString digits = QString::number((magnitude + Currency::Scale / 2) / Currency::Scale);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return negative && digits != u"0" ? u'-' + digits : digits;
+}
+
+bool IsOwnBidder(const QString& bidders, const QString& loginId)
+{
+    return !bidders.isEmpty() && BidPageTests::IsHighestBidder(bidders, loginId);
+}
+
+QString PriceState(Currency price, Currency limit, const QString& bidders, const QString& loginId)
+{
+    if (price < limit || (price == limit && bidders.isEmpty()))
+        return State::Waiting;
+    if (IsOwnBidder(bidders, loginId))
+        return State::Leading;
+    return State::PriceOver;
+}
+
+TickAction DecideTick(const RowFacts& row,
+                      const QDateTime& now,
+                      const QString& loginId,
+                      const std::function<bool()>& groupFull)
+{
+    TickAction action;
+    const QString& s = row.state;
+    if (s.isEmpty()) {
+        action.kind = TickAction::FirstFetch;
+        return action;
+    }
+    if (s == State::AwaitingFetch || s == State::Bidding || s == State::Won || s == State::Ended)
+        return action;
+    const QString nowText = TimeText(now);
+    if (!row.endTime.isEmpty() && row.endTime > nowText) {
+        if (!row.group.isEmpty() && groupFull()) {
+            if (s != State::Leading && s != State::Unneeded)
+                action.kind = TickAction::MarkUnneeded;
+            return action;
+        }
+        const QString moment = TimeText(now.addSecs(row.leadSeconds));
+        if (row.endTime <= moment && row.remainingSeconds > 0 && s == State::Waiting && row.limit > Currency()
+            && row.bidFlag == 0) {
+            action.kind = TickAction::Bid;
+            return action;
+        }
+        const QString priceState = PriceState(row.price, row.limit, row.bidders, loginId);
+        if (priceState != s) {
+            action.kind = TickAction::ChangeState;
+            action.newState = priceState;
+        }
+        return action;
+    }
+    action.kind = TickAction::Refetch;
+    action.logGroupLimit = row.limit > Currency() && s == State::Unneeded;
+    return action;
+}
+
+namespace {
+Currency currencyOr0(const QString& text)
+{
+    return Currency::parse(text).value_or(Currency());
+}
+
+template <typename Int>
+Int integerOr0(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<Int>::min() || n > std::numeric_limits<Int>::max())
+        return 0;
+    return static_cast<Int>(n);
+}
+} // namespace
+
+LatestInfo ReadLatestInfo(const QString& text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    while (lines.size() < 15)
+        lines.append(QString());
+    LatestInfo info;
+    info.auctionId = lines.at(0);
+    info.title = lines.at(1);
+    info.seller = lines.at(2);
+    info.price = currencyOr0(lines.at(3));
+    info.bidders = lines.at(4);
+    info.offered = integerOr0<qint16>(lines.at(5));
+    info.bidCount = integerOr0<qint16>(lines.at(6));
+    info.startPrice = currencyOr0(lines.at(7));
+    info.bidUnit = currencyOr0(lines.at(8));
+    info.startTime = lines.at(9);
+    info.pageEndTime = lines.at(10);
+    info.autoExtension = lines.at(11);
+    info.reserve = lines.at(12);
+    info.remainingSeconds = integerOr0<qint32>(lines.at(13));
+    info.computedEndTime = lines.at(14);
+    return info;
+}
+
+std::optional<BidOutcome> ReadBidOutcome(const QString& text)
+{
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (lines.size() < 4)
+        return std::nullopt;
+    return BidOutcome{lines.at(0),
+                      currencyOr0(lines.at(1)),
+                      integerOr0<qint16>(lines.at(2)),
+                      lines.mid(3).join(QStringLiteral("\r\n"))};
+}
+
+bool EndMovedToLaterMinute(const QString& storedEnd, const QString& fetchedEnd)
+{
+    return !storedEnd.isEmpty() && storedEnd.left(16) < fetchedEnd.left(16);
+}
+
+} // namespace velmoro::AuctionRules

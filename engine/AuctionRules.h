@@ -1,0 +1,103 @@
+#pragma once
+
+#include "framework/Currency.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace velmoro {
+
+// The main logic's decisions that need neither windows nor the framework: the price state of an
+// auction, the countdown's choice for one row, and the readers of the two queue results.
+namespace AuctionRules {
+
+// State words of the auction list's "状態" column.
+namespace State {
+inline const QString Registered = QString();
+inline const QString AwaitingFetch = QStringLiteral("取得待ち");
+inline const QString Waiting = QStringLiteral("待機中");
+inline const QString PriceOver = QStringLiteral("価格オーバー");
+inline const QString Leading = QStringLiteral("トップ");
+inline const QString Bidding = QStringLiteral("入札中");
+inline const QString Unneeded = QStringLiteral("不要");
+inline const QString Ended = QStringLiteral("終了");
+inline const QString Won = QStringLiteral("終了(落札)");
+} // namespace State
+
+// "YYYY/MM/DD hh:nn:ss": fixed width, so text order is time order.
+QString TimeText(const QDateTime& when);
+// Whole yen with digit grouping ("#,##0").
+QString FormatYen(Currency amount);
+
+// Whether loginId is among the highest bidders ("a, b, c"); letter case does not matter.
+bool IsOwnBidder(const QString& bidders, const QString& loginId);
+// "待機中" below the limit (or at it while nobody bid), "トップ" when the user leads, else "価格オーバー".
+QString PriceState(Currency price, Currency limit, const QString& bidders, const QString& loginId);
+
+// What the countdown does with one row.
+struct RowFacts
+{
+    QString state;
+    QString endTime; // "" when not fetched yet
+    Currency limit;
+    int leadSeconds = 0;
+    qint32 remainingSeconds = 0;
+    int bidFlag = 0;
+    QString group;
+    Currency price;
+    QString bidders;
+};
+
+struct TickAction
+{
+    enum Kind {
+        Skip, // nothing to do
+        FirstFetch, // state "" → "取得待ち" without window data, then fetch
+        Refetch, // the end has passed: "取得待ち" with window data, then fetch
+        MarkUnneeded, // the group is full
+        Bid, // "入札中", flag 1, bid request
+        ChangeState, // a new price state
+    };
+    Kind kind = Skip;
+    QString newState; // ChangeState
+    bool logGroupLimit = false; // Refetch of an "不要" row that had a limit
+};
+
+// groupFull is asked only for a running, grouped row (it costs a list walk).
+TickAction DecideTick(const RowFacts& row,
+                      const QDateTime& now,
+                      const QString& loginId,
+                      const std::function<bool()>& groupFull);
+
+// The fifteen lines of "Get最新情報".
+struct LatestInfo
+{
+    QString auctionId, title, seller;
+    Currency price;
+    QString bidders;
+    qint16 offered = 0, bidCount = 0;
+    Currency startPrice, bidUnit;
+    QString startTime, pageEndTime, autoExtension, reserve;
+    qint32 remainingSeconds = 0;
+    QString computedEndTime;
+};
+LatestInfo ReadLatestInfo(const QString& text);
+
+// The four lines of "Get入札結果"; nullopt when the text has fewer lines.
+struct BidOutcome
+{
+    QString auctionId;
+    Currency price;
+    qint16 quantity = 0;
+    QString text;
+};
+std::optional<BidOutcome> ReadBidOutcome(const QString& text);
+
+// The step method bids again when a fetch shows the end in a later minute than the one stored.
+bool EndMovedToLaterMinute(const QString& storedEnd, const QString& fetchedEnd);
+
+} // namespace AuctionRules
+} // namespace velmoro

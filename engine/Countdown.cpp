@@ -1,0 +1,176 @@
+#include "Countdown.h"
+
+#include "common/Clock.h"
+#include "engine/AuctionColumns.h"
+#include "engine/AuctionRules.h"
+#include "engine/BidRequest.h"
+#include "engine/GroupCounts.h"
+#include "engine/MainArea.h"
+#include "engine/RowCells.h"
+
+namespace velmoro {
+
+namespace C = AuctionColumns;
+namespace S = AuctionRules::State;
+
+Countdown::Countdown(MainArea& main)
+    : m_main(main)
+{
+}
+
+void Countdown::pushFetch(const QString& auctionId)
+{
+    const QString queue = QStringLiteral("ヤフオク情報キュー");
+    m_main.windowData(queue, QStringLiteral("ヤフオク情報Push"), Value(auctionId));
+}
+
+void Countdown::sendState(const QString& auctionId, const QString& state)
+{
+    for (const QString& window : {QStringLiteral("メインパネル"), QStringLiteral("グルーピング")})
+        m_main.windowData(window, QStringLiteral("入札リストXML状態"), Value(state), auctionId);
+}
+
+void Countdown::Tick()
+{
+    auto list = m_main.auctionList();
+    if (!list)
+        return;
+    const QDateTime now = Clock::now();
+    const QString loginId = m_main.text(QStringLiteral("LoginID"));
+    GroupCounts groups(m_main);
+    for (int index = 0; index < list->ListCount(); ++index) {
+        RowCells row(*list, index);
+        const QString id = row.text(C::AuctionId);
+        AuctionRules::RowFacts facts;
+        facts.state = row.text(C::State);
+        facts.endTime = row.text(C::EndTime);
+        facts.limit = row.get(C::Limit).toCurrency();
+        facts.leadSeconds = row.get(C::LeadSeconds).toLong();
+        facts.remainingSeconds = row.get(C::RemainingSeconds).toLong();
+        facts.bidFlag = row.get(C::BidFlag).toLong();
+        facts.group = row.text(C::Group);
+        facts.price = row.get(C::Price).toCurrency();
+        facts.bidders = row.text(C::HighestBidders);
+        const auto action
+            = AuctionRules::DecideTick(facts, now, loginId, [&] { return groups.IsFull(facts.group, id); });
+        using A = AuctionRules::TickAction;
+        switch (action.kind) {
+        case A::Skip:
+            break;
+        case A::FirstFetch:
+            row.set(C::State, Value(S::AwaitingFetch));
+            pushFetch(id);
+            break;
+        case A::Refetch:
+            if (action.logGroupLimit)
+                m_main.log(MainArea::now() + u' ' + id + QStringLiteral(" > グルーピングによる制限の為、入札へはいきません。"));
+            row.set(C::State, Value(S::AwaitingFetch));
+            sendState(id, S::AwaitingFetch);
+            pushFetch(id);
+            break;
+        case A::MarkUnneeded:
+            row.set(C::State, Value(S::Unneeded));
+            sendState(id, S::Unneeded);
+            break;
+        case A::Bid: {
+            row.set(C::State, Value(S::Bidding));
+            row.set(C::BidFlag, Value::integer(1));
+            sendState(id, S::Bidding);
+            const BidRequest request{id,
+                                     facts.limit,
+                                     static_cast<qint16>(row.get(C::Quantity).toLong()),
+                                     loginId,
+                                     m_main.text(QStringLiteral("Passwd")),
+                                     row.text(C::Method)};
+            const QString queue = QStringLiteral("ヤフオク入札キュー");
+            m_main.windowData(queue, QStringLiteral("ヤフオク入札Push"), Value(request.ToText()));
+            break;
+        }
+        case A::ChangeState:
+            row.set(C::State, Value(action.newState));
+            sendState(id, action.newState);
+            break;
+        }
+    }
+}
+
+void Countdown::ApplyLatestInfo(const QString& text)
+{
+    const AuctionRules::LatestInfo info = AuctionRules::ReadLatestInfo(text);
+    if (info.title.isEmpty())
+        return;
+    auto list = m_main.auctionList();
+    const int index = list ? list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(info.auctionId)) : -1;
+    if (index >= 0) {
+        RowCells row(*list, index);
+        const QString loginId = m_main.text(QStringLiteral("LoginID"));
+        QString state;
+        if (info.remainingSeconds != 0) {
+            state = AuctionRules::PriceState(info.price, row.get(C::Limit).toCurrency(), info.bidders, loginId);
+        } else if (AuctionRules::IsOwnBidder(info.bidders, loginId)) {
+            state = S::Won;
+            const QString group = row.text(C::Group);
+            if (!group.isEmpty() && !group.endsWith(u'*')) {
+                GroupCounts groups(m_main);
+                groups.SetWonCount(group, groups.WonCount(group) + 1);
+                row.set(C::Group, Value(QString(group + u'*')));
+                m_main.writeSetting(QStringLiteral("Grouping"), info.auctionId, group + u'*');
+            }
+        } else {
+            state = S::Ended;
+        }
+        row.set(C::State, Value(state));
+        if (row.text(C::Method) == u"じわじわ" && AuctionRules::EndMovedToLaterMinute(row.text(C::EndTime), info.computedEndTime))
+            row.set(C::BidFlag, Value::integer(0));
+        row.set(C::Title, Value(info.title));
+        row.set(C::RemainingSeconds, Value(info.remainingSeconds));
+        const bool ended = state == S::Ended || state == S::Won;
+        row.set(C::EndTime, Value(ended ? info.pageEndTime : info.computedEndTime));
+        row.set(C::Price, Value(info.price));
+        row.set(C::PriceText, Value(AuctionRules::FormatYen(info.price)));
+        row.set(C::HighestBidders, Value(info.bidders));
+        row.set(C::AutoExtension, Value(info.autoExtension));
+        row.set(C::Reserve, Value(info.reserve));
+        row.set(C::BidUnit, Value(info.bidUnit));
+        row.set(C::BidUnitText, Value(AuctionRules::FormatYen(info.bidUnit)));
+        row.set(C::Seller, Value(info.seller));
+        row.set(C::Offered, Value::integer(info.offered));
+        row.set(C::BidCount, Value::integer(info.bidCount));
+        row.set(C::StartPrice, Value(info.startPrice));
+        row.set(C::StartPriceText, Value(AuctionRules::FormatYen(info.startPrice)));
+    }
+    m_main.sendMessage(QStringLiteral("MSGRefオークション入札リストXML"));
+}
+
+void Countdown::ApplyBidResult(const QString& text)
+{
+    const auto outcome = AuctionRules::ReadBidOutcome(text);
+    if (!outcome)
+        return;
+    m_main.log(MainArea::now() + u' ' + outcome->auctionId + QStringLiteral(" > 入札価格(")
+               + AuctionRules::FormatYen(outcome->price) + QStringLiteral("円)、 入札個数(")
+               + QString::number(outcome->quantity) + QStringLiteral(") ") + outcome->text);
+    pushFetch(outcome->auctionId);
+}
+
+void Countdown::RequestLatest()
+{
+    pushFetch(m_main.text(QStringLiteral("オークションID")));
+}
+
+void Countdown::RequestAllLatest()
+{
+    auto list = m_main.auctionList();
+    if (!list)
+        return;
+    RecXMLDomWrap copy;
+    copy.setValueXML(list->GetResultValueXML());
+    for (int index = 0; index < copy.ListCount(); ++index) {
+        const RowCells row(copy, index);
+        const QString state = row.text(C::State);
+        if (state == S::Waiting || state == S::PriceOver)
+            pushFetch(row.text(C::AuctionId));
+    }
+}
+
+} // namespace velmoro

@@ -1,0 +1,169 @@
+#include "GroupCounts.h"
+
+#include "engine/AuctionColumns.h"
+#include "engine/AuctionRules.h"
+#include "engine/MainArea.h"
+#include "engine/RowCells.h"
+#include "framework/LogicManagerBridge.h"
+
+namespace velmoro {
+
+namespace C = AuctionColumns;
+namespace S = AuctionRules::State;
+
+namespace {
+constexpr const char16_t* GroupField = u"グループ";
+constexpr const char16_t* PurchaseField = u"購入個数";
+constexpr const char16_t* WonField = u"落札個数";
+const QString Letters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                           QStringLiteral("E")};
+
+qint16 countOrZero(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= -32768 && n <= 32767 ? static_cast<qint16>(n) : 0;
+}
+} // namespace
+
+GroupCounts::GroupCounts(MainArea& main)
+    : m_main(main)
+{
+}
+
+void GroupCounts::CreateList()
+{
+    auto list = std::make_shared<RecXMLDomWrap>();
+    list->AddField(QString::fromUtf16(GroupField), RecXMLDomWrap::String, 50);
+    list->AddField(QString::fromUtf16(PurchaseField), RecXMLDomWrap::I2);
+    list->AddField(QString::fromUtf16(WonField), RecXMLDomWrap::I2);
+    list->setSort(QStringLiteral("グループ ASC"));
+    m_main.lmb().SetList(MainArea::GroupCountListKey, Value(QString::fromUtf16(GroupField)), list);
+    m_main.sendMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
+}
+
+void GroupCounts::Load()
+{
+    if (auto list = m_main.groupCountList()) {
+        for (const QString& letter : Letters) {
+            list->AddItem(Value(letter));
+            RowCells row(*list, list->ListCount() - 1);
+            row.set(PurchaseField, Value::integer(countOrZero(m_main.setting(QStringLiteral("Grouping Count"), letter))));
+            row.set(WonField,
+                    Value::integer(countOrZero(m_main.setting(QStringLiteral("Grouping Count"), letter + u'w'))));
+        }
+    }
+    m_main.sendMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
+    m_main.lmb().SendData(QStringLiteral("グルーピング個数リスト"), Value(QStringLiteral("A")), QString(),
+                          QStringLiteral("グルーピング"));
+}
+
+void GroupCounts::RebuildGroupingList()
+{
+    auto auctions = m_main.auctionList();
+    if (!auctions)
+        return;
+    auto grouped = std::make_shared<RecXMLDomWrap>();
+    grouped->setValueXML(auctions->GetResultValueXML());
+    grouped->setFilter(QStringLiteral("not(@グループ = '')"));
+    grouped->setSort(QStringLiteral("グループ ASC, 終了時間 ASC"));
+    grouped->setValueXML(grouped->GetResultValueXML());
+    m_main.lmb().SetList(MainArea::GroupingListKey, Value(QString::fromUtf16(C::AuctionId)), grouped);
+    m_main.windowData(QStringLiteral("グルーピング"), MainArea::GroupingListKey, Value(grouped->GetResultValueXML()));
+}
+
+void GroupCounts::Assign()
+{
+    auto list = m_main.auctionList();
+    const QString id = m_main.text(QStringLiteral("オークションID"));
+    const QString group = m_main.text(QStringLiteral("グループ"));
+    const int index = list ? list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id)) : -1;
+    if (index < 0)
+        return;
+    RowCells row(*list, index);
+    if (row.get(C::Quantity).toLong() != 1) {
+        if (!group.isEmpty())
+            m_main.msgBox(QString(),
+                          QStringLiteral("Yes"),
+                          QStringLiteral("グルーピングの制限"),
+                          QStringLiteral("グルーピングは、設定個数が１のものしかできません。"));
+        m_main.send(QStringLiteral("グループ"), Value(QString()));
+        return;
+    }
+    if (!group.isEmpty() && row.text(C::State) == S::Won) {
+        const QString current = row.text(C::Group);
+        if (!current.endsWith(u'*') || !current.startsWith(group)) {
+            row.set(C::Group, Value(QString(group + u'*')));
+            SetWonCount(group, WonCount(group) + 1);
+        }
+    } else {
+        row.set(C::Group, Value(group));
+    }
+    m_main.send(QStringLiteral("グループ"), Value(QString()));
+    const QString now = row.text(C::Group);
+    if (now.isEmpty())
+        m_main.removeSetting(QStringLiteral("Grouping"), id);
+    else
+        m_main.writeSetting(QStringLiteral("Grouping"), id, now);
+    m_main.sendMessage(QStringLiteral("MSGRefオークション入札リストXML"));
+}
+
+void GroupCounts::setCount(const QString& group, const char16_t* field, const QString& settingsKey, int count)
+{
+    if (auto list = m_main.groupCountList()) {
+        const int index = list->SearchIndex(Value(QString::fromUtf16(GroupField)), Value(group));
+        if (index >= 0) {
+            const qint16 n = static_cast<qint16>(qBound(-32768, count, 32767));
+            RowCells(*list, index).set(field, Value::integer(n));
+            m_main.writeSetting(QStringLiteral("Grouping Count"), settingsKey, QString::number(n));
+        }
+    }
+    m_main.sendMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
+}
+
+void GroupCounts::SetPurchaseCount(const QString& group, int count)
+{
+    setCount(group, PurchaseField, group, count);
+}
+
+void GroupCounts::SetWonCount(const QString& group, int count)
+{
+    setCount(group, WonField, group + u'w', count);
+}
+
+int GroupCounts::count(const QString& group, const char16_t* field) const
+{
+    auto list = m_main.groupCountList();
+    const int index = list ? list->SearchIndex(Value(QString::fromUtf16(GroupField)), Value(group)) : -1;
+    return index < 0 ? 0 : RowCells(*list, index).get(field).toLong();
+}
+
+int GroupCounts::WonCount(const QString& group) const
+{
+    return count(group, WonField);
+}
+
+bool GroupCounts::IsFull(const QString& group, const QString& auctionId) const
+{
+    const int remaining = count(group, PurchaseField) - count(group, WonField);
+    if (remaining <= 0)
+        return true;
+    auto grouped = m_main.groupingList();
+    if (!grouped)
+        return false;
+    int holding = 0;
+    for (int index = 0; index < grouped->ListCount(); ++index) {
+        const RowCells row(*grouped, index);
+        if (row.text(C::Group) != group || row.text(C::AuctionId) == auctionId)
+            continue;
+        const QString state = row.text(C::State);
+        if (state.isEmpty() || state == S::AwaitingFetch || state == S::Leading || state == S::Bidding
+            || state == S::Won) {
+            if (++holding >= remaining)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace velmoro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace velmoro {
+
+class MainArea;
+
+// The main logic's side of groups "A"–"E": the count list, the grouping list, assigning an auction
+// to a group, and whether a group has bought enough.
+class GroupCounts
+{
+public:
+    explicit GroupCounts(MainArea& main);
+
+    void CreateList();
+    void Load();
+    void RebuildGroupingList();
+    void Assign();
+    void SetPurchaseCount(const QString& group, int count);
+    void SetWonCount(const QString& group, int count);
+    int WonCount(const QString& group) const;
+    bool IsFull(const QString& group, const QString& auctionId) const;
+
+private:
+    void setCount(const QString& group, const char16_t* field, const QString& settingsKey, int count);
+    int count(const QString& group, const char16_t* field) const;
+
+    MainArea& m_main;
+};
+
+} // namespace velmoro

@@ -1,0 +1,227 @@
+#include "MainArea.h"
+
+#include "common/Clock.h"
+#include "common/IniFileControl.h"
+#include "engine/AuctionColumns.h"
+#include "engine/AuctionRules.h"
+#include "engine/ProgramContext.h"
+#include "engine/RecXMLDomWrap.h"
+#include "engine/TextEncryption.h"
+#include "framework/LogicManagerBridge.h"
+#include "framework/VBFormDriverExp.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+namespace velmoro {
+
+Q_LOGGING_CATEGORY(lcMain, "velmoro.main")
+
+namespace {
+const QString LogArea = QStringLiteral("ログ");
+
+struct Registration
+{
+    QString id;
+    QString value; // 設定価格,設定時間,設定個数,OP入札方法,グループ
+    QString group;
+};
+
+Registration registrationOf(RecXMLDomWrap& list, int row)
+{
+    const auto cell = [&](const char16_t* field) { return list.List(Value(QString::fromUtf16(field)), row).toString(); };
+    const QString group = cell(AuctionColumns::Group);
+    return {cell(AuctionColumns::AuctionId),
+            QStringList{cell(AuctionColumns::Limit),
+                        cell(AuctionColumns::LeadSeconds),
+                        cell(AuctionColumns::Quantity),
+                        cell(AuctionColumns::Method),
+                        group}
+                .join(u','),
+            group};
+}
+} // namespace
+
+MainArea::MainArea(LogicManagerBridge& lmb, ProgramContext& program)
+    : m_lmb(lmb)
+    , m_program(program)
+{
+}
+
+Value MainArea::value(const QString& keyword) const
+{
+    return m_lmb.value(keyword);
+}
+
+QString MainArea::text(const QString& keyword) const
+{
+    return m_lmb.value(keyword).toString();
+}
+
+void MainArea::send(const QString& keyword, const Value& value)
+{
+    m_lmb.SendData(keyword, value);
+}
+
+void MainArea::sendMessage(const QString& message)
+{
+    m_lmb.SendMessage(message);
+}
+
+void MainArea::windowData(const QString& target, const QString& keyword, const Value& value, const QString& indexKey)
+{
+    m_lmb.SendIFCommand(VBFormDriverExp::IFCmdData(keyword, indexKey, value), target, target);
+}
+
+void MainArea::windowMessage(const QString& target, const QString& message)
+{
+    m_lmb.SendIFCommand(VBFormDriverExp::IFCmdMessage(message), target, target);
+}
+
+void MainArea::msgBox(const QString& keyword, const QString& buttons, const QString& title, const QString& text)
+{
+    m_lmb.SendIFCommand(VBFormDriverExp::IFCmdMsgBox(keyword, buttons, title, text));
+}
+
+void MainArea::log(const QString& line)
+{
+    windowData(LogArea, LogArea, Value(line));
+}
+
+void MainArea::beep()
+{
+    QApplication::beep();
+}
+
+QString MainArea::now()
+{
+    return AuctionRules::TimeText(Clock::now());
+}
+
+std::shared_ptr<RecXMLDomWrap> MainArea::auctionList() const
+{
+    return m_lmb.GetListAs<RecXMLDomWrap>(AuctionListKey);
+}
+
+std::shared_ptr<RecXMLDomWrap> MainArea::groupCountList() const
+{
+    return m_lmb.GetListAs<RecXMLDomWrap>(GroupCountListKey);
+}
+
+std::shared_ptr<RecXMLDomWrap> MainArea::groupingList() const
+{
+    return m_lmb.GetListAs<RecXMLDomWrap>(GroupingListKey);
+}
+
+QString MainArea::setting(const QString& section, const QString& key) const
+{
+    return IniFileControl::GetIniValue(section, key, text(QStringLiteral("設定パス")));
+}
+
+void MainArea::writeSetting(const QString& section, const QString& key, const QString& value)
+{
+    resyncSettings();
+    if (!tryWrite(section, key, &value))
+        reportWriteFailure(section, key);
+}
+
+void MainArea::removeSetting(const QString& section, const QString& key)
+{
+    resyncSettings();
+    if (!tryWrite(section, key, nullptr))
+        reportWriteFailure(section, key);
+}
+
+void MainArea::writeRegistration(int row)
+{
+    auto list = auctionList();
+    if (!list || row < 0 || row >= list->ListCount())
+        return;
+    const Registration entry = registrationOf(*list, row);
+    m_program.settingsRemovalsPending.removeAll(entry.id);
+    writeSetting(QStringLiteral("AuctionID"), entry.id, entry.value);
+    if (entry.group.isEmpty())
+        removeSetting(QStringLiteral("Grouping"), entry.id);
+    else
+        writeSetting(QStringLiteral("Grouping"), entry.id, entry.group);
+}
+
+void MainArea::removeRegistration(const QString& auctionId)
+{
+    removeSetting(QStringLiteral("AuctionID"), auctionId);
+    removeSetting(QStringLiteral("Grouping"), auctionId);
+    if (m_program.settingsOutOfDate && !m_program.settingsRemovalsPending.contains(auctionId))
+        m_program.settingsRemovalsPending.append(auctionId);
+}
+
+bool MainArea::tryWrite(const QString& section, const QString& key, const QString* value)
+{
+    const QString path = text(QStringLiteral("設定パス"));
+    return value ? IniFileControl::SetIniValue(section, key, *value, path)
+                 : IniFileControl::DeleteIniKey(section, key, path);
+}
+
+void MainArea::reportWriteFailure(const QString& section, const QString& key)
+{
+    qCWarning(lcMain).noquote() << "the settings file could not be written:" << section << key
+                                << "- the lists stay in memory and are written again at the next change";
+    m_program.settingsOutOfDate = true;
+    log(now() + QStringLiteral(" 設定ファイルに書き込めませんでした > [") + section + QStringLiteral("] ") + key);
+    if (!m_program.settingsFailureShown) {
+        m_program.settingsFailureShown = true;
+        msgBox(QString(),
+               QString(),
+               QStringLiteral("設定ファイルの書き込みエラー"),
+               QStringLiteral("設定ファイル（velmoro.ini）に書き込めませんでした。") + QStringLiteral("\r\n")
+                   + QStringLiteral("登録内容は保持しており、次の変更時にもう一度書き込みます。"));
+    }
+}
+
+// After a failed write, everything the file should hold is written again from memory: the
+// registrations, the group counts and the account.
+void MainArea::resyncSettings()
+{
+    if (!m_program.settingsOutOfDate)
+        return;
+    bool ok = true;
+    const auto put = [&](const QString& section, const QString& key, const QString& value) {
+        ok = tryWrite(section, key, &value) && ok;
+    };
+    const auto drop = [&](const QString& section, const QString& key) { ok = tryWrite(section, key, nullptr) && ok; };
+    for (const QString& id : std::as_const(m_program.settingsRemovalsPending)) {
+        drop(QStringLiteral("AuctionID"), id);
+        drop(QStringLiteral("Grouping"), id);
+    }
+    if (auto list = auctionList()) {
+        for (int row = 0; row < list->ListCount(); ++row) {
+            const Registration entry = registrationOf(*list, row);
+            put(QStringLiteral("AuctionID"), entry.id, entry.value);
+            if (entry.group.isEmpty())
+                drop(QStringLiteral("Grouping"), entry.id);
+            else
+                put(QStringLiteral("Grouping"), entry.id, entry.group);
+        }
+    }
+    if (auto counts = groupCountList()) {
+        for (int row = 0; row < counts->ListCount(); ++row) {
+            const QString group = counts->List(Value(QStringLiteral("グループ")), row).toString();
+            put(QStringLiteral("Grouping Count"), group, counts->List(Value(QStringLiteral("購入個数")), row).toString());
+            put(QStringLiteral("Grouping Count"),
+                group + u'w',
+                counts->List(Value(QStringLiteral("落札個数")), row).toString());
+        }
+    }
+    if (!text(QStringLiteral("LoginID")).isEmpty()) {
+        put(QStringLiteral("Application Setting"), QStringLiteral("LoginID"), text(QStringLiteral("LoginID")));
+        put(QStringLiteral("Application Setting"),
+            QStringLiteral("EncodedPasswd"),
+            TextEncryption::EncodePassword(text(QStringLiteral("Passwd"))));
+    }
+    if (ok) {
+        m_program.settingsOutOfDate = false;
+        m_program.settingsRemovalsPending.clear();
+        qCInfo(lcMain) << "the settings file is up to date again";
+    }
+}
+
+} // namespace velmoro

@@ -1,0 +1,265 @@
+#include "MainLogic.h"
+
+#include "auction/AuctionSession.h"
+#include "auction/SiteLogin.h"
+#include "common/Clock.h"
+#include "common/IniFileControl.h"
+#include "engine/AuctionRegistry.h"
+#include "engine/AuctionRules.h"
+#include "engine/Countdown.h"
+#include "engine/GroupCounts.h"
+#include "engine/MainArea.h"
+#include "engine/ProgramContext.h"
+#include "engine/TextEncryption.h"
+#include "framework/AppPath.h"
+#include "framework/VBFormDriverExp.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace velmoro {
+
+namespace {
+const QString Panels[] = {QStringLiteral("メインパネル"), QStringLiteral("ログ"), QStringLiteral("Bidブラウザ"),
+                          QStringLiteral("グルーピング")};
+const QString StartedAreas[] = {QStringLiteral("ヤフオク情報キュー"), QStringLiteral("ヤフオク入札キュー"),
+                                QStringLiteral("メインパネル"),       QStringLiteral("ログ"),
+                                QStringLiteral("Bidブラウザ"),        QStringLiteral("グルーピング")};
+} // namespace
+
+MainLogic::MainLogic(ProgramContext& program)
+    : m_program(program)
+{
+}
+
+void MainLogic::LogicInitialize()
+{
+    MainArea main(LMB, m_program);
+    const QString path = AppPath::GetAppPath() + QStringLiteral("velmoro.ini");
+    main.send(QStringLiteral("設定パス"), Value(path));
+    const auto setting = [&](const char16_t* key) {
+        return IniFileControl::GetIniValue(QStringLiteral("Application Setting"), QString::fromUtf16(key), path);
+    };
+    main.send(QStringLiteral("LoginID"), Value(setting(u"LoginID")));
+    const auto password = TextEncryption::DecodePassword(setting(u"EncodedPasswd"));
+    main.send(QStringLiteral("Passwd"), Value(password.value_or(QStringLiteral("Decode Error"))));
+    m_program.session.SetProxy(setting(u"Proxy"));
+    bool ok = false;
+    const int seconds = setting(u"Reflesh").trimmed().toInt(&ok);
+    m_program.countdownSeconds = ok && seconds > 0 ? seconds : 1;
+    main.send(QStringLiteral("ログイン時間間隔"), Value(qint32(86400)));
+    main.send(QStringLiteral("設定時間Default"), Value::integer(15));
+    main.send(QStringLiteral("設定個数Default"), Value::integer(1));
+    main.send(QStringLiteral("設定価格"), Value(Currency()));
+    main.send(QStringLiteral("設定個数"), Value::integer(1));
+    main.send(QStringLiteral("設定時間"), Value::integer(15));
+    main.send(QStringLiteral("OP入札方法"), Value(QStringLiteral("一発")));
+}
+
+void MainLogic::start(MainArea& main)
+{
+    LMB.LoadInterface(QStringLiteral("Main"), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+    LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2));
+    LMB.SendIFCommand(VBFormDriverExp::IFCmdVisible(true));
+    QCoreApplication::processEvents();
+    m_program.session.LoadServerList();
+    for (const QString& area : StartedAreas)
+        LMB.SendMessage(QStringLiteral("開始"), area);
+    main.send(QStringLiteral("OPメニュー"), Value(QStringLiteral("メインパネル")));
+    if (main.text(QStringLiteral("LoginID")).isEmpty())
+        main.sendMessage(QStringLiteral("BTユーザー登録"));
+    else
+        startLogin(main);
+    GroupCounts groups(main);
+    AuctionRegistry registry(main);
+    groups.CreateList();
+    registry.CreateList();
+    groups.Load();
+    registry.Load();
+    main.windowMessage(QStringLiteral("Main"), QStringLiteral("タイマーON"));
+}
+
+void MainLogic::startLogin(MainArea& main)
+{
+    main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("接続中")));
+    SiteLogin login(m_program.session);
+    bool accessOpen = false;
+    const auto endAccess = [&] {
+        if (accessOpen)
+            m_program.access.End(LMB);
+        accessOpen = false;
+    };
+    login.NowLogin.Subscribe([&](const QString& id) {
+        if (!accessOpen)
+            m_program.access.Begin(LMB, id + QStringLiteral(" のログイン中...  "));
+        accessOpen = true;
+    });
+    login.LoginComp.Subscribe([&](const QString&) {
+        m_program.session.SetCookieJar(login.GetCookie());
+        endAccess();
+        const qint64 interval = main.value(QStringLiteral("ログイン時間間隔")).toLong();
+        main.send(QStringLiteral("次回ログイン時間"), Value(AuctionRules::TimeText(Clock::now().addSecs(interval))));
+        main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("成功")));
+    });
+    login.LoginFail.Subscribe([&](const QString&) {
+        endAccess();
+        main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("失敗")));
+    });
+    login.ErrorMessage.Subscribe([&](const QString& id, const QString&) {
+        main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
+    });
+    login.Login(main.text(QStringLiteral("LoginID")), main.text(QStringLiteral("Passwd")));
+    // A sign-in that ended without either answer must not leave the windows locked.
+    endAccess();
+}
+
+bool MainLogic::keepSignedIn(MainArea& main)
+{
+    const QString state = main.text(QStringLiteral("ログイン状況"));
+    if (state == u"失敗")
+        return false;
+    if (state == u"成功") {
+        const QString next = main.text(QStringLiteral("次回ログイン時間"));
+        if (!next.isEmpty() && next < MainArea::now()) {
+            main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("接続中")));
+            main.sendMessage(QStringLiteral("BT再ログイン"));
+        }
+    }
+    return true;
+}
+
+void MainLogic::logout()
+{
+    SiteLogin login(m_program.session);
+    login.Logout();
+}
+
+void MainLogic::showPanel(const QString& panel)
+{
+    if (std::find(std::begin(Panels), std::end(Panels), panel) == std::end(Panels))
+        return;
+    LMB.SendIFCommand(VBFormDriverExp::IFCmdVisible(true), panel, panel);
+    LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2), panel, panel);
+    for (const QString& other : Panels) {
+        if (other != panel)
+            LMB.SendIFCommand(VBFormDriverExp::IFCmdVisible(false), other, other);
+    }
+}
+
+void MainLogic::openItemPage(MainArea& main)
+{
+    const QString url = m_program.session.Site().GetItemPageURL(main.text(QStringLiteral("オークションID")));
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+void MainLogic::ReceiveMessage(const QString& message)
+{
+    MainArea main(LMB, m_program);
+    AuctionRegistry registry(main);
+    Countdown countdown(main);
+    const auto needsAuction = [&](const std::function<void()>& action) {
+        if (main.text(QStringLiteral("オークションID")).isEmpty())
+            MainArea::beep();
+        else
+            action();
+    };
+    if (message == u"開始") {
+        start(main);
+    } else if (message == u"CANCEL") {
+        main.msgBox(QStringLiteral("END"),
+                    QStringLiteral("YesNo"),
+                    QStringLiteral("(Velmoro) アプリケーションの終了"),
+                    QStringLiteral("終了してもよろしいですか？"));
+    } else if (message == u"ENDYes") {
+        logout();
+        LMB.ClearInterface();
+    } else if (message == u"BTユーザー登録") {
+        LMB.SendMessage(QStringLiteral("開始"), QStringLiteral("ユーザー登録"));
+    } else if (message == u"BT再ログイン") {
+        if (main.text(QStringLiteral("LoginID")).isEmpty())
+            MainArea::beep();
+        else
+            startLogin(main);
+    } else if (message == u"MSGカウントダウン") {
+        main.windowData(QStringLiteral("Main"), QStringLiteral("現在時間"), Value(MainArea::now()));
+        if (keepSignedIn(main))
+            countdown.Tick();
+    } else if (message == u"BT登録更新") {
+        needsAuction([&] {
+            if (main.text(QStringLiteral("OP入札方法")) == u"じわじわ"
+                && main.value(QStringLiteral("設定時間")).toLong() > 300)
+                main.msgBox(QString(),
+                            QString(),
+                            QStringLiteral("設定時間の限界値"),
+                            QStringLiteral("じわじわ入札の場合は、設定時間は300以下でなければなりません。"));
+            else
+                registry.RegisterOrConfirmUpdate();
+        });
+    } else if (message == u"更新確認Yes") {
+        registry.SaveSettings();
+    } else if (message == u"MSGグループ更新") {
+        GroupCounts(main).Assign();
+    } else if (message == u"BT削除") {
+        needsAuction([&] {
+            registry.Delete();
+            LMB.SendData(QStringLiteral("オークション入札リスト"), Value(QString()), QString(), QStringLiteral("メインパネル"));
+        });
+    } else if (message == u"MSGオークションID変更") {
+        registry.LookUpItemInfo();
+    } else if (message == u"BTHP") {
+        needsAuction([&] { openItemPage(main); });
+    } else if (message == u"BT最新情報取得") {
+        needsAuction([&] { countdown.RequestLatest(); });
+    } else if (message == u"BTすべて最新取得") {
+        countdown.RequestAllLatest();
+    } else if (message == u"BT掃除") {
+        main.msgBox(QStringLiteral("掃除確認"),
+                    QStringLiteral("YesNo"),
+                    QStringLiteral("掃除の確認"),
+                    QStringLiteral("終了済みの項目をリストから削除します。よろしいですか？"));
+    } else if (message == u"掃除確認Yes") {
+        registry.CleanEnded();
+    } else if (message == u"MSGRefオークション入札リストXML") {
+        const QString xml = LMB.GetListXML(MainArea::AuctionListKey);
+        main.windowData(QStringLiteral("メインパネル"), MainArea::AuctionListKey, Value(xml));
+        main.windowData(QStringLiteral("グルーピング"), MainArea::AuctionListKey, Value(xml));
+        GroupCounts(main).RebuildGroupingList();
+    } else if (message == u"MSGRefグルーピング個数リストXML") {
+        main.windowData(
+            QStringLiteral("グルーピング"), MainArea::GroupCountListKey, Value(LMB.GetListXML(MainArea::GroupCountListKey)));
+    } else if (message == u"BTウォッチリスト取り込み") {
+        registry.ImportWatchList();
+    }
+}
+
+void MainLogic::ReceiveData(const QString& keyword, const QString& keyIndex, const Value& value)
+{
+    MainArea main(LMB, m_program);
+    if (keyword == u"OPメニュー") {
+        showPanel(value.toString());
+    } else if (keyword == u"オークション入札リスト") {
+        AuctionRegistry(main).FillToolbarFromSelection(value.toString());
+    } else if (keyword == u"Get最新情報" || keyword == u"Get入札結果") {
+        // Forget the value at once: the next result may be the same text and must arrive too.
+        LMB.setValue(keyword, Value());
+        Countdown countdown(main);
+        if (keyword == u"Get最新情報")
+            countdown.ApplyLatestInfo(value.toString());
+        else
+            countdown.ApplyBidResult(value.toString());
+    } else if (keyword == u"自動延長") {
+        if (value.toString() == u"無") {
+            main.send(QStringLiteral("OP入札方法"), Value(QStringLiteral("一発")));
+            main.send(QStringLiteral("OBじわじわEnabled"), Value(false));
+        } else {
+            main.send(QStringLiteral("OBじわじわEnabled"), Value(true));
+        }
+    } else if (keyword == u"更新グルーピング購入個数") {
+        GroupCounts(main).SetPurchaseCount(keyIndex, value.toLong());
+    } else if (keyword == u"更新グルーピング落札個数") {
+        GroupCounts(main).SetWonCount(keyIndex, value.toLong());
+    }
+}
+
+} // namespace velmoro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/LogicClass.h"
+
+namespace velmoro {
+
+class MainArea;
+struct ProgramContext;
+
+// The logic of area "Main": the program's start, the dispatch of the main window's buttons and data,
+// the sign-in and its daily schedule, the countdown and the exit. The auction list, the countdown's
+// decisions and the groups are in AuctionRegistry, Countdown and GroupCounts.
+class MainLogic : public LogicClass
+{
+public:
+    explicit MainLogic(ProgramContext& program);
+
+    void LogicInitialize() override;
+    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void ReceiveMessage(const QString& message) override;
+
+private:
+    void start(MainArea& main);
+    void startLogin(MainArea& main);
+    // False when the tick must stop here (the last sign-in failed).
+    bool keepSignedIn(MainArea& main);
+    void logout();
+    void showPanel(const QString& panel);
+    void openItemPage(MainArea& main);
+
+    ProgramContext& m_program;
+};
+
+} // namespace velmoro

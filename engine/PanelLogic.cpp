@@ -1,0 +1,32 @@
+#include "PanelLogic.h"
+
+#include "framework/VBFormDriverExp.h"
+
+namespace velmoro {
+
+PanelLogic::PanelLogic(QString ifKeyword, bool passesSelection)
+    : m_ifKeyword(std::move(ifKeyword))
+    , m_passesSelection(passesSelection)
+{
+}
+
+void PanelLogic::LoadInterface(const QString&)
+{
+    LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2));
+}
+
+void PanelLogic::ReceiveData(const QString& keyword, const QString&, const Value& value)
+{
+    if (m_passesSelection && keyword == u"オークション入札リスト")
+        LMB.SendData(keyword, value, QString(), QStringLiteral("Main"));
+}
+
+void PanelLogic::ReceiveMessage(const QString& message)
+{
+    if (message == u"開始")
+        LMB.LoadInterface(m_ifKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+    else if (message == u"CANCEL")
+        LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
+}
+
+} // namespace velmoro
