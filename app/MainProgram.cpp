@@ -30,6 +30,7 @@ void Main()
     programSession = std::make_unique<AuctionSession>(
         SiteHosts::fromSettings(AppPath::GetAppPath() + QStringLiteral("velmoro.ini")));
     programContext = std::make_unique<ProgramContext>(*programSession);
+    programContext->settingsPath = AppPath::GetAppPath() + QStringLiteral("velmoro.ini");
     programCore = std::make_unique<CorvelCoreClass>();
     programCore->SetLogicAllocator(ProgramFactories::Logic(*programContext));
     programCore->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());

@@ -30,7 +30,8 @@ void AccountLogic::LoadInterface(const QString&)
 void AccountLogic::ReceiveMessage(const QString& message)
 {
     if (message == u"開始") {
-        LMB.LoadInterface(QStringLiteral("ユーザー登録"), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+        LMB.LoadInterface(
+            QStringLiteral("ユーザー登録"), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
         for (const QString& keyword : {QStringLiteral("設定パス"), QStringLiteral("LoginID"), QStringLiteral("Passwd")})
             LMB.SendData(keyword, LMB.value(keyword, QString(), MainArea));
         LMB.SendIFCommand(VBFormDriverExp::IFCmdFormModal());
@@ -75,7 +76,8 @@ void AccountLogic::save()
             QString(),
             QString(),
             QStringLiteral("設定ファイルの書き込みエラー"),
-            QStringLiteral("アカウントを設定ファイルに書き込めませんでした。この実行中は入力したアカウントを使います。")));
+            QStringLiteral(
+                "アカウントを設定ファイルに書き込めませんでした。この実行中は入力したアカウントを使います。")));
     }
     LMB.SendData(QStringLiteral("LoginID"), Value(id), QString(), MainArea);
     LMB.SendData(QStringLiteral("Passwd"), Value(password), QString(), MainArea);

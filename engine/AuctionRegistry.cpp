@@ -111,8 +111,7 @@ void AuctionRegistry::FillToolbarFromSelection(const QString& auctionId)
                                   C::LeadSeconds,
                                   C::Method}) {
         const QString name = QString::fromUtf16(field);
-        m_main.send(name,
-                    lmb.GetListValue(MainArea::AuctionListKey, Value(name), Value(auctionId)));
+        m_main.send(name, lmb.GetListValue(MainArea::AuctionListKey, Value(name), Value(auctionId)));
     }
 }
 

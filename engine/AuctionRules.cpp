@@ -35,10 +35,8 @@ QString PriceState(Currency price, Currency limit, const QString& bidders, const
     return State::PriceOver;
 }
 
-TickAction DecideTick(const RowFacts& row,
-                      const QDateTime& now,
-                      const QString& loginId,
-                      const std::function<bool()>& groupFull)
+TickAction
+DecideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, const std::function<bool()>& groupFull)
 {
     TickAction action;
     const QString& s = row.state;

@@ -67,10 +67,8 @@ struct TickAction
 };
 
 // groupFull is asked only for a running, grouped row (it costs a list walk).
-TickAction DecideTick(const RowFacts& row,
-                      const QDateTime& now,
-                      const QString& loginId,
-                      const std::function<bool()>& groupFull);
+TickAction
+DecideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, const std::function<bool()>& groupFull);
 
 // The fifteen lines of "Get最新情報".
 struct LatestInfo

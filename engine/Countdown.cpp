@@ -63,7 +63,8 @@ void Countdown::Tick()
             break;
         case A::Refetch:
             if (action.logGroupLimit)
-                m_main.log(MainArea::now() + u' ' + id + QStringLiteral(" > グルーピングによる制限の為、入札へはいきません。"));
+                m_main.log(MainArea::now() + u' ' + id
+                           + QStringLiteral(" > グルーピングによる制限の為、入札へはいきません。"));
             row.set(C::State, Value(S::AwaitingFetch));
             sendState(id, S::AwaitingFetch);
             pushFetch(id);
@@ -120,7 +121,8 @@ void Countdown::ApplyLatestInfo(const QString& text)
             state = S::Ended;
         }
         row.set(C::State, Value(state));
-        if (row.text(C::Method) == u"じわじわ" && AuctionRules::EndMovedToLaterMinute(row.text(C::EndTime), info.computedEndTime))
+        if (row.text(C::Method) == u"じわじわ"
+            && AuctionRules::EndMovedToLaterMinute(row.text(C::EndTime), info.computedEndTime))
             row.set(C::BidFlag, Value::integer(0));
         row.set(C::Title, Value(info.title));
         row.set(C::RemainingSeconds, Value(info.remainingSeconds));

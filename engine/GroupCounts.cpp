@@ -15,8 +15,8 @@ namespace {
 constexpr const char16_t* GroupField = u"グループ";
 constexpr const char16_t* PurchaseField = u"購入個数";
 constexpr const char16_t* WonField = u"落札個数";
-const QString Letters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                           QStringLiteral("E")};
+const QString Letters[]
+    = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")};
 
 qint16 countOrZero(const QString& text)
 {
@@ -48,13 +48,16 @@ void GroupCounts::Load()
         for (const QString& letter : Letters) {
             list->AddItem(Value(letter));
             RowCells row(*list, list->ListCount() - 1);
-            row.set(PurchaseField, Value::integer(countOrZero(m_main.setting(QStringLiteral("Grouping Count"), letter))));
+            row.set(PurchaseField,
+                    Value::integer(countOrZero(m_main.setting(QStringLiteral("Grouping Count"), letter))));
             row.set(WonField,
                     Value::integer(countOrZero(m_main.setting(QStringLiteral("Grouping Count"), letter + u'w'))));
         }
     }
     m_main.sendMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
-    m_main.lmb().SendData(QStringLiteral("グルーピング個数リスト"), Value(QStringLiteral("A")), QString(),
+    m_main.lmb().SendData(QStringLiteral("グルーピング個数リスト"),
+                          Value(QStringLiteral("A")),
+                          QString(),
                           QStringLiteral("グルーピング"));
 }
 

@@ -25,9 +25,10 @@ void GroupingLogic::ReceiveData(const QString& keyword, const QString& keyIndex,
 {
     if (keyword == GroupSelection) {
         const QString group = value.toString();
-        const Value count = group.isEmpty()
-            ? Value::integer(0)
-            : LMB.GetListValue(QStringLiteral("グルーピング個数リストXML"), Value(QStringLiteral("購入個数")), Value(group));
+        const Value count = group.isEmpty() ? Value::integer(0)
+                                            : LMB.GetListValue(QStringLiteral("グルーピング個数リストXML"),
+                                                               Value(QStringLiteral("購入個数")),
+                                                               Value(group));
         LMB.SendData(PurchaseCount, Value::integer(static_cast<qint16>(count.toLong())));
         return;
     }
@@ -39,8 +40,8 @@ void GroupingLogic::ReceiveMessage(const QString& message)
     static const QString groupButton = QStringLiteral("BTグループ");
     if (message == u"BTグループ解除")
         assign(QString());
-    else if (message.startsWith(groupButton) && message.size() == groupButton.size() + 1
-             && message.back() >= u'A' && message.back() <= u'E')
+    else if (message.startsWith(groupButton) && message.size() == groupButton.size() + 1 && message.back() >= u'A'
+             && message.back() <= u'E')
         assign(message.right(1));
     else if (message == u"BT購入個数更新")
         sendCount(QStringLiteral("更新グルーピング購入個数"), LMB.value(PurchaseCount));

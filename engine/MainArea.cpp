@@ -29,7 +29,8 @@ struct Registration
 
 Registration registrationOf(RecXMLDomWrap& list, int row)
 {
-    const auto cell = [&](const char16_t* field) { return list.List(Value(QString::fromUtf16(field)), row).toString(); };
+    const auto cell
+        = [&](const char16_t* field) { return list.List(Value(QString::fromUtf16(field)), row).toString(); };
     const QString group = cell(AuctionColumns::Group);
     return {cell(AuctionColumns::AuctionId),
             QStringList{cell(AuctionColumns::Limit),
@@ -205,7 +206,9 @@ void MainArea::resyncSettings()
     if (auto counts = groupCountList()) {
         for (int row = 0; row < counts->ListCount(); ++row) {
             const QString group = counts->List(Value(QStringLiteral("グループ")), row).toString();
-            put(QStringLiteral("Grouping Count"), group, counts->List(Value(QStringLiteral("購入個数")), row).toString());
+            put(QStringLiteral("Grouping Count"),
+                group,
+                counts->List(Value(QStringLiteral("購入個数")), row).toString());
             put(QStringLiteral("Grouping Count"),
                 group + u'w',
                 counts->List(Value(QStringLiteral("落札個数")), row).toString());

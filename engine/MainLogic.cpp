@@ -21,11 +21,16 @@
 namespace velmoro {
 
 namespace {
-const QString Panels[] = {QStringLiteral("メインパネル"), QStringLiteral("ログ"), QStringLiteral("Bidブラウザ"),
+const QString Panels[] = {QStringLiteral("メインパネル"),
+                          QStringLiteral("ログ"),
+                          QStringLiteral("Bidブラウザ"),
                           QStringLiteral("グルーピング")};
-const QString StartedAreas[] = {QStringLiteral("ヤフオク情報キュー"), QStringLiteral("ヤフオク入札キュー"),
-                                QStringLiteral("メインパネル"),       QStringLiteral("ログ"),
-                                QStringLiteral("Bidブラウザ"),        QStringLiteral("グルーピング")};
+const QString StartedAreas[] = {QStringLiteral("ヤフオク情報キュー"),
+                                QStringLiteral("ヤフオク入札キュー"),
+                                QStringLiteral("メインパネル"),
+                                QStringLiteral("ログ"),
+                                QStringLiteral("Bidブラウザ"),
+                                QStringLiteral("グルーピング")};
 } // namespace
 
 MainLogic::MainLogic(ProgramContext& program)
@@ -36,7 +41,8 @@ MainLogic::MainLogic(ProgramContext& program)
 void MainLogic::LogicInitialize()
 {
     MainArea main(LMB, m_program);
-    const QString path = AppPath::GetAppPath() + QStringLiteral("velmoro.ini");
+    const QString path = m_program.settingsPath.isEmpty() ? AppPath::GetAppPath() + QStringLiteral("velmoro.ini")
+                                                          : m_program.settingsPath;
     main.send(QStringLiteral("設定パス"), Value(path));
     const auto setting = [&](const char16_t* key) {
         return IniFileControl::GetIniValue(QStringLiteral("Application Setting"), QString::fromUtf16(key), path);
@@ -203,7 +209,8 @@ void MainLogic::ReceiveMessage(const QString& message)
     } else if (message == u"BT削除") {
         needsAuction([&] {
             registry.Delete();
-            LMB.SendData(QStringLiteral("オークション入札リスト"), Value(QString()), QString(), QStringLiteral("メインパネル"));
+            LMB.SendData(
+                QStringLiteral("オークション入札リスト"), Value(QString()), QString(), QStringLiteral("メインパネル"));
         });
     } else if (message == u"MSGオークションID変更") {
         registry.LookUpItemInfo();
@@ -226,8 +233,9 @@ void MainLogic::ReceiveMessage(const QString& message)
         main.windowData(QStringLiteral("グルーピング"), MainArea::AuctionListKey, Value(xml));
         GroupCounts(main).RebuildGroupingList();
     } else if (message == u"MSGRefグルーピング個数リストXML") {
-        main.windowData(
-            QStringLiteral("グルーピング"), MainArea::GroupCountListKey, Value(LMB.GetListXML(MainArea::GroupCountListKey)));
+        main.windowData(QStringLiteral("グルーピング"),
+                        MainArea::GroupCountListKey,
+                        Value(LMB.GetListXML(MainArea::GroupCountListKey)));
     } else if (message == u"BTウォッチリスト取り込み") {
         registry.ImportWatchList();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/AccessIndicator.h"
 
+#include <QString>
 #include <QStringList>
 
 namespace velmoro {
@@ -19,6 +20,7 @@ struct ProgramContext
 
     AuctionSession& session;
     AccessIndicator access;
+    QString settingsPath; // "velmoro.ini" beside the program unless a test says otherwise
     int countdownSeconds = 1;
 
     // A settings write failed: the lists in memory are written out whole at the next change; the user
