@@ -150,6 +150,17 @@ protected:
         return QTest::qWaitFor([&] { return mainReceived(keyword).size() >= count; }, 30000);
     }
 
+    // The next request for path waits ms before the page comes.
+    void slowPage(const QString& path, int ms)
+    {
+        sitesim::Fault slow;
+        slow.kind = sitesim::Fault::Kind::Delay;
+        slow.path = path;
+        slow.ms = ms;
+        slow.remaining = 1;
+        simulator().faults().add(slow);
+    }
+
     // Whether the recording main window is enabled (ACCESS_LOCK disables every window).
     bool mainWindowEnabled() const
     {
@@ -218,12 +229,7 @@ TEST_F(QueueWindows, ASlowFetchHoldsTheNextOneBack)
 {
     // While the first fetch waits on a slow page, dispatch ticks keep arming the slot; the next
     // request must wait for the worker instead of starting inside the first one's wait.
-    sitesim::Fault slow;
-    slow.kind = sitesim::Fault::Kind::Delay;
-    slow.path = u"/jp/auction/s100000001"_qs;
-    slow.ms = 800;
-    slow.remaining = 1;
-    simulator().faults().add(slow);
+    slowPage(u"/jp/auction/s100000001"_qs, 800);
     pushFetch(u"s100000001"_qs);
     pushFetch(u"e100000002"_qs);
     ASSERT_TRUE(waitForResults(u"Get最新情報"_qs, 2)) << journal.join(u'\n').toStdString();
@@ -275,12 +281,7 @@ TEST_F(QueueWindows, BidsReplaceInPlaceAndReportEveryResult)
 TEST_F(QueueWindows, OverlappingFetchAndBidUnlockOnlyWhenTheLastEnds)
 {
     ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
-    sitesim::Fault slow;
-    slow.kind = sitesim::Fault::Kind::Delay;
-    slow.path = u"/jp/auction/s100000001"_qs;
-    slow.ms = 2500;
-    slow.remaining = 1;
-    simulator().faults().add(slow);
+    slowPage(u"/jp/auction/s100000001"_qs, 2500);
     // The fetch waits for its page inside its own event loop; timers reach into that wait, so the bid
     // goes in while the fetch is open and the state is looked at the moment the bid's answer is in.
     pushFetch(u"s100000001"_qs);
@@ -324,12 +325,7 @@ TEST_F(QueueWindows, OverlappingFetchAndBidUnlockOnlyWhenTheLastEnds)
 
 TEST_F(QueueWindows, UnloadingTheWindowMidFetchDropsTheFetchSafely)
 {
-    sitesim::Fault slow;
-    slow.kind = sitesim::Fault::Kind::Delay;
-    slow.path = u"/jp/auction/s100000001"_qs;
-    slow.ms = 1500;
-    slow.remaining = 1;
-    simulator().faults().add(slow);
+    slowPage(u"/jp/auction/s100000001"_qs, 1500);
     pushFetch(u"s100000001"_qs);
     pushFetch(u"e100000002"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !requested(u"/jp/auction/"_qs).isEmpty(); }, 30000));
