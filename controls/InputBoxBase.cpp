@@ -5,6 +5,7 @@
 #include "framework/Twips.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -107,11 +108,6 @@ void InputBoxBase::applyGeometryRules()
     setMinimumWidth(QFontMetrics(font()).horizontalAdvance(u'0') + Twips::toPixels(60));
 }
 
-void InputBoxBase::resizeEvent(QResizeEvent* event)
-{
-    FramedControl::resizeEvent(event);
-}
-
 bool InputBoxBase::typedKey(QKeyEvent*)
 {
     return false;
@@ -165,7 +161,16 @@ bool InputBoxBase::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (navigationKey(key))
             return true;
-        if (!key->text().isEmpty() && !m_field->isReadOnly() && typedKey(key)) {
+        // Ctrl and Alt combinations are shortcuts (paste, undo), not typed characters; what they change
+        // passes the members' edit rules.
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (shortcut && shortcutKey(key))
+            return true;
+        if (key->matches(QKeySequence::Paste) && !m_field->isReadOnly()) {
+            m_field->insert(pastedText(QGuiApplication::clipboard()->text()));
+            return true;
+        }
+        if (!shortcut && !key->text().isEmpty() && !m_field->isReadOnly() && typedKey(key)) {
             m_textBeforeEdit = m_field->text();
             updateTextColor();
             return true;

@@ -41,6 +41,10 @@ Q_SIGNALS:
 protected:
     // A typed key the member may take: true when it handled (or refused) the key itself.
     virtual bool typedKey(QKeyEvent* event);
+    // A Ctrl or Alt combination before the field sees it: true when the member swallowed it.
+    virtual bool shortcutKey(QKeyEvent*) { return false; }
+    // Clipboard text on its way into the field; members leave out what they cannot take.
+    virtual QString pastedText(const QString& text) { return text; }
     virtual void entered() { }
     virtual void left() { }
     // F5: members that commit on F5 override this.
@@ -58,7 +62,6 @@ protected:
     void applyGeometryRules();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool navigationKey(QKeyEvent* event);

@@ -46,10 +46,9 @@ void PasswordInputBox::setValue(const QString& secret)
     textField()->setText(secret);
 }
 
-bool PasswordInputBox::typedKey(QKeyEvent* event)
+bool PasswordInputBox::shortcutKey(QKeyEvent* event)
 {
-    // Copy and cut never reach the field; QLineEdit refuses them in password mode already, this keeps
-    // it so whatever the style does.
+    // Copy never offers the secret; cut would delete it without offering it, losing what was typed.
     return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut);
 }
 

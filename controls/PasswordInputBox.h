@@ -22,7 +22,7 @@ public:
     void setValue(const QString& secret);
 
 protected:
-    bool typedKey(QKeyEvent* event) override;
+    bool shortcutKey(QKeyEvent* event) override;
     void entered() override;
     void left() override;
     bool changedSinceEntry() const override { return false; }

@@ -113,23 +113,31 @@ bool StringInputBox::typedKey(QKeyEvent* event)
     return false;
 }
 
-void StringInputBox::editedText(const QString& previous)
+QString StringInputBox::pastedText(const QString& text)
 {
     if (!m_limitMode)
-        return;
-    const QString text = textField()->text();
+        return text;
     QString kept;
     for (QChar c : text) {
         if (allowed(c))
             kept += c;
     }
+    if (kept.size() != text.size()) {
+        refuse("pasted characters outside the allowed set were left out");
+        qCInfo(lcStringInput) << objectName() << "left out" << text.size() - kept.size() << "characters";
+    }
+    return kept;
+}
+
+void StringInputBox::editedText(const QString& previous)
+{
+    // Text that came in another way (a drop, the context menu) passes the same filter.
+    const QString text = textField()->text();
+    const QString kept = pastedText(text);
     if (kept == text)
         return;
-    // Pasted text: the characters outside the set are left out, the rest is kept.
-    refuse("pasted characters outside the allowed set were left out");
-    qCInfo(lcStringInput) << objectName() << "dropped" << text.size() - kept.size() << "characters";
     const int cursor = textField()->cursorPosition() - static_cast<int>(text.size() - kept.size());
-    textField()->setText(kept);
+    textField()->setText(kept.left(m_maxLength < 0 ? kept.size() : m_maxLength));
     textField()->setCursorPosition(std::max(0, cursor));
     Q_UNUSED(previous);
 }

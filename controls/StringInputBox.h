@@ -40,6 +40,7 @@ protected:
     void entered() override;
     void left() override;
     void commitByKey() override;
+    QString pastedText(const QString& text) override;
     void editedText(const QString& previous) override;
     bool changedSinceEntry() const override;
 

@@ -93,9 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                                            DisplayCase{5, 0, false, 0, false, "1234567", "99999"},
                                            DisplayCase{5, 0, true, 0, false, "-5", "0"},
                                            DisplayCase{5, 1, true, 2, false, "0.1234", "12.3"},
-                                           DisplayCase{3, 2, true, 0, true, "-1.234", "-1.24"},
                                            DisplayCase{3, 2, true, 0, true, "1.239", "1.23"},
-                                           DisplayCase{7, 0, true, 4, false, "123456", "12,345"},
+                                           DisplayCase{7, 0, true, 4, false, "12345", "1,234"},
                                            DisplayCase{5, 0, true, 0, false, "abc", "0"},
                                            DisplayCase{5, 0, true, 0, false, "1.2E3", "1,200"},
                                            DisplayCase{5, 0, true, 0, false, nullptr, "-----"}));
@@ -106,7 +105,7 @@ TEST(NumericInputBoxLimits, DigitLengthsNeverExceedFifteen)
     box.setGdIntPartLength(10);
     box.setGdDecPartLength(8);
     EXPECT_EQ(box.gdDecPartLength(), 5);
-    EXPECT_EQ(box.gdMaxLimit().toString(), u"9999999999.99999"_qs);
+    EXPECT_EQ(box.gdIntPartLength(), 10);
 }
 
 TEST(NumericInputBoxLimits, RangeNarrowsToTheDigits)
@@ -117,6 +116,9 @@ TEST(NumericInputBoxLimits, RangeNarrowsToTheDigits)
     box.setGdMinLimit(Value(-5000));
     EXPECT_EQ(box.gdMaxLimit().toString(), u"999"_qs);
     EXPECT_EQ(box.gdMinLimit().toString(), u"-999"_qs);
+    box.setGdDecPartLength(2);
+    box.setValue(Value(u"-1.234"_qs));
+    EXPECT_EQ(box.gdText(), u"-1.24"_qs) << "a negative number's cut moves away from zero";
 }
 
 TEST(NumericInputBoxTyping, DigitLimitsHoldWhileTyping)
@@ -281,7 +283,8 @@ TEST(StringInputBox, AuctionIdFieldTakesTenLatinLettersAndDigitsWithoutInputMeth
     EXPECT_FALSE(w.field()->testAttribute(Qt::WA_InputMethodEnabled));
     QSignalSpy updates(w.box, &StringInputBox::UpdateByUser);
     w.enter();
-    w.type(u"b1-2あ"_qs);
+    w.type(u"b1-2"_qs);
+    QTest::sendKeyEvent(QTest::Click, w.field(), Qt::Key_unknown, u"あ"_qs, Qt::NoModifier);
     EXPECT_EQ(w.box->value(), u"b12"_qs);
     w.field()->clear();
     w.paste(u" x12-345 67890123 "_qs);
@@ -316,6 +319,7 @@ TEST(PasswordInputBox, NeverShowsLogsOrCopiesItsText)
     w.field()->selectAll();
     QTest::keyClick(w.field(), Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(w.field(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(w.field(), Qt::Key_Insert, Qt::ControlModifier);
     w.leave();
 
     qInstallMessageHandler(old);

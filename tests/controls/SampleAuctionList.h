@@ -23,7 +23,7 @@ inline QString auctionListXml(const std::vector<AuctionRow>& rows)
 {
     namespace C = AuctionColumns;
     auto list = C::NewAuctionList();
-    const QLocale c(QLocale::C);
+    const QLocale c(QLocale::English, QLocale::UnitedStates);
     for (const AuctionRow& r : rows) {
         list->AddItem(Value(r.id));
         const int i = list->ListCount() - 1;
