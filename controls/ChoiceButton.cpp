@@ -3,12 +3,9 @@
 #include "controls/ControlColor.h"
 #include "controls/OptionGroup.h"
 #include "framework/JapaneseFonts.h"
-#include "framework/Twips.h"
 
+#include <QAbstractButton>
 #include <QFocusEvent>
-#include <QFontMetrics>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace velmoro {
 
@@ -81,33 +78,6 @@ void ChoiceButton::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     applySizeRules();
     m_button->setGeometry(rect());
-}
-
-SelectButton::SelectButton(QWidget* parent)
-    : ChoiceButton(new QPushButton, parent)
-{
-    applySizeRules();
-}
-
-void SelectButton::applySizeRules()
-{
-    const int height = QFontMetrics(font()).boundingRect(QStringLiteral("種")).height() + Twips::toPixels(60);
-    setMinimumSize(Twips::toPixels(200), height);
-}
-
-OptionButton::OptionButton(QWidget* parent)
-    : ChoiceButton(new QRadioButton, parent)
-{
-    applySizeRules();
-}
-
-void OptionButton::applySizeRules()
-{
-    const QFontMetrics metrics(font());
-    const int width = Caption().isEmpty() ? Twips::toPixels(200)
-                                          : metrics.horizontalAdvance(Caption() + u' ') + Twips::toPixels(250);
-    const int height = metrics.boundingRect(QStringLiteral("種")).height() + Twips::toPixels(115);
-    setFixedSize(width, height);
 }
 
 } // namespace velmoro

@@ -49,26 +49,4 @@ private:
     int m_value = 0;
 };
 
-// A push button that stays down while its choice is selected (the main window's panel menu).
-class SelectButton : public ChoiceButton
-{
-    Q_OBJECT
-public:
-    explicit SelectButton(QWidget* parent = nullptr);
-
-protected:
-    void applySizeRules() override;
-};
-
-// A round option button sized from its caption ("一発", "じわじわ").
-class OptionButton : public ChoiceButton
-{
-    Q_OBJECT
-public:
-    explicit OptionButton(QWidget* parent = nullptr);
-
-protected:
-    void applySizeRules() override;
-};
-
 } // namespace velmoro

@@ -1,10 +1,11 @@
 // Labels and buttons as the windows use them: clicks, choice groups, tick states and the disabled look.
 #include "controls/Button.h"
 #include "controls/CheckBox.h"
-#include "controls/ChoiceButton.h"
 #include "controls/ControlColor.h"
 #include "controls/NormalLabel.h"
+#include "controls/OptionButton.h"
 #include "controls/OptionGroup.h"
+#include "controls/SelectButton.h"
 #include "controls/ShadowLabel.h"
 #include "controls/ToggleButton.h"
 #include "framework/Twips.h"

@@ -1,5 +1,7 @@
 // The splitter dragged by the user and resized by its window.
 #include "controls/Container.h"
+#include "controls/ControlColor.h"
+#include "controls/DesignBox.h"
 #include "controls/SplitterEx.h"
 
 #include <QSignalSpy>
@@ -94,6 +96,59 @@ TEST(Container, ReportsEveryResize)
     const int before = resizes.count();
     container.resize(130, 90);
     EXPECT_EQ(resizes.count(), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+struct FrameCase
+{
+    int style;
+    quint32 outerTop; // pixel (5, 0), a design colour
+    quint32 innerTop; // pixel (5, 1)
+};
+
+class DesignBoxFrame : public ::testing::TestWithParam<FrameCase>
+{
+};
+
+TEST_P(DesignBoxFrame, DrawsTheStyleLines)
+{
+    const FrameCase& c = GetParam();
+    QWidget host;
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Window, QColor(0x40, 0x80, 0x40));
+    host.setPalette(pal);
+    auto* box = new DesignBox(&host);
+    box->setGeometry(0, 0, 160, 40);
+    box->setGdSpecialEffect(c.style);
+    const QImage shot = box->grab().toImage();
+    EXPECT_EQ(shot.pixel(5, 0), ControlColor::toQColor(c.outerTop).rgb());
+    EXPECT_EQ(shot.pixel(5, 1), ControlColor::toQColor(c.innerTop).rgb());
+    EXPECT_EQ(shot.pixel(80, 20), qRgb(0x40, 0x80, 0x40)) << "the inside follows the host's background";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles,
+                         DesignBoxFrame,
+                         // The host's background 0x408040 shows where a style draws no line.
+                         ::testing::Values(FrameCase{7, ControlColor::ButtonShadow, 0xFFFFFF},
+                                           FrameCase{1, 0x408040, 0x408040},
+                                           FrameCase{2, 0x000000, 0x408040}));
+
+TEST(DesignBox, CaptionShowsOnlyOnTheFilledFace)
+{
+    DesignBox box;
+    box.resize(166, 28);
+    box.setGdText(u"グルーピング"_qs);
+    EXPECT_TRUE(box.captionRect().isEmpty());
+    box.setGdBackStyle(true);
+    box.setGdBackColor(8388608);
+    const QRect caption = box.captionRect();
+    EXPECT_EQ(caption.left(), 3);
+    EXPECT_EQ(box.grab().toImage().pixel(caption.left() + 1, caption.top() + 1), qRgb(0, 0, 0x80));
+    box.resize(166, 12);
+    EXPECT_EQ(box.captionRect().top(), 2) << "a box lower than the caption puts it at the top";
 }
 
 } // namespace
