@@ -1,0 +1,79 @@
+#include "Button.h"
+
+#include "controls/ControlColor.h"
+#include "framework/JapaneseFonts.h"
+#include "framework/Twips.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace velmoro {
+
+Button::Button(QWidget* parent)
+    : QWidget(parent)
+    , m_button(new QPushButton(this))
+{
+    setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 11));
+    setFocusProxy(m_button);
+    const int least = Twips::toPixels(200);
+    setMinimumSize(least, least);
+    connect(m_button, &QPushButton::clicked, this, &Button::pressed);
+}
+
+void Button::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    m_button->setText(caption);
+}
+
+void Button::setGdForeColor(quint32 color)
+{
+    m_foreColor = color;
+    QPalette pal = m_button->palette();
+    pal.setColor(QPalette::Active, QPalette::ButtonText, ControlColor::toQColor(color));
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText, ControlColor::toQColor(color));
+    m_button->setPalette(pal);
+}
+
+void Button::setGdEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (!enabled)
+        m_pressInProgress = false; // a handler that disables the button keeps it disabled
+    showFace(enabled);
+}
+
+void Button::showFace(bool enabled)
+{
+    setEnabled(enabled);
+    m_button->setEnabled(enabled);
+}
+
+void Button::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_button->setGeometry(rect());
+}
+
+void Button::pressed()
+{
+    QPointer<QWidget> host = window();
+    const bool hostWasEnabled = host && host->isEnabled();
+    if (m_parentLock && host)
+        host->setEnabled(false);
+    showFace(false);
+    m_pressInProgress = true;
+    QPointer<Button> self(this);
+    Q_EMIT Click();
+    if (!self)
+        return; // the handler closed the window
+    if (m_pressInProgress)
+        showFace(true);
+    m_pressInProgress = false;
+    if (m_parentLock && host)
+        host->setEnabled(hostWasEnabled);
+    if (m_button->isVisible() && host && host->isActiveWindow())
+        m_button->setFocus();
+}
+
+} // namespace velmoro

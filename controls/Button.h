@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace velmoro {
+
+// A push button that cannot be pressed twice while its Click handler runs: it shows its disabled
+// face meanwhile, and with ParentLock the whole host window is disabled too. A handler that disables
+// the button keeps it disabled. Windows send the button's object name as their message on Click.
+class Button : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Button(QWidget* parent = nullptr);
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    quint32 gdForeColor() const { return m_foreColor; }
+    void setGdForeColor(quint32 color);
+    bool gdEnabled() const { return m_enabled; }
+    void setGdEnabled(bool enabled);
+    bool ParentLock() const { return m_parentLock; }
+    void setParentLock(bool on) { m_parentLock = on; }
+
+    QPushButton* innerButton() const { return m_button; }
+
+Q_SIGNALS:
+    void Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void pressed();
+    void showFace(bool enabled);
+
+    QPushButton* m_button;
+    QString m_caption;
+    quint32 m_foreColor = 0;
+    bool m_enabled = true;
+    bool m_parentLock = false;
+    bool m_pressInProgress = false;
+};
+
+} // namespace velmoro

@@ -1,0 +1,83 @@
+#include "ChoiceButton.h"
+
+#include "controls/ControlColor.h"
+#include "controls/OptionGroup.h"
+#include "framework/JapaneseFonts.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+
+namespace velmoro {
+
+ChoiceButton::ChoiceButton(QAbstractButton* button, QWidget* parent)
+    : QWidget(parent)
+    , m_button(button)
+{
+    m_button->setParent(this);
+    m_button->setCheckable(true);
+    m_button->setAutoExclusive(false); // the group decides which choice is down
+    m_button->installEventFilter(this);
+    setFocusProxy(m_button);
+    setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
+    connect(m_button, &QAbstractButton::clicked, this, &ChoiceButton::chosen);
+    if (auto* group = qobject_cast<OptionGroup*>(parent))
+        m_group = group;
+}
+
+void ChoiceButton::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    m_button->setText(caption);
+    applySizeRules();
+}
+
+void ChoiceButton::setGdForeColor(quint32 color)
+{
+    m_foreColor = color;
+    QPalette pal = m_button->palette();
+    pal.setColor(QPalette::ButtonText, ControlColor::toQColor(color));
+    pal.setColor(QPalette::WindowText, ControlColor::toQColor(color));
+    m_button->setPalette(pal);
+}
+
+void ChoiceButton::setGdEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    m_button->setEnabled(enabled);
+}
+
+void ChoiceButton::setValue(int value)
+{
+    m_value = value != 0 ? 1 : 0;
+    m_button->setChecked(m_value == 1);
+}
+
+void ChoiceButton::chosen()
+{
+    // A click on the selected choice would toggle it up; the group's answer puts it right.
+    if (m_group)
+        m_group->SetValue(m_selectedValue);
+    else
+        setValue(m_value);
+}
+
+bool ChoiceButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_button && event->type() == QEvent::FocusIn && m_group) {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        // Arrow keys and Tab choose like a click does.
+        if (focus->reason() == Qt::TabFocusReason || focus->reason() == Qt::BacktabFocusReason
+            || focus->reason() == Qt::OtherFocusReason)
+            m_group->SetValue(m_selectedValue);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChoiceButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applySizeRules();
+    m_button->setGeometry(rect());
+}
+
+} // namespace velmoro

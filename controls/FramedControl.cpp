@@ -1,0 +1,102 @@
+#include "FramedControl.h"
+
+#include "controls/ControlColor.h"
+#include "controls/ControlFrame.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace velmoro {
+
+FramedControl::FramedControl(QWidget* parent)
+    : QWidget(parent)
+    , m_foreColor(ControlColor::WindowText)
+{
+    setAutoFillBackground(true);
+}
+
+void FramedControl::setField(QWidget* field)
+{
+    m_field = field;
+    m_field->setParent(this);
+    setFocusProxy(m_field);
+    relayout();
+    applyColors();
+}
+
+void FramedControl::setGdSpecialEffect(int style)
+{
+    m_specialEffect = style;
+    relayout();
+    update();
+}
+
+void FramedControl::setGdEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    setEnabled(enabled);
+    applyColors();
+}
+
+void FramedControl::setGdForeColor(quint32 color)
+{
+    m_foreColor = color;
+    applyColors();
+}
+
+void FramedControl::setGdBackColor(quint32 color)
+{
+    m_backColor = color;
+    applyColors();
+}
+
+QColor FramedControl::currentTextColor() const
+{
+    return ControlColor::toQColor(m_foreColor);
+}
+
+void FramedControl::applyColors()
+{
+    // Disabled, field and control take the button face; the palette is set for every colour group so
+    // that the disabled state shows exactly this colour.
+    const QColor back = ControlColor::toQColor(m_enabled ? m_backColor : ControlColor::ButtonFace);
+    QPalette own = palette();
+    own.setColor(QPalette::Window, back);
+    setPalette(own);
+    if (!m_field)
+        return;
+    QPalette pal = m_field->palette();
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::Active, QPalette::Text, currentTextColor());
+    pal.setColor(QPalette::Inactive, QPalette::Text, currentTextColor());
+    pal.setColor(QPalette::Active, QPalette::WindowText, currentTextColor());
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, currentTextColor());
+    m_field->setPalette(pal);
+}
+
+QRect FramedControl::fieldRect() const
+{
+    return rect().marginsRemoved(ControlFrame::margins(m_specialEffect));
+}
+
+void FramedControl::relayout()
+{
+    if (m_field)
+        m_field->setGeometry(fieldRect());
+}
+
+void FramedControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    ControlFrame::draw(
+        painter, rect(), m_specialEffect, ControlFrame::defaultBorder(), palette().color(QPalette::Window));
+}
+
+void FramedControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+} // namespace velmoro

@@ -1,0 +1,25 @@
+#include "OptionButton.h"
+
+#include "framework/Twips.h"
+
+#include <QFontMetrics>
+#include <QRadioButton>
+
+namespace velmoro {
+
+OptionButton::OptionButton(QWidget* parent)
+    : ChoiceButton(new QRadioButton, parent)
+{
+    applySizeRules();
+}
+
+void OptionButton::applySizeRules()
+{
+    const QFontMetrics metrics(font());
+    const int width = Caption().isEmpty() ? Twips::toPixels(200)
+                                          : metrics.horizontalAdvance(Caption() + u' ') + Twips::toPixels(250);
+    const int height = metrics.boundingRect(QStringLiteral("種")).height() + Twips::toPixels(115);
+    setFixedSize(width, height);
+}
+
+} // namespace velmoro

@@ -1,0 +1,389 @@
+#include "SelectListView.h"
+
+#include "controls/ControlColor.h"
+#include "controls/ListStoreModel.h"
+#include "engine/RecXMLDomWrap.h"
+#include "framework/JapaneseFonts.h"
+#include "framework/Twips.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QTreeView>
+
+namespace velmoro {
+
+Q_LOGGING_CATEGORY(lcListView, "velmoro.controls.listview")
+
+namespace {
+
+constexpr int DefaultColumnPixels = 50;
+
+Qt::Alignment alignmentOf(const QString& entry)
+{
+    const QString code = entry.trimmed().toUpper();
+    if (code == u"C")
+        return Qt::AlignHCenter;
+    if (code == u"R")
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+// The designs give column widths in pixels at 96 dpi; they scale with the screen like twips do.
+int designPixels(int pixels)
+{
+    return Twips::toPixels(pixels * 15.0);
+}
+
+Value fieldKey(const QString& entry)
+{
+    bool numeric = false;
+    const qint16 position = entry.trimmed().toShort(&numeric);
+    return numeric ? Value(qint32(position)) : Value(entry);
+}
+
+} // namespace
+
+SelectListView::SelectListView(QWidget* parent)
+    : FramedControl(parent)
+    , m_store(std::make_unique<RecXMLDomWrap>())
+    , m_model(new ListStoreModel(*m_store, this))
+    , m_view(new QTreeView)
+{
+    m_view->setRootIsDecorated(false);
+    m_view->setUniformRowHeights(true);
+    m_view->setItemsExpandable(false);
+    m_view->setAllColumnsShowFocus(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->setSectionsMovable(false);
+    m_view->setModel(m_model);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    // A selected row keeps its highlight while another control has the focus, as the panels expect.
+    QPalette pal = m_view->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    m_view->setPalette(pal);
+    setField(m_view);
+    setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
+
+    connect(m_view->header(), &QHeaderView::sectionClicked, this, &SelectListView::sortByColumn);
+    connect(m_model, &ListStoreModel::tickChanged, this, [this](int row, int state) {
+        Q_EMIT ItemCheck(m_store->List(fieldKey(m_valueField), row).toString(), state);
+    });
+    setGdSortColumns(m_sortColumns);
+    rebuildColumns();
+}
+
+SelectListView::~SelectListView()
+{
+    // The view and model go before the store they read.
+    delete m_view;
+    delete m_model;
+}
+
+void SelectListView::setGdFont(const QFont& font)
+{
+    setFont(font);
+    applyMinimumSize();
+    relayout();
+}
+
+void SelectListView::applyMinimumSize()
+{
+    const int side = QFontMetrics(font()).height() + Twips::toPixels(150);
+    setMinimumSize(side, side);
+}
+
+void SelectListView::setGdColumnHeadersVisible(bool visible)
+{
+    m_headersVisible = visible;
+    rebuildColumns();
+}
+
+void SelectListView::setGdColumnsHead(const QString& headings)
+{
+    m_columnsHead = headings;
+    rebuildColumns();
+}
+
+void SelectListView::setGdColumnsWidth(const QString& widths)
+{
+    m_columnsWidth = widths;
+    rebuildColumns();
+}
+
+void SelectListView::setGdColumnsAlignment(const QString& alignments)
+{
+    m_columnsAlignment = alignments;
+    rebuildColumns();
+}
+
+void SelectListView::setGdColumnsButton(bool buttons)
+{
+    m_columnsButton = buttons;
+    rebuildColumns();
+}
+
+void SelectListView::setGdCheckBox(bool ticks)
+{
+    m_checkBox = ticks;
+    rebuildColumns();
+}
+
+void SelectListView::setGdSortColumns(const QString& fields)
+{
+    m_sortColumns = fields;
+    m_sortDirections.fill(0, fields.split(u';').size());
+}
+
+QString SelectListView::gdSort() const
+{
+    return m_store->Sort();
+}
+
+void SelectListView::setGdSort(const QString& spec)
+{
+    m_store->setSort(spec);
+    if (!spec.isEmpty())
+        m_store->setValueXML(m_store->GetResultValueXML());
+}
+
+void SelectListView::rebuildColumns()
+{
+    const bool marked = m_selectionMark;
+    const QString noted = m_value;
+    QVector<ListStoreModel::Column> columns;
+    QVector<int> widths;
+    if (m_columnsHead.isEmpty()) {
+        columns.append({QString(), Qt::AlignLeft});
+        widths.append(DefaultColumnPixels);
+    } else {
+        const QStringList heads = m_columnsHead.split(u';');
+        const QStringList widthEntries = m_columnsWidth.split(u';');
+        const QStringList alignEntries = m_columnsAlignment.split(u';');
+        for (qsizetype i = 0; i < heads.size(); ++i) {
+            bool numeric = false;
+            const int width = widthEntries.value(i).trimmed().toInt(&numeric);
+            widths.append(numeric ? width : DefaultColumnPixels);
+            columns.append({heads.at(i), alignmentOf(alignEntries.value(i))});
+        }
+    }
+    m_model->setFieldEntries(m_columns.split(u';'));
+    m_model->setTickField(m_checkBox, m_checkBoxColumn);
+    m_model->setColumns(columns);
+    m_view->setHeaderHidden(!m_headersVisible);
+    m_view->header()->setSectionsClickable(m_columnsButton);
+    for (int c = 0; c < widths.size(); ++c)
+        m_view->header()->resizeSection(c, designPixels(widths.at(c)));
+    m_selectionMark = false;
+    if (marked)
+        setValue(noted);
+}
+
+void SelectListView::refill()
+{
+    if (m_refreshRepaint)
+        m_view->hide();
+    m_model->setFieldEntries(m_columns.split(u';'));
+    m_model->setTickField(m_checkBox, m_checkBoxColumn);
+    m_model->refill();
+    m_selectionMark = false;
+    if (m_refreshRepaint)
+        m_view->show();
+}
+
+QString SelectListView::ValueXML() const
+{
+    return m_store->ValueXML();
+}
+
+void SelectListView::setValueXML(const QString& xml)
+{
+    const QString noted = value();
+    m_store->setValueXML(xml);
+    if (m_store->ErrorFlag()) {
+        // The store turns inert on a list that does not parse (and has shown the error); the view
+        // empties and takes the next good list.
+        qCWarning(lcListView) << "list not loaded:" << m_store->ErrorDescription().left(200);
+        m_store->setErrorFlag(false);
+        m_store->setValueXML(QString());
+    }
+    if (!m_store->Sort().isEmpty())
+        m_store->setValueXML(m_store->GetResultValueXML());
+    refill();
+    restoreSelection(noted);
+}
+
+void SelectListView::restoreSelection(const QString& noted)
+{
+    if (m_store->SearchIndex(fieldKey(m_valueField), Value(noted)) >= 0)
+        setValue(noted);
+    else
+        setValue(m_noSelectValue);
+}
+
+QString SelectListView::value() const
+{
+    const int row = ListIndex();
+    if (row < 0)
+        return m_noSelectValue;
+    return m_store->List(fieldKey(m_valueField), row).toString();
+}
+
+void SelectListView::setValue(const QString& key)
+{
+    const int row = m_store->SearchIndex(fieldKey(m_valueField), Value(key));
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (row < 0) {
+        m_selectionMark = false;
+        m_value = m_noSelectValue;
+        selection->clear();
+    } else {
+        m_selectionMark = true;
+        m_value = key;
+        const QModelIndex index = m_model->index(row, 0);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->scrollTo(index);
+    }
+    m_lastReported = ListIndex();
+}
+
+int SelectListView::ListCount() const
+{
+    return m_model->rowCount();
+}
+
+int SelectListView::ListIndex() const
+{
+    if (!m_selectionMark || m_model->rowCount() == 0)
+        return -1;
+    const QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+Value SelectListView::List(const QString& field, int row) const
+{
+    return m_store->List(fieldKey(field), row);
+}
+
+void SelectListView::setList(const QString& field, int row, const Value& value)
+{
+    m_store->SetList(fieldKey(field), row, value);
+    refill();
+}
+
+int SelectListView::SearchIndex(const QString& field, const QString& value) const
+{
+    return m_store->SearchIndex(fieldKey(field), Value(value));
+}
+
+void SelectListView::Clear()
+{
+    m_store->Clear();
+    refill();
+    m_selectionMark = false;
+    m_value = m_noSelectValue;
+    m_lastReported = -1;
+}
+
+bool SelectListView::updateCell(const QString& key, const QString& field, const Value& value)
+{
+    const int row = m_store->SearchIndex(fieldKey(m_valueField), Value(key));
+    const int position = m_model->resolveField(field);
+    if (row < 0 || position < 0) {
+        qCWarning(lcListView) << "cell not updated: no row" << key << "or no field" << field;
+        return false;
+    }
+    m_store->SetList(Value(position), row, value);
+    m_model->fieldChanged(row, position);
+    return true;
+}
+
+void SelectListView::sortByColumn(int column)
+{
+    Q_EMIT ColumnClick(column);
+    const QStringList entries = m_sortColumns.split(u';');
+    if (!m_sortByColumn || column < 0 || column >= entries.size())
+        return;
+    bool numeric = false;
+    const int position = entries.at(column).trimmed().toShort(&numeric);
+    const QString field = numeric ? m_store->GetFieldName(position) : entries.at(column);
+    const QString noted = value();
+    qint16& direction = m_sortDirections[column];
+    direction = direction == 0 ? 1 : 0;
+    setGdSort(field + (direction == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    m_view->header()->setSortIndicatorShown(true);
+    m_view->header()->setSortIndicator(column, direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    refill();
+    restoreSelection(noted);
+}
+
+void SelectListView::reportSelection(bool onlyWhenMoved)
+{
+    m_selectionMark = true;
+    const int index = ListIndex();
+    if (index == -1) {
+        m_selectionMark = false;
+    } else if (!onlyWhenMoved || index != m_lastReported) {
+        m_value = value();
+        Q_EMIT Click();
+    }
+    m_lastReported = ListIndex();
+}
+
+void SelectListView::moveFocus(bool forward)
+{
+    QKeyEvent tab(
+        QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::sendEvent(m_view, &tab);
+}
+
+bool SelectListView::handleViewKey(QKeyEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && !event->isAutoRepeat())
+            reportSelection(false);
+        return false;
+    }
+    switch (event->key()) {
+    case Qt::Key_F5:
+        m_lastReported = ListIndex();
+        Q_EMIT Click();
+        setGdForeColor(gdForeColor());
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Right:
+        if (m_tabBehavior == 0)
+            return false;
+        moveFocus(true);
+        return true;
+    case Qt::Key_Left:
+        if (m_tabBehavior == 0)
+            return false;
+        moveFocus(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SelectListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        reportSelection(true);
+        return false;
+    }
+    if (watched == m_view && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return handleViewKey(static_cast<QKeyEvent*>(event));
+    return FramedControl::eventFilter(watched, event);
+}
+
+} // namespace velmoro

@@ -1,0 +1,30 @@
+#include "SeparateLine.h"
+
+#include "framework/Twips.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace velmoro {
+
+SeparateLine::SeparateLine(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(2);
+    setMinimumWidth(Twips::toPixels(50));
+}
+
+void SeparateLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawLine(0, 0, width() - 1, 0);
+}
+
+void SeparateLine::mousePressEvent(QMouseEvent* event)
+{
+    Q_EMIT MouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
+}
+
+} // namespace velmoro

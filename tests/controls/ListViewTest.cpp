@@ -1,0 +1,313 @@
+// The selectable list view driven as a user drives it: header clicks, row clicks, arrow keys, tick boxes.
+#include "SampleAuctionList.h"
+#include "controls/ControlColor.h"
+#include "controls/ListStoreModel.h"
+#include "controls/SelectListView.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace velmoro;
+using testdata::AuctionRow;
+
+namespace {
+
+const std::vector<AuctionRow> ThreeAuctions{
+    {u"a100"_qs, u"時計"_qs, u"待機中"_qs, 900, 0},
+    {u"b200"_qs, u"カメラ"_qs, u"トップ"_qs, 10000, 1},
+    {u"c300"_qs, u"レンズ"_qs, u"価格オーバー"_qs, 1500, 0},
+};
+
+// A shown window with the list view configured as the main panel's auction list (first columns only),
+// between two line edits so focus moves can be seen.
+class ListViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        list = new SelectListView(&window);
+        after = new QLineEdit(&window);
+        layout->addWidget(before);
+        layout->addWidget(list);
+        layout->addWidget(after);
+        list->setGdColumns(u"オークションID;品名;状態;Disp設定価格"_qs);
+        list->setGdColumnsHead(u"オークションID;品名;状態;設定価格"_qs);
+        list->setGdColumnsWidth(u"85;200;80;80"_qs);
+        list->setGdColumnsAlignment(u"L;L;C;R"_qs);
+        list->setGdSortColumns(u"オークションID;品名;状態;設定価格"_qs);
+        list->setGdSortByColumn(true);
+        list->setGdValueFieldIndex(u"オークションID"_qs);
+        list->setGdNoSelectValue(u"none"_qs);
+        window.resize(600, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        list->setValueXML(testdata::auctionListXml(ThreeAuctions));
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            texts << list->model()->index(r, c).data().toString();
+        return texts;
+    }
+
+    void clickHeader(int c)
+    {
+        QHeaderView* header = list->view()->header();
+        QTest::mouseClick(header->viewport(),
+                          Qt::LeftButton,
+                          {},
+                          QPoint(header->sectionViewportPosition(c) + 10, header->height() / 2));
+    }
+
+    void clickRow(int r)
+    {
+        const QRect cell = list->view()->visualRect(list->model()->index(r, 1));
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QWidget window;
+    QLineEdit* before = nullptr;
+    SelectListView* list = nullptr;
+    QLineEdit* after = nullptr;
+};
+
+TEST_F(ListViewTest, ShowsTheListedFieldsUnderTheirHeadings)
+{
+    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(column(0), (QStringList{u"a100"_qs, u"b200"_qs, u"c300"_qs}));
+    EXPECT_EQ(column(3), (QStringList{u"900"_qs, u"10,000"_qs, u"1,500"_qs}));
+    EXPECT_EQ(list->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), u"設定価格"_qs);
+    EXPECT_EQ(list->view()->header()->sectionSize(1), 200);
+}
+
+TEST_F(ListViewTest, ReloadKeepsTheSelectedKeyAtItsNewPlaceAndDropsAMissingOne)
+{
+    list->setValue(u"b200"_qs);
+    ASSERT_EQ(list->ListIndex(), 1);
+
+    list->setValueXML(testdata::auctionListXml({ThreeAuctions[2], ThreeAuctions[0], ThreeAuctions[1]}));
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(list->value(), u"b200"_qs);
+
+    list->setValueXML(testdata::auctionListXml({ThreeAuctions[0]}));
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->value(), u"none"_qs);
+    EXPECT_TRUE(list->view()->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(ListViewTest, SelectingAnUnknownKeyClearsTheSelectionSilently)
+{
+    QSignalSpy clicks(list, &SelectListView::Click);
+    list->setValue(u"a100"_qs);
+    list->setValue(u"zzz"_qs);
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->value(), u"none"_qs);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST_F(ListViewTest, AShorterListLeavesExactlyItsRows)
+{
+    std::vector<AuctionRow> five = ThreeAuctions;
+    five.push_back({u"d400"_qs, u"本"_qs, QString(), 100, 0});
+    five.push_back({u"e500"_qs, u"鞄"_qs, QString(), 200, 0});
+    list->setValueXML(testdata::auctionListXml(five));
+    ASSERT_EQ(list->ListCount(), 5);
+    list->setValueXML(testdata::auctionListXml(ThreeAuctions));
+    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->view()->model()->rowCount(), 3);
+}
+
+TEST_F(ListViewTest, AFieldNumberBeyondTheFieldsShowsTheLastField)
+{
+    // Five fields; entry 20 shows field 4.
+    auto store = std::make_unique<RecXMLDomWrap>();
+    for (const char16_t* name : {u"k", u"f1", u"f2", u"f3", u"last"})
+        store->AddField(QString::fromUtf16(name), RecXMLDomWrap::String);
+    store->AddItem(Value(u"key"_qs));
+    store->SetList(Value(u"last"_qs), 0, Value(u"L"_qs));
+    list->setGdColumns(u"0;20"_qs);
+    list->setGdColumnsHead(u"a;b"_qs);
+    list->setValueXML(store->ValueXML());
+    EXPECT_EQ(column(1), QStringList{u"L"_qs});
+}
+
+TEST_F(ListViewTest, HeaderClicksSortDescendingThenAscendingPerColumn)
+{
+    clickHeader(0);
+    EXPECT_EQ(column(0), (QStringList{u"c300"_qs, u"b200"_qs, u"a100"_qs}));
+    clickHeader(0);
+    EXPECT_EQ(column(0), (QStringList{u"a100"_qs, u"b200"_qs, u"c300"_qs}));
+    clickHeader(2);
+    // Another column starts again with descending (text by code unit).
+    EXPECT_EQ(column(2), (QStringList{u"待機中"_qs, u"価格オーバー"_qs, u"トップ"_qs}));
+    EXPECT_EQ(list->gdSort(), u"状態 DESC"_qs);
+}
+
+TEST_F(ListViewTest, APriceColumnSortsByTheRawNumberNotTheShownText)
+{
+    // As text "900" > "10,000" > "1,500"; as numbers 10000 > 1500 > 900.
+    clickHeader(3);
+    EXPECT_EQ(column(3), (QStringList{u"10,000"_qs, u"1,500"_qs, u"900"_qs}));
+    clickHeader(3);
+    EXPECT_EQ(column(3), (QStringList{u"900"_qs, u"1,500"_qs, u"10,000"_qs}));
+}
+
+TEST_F(ListViewTest, SortingKeepsTheSelectedRowAndReportsTheColumn)
+{
+    QSignalSpy columns(list, &SelectListView::ColumnClick);
+    list->setValue(u"a100"_qs);
+    clickHeader(0);
+    ASSERT_EQ(columns.count(), 1);
+    EXPECT_EQ(columns.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(list->value(), u"a100"_qs);
+}
+
+TEST_F(ListViewTest, WithoutHeaderSortingAClickOnlyReports)
+{
+    list->setGdSortByColumn(false);
+    QSignalSpy columns(list, &SelectListView::ColumnClick);
+    clickHeader(0);
+    EXPECT_EQ(columns.count(), 1);
+    EXPECT_EQ(column(0), (QStringList{u"a100"_qs, u"b200"_qs, u"c300"_qs}));
+}
+
+TEST_F(ListViewTest, ClickingARowSelectsItOnceAndArrowKeysReportEveryTime)
+{
+    QSignalSpy clicks(list, &SelectListView::Click);
+    clickRow(1);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(list->value(), u"b200"_qs);
+    clickRow(1);
+    EXPECT_EQ(clicks.count(), 1) << "the already selected row raises nothing";
+
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    EXPECT_EQ(list->value(), u"c300"_qs);
+    EXPECT_EQ(clicks.count(), 2);
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    EXPECT_EQ(list->value(), u"c300"_qs);
+    EXPECT_EQ(clicks.count(), 3) << "Down on the last row reports again";
+}
+
+TEST_F(ListViewTest, WritingACellOfTheListDropsTheSelection)
+{
+    list->setValue(u"a100"_qs);
+    list->setList(u"状態"_qs, 0, Value(u"終了"_qs));
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->value(), u"none"_qs);
+    EXPECT_EQ(column(2).at(0), u"終了"_qs);
+}
+
+TEST_F(ListViewTest, StateCellUpdatesInPlaceWithoutReload)
+{
+    list->setValue(u"c300"_qs);
+    QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(list->model(), &QAbstractItemModel::dataChanged);
+
+    EXPECT_TRUE(list->updateCell(u"b200"_qs, u"状態"_qs, Value(u"入札中"_qs)));
+    EXPECT_EQ(column(2), (QStringList{u"待機中"_qs, u"入札中"_qs, u"価格オーバー"_qs}));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex(), list->model()->index(1, 2));
+    EXPECT_EQ(list->value(), u"c300"_qs) << "the selection is untouched";
+    EXPECT_EQ(list->List(u"状態"_qs, 1).toString(), u"入札中"_qs);
+
+    EXPECT_FALSE(list->updateCell(u"nosuch"_qs, u"状態"_qs, Value(u"x"_qs)));
+    EXPECT_FALSE(list->updateCell(u"a100"_qs, u"nosuchfield"_qs, Value(u"x"_qs)));
+}
+
+TEST_F(ListViewTest, TickingARowWritesItsFieldAndReportsTheKey)
+{
+    list->setGdCheckBoxColumn(u"入札フラグ"_qs);
+    list->setGdCheckBox(true);
+    list->setValueXML(list->ValueXML());
+    const QModelIndex first = list->model()->index(0, 0);
+    EXPECT_EQ(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    EXPECT_EQ(list->model()->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+
+    QSignalSpy checks(list, &SelectListView::ItemCheck);
+    QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+    const QRect cell = list->view()->visualRect(first);
+    // The tick box sits at the start of the first cell.
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toString(), u"a100"_qs);
+    EXPECT_EQ(checks.at(0).at(1).toInt(), -1);
+    EXPECT_EQ(list->List(u"入札フラグ"_qs, 0).toLong(), -1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(ListViewTest, ColumnPropertiesFollowTheirTexts)
+{
+    list->setGdColumnsAlignment(u"l;c"_qs);
+    list->setGdColumnsHead(u"a;b;c"_qs);
+    const auto align = [&](int c) {
+        return list->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(align(0), Qt::AlignLeft);
+    EXPECT_EQ(align(1), Qt::AlignHCenter);
+    EXPECT_EQ(align(2), Qt::AlignLeft);
+
+    list->setGdColumnsHead(QString());
+    EXPECT_EQ(list->model()->columnCount(), 1);
+    EXPECT_EQ(list->view()->header()->sectionSize(0), 50);
+    EXPECT_TRUE(list->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
+}
+
+TEST_F(ListViewTest, EnterAndArrowsMoveTheFocus)
+{
+    QApplication::setActiveWindow(&window);
+    list->view()->setFocus();
+    ASSERT_TRUE(list->view()->hasFocus());
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_TRUE(after->hasFocus());
+    list->view()->setFocus();
+    QTest::keyClick(list->view(), Qt::Key_Left);
+    EXPECT_TRUE(before->hasFocus());
+    list->setGdTabBehavior(0);
+    list->view()->setFocus();
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_TRUE(list->view()->hasFocus());
+}
+
+TEST_F(ListViewTest, DisabledListShowsButtonFace)
+{
+    list->setGdEnabled(false);
+    EXPECT_FALSE(list->view()->isEnabled());
+    EXPECT_EQ(list->view()->palette().color(QPalette::Disabled, QPalette::Base),
+              ControlColor::toQColor(ControlColor::ButtonFace));
+    const QImage shot = list->view()->viewport()->grab().toImage();
+    const QRect empty = list->view()->viewport()->rect().adjusted(0, 0, 0, 0);
+    EXPECT_EQ(shot.pixelColor(empty.width() - 3, empty.height() - 3), ControlColor::toQColor(ControlColor::ButtonFace));
+    list->setGdEnabled(true);
+    EXPECT_EQ(list->view()->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST_F(ListViewTest, ClearEmptiesAndReportsNoSelection)
+{
+    list->setValue(u"a100"_qs);
+    list->Clear();
+    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_EQ(list->value(), u"none"_qs);
+}
+
+TEST_F(ListViewTest, AListThatDoesNotParseEmptiesTheViewWhichTakesTheNextList)
+{
+    RecXMLDomWrap::setMessageBoxHandler({});
+    list->setValueXML(u"<not xml"_qs);
+    EXPECT_EQ(list->ListCount(), 0);
+    list->setValueXML(testdata::auctionListXml(ThreeAuctions));
+    EXPECT_EQ(list->ListCount(), 3);
+}
+
+} // namespace
