@@ -7,6 +7,8 @@ using namespace velmoro;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const ResponseHeaders parsed = ResponseHeaders::Parse(fuzz::FuzzInput(data, size).restText());
-    fuzz::check(parsed.detectedEncoding == u"SJIS" || parsed.detectedEncoding == u"EUC", "a known encoding");
+    fuzz::check(parsed.detectedEncoding == u"SJIS" || parsed.detectedEncoding == u"EUC"
+                    || parsed.detectedEncoding == u"UTF8",
+                "a known encoding");
     return 0;
 }

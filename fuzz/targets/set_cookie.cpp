@@ -2,6 +2,8 @@
 #include "fuzz/FuzzInput.h"
 #include "web/CookieList.h"
 
+#include <QStringList>
+
 using namespace velmoro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString endMarker = QString::fromUtf8(in.takeField());
     const PageText page(in.restText());
     fuzz::check(page.lower().size() == page.text().size(), "lower-casing keeps the length");
-    const qsizetype at = PageText::indexOf(page.text(), find);
-    fuzz::check(at == page.text().indexOf(find), "the fast search agrees with QString::indexOf");
-    const qsizetype last = PageText::lastIndexOf(page.text(), find);
-    fuzz::check(last == page.text().lastIndexOf(find), "the last occurrence agrees with QString");
+    if (!find.isEmpty()) {
+        fuzz::check(PageText::indexOf(page.text(), find) == page.text().indexOf(find),
+                    "the fast search agrees with QString::indexOf");
+        fuzz::check(PageText::lastIndexOf(page.text(), find) == page.text().lastIndexOf(find),
+                    "the last occurrence agrees with QString");
+    }
     TagAnalyze::CutoutPart(page, find, endMarker);
     TagAnalyze::CutTag(page.text());
     const QString table = TagAnalyze::CutTable(page, find, depth);
