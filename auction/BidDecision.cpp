@@ -37,10 +37,13 @@ BidDecision BidDecision::Decide(const QString& method,
     if (!highestBidders.isEmpty()) {
         if (BidPageTests::IsHighestBidder(highestBidders, loginId))
             return finish(BidTexts::StepAlreadyHighest, limit);
-        const Currency next = current + bidUnit;
-        if (limit < next)
-            return finish(BidTexts::StepNextOver, next);
-        return bidWith(next);
+        // A sum beyond the 64-bit range exceeds every limit; it must never wrap into a small bid.
+        const std::optional<Currency> next = current.checkedAdd(bidUnit);
+        if (!next)
+            return finish(BidTexts::StepNextOver, current);
+        if (limit < *next)
+            return finish(BidTexts::StepNextOver, *next);
+        return bidWith(*next);
     }
     if (limit < current)
         return finish(BidTexts::StepPriceOver, current);

@@ -45,6 +45,10 @@ struct RowFilter::Node
 
 namespace {
 
+// Parentheses and not( nest by recursion; beyond this depth the text is refused rather than the stack
+// exhausted. Filters written by the program nest a handful deep.
+constexpr int MaxNesting = 64;
+
 class Parser
 {
 public:
@@ -108,6 +112,12 @@ private:
                 m_pos = save;
                 return fail(QStringLiteral("missing operand"));
             }
+            // "and" and "or" are associative: a chain grows one node wide instead of one level deep,
+            // so evaluating and freeing a long chain stays flat.
+            if (left->kind == kind) {
+                left->children.push_back(std::move(right));
+                continue;
+            }
             auto joined = std::make_unique<Node>(Node{kind, {}, {}, {}});
             joined->children.push_back(std::move(left));
             joined->children.push_back(std::move(right));
@@ -118,23 +128,33 @@ private:
 
     std::unique_ptr<Node> term()
     {
-        if (accept(u"not(")) {
-            auto inner = expression();
-            if (!inner || !accept(u")"))
-                return fail(QStringLiteral("unclosed not("));
-            auto node = std::make_unique<Node>(Node{Node::Kind::Not, {}, {}, {}});
-            node->children.push_back(std::move(inner));
-            return node;
-        }
-        if (accept(u"(")) {
-            auto inner = expression();
-            if (!inner || !accept(u")"))
-                return fail(QStringLiteral("unclosed ("));
-            return inner;
-        }
-        if (accept(u"@"))
-            return comparison();
-        return fail(QStringLiteral("expected @name, not( or ("));
+        const bool opensNot = accept(u"not(");
+        if (!opensNot && !accept(u"("))
+            return accept(u"@") ? comparison() : fail(QStringLiteral("expected @name, not( or ("));
+        if (m_depth >= MaxNesting)
+            return fail(QStringLiteral("nested too deeply"));
+        ++m_depth;
+        auto node = opensNot ? negation() : group();
+        --m_depth;
+        return node;
+    }
+
+    std::unique_ptr<Node> negation()
+    {
+        auto inner = expression();
+        if (!inner || !accept(u")"))
+            return fail(QStringLiteral("unclosed not("));
+        auto node = std::make_unique<Node>(Node{Node::Kind::Not, {}, {}, {}});
+        node->children.push_back(std::move(inner));
+        return node;
+    }
+
+    std::unique_ptr<Node> group()
+    {
+        auto inner = expression();
+        if (!inner || !accept(u")"))
+            return fail(QStringLiteral("unclosed ("));
+        return inner;
     }
 
     std::unique_ptr<Node> comparison()
@@ -167,6 +187,7 @@ private:
 
     const QString& m_text;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     QString m_error;
 };
 

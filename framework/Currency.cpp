@@ -10,6 +10,10 @@ namespace {
 // Round value / 10^drop half to even, for non-negative value.
 unsigned __int128 roundHalfEven(unsigned __int128 value, int drop)
 {
+    // 10^39 exceeds 2^128, so from there on the divisor cannot be formed; any 128-bit value is then
+    // below half of it and rounds to zero.
+    if (drop > 38)
+        return 0;
     unsigned __int128 divisor = 1;
     for (int i = 0; i < drop; ++i)
         divisor *= 10;

@@ -35,6 +35,14 @@ public:
     constexpr Currency operator-(Currency other) const { return Currency(m_raw - other.m_raw); }
     constexpr Currency operator*(qint64 factor) const { return Currency(m_raw * factor); }
     constexpr Currency operator-() const { return Currency(-m_raw); }
+    // Sum, or nullopt when it leaves the 64-bit range; amounts that decide a bid are added this way.
+    constexpr std::optional<Currency> checkedAdd(Currency other) const
+    {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(m_raw, other.m_raw, &sum))
+            return std::nullopt;
+        return Currency(sum);
+    }
     constexpr auto operator<=>(const Currency&) const = default;
 
 private:

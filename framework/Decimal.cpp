@@ -9,6 +9,8 @@ namespace velmoro {
 namespace {
 
 constexpr int MaxScale = 28;
+// More digits than this exceed the mantissa (and would overflow the 128-bit accumulator).
+constexpr qsizetype MaxDigits = 30;
 // 2^96 - 1, the largest mantissa.
 const __int128 MaxMantissa = (static_cast<__int128>(1) << 96) - 1;
 
@@ -44,7 +46,7 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+'))
         negative = t.at(i++) == u'-';
     QString digits;
-    int pointShift = 0;
+    qsizetype pointShift = 0;
     bool seenPoint = false;
     for (; i < t.size(); ++i) {
         const QChar c = t.at(i);
@@ -70,22 +72,32 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     }
     if (i != t.size())
         return std::nullopt;
-    // value = digits * 10^(exponent - pointShift)
-    while (digits.size() > 1 && digits.front() == u'0')
-        digits.remove(0, 1);
-    int scale = pointShift - exponent;
+    // value = digits * 10^(exponent - pointShift); 64 bits hold the difference for any int exponent.
+    // Leading zeros go in one cut: one at a time would be quadratic in a long run of them.
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits.size() && digits.at(zeros) == u'0')
+        ++zeros;
+    digits.remove(0, zeros);
+    qint64 scale = static_cast<qint64>(pointShift) - exponent;
     if (scale < 0) {
-        if (digits != QStringLiteral("0"))
+        if (digits != QStringLiteral("0")) {
+            // More than MaxDigits digits cannot fit the mantissa: refuse before padding with zeros.
+            if (digits.size() - scale > MaxDigits)
+                return std::nullopt;
             digits += QString(-scale, u'0');
+        }
         scale = 0;
     }
     // Round away digits beyond the largest scale, half to even.
     if (scale > MaxScale) {
-        const int drop = scale - MaxScale;
-        if (drop >= digits.size()) {
+        const qint64 drop = scale - MaxScale;
+        // With drop equal to the digit count the first dropped digit still decides the rounding.
+        if (drop > digits.size()) {
             return Decimal(0, 0);
         }
         const QString kept = digits.left(digits.size() - drop);
+        if (kept.size() > MaxDigits)
+            return std::nullopt;
         const QString gone = digits.right(drop);
         __int128 m = 0;
         for (QChar c : kept)
@@ -98,14 +110,14 @@ std::optional<Decimal> Decimal::parse(const QString& text)
             return std::nullopt;
         return Decimal(negative ? -m : m, MaxScale);
     }
-    if (digits.size() > 30)
+    if (digits.size() > MaxDigits)
         return std::nullopt;
     __int128 m = 0;
     for (QChar c : digits)
         m = m * 10 + (c.unicode() - u'0');
     if (m > MaxMantissa)
         return std::nullopt;
-    return Decimal(negative ? -m : m, scale);
+    return Decimal(negative ? -m : m, static_cast<int>(scale));
 }
 
 std::optional<Decimal> Decimal::fromDouble(double value)

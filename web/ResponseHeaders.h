@@ -10,7 +10,7 @@ namespace velmoro {
 struct ResponseHeaders
 {
     int status = 0; // 0 when no status line was recognised
-    QString detectedEncoding = QStringLiteral("SJIS"); // "EUC" or "SJIS"; UTF-8 is not detected from headers
+    QString detectedEncoding = QStringLiteral("SJIS"); // "EUC", "UTF8" or "SJIS"
     ReceiveHeaderList headers; // every header except Content-Type and Set-Cookie
     QStringList setCookies; // in the order received
 

@@ -111,6 +111,27 @@ TEST(BidDecision, AmountsAndFinalTexts)
          false,
          1000,
          BidTexts::StepPriceOver},
+        // 9e14 + 9e14 yen leaves the 64-bit range; wrapped, it turned negative and passed the limit.
+        {"step: next overflows, no bid",
+         u"じわじわ"_qs,
+         922337203685477,
+         900000000000000,
+         900000000000000,
+         u"rival"_qs,
+         u"me"_qs,
+         false,
+         900000000000000,
+         BidTexts::StepNextOver},
+        {"step: next overflows downwards, no bid",
+         u"じわじわ"_qs,
+         922337203685477,
+         -900000000000000,
+         -900000000000000,
+         u"rival"_qs,
+         u"me"_qs,
+         false,
+         -900000000000000,
+         BidTexts::StepNextOver},
     };
     for (const auto& c : cases) {
         const BidDecision d

@@ -94,4 +94,76 @@ TEST(SerialReplace, PlainReplacementsRunOnePass)
         EXPECT_EQ(SerialReplace::ReplaceText(c.text, c.find, c.repl, c.all), c.expected) << c.text.toStdString();
 }
 
+// The straightforward form of the rule, which copies the text for every occurrence: the reference the
+// one-pass form must agree with.
+QString referenceReplace(const QString& text, const QString& find, const QString& replacement, bool replaceAll)
+{
+    if (find.isEmpty())
+        return text;
+    const qsizetype p = replacement.indexOf(find) + 1;
+    QString work = text;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype k = work.indexOf(find, from);
+        if (k < 0)
+            break;
+        bool replace = true;
+        if (!replaceAll && p > 0) {
+            const qsizetype start = std::max<qsizetype>(0, k - p + 1);
+            replace = QStringView(work).mid(start, replacement.size()) != replacement;
+        }
+        if (replace)
+            work = work.left(k) + replacement + work.mid(k + find.size());
+        from = k + replacement.size();
+        if (from > work.size())
+            break;
+    }
+    return work;
+}
+
+TEST(SerialReplace, OnePassAgreesWithTheCopyingRule)
+{
+    const QString alphabet = u"ab\r\n&;"_qs;
+    const struct
+    {
+        QString find, repl;
+    } pairs[] = {
+        {u"\n"_qs, u"\r\n"_qs},
+        {u"&"_qs, u"&amp;"_qs},
+        {u"a"_qs, u"ba"_qs},
+        {u"ab"_qs, u"b"_qs},
+        {u"aa"_qs, u"aaa"_qs},
+        {u"\r\n"_qs, u"\n"_qs},
+        {u"a"_qs, u""_qs},
+        {u"b"_qs, u"ab"_qs},
+        {u"ab"_qs, u"xaby"_qs},
+        {u"aba"_qs, u"ab"_qs},
+    };
+    quint32 state = 12345;
+    const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int length = static_cast<int>(next() % 24);
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(next() % alphabet.size());
+        for (const auto& pair : pairs) {
+            for (const bool all : {false, true}) {
+                ASSERT_EQ(SerialReplace::ReplaceText(text, pair.find, pair.repl, all),
+                          referenceReplace(text, pair.find, pair.repl, all))
+                    << "text \"" << text.toStdString() << "\" find \"" << pair.find.toStdString() << "\" all " << all;
+            }
+        }
+    }
+}
+
+TEST(SerialReplace, ManyOccurrencesInALargeText)
+{
+    // Watch-list pages are read through this helper; 50,000 entities in a megabyte must all be replaced.
+    const QString chunk = u"0123456789&amp;"_qs;
+    const QString text = chunk.repeated(50000);
+    const QString out = SerialReplace::ReplaceText(text, u"&amp;"_qs, u"&"_qs);
+    EXPECT_EQ(out, u"0123456789&"_qs.repeated(50000));
+    EXPECT_EQ(SerialReplace::ReplaceText(out, u"&"_qs, u"&amp;"_qs), text);
+}
+
 } // namespace

@@ -181,6 +181,35 @@ TEST(RecXMLDomWrap, FilterDropsRowsWithAnEmptyGroup)
     EXPECT_TRUE(list->List(Value(Id), 0).isEmpty());
 }
 
+TEST(RecXMLDomWrap, FilterNestingIsBoundedAndLongChainsStayFlat)
+{
+    const QString leaf = u"@グループ = 'A'"_qs;
+    struct
+    {
+        const char* name;
+        QString filter;
+        bool accepted;
+    } const cases[] = {
+        // Each "(" used to cost a stack frame: a few thousand overflowed the stack.
+        {"deep parentheses", QString(5000, u'(') + leaf + QString(5000, u')'), false},
+        {"deep not(", u"not("_qs.repeated(5000) + leaf + QString(5000, u')'), false},
+        {"unclosed deep parentheses", QString(100000, u'('), false},
+        {"moderate nesting", QString(30, u'(') + leaf + QString(30, u')'), true},
+        {"long and chain", QString(leaf + u" and "_qs).repeated(20000) + leaf, true},
+        {"long or chain", QString(leaf + u" or "_qs).repeated(20000) + leaf, true},
+    };
+    for (const auto& c : cases) {
+        auto list = auctionList();
+        addRow(*list, u"g"_qs, u"A"_qs, u""_qs);
+        addRow(*list, u"e"_qs, u""_qs, u""_qs);
+        list->setFilter(c.filter);
+        const QString result = list->GetResultValueXML();
+        EXPECT_EQ(list->ErrorFlag(), !c.accepted) << c.name;
+        if (c.accepted)
+            EXPECT_EQ(idsOf(result), QStringList{u"g"_qs}) << c.name;
+    }
+}
+
 TEST(RecXMLDomWrap, ReadsRowsetsWrittenByOtherSoftware)
 {
     // Double quotes, other whitespace, extra attributes, a field without a name, a comment.

@@ -21,6 +21,11 @@ TEST(Currency, ParsesAndPrintsExactly)
         {u"0.00005"_qs, 0, u"0"_qs}, // half to even: down to 0.0000
         {u"0.00015"_qs, 2, u"0.0002"_qs}, // half to even: up to 0.0002
         {u"922337203685477.5807"_qs, 9223372036854775807LL, u"922337203685477.5807"_qs},
+        // More decimals than a 128-bit power of ten holds: the divisor used to wrap to zero (SIGFPE).
+        {u"0."_qs + QString(140, u'0'), 0, u"0"_qs},
+        {u"0."_qs + QString(42, u'0') + u"9"_qs, 0, u"0"_qs},
+        {u"-0."_qs + QString(200, u'0') + u"1"_qs, 0, u"0"_qs},
+        {u"0.00009999999999999999999999999999"_qs, 1, u"0.0001"_qs},
     };
     for (const auto& c : cases) {
         const auto cur = Currency::parse(c.text);
@@ -117,6 +122,37 @@ TEST(Decimal, ParsesExponentsAndRounds)
     EXPECT_EQ(Decimal::parse(u"0.1"_qs)->toDouble(), 0.1);
     EXPECT_FALSE(Decimal::parse(u"1e40"_qs).has_value());
     EXPECT_FALSE(Decimal::parse(u"x"_qs).has_value());
+}
+
+TEST(Decimal, ExtremeExponentsAndDigitCounts)
+{
+    struct
+    {
+        QString text;
+        std::optional<QString> value; // nullopt: refused
+    } const cases[] = {
+        // The scale used to overflow an int on the most negative exponent.
+        {u"1e-2147483648"_qs, u"0"_qs},
+        // This asked for 2^31 zeros of padding before finding the number too large.
+        {u"1e2147483647"_qs, std::nullopt},
+        {u"0e2147483647"_qs, u"0"_qs},
+        {u"1e28"_qs, u"10000000000000000000000000000"_qs},
+        {u"1e29"_qs, std::nullopt},
+        {u"1e-28"_qs, u"0.0000000000000000000000000001"_qs},
+        {u"6e-29"_qs, u"0.0000000000000000000000000001"_qs}, // the 29th decimal still rounds
+        {u"5e-29"_qs, u"0"_qs}, // half to even
+        {u"4e-29"_qs, u"0"_qs},
+        {u"1e-400"_qs, u"0"_qs},
+        // Too many digits to keep after rounding would overflow the 128-bit accumulator.
+        {QString(45, u'9') + u"e-29"_qs, std::nullopt},
+        {QString(100000, u'0') + u"1.5"_qs, u"1.5"_qs},
+    };
+    for (const auto& c : cases) {
+        const auto d = Decimal::parse(c.text);
+        ASSERT_EQ(d.has_value(), c.value.has_value()) << c.text.left(60).toStdString();
+        if (d)
+            EXPECT_EQ(d->toString(), *c.value) << c.text.left(60).toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+// The bid request text passed to the bid queue; what reads writes back the same.
+#include "engine/BidRequest.h"
+#include "fuzz/FuzzInput.h"
+
+using namespace velmoro;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto request = BidRequest::FromText(fuzz::FuzzInput(data, size).restText());
+    if (request) {
+        const auto again = BidRequest::FromText(request->ToText());
+        fuzz::check(again.has_value() && again->ToText() == request->ToText(), "a request text round-trips");
+    }
+    return 0;
+}

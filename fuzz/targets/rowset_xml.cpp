@@ -1,0 +1,30 @@
+// The rowset XML store: a stored list file read back, sorted, filtered and searched.
+#include "engine/RecXMLDomWrap.h"
+#include "fuzz/FuzzInput.h"
+
+using namespace velmoro;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quietBoxes = [] {
+        RecXMLDomWrap::setMessageBoxHandler([](const QString&) {});
+        return true;
+    }();
+    (void)quietBoxes;
+    fuzz::FuzzInput in(data, size);
+    const quint8 column = in.takeByte();
+    const QString sort = QString::fromUtf8(in.takeField());
+    const QString filter = QString::fromUtf8(in.takeField());
+    RecXMLDomWrap list;
+    list.setValueXML(in.restText());
+    list.setSort(sort);
+    list.setFilter(filter);
+    list.GetResultValueXML();
+    const int rows = std::min(list.ListCount(), 64);
+    for (int row = 0; row < rows; ++row) {
+        const Value cell = list.List(Value(column % 8), row);
+        list.SearchIndex(Value(column % 8), cell);
+    }
+    list.ValueXML();
+    return 0;
+}
