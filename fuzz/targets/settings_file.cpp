@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
+
 using namespace velmoro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -13,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The reader takes a path; one file per process, rewritten for every input.
     static const QString path
         = QDir::tempPath() + u"/velmoro-fuzz-settings-%1.ini"_qs.arg(QCoreApplication::applicationPid());
+    static const bool removedAtExit = std::atexit([] { QFile::remove(path); }) == 0;
+    (void)removedAtExit;
     fuzz::FuzzInput in(data, size);
     const QString section = QString::fromUtf8(in.takeField());
     const QString key = QString::fromUtf8(in.takeField());
