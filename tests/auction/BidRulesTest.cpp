@@ -122,7 +122,7 @@ TEST(BidDecision, AmountsAndFinalTexts)
          false,
          900000000000000,
          BidTexts::StepNextOver},
-        {"step: next overflows downwards, no bid",
+        {"step: negative price and unit never step (unreadable), even where the sum would wrap",
          u"じわじわ"_qs,
          922337203685477,
          -900000000000000,
@@ -131,7 +131,7 @@ TEST(BidDecision, AmountsAndFinalTexts)
          u"me"_qs,
          false,
          -900000000000000,
-         BidTexts::StepNextOver},
+         BidTexts::StepPriceUnreadable},
     };
     for (const auto& c : cases) {
         const BidDecision d
