@@ -1,0 +1,192 @@
+#pragma once
+
+#include "support/SiteFixture.h"
+#include "support/TempDir.h"
+#include "support/WindowTestKit.h"
+
+#include "common/IniFileControl.h"
+#include "common/TextCodec.h"
+#include "engine/AccountLogic.h"
+#include "engine/GroupingLogic.h"
+#include "engine/MainLogic.h"
+#include "engine/PanelLogic.h"
+#include "engine/ProgramContext.h"
+#include "engine/RecXMLDomWrap.h"
+#include "engine/TextEncryption.h"
+#include "framework/CorvelCoreClass.h"
+#include "framework/DataBag.h"
+#include "framework/IFAllocator.h"
+#include "framework/IFDriverAllocator.h"
+#include "framework/LogicAllocator.h"
+#include "framework/LogicManagerClass.h"
+
+#include "engine/BidQueueLogic.h"
+#include "engine/BidQueueWindow.h"
+#include "engine/FetchQueueLogic.h"
+#include "engine/FetchQueueWindow.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace velmoro::test {
+
+using namespace velmoro::testkit;
+
+inline const QString Windows[]
+    = {u"Main"_qs, u"メインパネル"_qs, u"ログ"_qs, u"グルーピング"_qs, u"ユーザー登録"_qs, u"Bidブラウザ"_qs};
+inline const QString FetchQueue = u"ヤフオク情報キュー"_qs;
+inline const QString BidQueue = u"ヤフオク入札キュー"_qs;
+
+// The main logic with its real panel, grouping and account logics, recording windows in place of every
+// window, the simulator as the site and a settings file in a scratch folder. The queues are recording
+// windows too unless realQueues is set: then the real queue windows and logics reach the simulator.
+class MainLogicTest : public SiteFixture
+{
+protected:
+    bool realQueues = false;
+
+    void SetUp() override
+    {
+        SiteFixture::SetUp();
+        ModalAnswers::install(&answers);
+        settings = folder.file(u"velmoro.ini"_qs);
+        set(u"Application Setting"_qs, u"Proxy"_qs, u"127.0.0.1:%1"_qs.arg(port()));
+        set(u"Application Setting"_qs, u"LoginID"_qs, u"alice"_qs);
+        set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"secret"_qs));
+    }
+    void TearDown() override
+    {
+        stop();
+        ModalAnswers::install(nullptr);
+        SiteFixture::TearDown();
+    }
+
+    void set(const QString& section, const QString& key, const QString& value)
+    {
+        ASSERT_TRUE(IniFileControl::SetIniValue(section, key, value, settings));
+    }
+    QString get(const QString& section, const QString& key) const
+    {
+        return IniFileControl::GetIniValue(section, key, settings);
+    }
+
+    void start()
+    {
+        program = std::make_unique<ProgramContext>(session());
+        program->settingsPath = settings;
+        core = std::make_unique<CorvelCoreClass>();
+        auto logic = std::make_shared<LogicAllocator>();
+        logic->Register(u"Main"_qs, [this] { return std::make_unique<MainLogic>(*program); });
+        logic->Register(u"メインパネル"_qs, [] { return std::make_unique<PanelLogic>(u"メインパネル"_qs, true); });
+        logic->Register(u"ログ"_qs, [] { return std::make_unique<PanelLogic>(u"ログ"_qs, false); });
+        logic->Register(u"グルーピング"_qs, [] { return std::make_unique<GroupingLogic>(); });
+        logic->Register(u"ユーザー登録"_qs, [this] { return std::make_unique<AccountLogic>(*program); });
+        auto windows = std::make_shared<IFAllocator>();
+        QStringList recorded(std::begin(Windows), std::end(Windows));
+        if (realQueues) {
+            logic->Register(FetchQueue, [this] { return std::make_unique<FetchQueueLogic>(program->access); });
+            logic->Register(BidQueue, [this] { return std::make_unique<BidQueueLogic>(program->access); });
+            windows->Register(FetchQueue, [this] { return std::make_unique<FetchQueueWindow>(session()); });
+            windows->Register(BidQueue, [this] { return std::make_unique<BidQueueWindow>(session()); });
+        } else {
+            recorded << FetchQueue << BidQueue;
+        }
+        for (const QString& keyword : recorded)
+            windows->Register(
+                keyword, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
+        core->SetLogicAllocator(logic);
+        core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+        core->SetIFAllocator(windows);
+        // Recording queue windows have no logic to load them: requests to them are what the tests look at.
+        if (!realQueues) {
+            for (const QString& queue : {FetchQueue, BidQueue})
+                core->RelayLoadInterface(QString(), queue, queue);
+        }
+        core->SendMessage(u"Main"_qs, u"開始"_qs);
+    }
+    void stop()
+    {
+        core.reset();
+        FrameworkHarness::flushDeletions();
+        program.reset();
+    }
+
+    void tick() { core->SendMessage(u"Main"_qs, u"MSGカウントダウン"_qs); }
+    void toolbar(const QString& id, qint64 limit, int lead = 15, const QString& method = u"一発"_qs, int quantity = 1)
+    {
+        core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
+        core->SendData(u"Main"_qs, u"設定価格"_qs, QString(), Value(Currency::fromYen(limit)));
+        core->SendData(u"Main"_qs, u"設定時間"_qs, QString(), Value(qint32(lead)));
+        core->SendData(u"Main"_qs, u"設定個数"_qs, QString(), Value(qint32(quantity)));
+        core->SendData(u"Main"_qs, u"OP入札方法"_qs, QString(), Value(method));
+    }
+    void registerAuction(const QString& id, qint64 limit, int lead = 15, const QString& method = u"一発"_qs)
+    {
+        toolbar(id, limit, lead, method);
+        core->SendMessage(u"Main"_qs, u"BT登録更新"_qs);
+    }
+    void result(const QString& keyword, const QString& text)
+    {
+        core->SendData(u"Main"_qs, keyword, QString(), Value(text));
+    }
+    // A fetch result as the fetch queue words it: the end is remaining seconds from now.
+    void fetched(const QString& id, qint64 price, const QString& bidders, int remaining)
+    {
+        const QDateTime end = clock().currentDateTime().addSecs(remaining);
+        result(u"Get最新情報"_qs,
+               QStringList{id,
+                           u"品 "_qs + id,
+                           u"seller"_qs,
+                           QString::number(price),
+                           bidders,
+                           u"1"_qs,
+                           u"1"_qs,
+                           u"100"_qs,
+                           u"100"_qs,
+                           u""_qs,
+                           end.toString(u"yyyy/MM/dd HH:mm:ss"_qs),
+                           u"有"_qs,
+                           u"無"_qs,
+                           QString::number(remaining),
+                           end.toString(u"yyyy/MM/dd HH:mm:ss"_qs)}
+                   .join(u"\r\n"_qs));
+    }
+
+    Value mainValue(const QString& keyword) const
+    {
+        return core->MainDataBag().value(QString(), u"Main"_qs, keyword, QString());
+    }
+    std::shared_ptr<RecXMLDomWrap> list(const QString& keyword = u"オークション入札リストXML"_qs) const
+    {
+        return std::dynamic_pointer_cast<RecXMLDomWrap>(core->LogicManager().GetListFromLogic(keyword));
+    }
+    QString cell(const QString& id, const QString& field) const
+    {
+        auto l = list();
+        const int row = l->SearchIndex(Value(u"オークションID"_qs), Value(id));
+        return row < 0 ? u"<none>"_qs : l->List(Value(field), row).toString();
+    }
+    QStringList sent(const QString& window, const QString& keyword) const
+    {
+        const QString prefix = u"window %1 data %2|"_qs.arg(window, keyword);
+        QStringList values;
+        for (const QString& line : journal) {
+            if (line.startsWith(prefix))
+                values << line.mid(line.indexOf(u'=') + 1).section(u" ("_qs, 0, 0);
+        }
+        return values;
+    }
+    QStringList fetches() const { return sent(u"ヤフオク情報キュー"_qs, u"ヤフオク情報Push"_qs); }
+    QStringList bids() const { return sent(u"ヤフオク入札キュー"_qs, u"ヤフオク入札Push"_qs); }
+    QStringList logLines() const { return sent(u"ログ"_qs, u"ログ"_qs); }
+    int signIns() const { return requested(u"/config/login"_qs).size(); }
+
+    test::TempDir folder;
+    QString settings;
+    ScriptedAnswers answers;
+    Journal journal;
+    std::unique_ptr<ProgramContext> program;
+    std::unique_ptr<CorvelCoreClass> core;
+};
+
+} // namespace velmoro::test
