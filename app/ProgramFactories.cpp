@@ -1,14 +1,6 @@
 #include "ProgramFactories.h"
 
-#include "engine/AccountLogic.h"
-#include "engine/BidQueueLogic.h"
-#include "engine/BidQueueWindow.h"
-#include "engine/FetchQueueLogic.h"
-#include "engine/FetchQueueWindow.h"
-#include "engine/GroupingLogic.h"
-#include "engine/MainLogic.h"
-#include "engine/PanelLogic.h"
-#include "engine/ProgramContext.h"
+#include "engine/ProgramLogics.h"
 #include "framework/IFAllocator.h"
 #include "framework/LogicAllocator.h"
 
@@ -16,27 +8,13 @@ namespace velmoro::ProgramFactories {
 
 std::shared_ptr<LogicAllocator> Logic(ProgramContext& program)
 {
-    auto logic = std::make_shared<LogicAllocator>();
-    logic->Register(QStringLiteral("Main"), [&program] { return std::make_unique<MainLogic>(program); });
-    logic->Register(QStringLiteral("メインパネル"),
-                    [] { return std::make_unique<PanelLogic>(QStringLiteral("メインパネル"), true); });
-    logic->Register(QStringLiteral("ログ"), [] { return std::make_unique<PanelLogic>(QStringLiteral("ログ"), false); });
-    logic->Register(QStringLiteral("グルーピング"), [] { return std::make_unique<GroupingLogic>(); });
-    logic->Register(QStringLiteral("ユーザー登録"), [&program] { return std::make_unique<AccountLogic>(program); });
-    logic->Register(QStringLiteral("ヤフオク情報キュー"),
-                    [&program] { return std::make_unique<FetchQueueLogic>(program.access); });
-    logic->Register(QStringLiteral("ヤフオク入札キュー"),
-                    [&program] { return std::make_unique<BidQueueLogic>(program.access); });
-    return logic;
+    return ProgramLogics::All(program);
 }
 
 std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program)
 {
     auto windows = std::make_shared<IFAllocator>();
-    windows->Register(QStringLiteral("ヤフオク情報キュー"),
-                      [&program] { return std::make_unique<FetchQueueWindow>(program.session); });
-    windows->Register(QStringLiteral("ヤフオク入札キュー"),
-                      [&program] { return std::make_unique<BidQueueWindow>(program.session); });
+    ProgramLogics::RegisterQueueWindows(*windows, program);
     return windows;
 }
 

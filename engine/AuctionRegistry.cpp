@@ -12,6 +12,8 @@
 #include "engine/RowCells.h"
 #include "framework/LogicManagerBridge.h"
 
+#include <QHash>
+
 namespace velmoro {
 
 namespace C = AuctionColumns;
@@ -51,8 +53,15 @@ void AuctionRegistry::Load()
     auto list = m_main.auctionList();
     if (!list)
         return;
+    const QString path = m_main.text(QStringLiteral("設定パス"));
     QStringList keys, values;
-    IniFileControl::GetIniSection(QStringLiteral("AuctionID"), m_main.text(QStringLiteral("設定パス")), keys, values);
+    IniFileControl::GetIniSection(QStringLiteral("AuctionID"), path, keys, values);
+    // The groups in one read: a read per registration would parse the whole file a thousand times.
+    QHash<QString, QString> groups;
+    QStringList groupKeys, groupValues;
+    IniFileControl::GetIniSection(QStringLiteral("Grouping"), path, groupKeys, groupValues);
+    for (qsizetype i = groupKeys.size() - 1; i >= 0; --i) // the first of equal keys wins, as a single read gives
+        groups.insert(groupKeys.at(i).toCaseFolded(), groupValues.at(i));
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (keys.at(i).isEmpty())
             continue;
@@ -75,7 +84,7 @@ void AuctionRegistry::Load()
         if (ok && quantity >= -32768 && quantity <= 32767)
             row.set(C::Quantity, Value::integer(static_cast<qint16>(quantity)));
         row.set(C::Method, Value(parts.size() > 3 ? parts.at(3) : QStringLiteral("一発")));
-        row.set(C::Group, Value(m_main.setting(QStringLiteral("Grouping"), keys.at(i)).trimmed()));
+        row.set(C::Group, Value(groups.value(keys.at(i).toCaseFolded()).trimmed()));
     }
     announce();
 }

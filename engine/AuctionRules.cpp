@@ -35,8 +35,27 @@ QString PriceState(Currency price, Currency limit, const QString& bidders, const
     return State::PriceOver;
 }
 
+bool IsSettledForTick(const QString& state)
+{
+    return state == State::AwaitingFetch || state == State::Bidding || state == State::Won || state == State::Ended;
+}
+
+TickTime::TickTime(const QDateTime& now)
+    : m_now(now)
+    , m_nowText(TimeText(now))
+{
+}
+
+const QString& TickTime::momentText(int leadSeconds) const
+{
+    auto found = m_moments.constFind(leadSeconds);
+    if (found == m_moments.cend())
+        found = m_moments.insert(leadSeconds, TimeText(m_now.addSecs(leadSeconds)));
+    return *found;
+}
+
 TickAction
-DecideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, const std::function<bool()>& groupFull)
+DecideTick(const RowFacts& row, const TickTime& now, const QString& loginId, const std::function<bool()>& groupFull)
 {
     TickAction action;
     const QString& s = row.state;
@@ -44,16 +63,15 @@ DecideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, co
         action.kind = TickAction::FirstFetch;
         return action;
     }
-    if (s == State::AwaitingFetch || s == State::Bidding || s == State::Won || s == State::Ended)
+    if (IsSettledForTick(s))
         return action;
-    const QString nowText = TimeText(now);
-    if (!row.endTime.isEmpty() && row.endTime > nowText) {
+    if (!row.endTime.isEmpty() && row.endTime > now.nowText()) {
         if (!row.group.isEmpty() && groupFull()) {
             if (s != State::Leading && s != State::Unneeded)
                 action.kind = TickAction::MarkUnneeded;
             return action;
         }
-        const QString moment = TimeText(now.addSecs(row.leadSeconds));
+        const QString& moment = now.momentText(row.leadSeconds);
         if (row.endTime <= moment && row.remainingSeconds > 0 && s == State::Waiting && row.limit > Currency()
             && row.bidFlag == 0) {
             action.kind = TickAction::Bid;

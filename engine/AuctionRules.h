@@ -3,6 +3,7 @@
 #include "framework/Currency.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -66,9 +67,33 @@ struct TickAction
     bool logGroupLimit = false; // Refetch of an "不要" row that had a limit
 };
 
+// A row waiting for a fetch or a bid, or ended: the tick leaves it alone.
+bool IsSettledForTick(const QString& state);
+
+// "Now" for one tick over every row: the time texts rows are compared with, each made once (a time
+// with a zone costs a zone look-up every time it is moved).
+class TickTime
+{
+public:
+    explicit TickTime(const QDateTime& now);
+    const QString& nowText() const { return m_nowText; }
+    // Now plus leadSeconds.
+    const QString& momentText(int leadSeconds) const;
+
+private:
+    QDateTime m_now;
+    QString m_nowText;
+    mutable QHash<int, QString> m_moments;
+};
+
 // groupFull is asked only for a running, grouped row (it costs a list walk).
 TickAction
-DecideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, const std::function<bool()>& groupFull);
+DecideTick(const RowFacts& row, const TickTime& now, const QString& loginId, const std::function<bool()>& groupFull);
+inline TickAction
+DecideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, const std::function<bool()>& groupFull)
+{
+    return DecideTick(row, TickTime(now), loginId, groupFull);
+}
 
 // The fifteen lines of "Get最新情報".
 struct LatestInfo

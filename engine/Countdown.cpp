@@ -35,14 +35,17 @@ void Countdown::Tick()
     auto list = m_main.auctionList();
     if (!list)
         return;
-    const QDateTime now = Clock::now();
+    const AuctionRules::TickTime now(Clock::now());
     const QString loginId = m_main.text(QStringLiteral("LoginID"));
     GroupCounts groups(m_main);
     for (int index = 0; index < list->ListCount(); ++index) {
         RowCells row(*list, index);
-        const QString id = row.text(C::AuctionId);
         AuctionRules::RowFacts facts;
         facts.state = row.text(C::State);
+        // Rows waiting for the site or ended have nothing to decide: spare them the cell reads.
+        if (AuctionRules::IsSettledForTick(facts.state))
+            continue;
+        const QString id = row.text(C::AuctionId);
         facts.endTime = row.text(C::EndTime);
         facts.limit = row.get(C::Limit).toCurrency();
         facts.leadSeconds = row.get(C::LeadSeconds).toLong();

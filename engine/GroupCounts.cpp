@@ -151,22 +151,29 @@ bool GroupCounts::IsFull(const QString& group, const QString& auctionId) const
     const int remaining = count(group, PurchaseField) - count(group, WonField);
     if (remaining <= 0)
         return true;
+    const QStringList& holders = placeHolders().value(group);
+    const qsizetype holding = holders.size() - holders.count(auctionId);
+    return holding >= remaining;
+}
+
+const QHash<QString, QStringList>& GroupCounts::placeHolders() const
+{
+    // The grouping list is a snapshot that changes only at announcements: one walk serves every row
+    // the countdown asks about in one tick.
+    if (m_holders)
+        return *m_holders;
+    m_holders.emplace();
     auto grouped = m_main.groupingList();
     if (!grouped)
-        return false;
-    int holding = 0;
+        return *m_holders;
     for (int index = 0; index < grouped->ListCount(); ++index) {
         const RowCells row(*grouped, index);
-        if (row.text(C::Group) != group || row.text(C::AuctionId) == auctionId)
-            continue;
         const QString state = row.text(C::State);
         if (state.isEmpty() || state == S::AwaitingFetch || state == S::Leading || state == S::Bidding
-            || state == S::Won) {
-            if (++holding >= remaining)
-                return true;
-        }
+            || state == S::Won)
+            (*m_holders)[row.text(C::Group)].append(row.text(C::AuctionId));
     }
-    return false;
+    return *m_holders;
 }
 
 } // namespace velmoro

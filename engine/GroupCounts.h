@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace velmoro {
 
@@ -25,8 +29,11 @@ public:
 private:
     void setCount(const QString& group, const char16_t* field, const QString& settingsKey, int count);
     int count(const QString& group, const char16_t* field) const;
+    // Group → IDs of the auctions that hold one of its places, from the grouping list.
+    const QHash<QString, QStringList>& placeHolders() const;
 
     MainArea& m_main;
+    mutable std::optional<QHash<QString, QStringList>> m_holders;
 };
 
 } // namespace velmoro

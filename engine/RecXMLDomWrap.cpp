@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 
+#include <cstring>
 #include <sstream>
 
 namespace velmoro {
@@ -102,6 +103,7 @@ void RecXMLDomWrap::loadEmpty()
     m_doc->load_string(emptyDocumentText().toUtf8().constData(), ParseFlags);
     m_fieldNames.clear();
     m_fieldTypes.clear();
+    m_fieldCache.clear();
     reindexRows();
 }
 
@@ -155,6 +157,7 @@ void RecXMLDomWrap::setValueXML(const QString& xml)
         return;
     m_fieldNames.clear();
     m_fieldTypes.clear();
+    m_fieldCache.clear();
     m_rows.clear();
     if (xml.isEmpty()) {
         loadEmpty();
@@ -206,6 +209,17 @@ void RecXMLDomWrap::setFilter(const QString& expression)
 }
 
 RecXMLDomWrap::Field RecXMLDomWrap::resolveField(const Value& field) const
+{
+    if (field.type() != Value::Type::String)
+        return resolveFieldUncached(field);
+    const QString key = field.toString();
+    auto found = m_fieldCache.constFind(key);
+    if (found == m_fieldCache.cend()) // a copy of its own: the name may borrow the caller's characters
+        found = m_fieldCache.insert(QString(key.constData(), key.size()), resolveFieldUncached(field));
+    return *found;
+}
+
+RecXMLDomWrap::Field RecXMLDomWrap::resolveFieldUncached(const Value& field) const
 {
     Field f;
     bool numeric = field.isNumeric();
@@ -265,8 +279,9 @@ Value RecXMLDomWrap::List(const Value& field, int row)
     const pugi::xml_attribute attr = m_rows[static_cast<size_t>(row)].attribute(f.name.constData());
     if (!attr)
         return {};
-    const QString text
-        = SerialReplace::ReplaceText(QString::fromUtf8(attr.value()), QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QString text = QString::fromUtf8(attr.value());
+    if (std::strchr(attr.value(), '\n'))
+        text = SerialReplace::ReplaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n"));
     return convertFieldValue(f.type, text);
 }
 
@@ -354,6 +369,7 @@ void RecXMLDomWrap::AddField(const QString& name, int type, int stringSize)
         fail("AddField: ", QStringLiteral("more than 255 fields"));
         return;
     }
+    m_fieldCache.clear();
     m_fieldNames.append(name);
     m_fieldTypes.append(QString());
     const int number = static_cast<int>(m_fieldNames.size());

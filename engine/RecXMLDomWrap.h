@@ -2,6 +2,7 @@
 
 #include "framework/SharedList.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -68,6 +69,7 @@ private:
     };
 
     Field resolveField(const velmoro::Value& field) const;
+    Field resolveFieldUncached(const velmoro::Value& field) const;
     bool isNumericField(const QString& type) const { return !type.isEmpty() && type != u"string"; }
     static velmoro::Value convertFieldValue(const QString& type, const QString& text);
     void fail(const char* prefix, const QString& why);
@@ -83,6 +85,8 @@ private:
     std::vector<pugi::xml_node> m_rows;
     QStringList m_fieldNames;
     QStringList m_fieldTypes;
+    // Field names already resolved: the countdown reads about ten cells of every row each second.
+    mutable QHash<QString, Field> m_fieldCache;
     QString m_sort;
     QString m_filter;
     bool m_tabFix = true;

@@ -6,24 +6,15 @@
 
 #include "common/IniFileControl.h"
 #include "common/TextCodec.h"
-#include "engine/AccountLogic.h"
-#include "engine/GroupingLogic.h"
-#include "engine/MainLogic.h"
-#include "engine/PanelLogic.h"
 #include "engine/ProgramContext.h"
+#include "engine/ProgramLogics.h"
 #include "engine/RecXMLDomWrap.h"
 #include "engine/TextEncryption.h"
 #include "framework/CorvelCoreClass.h"
 #include "framework/DataBag.h"
 #include "framework/IFAllocator.h"
 #include "framework/IFDriverAllocator.h"
-#include "framework/LogicAllocator.h"
 #include "framework/LogicManagerClass.h"
-
-#include "engine/BidQueueLogic.h"
-#include "engine/BidQueueWindow.h"
-#include "engine/FetchQueueLogic.h"
-#include "engine/FetchQueueWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +30,7 @@ inline const QString BidQueue = u"ヤフオク入札キュー"_qs;
 
 // The main logic with its real panel, grouping and account logics, recording windows in place of every
 // window, the simulator as the site and a settings file in a scratch folder. The queues are recording
-// windows too unless realQueues is set: then the real queue windows and logics reach the simulator.
+// windows too unless realQueues is set: then the real queue windows reach the simulator.
 class MainLogicTest : public SiteFixture
 {
 protected:
@@ -75,33 +66,18 @@ protected:
         program = std::make_unique<ProgramContext>(session());
         program->settingsPath = settings;
         core = std::make_unique<CorvelCoreClass>();
-        auto logic = std::make_shared<LogicAllocator>();
-        logic->Register(u"Main"_qs, [this] { return std::make_unique<MainLogic>(*program); });
-        logic->Register(u"メインパネル"_qs, [] { return std::make_unique<PanelLogic>(u"メインパネル"_qs, true); });
-        logic->Register(u"ログ"_qs, [] { return std::make_unique<PanelLogic>(u"ログ"_qs, false); });
-        logic->Register(u"グルーピング"_qs, [] { return std::make_unique<GroupingLogic>(); });
-        logic->Register(u"ユーザー登録"_qs, [this] { return std::make_unique<AccountLogic>(*program); });
         auto windows = std::make_shared<IFAllocator>();
         QStringList recorded(std::begin(Windows), std::end(Windows));
-        if (realQueues) {
-            logic->Register(FetchQueue, [this] { return std::make_unique<FetchQueueLogic>(program->access); });
-            logic->Register(BidQueue, [this] { return std::make_unique<BidQueueLogic>(program->access); });
-            windows->Register(FetchQueue, [this] { return std::make_unique<FetchQueueWindow>(session()); });
-            windows->Register(BidQueue, [this] { return std::make_unique<BidQueueWindow>(session()); });
-        } else {
-            recorded << FetchQueue << BidQueue;
-        }
+        if (realQueues)
+            ProgramLogics::RegisterQueueWindows(*windows, *program);
+        else
+            recorded << FetchQueue << BidQueue; // requests to them are what the tests look at
         for (const QString& keyword : recorded)
             windows->Register(
                 keyword, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
-        core->SetLogicAllocator(logic);
+        core->SetLogicAllocator(ProgramLogics::All(*program));
         core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
         core->SetIFAllocator(windows);
-        // Recording queue windows have no logic to load them: requests to them are what the tests look at.
-        if (!realQueues) {
-            for (const QString& queue : {FetchQueue, BidQueue})
-                core->RelayLoadInterface(QString(), queue, queue);
-        }
         core->SendMessage(u"Main"_qs, u"開始"_qs);
     }
     void stop()

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "auction/AuctionSession.h"
-#include "common/Clock.h"
-#include "tools/sitesim/HttpServer.h"
-#include "tools/sitesim/Simulator.h"
+#include "support/SimulatedSite.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +17,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    sitesim::Simulator& simulator() { return *m_simulator; }
+    sitesim::Simulator& simulator() const { return m_site->simulator(); }
     sitesim::Auction& auction(const QString& id);
-    quint16 port() const { return m_server->port(); }
+    quint16 port() const { return m_site->port(); }
     ManualClock& clock() { return m_clock; }
-    AuctionSession& session() { return *m_session; }
+    AuctionSession& session() { return m_site->session(); }
 
     // Signs in through the real sign-in worker and keeps the jar in the session, as the program does.
     bool signIn(const QString& id, const QString& password);
@@ -34,9 +31,7 @@ protected:
 
 private:
     ManualClock m_clock{QDateTime(QDate(2024, 3, 10), QTime(12, 0, 0))};
-    std::unique_ptr<sitesim::Simulator> m_simulator;
-    std::unique_ptr<sitesim::HttpServer> m_server;
-    std::unique_ptr<AuctionSession> m_session;
+    std::unique_ptr<SimulatedSite> m_site;
 };
 
 } // namespace velmoro::test
