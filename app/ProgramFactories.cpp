@@ -1,8 +1,10 @@
 #include "ProgramFactories.h"
 
+#include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
 #include "framework/IFAllocator.h"
 #include "framework/LogicAllocator.h"
+#include "windows/MainWindow.h"
 
 namespace velmoro::ProgramFactories {
 
@@ -15,6 +17,9 @@ std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program)
 {
     auto windows = std::make_shared<IFAllocator>();
     ProgramLogics::RegisterQueueWindows(*windows, program);
+    windows->Register(QStringLiteral("Main"), [&program] {
+        return std::make_unique<MainWindow>([&program] { return program.countdownSeconds; }, program.settingsPath);
+    });
     return windows;
 }
 

@@ -2,7 +2,7 @@
 
 #include "common/IniFileControl.h"
 #include "engine/ProgramContext.h"
-#include "engine/TextEncryption.h"
+#include "common/TextEncryption.h"
 #include "framework/VBFormDriverExp.h"
 
 #include <QApplication>

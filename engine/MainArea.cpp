@@ -6,7 +6,7 @@
 #include "engine/AuctionRules.h"
 #include "engine/ProgramContext.h"
 #include "engine/RecXMLDomWrap.h"
-#include "engine/TextEncryption.h"
+#include "common/TextEncryption.h"
 #include "framework/LogicManagerBridge.h"
 #include "framework/VBFormDriverExp.h"
 

@@ -10,7 +10,7 @@
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
 #include "engine/ProgramContext.h"
-#include "engine/TextEncryption.h"
+#include "common/TextEncryption.h"
 #include "framework/AppPath.h"
 #include "framework/VBFormDriverExp.h"
 

@@ -1,5 +1,5 @@
 // The stored password form read from the settings; what decodes encodes back to the same text.
-#include "engine/TextEncryption.h"
+#include "common/TextEncryption.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace velmoro;

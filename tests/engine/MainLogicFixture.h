@@ -9,7 +9,7 @@
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
 #include "engine/RecXMLDomWrap.h"
-#include "engine/TextEncryption.h"
+#include "common/TextEncryption.h"
 #include "framework/CorvelCoreClass.h"
 #include "framework/DataBag.h"
 #include "framework/IFAllocator.h"

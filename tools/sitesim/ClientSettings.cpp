@@ -1,11 +1,47 @@
 #include "ClientSettings.h"
 
 #include "common/IniFileControl.h"
+#include "common/TextEncryption.h"
 
 namespace velmoro::sitesim::ClientSettings {
 
-bool Write(const QString& iniPath, const HostNames& hosts, quint16 port)
+namespace {
+
+bool writeClient(const QString& iniPath, const Scenario& scenario)
 {
+    const ClientSpec& client = scenario.client;
+    const QString app = QStringLiteral("Application Setting");
+    bool ok = true;
+    if (!client.account.isEmpty() && IniFileControl::GetIniValue(app, QStringLiteral("LoginID"), iniPath).isEmpty()) {
+        for (const AccountSpec& account : scenario.accounts) {
+            if (account.id != client.account)
+                continue;
+            ok = IniFileControl::SetIniValue(app, QStringLiteral("LoginID"), account.id, iniPath) && ok;
+            ok = IniFileControl::SetIniValue(
+                     app, QStringLiteral("EncodedPasswd"), TextEncryption::EncodePassword(account.password), iniPath)
+                && ok;
+        }
+    }
+    QStringList keys, values;
+    IniFileControl::GetIniSection(QStringLiteral("AuctionID"), iniPath, keys, values);
+    if (!keys.isEmpty())
+        return ok;
+    const std::pair<QString, const QList<QPair<QString, QString>>*> sections[]
+        = {{QStringLiteral("AuctionID"), &client.registrations},
+           {QStringLiteral("Grouping"), &client.groups},
+           {QStringLiteral("Grouping Count"), &client.groupCounts}};
+    for (const auto& [section, entries] : sections) {
+        for (const auto& [key, value] : *entries)
+            ok = IniFileControl::SetIniValue(section, key, value, iniPath) && ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool Write(const QString& iniPath, const Scenario& scenario, quint16 port)
+{
+    const HostNames& hosts = scenario.hosts;
     const QString direct = QStringLiteral("http://127.0.0.1:%1").arg(port);
     const QList<std::pair<QString, QString>> entries{
         {QStringLiteral("Auction"), QStringLiteral("http://") + hosts.auction},
@@ -18,11 +54,12 @@ bool Write(const QString& iniPath, const HostNames& hosts, quint16 port)
     bool ok = true;
     for (const auto& [key, value] : entries)
         ok = IniFileControl::SetIniValue(QStringLiteral("Hosts"), key, value, iniPath) && ok;
-    return IniFileControl::SetIniValue(QStringLiteral("Application Setting"),
-                                       QStringLiteral("Proxy"),
-                                       QStringLiteral("127.0.0.1:%1").arg(port),
-                                       iniPath)
+    ok = IniFileControl::SetIniValue(QStringLiteral("Application Setting"),
+                                     QStringLiteral("Proxy"),
+                                     QStringLiteral("127.0.0.1:%1").arg(port),
+                                     iniPath)
         && ok;
+    return writeClient(iniPath, scenario) && ok;
 }
 
 } // namespace velmoro::sitesim::ClientSettings

@@ -5,6 +5,7 @@
 #include "tools/sitesim/PageCharset.h"
 
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <optional>
@@ -80,6 +81,17 @@ struct UpdateSpec
     QStringList extraLines;
 };
 
+// What "--client-settings" puts into a Velmoro settings file besides the hosts: a signed-in account
+// and auctions already registered, so the program starts bidding without any typing. Entries the
+// file already has are kept.
+struct ClientSpec
+{
+    QString account; // an account of the scenario; "" writes none
+    QList<QPair<QString, QString>> registrations; // auction ID, "limit,seconds,quantity,method,"
+    QList<QPair<QString, QString>> groups; // auction ID, group letter
+    QList<QPair<QString, QString>> groupCounts; // "A" (purchase count) or "Aw" (won count), count
+};
+
 struct Scenario
 {
     QString name;
@@ -92,6 +104,7 @@ struct Scenario
     QList<AuctionSpec> auctions;
     UpdateSpec update;
     QList<Fault> faults;
+    ClientSpec client;
 };
 
 } // namespace velmoro::sitesim

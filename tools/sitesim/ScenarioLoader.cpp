@@ -104,7 +104,8 @@ Parsed<Scenario> ScenarioLoader::fromObject(const QJsonObject& json)
                                     u"accounts"_s,
                                     u"auctions"_s,
                                     u"update"_s,
-                                    u"faults"_s},
+                                    u"faults"_s,
+                                    u"client"_s},
                                    u"scenario"_s);
         !error.isEmpty())
         return Parsed<Scenario>::fail(error);
@@ -163,7 +164,46 @@ Parsed<Scenario> ScenarioLoader::fromObject(const QJsonObject& json)
             return Parsed<Scenario>::fail(u"faults: "_s + parsed.error);
         scenario.faults.append(*parsed.value);
     }
+    if (json.contains(u"client")) {
+        const auto parsed = client(json.value(u"client").toObject(), scenario);
+        if (!parsed)
+            return Parsed<Scenario>::fail(u"client: "_s + parsed.error);
+        scenario.client = *parsed.value;
+    }
     return Parsed<Scenario>::ok(scenario);
+}
+
+Parsed<ClientSpec> ScenarioLoader::client(const QJsonObject& json, const Scenario& scenario)
+{
+    if (QString error = unknownKey(json, {u"account"_s, u"register"_s, u"groups"_s, u"groupCounts"_s}, u"client"_s);
+        !error.isEmpty())
+        return Parsed<ClientSpec>::fail(error);
+    ClientSpec client;
+    client.account = json.value(u"account").toString();
+    if (!client.account.isEmpty()
+        && std::none_of(scenario.accounts.cbegin(), scenario.accounts.cend(), [&](const AccountSpec& a) {
+               return a.id == client.account;
+           }))
+        return Parsed<ClientSpec>::fail(u"unknown account "_s + client.account);
+    const auto pairs = [](const QJsonValue& value) {
+        QList<QPair<QString, QString>> list;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            list.append(
+                {it.key(), it.value().isDouble() ? QString::number(it.value().toInt()) : it.value().toString()});
+        return list;
+    };
+    // Registrations keep the order they are written in: the program loads them in file order.
+    for (const QJsonValue& item : json.value(u"register").toArray()) {
+        const QJsonArray entry = item.toArray();
+        if (entry.size() != 2 || !entry.at(0).isString() || !entry.at(1).isString())
+            return Parsed<ClientSpec>::fail(
+                u"register holds [\"auction ID\", \"limit,seconds,quantity,method,\"] pairs"_s);
+        client.registrations.append({entry.at(0).toString(), entry.at(1).toString()});
+    }
+    client.groups = pairs(json.value(u"groups"));
+    client.groupCounts = pairs(json.value(u"groupCounts"));
+    return Parsed<ClientSpec>::ok(client);
 }
 
 Parsed<AccountSpec> ScenarioLoader::account(const QJsonObject& json)

@@ -19,6 +19,7 @@ public:
     static Parsed<UpdateSpec> update(const QJsonObject& json);
     static Parsed<RivalSpec> rival(const QJsonObject& json);
     static Parsed<AccountSpec> account(const QJsonObject& json);
+    static Parsed<ClientSpec> client(const QJsonObject& json, const Scenario& scenario);
     // One auction entry; an entry with "count" above 1 stands for that many copies.
     static Parsed<QList<AuctionSpec>> auctions(const QJsonObject& json);
     static std::optional<MarkerStyle> markersFromName(const QString& name);

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         }
     }
     if (parser.isSet(clientOption)
-        && !ClientSettings::Write(parser.value(clientOption), scenario.value->hosts, server.port())) {
+        && !ClientSettings::Write(parser.value(clientOption), *scenario.value, server.port())) {
         err << "velmoro-sitesim: cannot write the client settings " << parser.value(clientOption) << '\n';
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "engine/TextEncryption.h"
+#include "common/TextEncryption.h"
 
 #include <QSet>
 

@@ -1,0 +1,176 @@
+#include "MainToolbar.h"
+
+#include "controls/Button.h"
+#include "controls/NormalLabel.h"
+#include "controls/NumericInputBox.h"
+#include "controls/NumericRefBox.h"
+#include "controls/OptionButton.h"
+#include "controls/OptionGroup.h"
+#include "controls/SelectButton.h"
+#include "controls/SeparateLine.h"
+#include "controls/StringInputBox.h"
+#include "controls/StringRefBox.h"
+#include "framework/Twips.h"
+#include "framework/Value.h"
+
+namespace velmoro {
+
+namespace {
+
+QRect pixels(QRect twips)
+{
+    return QRect(Twips::toPixels(twips.x()),
+                 Twips::toPixels(twips.y()),
+                 Twips::toPixels(twips.width()),
+                 Twips::toPixels(twips.height()));
+}
+
+template <typename Control>
+Control* placed(Control* control, const QString& name, QRect twips)
+{
+    control->setObjectName(name);
+    control->setGeometry(pixels(twips));
+    return control;
+}
+
+constexpr quint32 DarkBlue = 12582912; // 0x00BBGGRR
+
+} // namespace
+
+MainToolbar::MainToolbar(QWidget* parent)
+    : QWidget(parent)
+    , m_topLine(new SeparateLine(this))
+    , m_bottomLine(new SeparateLine(this))
+{
+    setObjectName(QStringLiteral("UCToolbar1"));
+    setFixedHeight(Twips::toPixels(HeightTwips));
+
+    m_panelMenu = placed(new OptionGroup(this), QStringLiteral("OPメニュー"), QRect(120, 90, 1350, 1710));
+    m_panelMenu->setGdSpecialEffect(8);
+    const struct
+    {
+        const char16_t* name;
+        const char16_t* caption;
+        const char16_t* value;
+        int top;
+    } panels[] = {{u"SelectButton1", u"メイン", u"メインパネル", 75},
+                  {u"SelectButton3", u"Bidブラウザ", u"Bidブラウザ", 465},
+                  {u"SelectButton2", u"入札ログ", u"ログ", 855},
+                  {u"SelectButton4", u"グルーピング", u"グルーピング", 1245}};
+    for (const auto& panel : panels) {
+        auto* button
+            = placed(new SelectButton(m_panelMenu), QString::fromUtf16(panel.name), QRect(75, panel.top, 1185, 360));
+        button->setCaption(QString::fromUtf16(panel.caption));
+        button->setSelectedValue(QString::fromUtf16(panel.value));
+    }
+
+    // The login line.
+    addLabel(QStringLiteral("NormalLabel9"), QStringLiteral("ログインID"), QRect(1905, 225, 780, 180));
+    m_loginId = addTextDisplay(QStringLiteral("TXLoginID"), QRect(2760, 135, 1305, 345), true);
+    addLabel(QStringLiteral("NormalLabel10"), QStringLiteral("ログイン状況"), QRect(4170, 240, 975, 180));
+    m_loginState = addTextDisplay(QStringLiteral("TXログイン状況"), QRect(5220, 135, 855, 345), true);
+    addButton(QStringLiteral("BT再ログイン"), QStringLiteral("再ログイン"), QRect(6135, 135, 1110, 360));
+    addButton(QStringLiteral("BT掃除"), QStringLiteral("掃除"), QRect(7785, 135, 780, 360));
+    addButton(QStringLiteral("BT最新情報取得"), QStringLiteral("最新情報取得"), QRect(8625, 135, 1485, 360));
+    addButton(QStringLiteral("BTすべて最新取得"), QStringLiteral("すべて最新取得"), QRect(10170, 135, 1485, 360));
+
+    // The auction entry line.
+    addLabel(QStringLiteral("NormalLabel2"), QStringLiteral("オークションID"), QRect(1605, 675, 1095, 180));
+    m_auctionId = placed(new StringInputBox(this), QStringLiteral("TBオークションID"), QRect(2775, 585, 1290, 345));
+    m_auctionId->setGdMaxLength(10);
+    m_auctionId->setGdIMEType(1);
+    m_auctionId->setGdLimitMode(true);
+    m_auctionId->setGdLimitNumeric(true);
+    m_auctionId->setGdLimitAlphaL(true);
+    m_auctionId->setGdLimitAlphaS(true);
+    addLabel(QStringLiteral("NormalLabel5"), QStringLiteral("価格"), QRect(4170, 675, 360, 180));
+    m_limit = addNumberInput(QStringLiteral("TB設定価格"), QRect(4590, 585, 1170, 345), 7, 0, 9999999);
+    addLabel(QStringLiteral("NormalLabel4"), QStringLiteral("個数"), QRect(5865, 675, 360, 180));
+    m_quantity = addNumberInput(QStringLiteral("TB設定個数"), QRect(6285, 585, 390, 345), 3, 1, 999);
+    m_quantity->setValue(Value::integer(1));
+    addLabel(QStringLiteral("NormalLabel1"), QStringLiteral("時間"), QRect(6795, 675, 360, 180));
+    m_leadSeconds = addNumberInput(QStringLiteral("TB設定時間"), QRect(7215, 585, 570, 345), 4, 3, 9999);
+    m_leadSeconds->setValue(Value::integer(15));
+    addLabel(QStringLiteral("NormalLabel3"), QStringLiteral("秒前"), QRect(7845, 675, 360, 180));
+    addLabel(QStringLiteral("NormalLabel14"), QStringLiteral("方法"), QRect(8325, 675, 360, 180));
+    m_method = placed(new OptionGroup(this), QStringLiteral("OP入札方法"), QRect(8760, 570, 1740, 375));
+    auto* oneShot = placed(new OptionButton(m_method), QStringLiteral("OB一発"), QRect(60, 45, 675, 300));
+    oneShot->setCaption(QStringLiteral("一発"));
+    oneShot->setSelectedValue(QStringLiteral("一発"));
+    m_stepMethod = placed(new OptionButton(m_method), QStringLiteral("OBじわじわ"), QRect(765, 45, 945, 300));
+    m_stepMethod->setCaption(QStringLiteral("じわじわ"));
+    m_stepMethod->setSelectedValue(QStringLiteral("じわじわ"));
+    addButton(QStringLiteral("BT登録更新"), QStringLiteral("登録/更新"), QRect(10635, 585, 1020, 360))
+        ->setGdForeColor(DarkBlue);
+
+    // The item line.
+    addLabel(QStringLiteral("NormalLabel12"), QStringLiteral("品名"), QRect(2325, 1110, 360, 180));
+    m_title = addTextDisplay(QStringLiteral("TX品名"), QRect(2775, 1020, 7725, 345), false);
+    addButton(QStringLiteral("BT削除"), QStringLiteral("削除"), QRect(10635, 990, 1020, 360));
+    addLabel(QStringLiteral("NormalLabel7"), QStringLiteral("現在の価格"), QRect(1785, 1500, 900, 180));
+    m_price = addNumberDisplay(QStringLiteral("TX現在の価格"), QRect(2775, 1425, 1170, 345));
+    addLabel(QStringLiteral("NormalLabel6"), QStringLiteral("自延"), QRect(4110, 1500, 360, 180));
+    m_autoExtension = addTextDisplay(QStringLiteral("TX自動延長"), QRect(4530, 1425, 375, 345), true);
+    addLabel(QStringLiteral("NormalLabel15"), QStringLiteral("最落"), QRect(5010, 1500, 360, 180));
+    m_reserve = addTextDisplay(QStringLiteral("TX最低落札価格"), QRect(5430, 1425, 375, 345), true);
+    addLabel(QStringLiteral("NormalLabel8"), QStringLiteral("単位"), QRect(5925, 1500, 360, 180));
+    m_bidUnit = addNumberDisplay(QStringLiteral("TX入札単位"), QRect(6345, 1425, 720, 345));
+    addLabel(QStringLiteral("NormalLabel11"), QStringLiteral("終了時間"), QRect(7230, 1515, 720, 180));
+    m_endTime = addTextDisplay(QStringLiteral("TX終了時間"), QRect(8025, 1425, 2475, 345), true);
+    addButton(QStringLiteral("BTHP"), QStringLiteral("HP"), QRect(10635, 1395, 1020, 360));
+
+    addLabel(QStringLiteral("NormalLabel13"), QStringLiteral("現在時間"), QRect(12945, 750, 720, 180));
+    m_currentTime = addTextDisplay(QStringLiteral("TX現在時間"), QRect(12015, 990, 2595, 345), true);
+}
+
+QList<Button*> MainToolbar::buttons() const
+{
+    return findChildren<Button*>(Qt::FindDirectChildrenOnly);
+}
+
+Button* MainToolbar::addButton(const QString& name, const QString& caption, QRect twips)
+{
+    auto* button = placed(new Button(this), name, twips);
+    button->setCaption(caption);
+    return button;
+}
+
+void MainToolbar::addLabel(const QString& name, const QString& text, QRect twips)
+{
+    auto* label = placed(new NormalLabel(this), name, twips);
+    label->setGdText(text);
+}
+
+StringRefBox* MainToolbar::addTextDisplay(const QString& name, QRect twips, bool centred)
+{
+    auto* box = placed(new StringRefBox(this), name, twips);
+    if (centred)
+        box->setGdTextAlign(2);
+    return box;
+}
+
+NumericRefBox* MainToolbar::addNumberDisplay(const QString& name, QRect twips)
+{
+    return placed(new NumericRefBox(this), name, twips);
+}
+
+NumericInputBox* MainToolbar::addNumberInput(const QString& name, QRect twips, int digits, int minimum, int maximum)
+{
+    auto* box = placed(new NumericInputBox(this), name, twips);
+    box->setGdCommaDisplay(false);
+    box->setGdIntPartLength(digits);
+    box->setGdMinLimit(Value::integer(minimum));
+    box->setGdMaxLimit(Value::integer(maximum));
+    return box;
+}
+
+void MainToolbar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (window() && window()->isMinimized())
+        return;
+    m_topLine->setGeometry(0, 0, width(), m_topLine->height());
+    m_bottomLine->setGeometry(0, height() - 2, width(), m_bottomLine->height());
+}
+
+} // namespace velmoro

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QWidget>
+
+namespace velmoro {
+
+class Button;
+class NumericInputBox;
+class NumericRefBox;
+class OptionButton;
+class OptionGroup;
+class SeparateLine;
+class StringInputBox;
+class StringRefBox;
+
+// The strip across the top of the main window: the panel selector, the login line, the auction entry
+// line and the item line. It only builds and places the controls; the main window wires them.
+class MainToolbar : public QWidget
+{
+    Q_OBJECT
+public:
+    // The design height in twips.
+    static constexpr int HeightTwips = 1875;
+
+    explicit MainToolbar(QWidget* parent = nullptr);
+
+    OptionGroup* panelMenu() const { return m_panelMenu; }
+    StringRefBox* loginId() const { return m_loginId; }
+    StringRefBox* loginState() const { return m_loginState; }
+    StringInputBox* auctionId() const { return m_auctionId; }
+    NumericInputBox* limit() const { return m_limit; }
+    NumericInputBox* quantity() const { return m_quantity; }
+    NumericInputBox* leadSeconds() const { return m_leadSeconds; }
+    OptionGroup* method() const { return m_method; }
+    OptionButton* stepMethod() const { return m_stepMethod; }
+    StringRefBox* title() const { return m_title; }
+    NumericRefBox* price() const { return m_price; }
+    StringRefBox* autoExtension() const { return m_autoExtension; }
+    StringRefBox* reserve() const { return m_reserve; }
+    NumericRefBox* bidUnit() const { return m_bidUnit; }
+    StringRefBox* endTime() const { return m_endTime; }
+    StringRefBox* currentTime() const { return m_currentTime; }
+    // The buttons, each named like the message it sends.
+    QList<Button*> buttons() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Button* addButton(const QString& name, const QString& caption, QRect twips);
+    void addLabel(const QString& name, const QString& text, QRect twips);
+    StringRefBox* addTextDisplay(const QString& name, QRect twips, bool centred);
+    NumericRefBox* addNumberDisplay(const QString& name, QRect twips);
+    NumericInputBox* addNumberInput(const QString& name, QRect twips, int digits, int minimum, int maximum);
+
+    SeparateLine* m_topLine;
+    SeparateLine* m_bottomLine;
+    OptionGroup* m_panelMenu;
+    StringRefBox* m_loginId;
+    StringRefBox* m_loginState;
+    StringInputBox* m_auctionId;
+    NumericInputBox* m_limit;
+    NumericInputBox* m_quantity;
+    NumericInputBox* m_leadSeconds;
+    OptionGroup* m_method;
+    OptionButton* m_stepMethod;
+    StringRefBox* m_title;
+    NumericRefBox* m_price;
+    StringRefBox* m_autoExtension;
+    StringRefBox* m_reserve;
+    NumericRefBox* m_bidUnit;
+    StringRefBox* m_endTime;
+    StringRefBox* m_currentTime;
+};
+
+} // namespace velmoro

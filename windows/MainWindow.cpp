@@ -1,0 +1,229 @@
+#include "MainWindow.h"
+
+#include "MainToolbar.h"
+#include "Statusbar.h"
+
+#include "common/IniFileControl.h"
+#include "controls/Button.h"
+#include "controls/NumericInputBox.h"
+#include "controls/NumericRefBox.h"
+#include "controls/OptionButton.h"
+#include "controls/OptionGroup.h"
+#include "controls/StringInputBox.h"
+#include "controls/StringRefBox.h"
+#include "framework/FormBridge.h"
+#include "framework/Twips.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace velmoro {
+
+namespace {
+const QString GeometrySection = QStringLiteral("Window");
+const QString GeometryKey = QStringLiteral("MainGeometry");
+} // namespace
+
+MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPath)
+    : m_countdownSeconds(std::move(countdownSeconds))
+    , m_settingsPath(std::move(settingsPath))
+    , m_bridge(new FormBridge(this))
+    , m_panels(new QMdiArea)
+    , m_toolbar(new MainToolbar)
+    , m_statusbar(new Statusbar)
+{
+    setObjectName(QStringLiteral("FMain"));
+    m_bridge->SetFormDesignType(FormBridge::FrameWindow);
+    m_bridge->SetDefaultVisible(false);
+    setWindowTitle(TitleText(VELMORO_VERSION_MAJOR, VELMORO_VERSION_MINOR, VELMORO_VERSION_PATCH));
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(Twips::toPixels(11835), Twips::toPixels(6930));
+    m_panels->setBackground(palette().brush(QPalette::Dark));
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_panels, 1);
+    layout->addWidget(m_statusbar);
+    setCentralWidget(central);
+
+    buildMenus();
+    wireToolbar();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &MainWindow::tick);
+    connect(m_bridge, &FormBridge::DataReceive, this, &MainWindow::onData);
+    connect(m_bridge, &FormBridge::MessageReceive, this, &MainWindow::onMessage);
+    restoreWindowGeometry();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::TitleText(int major, int minor, int revision)
+{
+    return QStringLiteral("Velmoro - ヤフーオークション自動入札システム Ver%1.%2%3")
+        .arg(major)
+        .arg(minor)
+        .arg(revision);
+}
+
+void MainWindow::buildMenus()
+{
+    const auto item = [this](QMenu* menu, const QString& name, const QString& text, const QString& message) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, message] { m_bridge->SendMessage(message); });
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    item(file, QStringLiteral("mnuFileExit"), QStringLiteral("終了(&X)"), QStringLiteral("CANCEL"));
+    QMenu* setting = menuBar()->addMenu(QStringLiteral("設定(&Y)"));
+    setting->setObjectName(QStringLiteral("mnuSetting"));
+    item(setting,
+         QStringLiteral("mnuUserAcception"),
+         QStringLiteral("アカウント設定/ユーザー登録(&U)"),
+         QStringLiteral("BTユーザー登録"));
+    QMenu* control = menuBar()->addMenu(QStringLiteral("操作(&T)"));
+    control->setObjectName(QStringLiteral("mnuControl"));
+    item(control,
+         QStringLiteral("mnuImportWatchList"),
+         QStringLiteral("ウォッチリストの取り込み(&W)"),
+         QStringLiteral("BTウォッチリスト取り込み"));
+}
+
+void MainWindow::wireToolbar()
+{
+    for (Button* button : m_toolbar->buttons()) {
+        connect(button, &Button::Click, this, [this, button] { m_bridge->SendMessage(button->objectName()); });
+    }
+    OptionGroup* menu = m_toolbar->panelMenu();
+    connect(menu, &OptionGroup::Click, this, [this, menu] {
+        m_bridge->SendData(QStringLiteral("OPメニュー"), Value(menu->value()));
+    });
+    OptionGroup* method = m_toolbar->method();
+    connect(method, &OptionGroup::Click, this, [this, method] {
+        m_bridge->SendData(QStringLiteral("OP入札方法"), Value(method->value()));
+    });
+    StringInputBox* id = m_toolbar->auctionId();
+    connect(id, &StringInputBox::UpdateByUser, this, [this, id] {
+        m_bridge->SendData(QStringLiteral("オークションID"), Value(id->value()));
+        m_bridge->SendMessage(QStringLiteral("MSGオークションID変更"));
+    });
+    const std::pair<NumericInputBox*, QString> numbers[] = {{m_toolbar->limit(), QStringLiteral("設定価格")},
+                                                            {m_toolbar->quantity(), QStringLiteral("設定個数")},
+                                                            {m_toolbar->leadSeconds(), QStringLiteral("設定時間")}};
+    for (const auto& [box, keyword] : numbers) {
+        connect(box, &NumericInputBox::UpdateByUser, this, [this, box, keyword] {
+            m_bridge->SendData(keyword, box->value());
+        });
+    }
+}
+
+void MainWindow::onData(const QString& keyword, const QString&, const Value& value)
+{
+    MainToolbar& t = *m_toolbar;
+    const QString text = value.toString();
+    if (keyword == u"LoginID")
+        t.loginId()->setValue(text);
+    else if (keyword == u"ログイン状況")
+        t.loginState()->setValue(text);
+    else if (keyword == u"OPメニュー")
+        t.panelMenu()->setValue(text);
+    else if (keyword == u"現在時間")
+        t.currentTime()->setValue(text);
+    else if (keyword == u"オークションID")
+        t.auctionId()->setValue(text);
+    else if (keyword == u"品名")
+        t.title()->setValue(text);
+    else if (keyword == u"現在の価格")
+        t.price()->setValue(value);
+    else if (keyword == u"OBじわじわEnabled")
+        t.stepMethod()->setGdEnabled(value.toBool());
+    else if (keyword == u"自動延長")
+        t.autoExtension()->setValue(text);
+    else if (keyword == u"最低落札価格")
+        t.reserve()->setValue(text);
+    else if (keyword == u"入札単位")
+        t.bidUnit()->setValue(value);
+    else if (keyword == u"終了時間")
+        t.endTime()->setValue(text);
+    else if (keyword == u"設定価格")
+        t.limit()->setValue(value);
+    else if (keyword == u"設定個数")
+        t.quantity()->setValue(value);
+    else if (keyword == u"設定時間")
+        t.leadSeconds()->setValue(value);
+    else if (keyword == u"OP入札方法")
+        t.method()->setValue(text);
+    else if (keyword == u"StatusMessage")
+        m_statusbar->setStatusMessage(text);
+}
+
+void MainWindow::onMessage(const QString& message)
+{
+    if (message == u"DB_ACCESS_START_KEY") {
+        // The strip shows that the site is being reached while sign-in, look-ups and imports run.
+        m_statusbar->AccessAnimationStart();
+    } else if (message == u"DB_ACCESS_END_KEY") {
+        QCoreApplication::processEvents();
+        m_statusbar->AccessAnimationStop();
+    } else if (message == u"タイマーON") {
+        const int seconds = m_countdownSeconds ? m_countdownSeconds() : 0;
+        m_timerOn = seconds > 0;
+        if (m_timerOn) {
+            m_timer.setInterval(seconds * 1000);
+            m_timer.start();
+        }
+    } else if (message == u"タイマーOFF") {
+        m_timerOn = false;
+        m_timer.stop();
+    }
+}
+
+void MainWindow::tick()
+{
+    // Off while the tick runs: a slow tick delays the next one instead of overlapping it.
+    m_timer.stop();
+    m_bridge->SendMessage(QStringLiteral("MSGカウントダウン"));
+    if (m_timerOn)
+        m_timer.start();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return;
+    m_bridge->SendData(QStringLiteral("Left"), Value::integer(0));
+    m_bridge->SendData(QStringLiteral("Top"), Value::integer(0));
+    m_bridge->SendData(QStringLiteral("Width"), Value::single(float(Twips::fromPixels(width()))));
+    m_bridge->SendData(QStringLiteral("Height"), Value::single(float(Twips::fromPixels(height()))));
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    saveWindowGeometry();
+    QMainWindow::hideEvent(event);
+}
+
+void MainWindow::restoreWindowGeometry()
+{
+    if (m_settingsPath.isEmpty())
+        return;
+    const QString saved = IniFileControl::GetIniValue(GeometrySection, GeometryKey, m_settingsPath);
+    if (!saved.isEmpty())
+        restoreGeometry(QByteArray::fromBase64(saved.toLatin1()));
+}
+
+void MainWindow::saveWindowGeometry() const
+{
+    if (m_settingsPath.isEmpty() || !isVisible())
+        return;
+    IniFileControl::SetIniValue(
+        GeometrySection, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()), m_settingsPath);
+}
+
+} // namespace velmoro

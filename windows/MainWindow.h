@@ -1,0 +1,63 @@
+#pragma once
+
+#include "framework/Value.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+
+class QMdiArea;
+
+namespace velmoro {
+
+class FormBridge;
+class MainToolbar;
+class Statusbar;
+
+// The program's frame: the panels open inside it, the toolbar edits the auction to register, the
+// status bar tells what the program is doing, and its timer drives the countdown.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int MinimumWidth = 800;
+    static constexpr int MinimumHeight = 600;
+
+    // countdownSeconds: the interval "タイマーON" starts the timer with. settingsPath: where the window
+    // keeps its geometry between runs ("" keeps nothing).
+    MainWindow(std::function<int()> countdownSeconds, QString settingsPath);
+    ~MainWindow() override;
+
+    static QString TitleText(int major, int minor, int revision);
+
+    FormBridge* Bridge() const { return m_bridge; }
+    MainToolbar* toolbar() const { return m_toolbar; }
+    Statusbar* statusbar() const { return m_statusbar; }
+    QMdiArea* panelArea() const { return m_panels; }
+    const QTimer& countdownTimer() const { return m_timer; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildMenus();
+    void wireToolbar();
+    void onData(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
+    void onMessage(const QString& message);
+    void tick();
+    void restoreWindowGeometry();
+    void saveWindowGeometry() const;
+
+    std::function<int()> m_countdownSeconds;
+    QString m_settingsPath;
+    FormBridge* m_bridge;
+    QMdiArea* m_panels;
+    MainToolbar* m_toolbar;
+    Statusbar* m_statusbar;
+    QTimer m_timer;
+    bool m_timerOn = false;
+};
+
+} // namespace velmoro
