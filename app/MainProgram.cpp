@@ -23,19 +23,26 @@ std::unique_ptr<ProgramContext> programContext;
 std::unique_ptr<CorvelCoreClass> programCore;
 } // namespace
 
-void Main()
+void Main(const QString& settingsPath)
 {
     NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
     RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
-    programSession = std::make_unique<AuctionSession>(
-        SiteHosts::fromSettings(AppPath::GetAppPath() + QStringLiteral("velmoro.ini")));
+    const QString settings
+        = settingsPath.isEmpty() ? AppPath::GetAppPath() + QStringLiteral("velmoro.ini") : settingsPath;
+    programSession = std::make_unique<AuctionSession>(SiteHosts::fromSettings(settings));
     programContext = std::make_unique<ProgramContext>(*programSession);
-    programContext->settingsPath = AppPath::GetAppPath() + QStringLiteral("velmoro.ini");
+    programContext->settingsPath = settings;
     programCore = std::make_unique<CorvelCoreClass>();
     programCore->SetLogicAllocator(ProgramFactories::Logic(*programContext));
     programCore->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
     programCore->SetIFAllocator(ProgramFactories::Interfaces(*programContext));
     programCore->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
+}
+
+void EndWithoutAsking()
+{
+    if (programCore)
+        programCore->SendMessage(QStringLiteral("Main"), QStringLiteral("ENDYes"));
 }
 
 void Shutdown()

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QString>
+
 namespace velmoro {
 
 // The main program's start: builds the core with the program's factories and sends the first
 // message. The core it builds is the one program-wide object that outlives every window.
 namespace MainProgram {
 
-void Main();
+// settingsPath: the settings file to use; "" is "velmoro.ini" beside the program.
+void Main(const QString& settingsPath);
+// Signs out, saves and closes every window without asking, as a confirmed exit does.
+void EndWithoutAsking();
 void Shutdown();
 
 } // namespace MainProgram

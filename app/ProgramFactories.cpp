@@ -6,6 +6,8 @@
 #include "framework/LogicAllocator.h"
 #include "windows/MainWindow.h"
 
+#include <QApplication>
+
 namespace velmoro::ProgramFactories {
 
 std::shared_ptr<LogicAllocator> Logic(ProgramContext& program)
@@ -18,7 +20,11 @@ std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program)
     auto windows = std::make_shared<IFAllocator>();
     ProgramLogics::RegisterQueueWindows(*windows, program);
     windows->Register(QStringLiteral("Main"), [&program] {
-        return std::make_unique<MainWindow>([&program] { return program.countdownSeconds; }, program.settingsPath);
+        auto window
+            = std::make_unique<MainWindow>([&program] { return program.countdownSeconds; }, program.settingsPath);
+        // Only a confirmed exit unloads the main window: the program ends with it.
+        QObject::connect(window.get(), &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return window;
     });
     return windows;
 }

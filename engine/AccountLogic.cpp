@@ -1,8 +1,8 @@
 #include "AccountLogic.h"
 
 #include "common/IniFileControl.h"
-#include "engine/ProgramContext.h"
 #include "common/TextEncryption.h"
+#include "engine/ProgramContext.h"
 #include "framework/VBFormDriverExp.h"
 
 #include <QApplication>

@@ -27,7 +27,13 @@ FetchQueueWindow::~FetchQueueWindow() = default;
 QString FetchQueueWindow::ResultText(const ItemInfo& info)
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("有") : QStringLiteral("無"); };
-    const QString end = Clock::now().addSecs(info.remainingSeconds).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    // The site ends auctions on a whole second and counts the seconds left down to whole seconds, so
+    // the end is the first whole second at or after now + remaining. Cutting the fraction off instead
+    // would put the end up to a second early, and every bid that much earlier than the user chose.
+    QDateTime endTime = Clock::now().addSecs(info.remainingSeconds);
+    if (const int ms = endTime.time().msec(); ms != 0)
+        endTime = endTime.addMSecs(1000 - ms);
+    const QString end = endTime.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     return QStringList{info.auctionId,
                        info.title,
                        info.seller,

@@ -2,11 +2,12 @@
 
 #include "common/Clock.h"
 #include "common/IniFileControl.h"
+#include "common/TextEncryption.h"
 #include "engine/AuctionColumns.h"
 #include "engine/AuctionRules.h"
+#include "engine/BidLog.h"
 #include "engine/ProgramContext.h"
 #include "engine/RecXMLDomWrap.h"
-#include "common/TextEncryption.h"
 #include "framework/LogicManagerBridge.h"
 #include "framework/VBFormDriverExp.h"
 
@@ -18,7 +19,6 @@ namespace velmoro {
 Q_LOGGING_CATEGORY(lcMain, "velmoro.main")
 
 namespace {
-const QString LogArea = QStringLiteral("ログ");
 
 struct Registration
 {
@@ -86,7 +86,7 @@ void MainArea::msgBox(const QString& keyword, const QString& buttons, const QStr
 
 void MainArea::log(const QString& line)
 {
-    windowData(LogArea, LogArea, Value(line));
+    BidLog::Append(m_lmb, line);
 }
 
 void MainArea::beep()

@@ -2,13 +2,13 @@
 
 #include "common/Clock.h"
 #include "engine/AccessIndicator.h"
+#include "engine/BidLog.h"
 #include "framework/VBFormDriverExp.h"
 
 namespace velmoro {
 
 namespace {
 const QString MainArea = QStringLiteral("Main");
-const QString LogArea = QStringLiteral("ログ");
 } // namespace
 
 QueueLogic::QueueLogic(Words words, AccessIndicator& access)
@@ -45,7 +45,7 @@ void QueueLogic::logError()
     const QString line = Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u" (エラー)"
         + LMB.value(QStringLiteral("対象オークションID")).toString() + m_words.logText
         + LMB.value(QStringLiteral("対象ErrorMessage")).toString();
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdData(QStringLiteral("ログ"), QString(), Value(line)), LogArea, LogArea);
+    BidLog::Append(LMB, line);
 }
 
 } // namespace velmoro

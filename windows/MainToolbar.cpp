@@ -84,13 +84,11 @@ MainToolbar::MainToolbar(QWidget* parent)
     m_auctionId->setGdLimitAlphaL(true);
     m_auctionId->setGdLimitAlphaS(true);
     addLabel(QStringLiteral("NormalLabel5"), QStringLiteral("価格"), QRect(4170, 675, 360, 180));
-    m_limit = addNumberInput(QStringLiteral("TB設定価格"), QRect(4590, 585, 1170, 345), 7, 0, 9999999);
+    m_limit = addNumberInput(QStringLiteral("TB設定価格"), QRect(4590, 585, 1170, 345), 7, 0, 9999999, 0);
     addLabel(QStringLiteral("NormalLabel4"), QStringLiteral("個数"), QRect(5865, 675, 360, 180));
-    m_quantity = addNumberInput(QStringLiteral("TB設定個数"), QRect(6285, 585, 390, 345), 3, 1, 999);
-    m_quantity->setValue(Value::integer(1));
+    m_quantity = addNumberInput(QStringLiteral("TB設定個数"), QRect(6285, 585, 390, 345), 3, 1, 999, 1);
     addLabel(QStringLiteral("NormalLabel1"), QStringLiteral("時間"), QRect(6795, 675, 360, 180));
-    m_leadSeconds = addNumberInput(QStringLiteral("TB設定時間"), QRect(7215, 585, 570, 345), 4, 3, 9999);
-    m_leadSeconds->setValue(Value::integer(15));
+    m_leadSeconds = addNumberInput(QStringLiteral("TB設定時間"), QRect(7215, 585, 570, 345), 4, 3, 9999, 15);
     addLabel(QStringLiteral("NormalLabel3"), QStringLiteral("秒前"), QRect(7845, 675, 360, 180));
     addLabel(QStringLiteral("NormalLabel14"), QStringLiteral("方法"), QRect(8325, 675, 360, 180));
     m_method = placed(new OptionGroup(this), QStringLiteral("OP入札方法"), QRect(8760, 570, 1740, 375));
@@ -154,13 +152,15 @@ NumericRefBox* MainToolbar::addNumberDisplay(const QString& name, QRect twips)
     return placed(new NumericRefBox(this), name, twips);
 }
 
-NumericInputBox* MainToolbar::addNumberInput(const QString& name, QRect twips, int digits, int minimum, int maximum)
+NumericInputBox*
+MainToolbar::addNumberInput(const QString& name, QRect twips, int digits, int minimum, int maximum, int initial)
 {
     auto* box = placed(new NumericInputBox(this), name, twips);
     box->setGdCommaDisplay(false);
     box->setGdIntPartLength(digits);
-    box->setGdMinLimit(Value::integer(minimum));
-    box->setGdMaxLimit(Value::integer(maximum));
+    box->setValue(Value(qint32(initial)));
+    box->setGdMaxLimit(Value(qint32(maximum)));
+    box->setGdMinLimit(Value(qint32(minimum)));
     return box;
 }
 

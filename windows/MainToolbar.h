@@ -51,7 +51,8 @@ private:
     void addLabel(const QString& name, const QString& text, QRect twips);
     StringRefBox* addTextDisplay(const QString& name, QRect twips, bool centred);
     NumericRefBox* addNumberDisplay(const QString& name, QRect twips);
-    NumericInputBox* addNumberInput(const QString& name, QRect twips, int digits, int minimum, int maximum);
+    NumericInputBox*
+    addNumberInput(const QString& name, QRect twips, int digits, int minimum, int maximum, int initial);
 
     SeparateLine* m_topLine;
     SeparateLine* m_bottomLine;

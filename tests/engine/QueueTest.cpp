@@ -4,6 +4,8 @@
 #include "engine/AccessIndicator.h"
 
 #include "auction/BidTexts.h"
+#include "auction/ItemInfo.h"
+#include "common/Clock.h"
 #include "engine/BidQueue.h"
 #include "engine/BidQueueLogic.h"
 #include "engine/BidQueueWindow.h"
@@ -82,6 +84,33 @@ TEST(Queues, SlotPool)
     EXPECT_EQ(slots.GetFreeFlag(), 2);
     slots.ReturnFlag(7); // no such slot: nothing happens
     EXPECT_EQ(slots.GetFreeFlag(), -1);
+}
+
+// The site counts the seconds left down to whole seconds and ends on a whole second: the end the
+// fetch reports is the first whole second at or after now + remaining, never a second early.
+TEST(FetchResult, TheEndIsTheWholeSecondTheRemainingTimeLeadsTo)
+{
+    const struct
+    {
+        QTime now;
+        qint32 remaining;
+        const char* end;
+    } cases[] = {
+        {QTime(12, 0, 0, 0), 15, "2024/03/10 12:00:15"}, // now on the second
+        {QTime(12, 0, 0, 300), 14, "2024/03/10 12:00:15"}, // the site floored 14.7 s
+        {QTime(12, 0, 59, 999), 0, "2024/03/10 12:01:00"},
+    };
+    for (const auto& c : cases) {
+        velmoro::ManualClock clock(QDateTime(QDate(2024, 3, 10), c.now));
+        velmoro::Clock::install(&clock);
+        velmoro::ItemInfo info;
+        info.auctionId = u"b1"_qs;
+        info.remainingSeconds = c.remaining;
+        const QStringList lines = velmoro::FetchQueueWindow::ResultText(info).split(u"\r\n"_qs);
+        velmoro::Clock::install(nullptr);
+        ASSERT_EQ(lines.size(), 15);
+        EXPECT_EQ(lines.at(14), QString::fromLatin1(c.end)) << c.now.toString().toStdString();
+    }
 }
 
 // The queue windows and logics in the real framework against the simulator, with recording windows and

@@ -11,6 +11,9 @@ Auction::Auction(AuctionSpec spec, const QDateTime& scenarioStart)
     , m_end(scenarioStart.addSecs(m_spec.endsIn))
     , m_rivalDone(m_spec.rivals.size(), false)
 {
+    // Like the real site, auctions end on a whole second: the next one, never before endsIn.
+    if (const int ms = m_end.time().msec(); ms != 0)
+        m_end = m_end.addMSecs(1000 - ms);
 }
 
 void Auction::advanceTo(const QDateTime& now)

@@ -72,6 +72,12 @@ int main(int argc, char** argv)
         err << "velmoro-sitesim: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << '\n';
         return 1;
     }
+    if (parser.isSet(clientOption)
+        && !ClientSettings::Write(parser.value(clientOption), *scenario.value, server.port())) {
+        err << "velmoro-sitesim: cannot write the client settings " << parser.value(clientOption) << '\n';
+        return 1;
+    }
+    // The port file comes last: scripts take it as the sign that everything is ready.
     if (parser.isSet(portFileOption)) {
         QFile file(parser.value(portFileOption));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -79,11 +85,6 @@ int main(int argc, char** argv)
             err << "velmoro-sitesim: cannot write " << file.fileName() << ": " << file.errorString() << '\n';
             return 1;
         }
-    }
-    if (parser.isSet(clientOption)
-        && !ClientSettings::Write(parser.value(clientOption), *scenario.value, server.port())) {
-        err << "velmoro-sitesim: cannot write the client settings " << parser.value(clientOption) << '\n';
-        return 1;
     }
     out << "velmoro-sitesim listening on 127.0.0.1:" << server.port() << '\n';
     out << "scenario \"" << scenario.value->name << "\"; control host " << scenario.value->hosts.control << '\n';

@@ -1,0 +1,21 @@
+#include "BidLog.h"
+
+#include "framework/LogicManagerBridge.h"
+#include "framework/VBFormDriverExp.h"
+
+#include <QLoggingCategory>
+
+namespace velmoro::BidLog {
+
+namespace {
+Q_LOGGING_CATEGORY(lcBidLog, "velmoro.bidlog")
+const QString LogArea = QStringLiteral("ログ");
+} // namespace
+
+void Append(LogicManagerBridge& lmb, const QString& line)
+{
+    qCInfo(lcBidLog).noquote() << line;
+    lmb.SendIFCommand(VBFormDriverExp::IFCmdData(LogArea, QString(), Value(line)), LogArea, LogArea);
+}
+
+} // namespace velmoro::BidLog
