@@ -6,10 +6,10 @@
 
 #include "common/IniFileControl.h"
 #include "common/TextCodec.h"
+#include "common/TextEncryption.h"
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
 #include "engine/RecXMLDomWrap.h"
-#include "common/TextEncryption.h"
 #include "framework/CorvelCoreClass.h"
 #include "framework/DataBag.h"
 #include "framework/IFAllocator.h"
@@ -35,6 +35,9 @@ class MainLogicTest : public SiteFixture
 {
 protected:
     bool realQueues = false;
+    // Windows a derived fixture registers itself in registerRealWindows instead of recording ones.
+    QStringList realWindows;
+    virtual void registerRealWindows(IFAllocator&) { }
 
     void SetUp() override
     {
@@ -72,9 +75,13 @@ protected:
             ProgramLogics::RegisterQueueWindows(*windows, *program);
         else
             recorded << FetchQueue << BidQueue; // requests to them are what the tests look at
-        for (const QString& keyword : recorded)
-            windows->Register(
-                keyword, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
+        registerRealWindows(*windows);
+        for (const QString& keyword : recorded) {
+            if (!realWindows.contains(keyword))
+                windows->Register(keyword, [this] {
+                    return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false);
+                });
+        }
         core->SetLogicAllocator(ProgramLogics::All(*program));
         core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
         core->SetIFAllocator(windows);

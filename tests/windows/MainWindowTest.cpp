@@ -1,0 +1,251 @@
+#include "engine/MainLogicFixture.h"
+
+#include "controls/Button.h"
+#include "controls/ChoiceButton.h"
+#include "controls/NumericInputBox.h"
+#include "controls/NumericRefBox.h"
+#include "controls/OptionButton.h"
+#include "controls/OptionGroup.h"
+#include "controls/StringInputBox.h"
+#include "controls/StringRefBox.h"
+#include "framework/Twips.h"
+#include "framework/VBFormDriverExp.h"
+#include "windows/MainToolbar.h"
+#include "windows/MainWindow.h"
+#include "windows/Statusbar.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velmoro;
+using namespace velmoro::testkit;
+
+namespace {
+
+// The real main window on the real main logic, signed in to the simulator; the panels are recording
+// windows. Each test drives the window as a user would.
+class MainWindowTest : public test::MainLogicTest
+{
+protected:
+    void SetUp() override
+    {
+        MainLogicTest::SetUp();
+        realWindows << u"Main"_qs;
+    }
+    void registerRealWindows(IFAllocator& windows) override
+    {
+        windows.Register(u"Main"_qs, [this] {
+            return std::make_unique<MainWindow>([this] { return program->countdownSeconds; }, settings);
+        });
+    }
+    void open()
+    {
+        start();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<MainWindow*>(widget))
+                window = found;
+        }
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+    }
+    MainToolbar& bar() const { return *window->toolbar(); }
+    void click(const QString& buttonName)
+    {
+        auto* button = bar().findChild<Button*>(buttonName);
+        ASSERT_NE(button, nullptr) << buttonName.toStdString();
+        QTest::mouseClick(button->innerButton(), Qt::LeftButton);
+    }
+    // Types into a box and leaves it with Tab, as a user moves on to the next field.
+    void type(InputBoxBase* box, const QString& text)
+    {
+        box->textField()->setFocus();
+        box->textField()->selectAll();
+        QTest::keyClicks(box->textField(), text);
+        QTest::keyClick(box->textField(), Qt::Key_Tab);
+    }
+    void choose(OptionGroup* group, const QString& objectName)
+    {
+        auto* choice = group->findChild<ChoiceButton*>(objectName);
+        ASSERT_NE(choice, nullptr) << objectName.toStdString();
+        QTest::mouseClick(choice->innerButton(), Qt::LeftButton);
+    }
+    bool panelShown(const QString& area) const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<TestWindow*>(widget);
+            if (panel && panel->Bridge()->AreaKeyword() == area)
+                return panel->isVisible();
+        }
+        return false;
+    }
+
+    MainWindow* window = nullptr;
+};
+
+TEST_F(MainWindowTest, TypingAnIdFillsTheItemLineAndRegisteringAddsTheRow)
+{
+    open();
+    EXPECT_EQ(bar().loginState()->value(), u"成功"_qs);
+    EXPECT_EQ(bar().loginId()->value(), u"alice"_qs);
+    type(bar().auctionId(), u"s100000001"_qs);
+    EXPECT_EQ(bar().title()->value(), u"テスト品 シフトJIS"_qs);
+    EXPECT_EQ(bar().price()->value().toString(), u"1000"_qs);
+    EXPECT_EQ(bar().bidUnit()->value().toString(), u"100"_qs);
+    EXPECT_FALSE(bar().endTime()->value().isEmpty());
+
+    type(bar().limit(), u"1500"_qs);
+    type(bar().leadSeconds(), u"20"_qs);
+    choose(bar().method(), u"OBじわじわ"_qs);
+    click(u"BT登録更新"_qs);
+    EXPECT_EQ(get(u"AuctionID"_qs, u"s100000001"_qs), u"1500,20,1,じわじわ,"_qs);
+    EXPECT_EQ(cell(u"s100000001"_qs, u"Disp設定時間"_qs), u"20秒前"_qs);
+    EXPECT_FALSE(sent(u"メインパネル"_qs, u"オークション入札リストXML"_qs).isEmpty());
+
+    // The next tick fetches it: the state shows in the list.
+    tick();
+    EXPECT_EQ(cell(u"s100000001"_qs, u"状態"_qs), u"取得待ち"_qs);
+
+    // Choosing the row in the list fills the toolbar with its settings; 削除 removes it.
+    type(bar().auctionId(), u"e100000002"_qs);
+    core->SendData(u"Main"_qs, u"オークション入札リスト"_qs, QString(), Value(u"s100000001"_qs));
+    EXPECT_EQ(bar().auctionId()->value(), u"s100000001"_qs);
+    EXPECT_EQ(bar().limit()->value().toString(), u"1500"_qs);
+    EXPECT_EQ(bar().method()->value(), u"じわじわ"_qs);
+    click(u"BT削除"_qs);
+    EXPECT_EQ(cell(u"s100000001"_qs, u"状態"_qs), u"<none>"_qs);
+    EXPECT_EQ(get(u"AuctionID"_qs, u"s100000001"_qs), u""_qs);
+}
+
+TEST_F(MainWindowTest, CleaningAsksFirstAndRemovesOnlyEndedRows)
+{
+    open();
+    for (const QString& id : {u"s100000001"_qs, u"e100000002"_qs}) {
+        type(bar().auctionId(), id);
+        type(bar().limit(), u"1500"_qs);
+        click(u"BT登録更新"_qs);
+    }
+    list()->SetList(Value(u"状態"_qs), 0, Value(u"終了"_qs));
+    answers.queued.push_back(u"No"_qs);
+    click(u"BT掃除"_qs);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked.back().text, u"終了済みの項目をリストから削除します。よろしいですか？"_qs);
+    EXPECT_EQ(list()->ListCount(), 2);
+    answers.queued.push_back(u"Yes"_qs);
+    answers.queued.push_back(u"OK"_qs); // told that it is done
+    click(u"BT掃除"_qs);
+    EXPECT_EQ(answers.asked.back().title, u"掃除完了の確認"_qs);
+    EXPECT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(cell(u"e100000002"_qs, u"状態"_qs), u""_qs);
+}
+
+TEST_F(MainWindowTest, ThePanelSelectorShowsOnePanelAtATime)
+{
+    open();
+    EXPECT_TRUE(panelShown(u"メインパネル"_qs));
+    choose(bar().panelMenu(), u"SelectButton2"_qs); // 入札ログ
+    EXPECT_TRUE(panelShown(u"ログ"_qs));
+    EXPECT_FALSE(panelShown(u"メインパネル"_qs));
+    EXPECT_FALSE(panelShown(u"グルーピング"_qs));
+    choose(bar().panelMenu(), u"SelectButton4"_qs); // グルーピング
+    EXPECT_TRUE(panelShown(u"グルーピング"_qs));
+    EXPECT_FALSE(panelShown(u"ログ"_qs));
+    EXPECT_EQ(bar().panelMenu()->value(), u"グルーピング"_qs);
+}
+
+TEST_F(MainWindowTest, AFailedSignInShowsFailureAndSignInAgainRecovers)
+{
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"wrong"_qs));
+    open();
+    EXPECT_EQ(bar().loginState()->value(), u"失敗"_qs);
+    // The user puts the right password on the site's side of things: the account now takes "wrong".
+    simulator().state().house.account(u"alice"_qs)->password = u"wrong"_qs;
+    click(u"BT再ログイン"_qs);
+    EXPECT_EQ(bar().loginState()->value(), u"成功"_qs);
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndNoKeepsEverythingRunning)
+{
+    open();
+    answers.queued.push_back(u"No"_qs);
+    window->close();
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked.back().text, u"終了してもよろしいですか？"_qs);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->countdownTimer().isActive());
+    // The menu's 終了 asks the same; Yes signs out and ends.
+    const int signIns = requested(u"/config/login"_qs).size();
+    answers.queued.push_back(u"Yes"_qs);
+    QPointer<MainWindow> alive(window);
+    window->findChild<QAction*>(u"mnuFileExit"_qs)->trigger();
+    FrameworkHarness::flushDeletions();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_GT(requested(u"/config/login"_qs).size(), signIns); // the sign-out
+}
+
+TEST_F(MainWindowTest, TheCountdownTicksAtTheIntervalAndShowsTheTime)
+{
+    set(u"Application Setting"_qs, u"Reflesh"_qs, u"1"_qs);
+    open();
+    EXPECT_EQ(window->countdownTimer().interval(), 1000);
+    ASSERT_TRUE(window->countdownTimer().isActive());
+    clock().advance(7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar().currentTime()->value().isEmpty(); }, 3000));
+    EXPECT_EQ(bar().currentTime()->value(), u"2024/03/10 12:00:07"_qs);
+    core->RelayIFCommand(QString(), u"Main"_qs, u"Main"_qs, VBFormDriverExp::IFCmdMessage(u"タイマーOFF"_qs));
+    EXPECT_FALSE(window->countdownTimer().isActive());
+}
+
+TEST_F(MainWindowTest, StepBiddingCannotBeChosenWhileTheLogicDisablesIt)
+{
+    open();
+    core->RelayIFCommand(QString(),
+                         u"Main"_qs,
+                         u"Main"_qs,
+                         VBFormDriverExp::IFCmdData(u"OBじわじわEnabled"_qs, QString(), Value(false)));
+    choose(bar().method(), u"OBじわじわ"_qs);
+    EXPECT_EQ(bar().method()->value(), u"一発"_qs);
+}
+
+TEST_F(MainWindowTest, TheToolbarControlsSitWhereTheDesignPlacesThem)
+{
+    open();
+    const struct
+    {
+        const char16_t* name;
+        QRect twips;
+    } placed[] = {
+        {u"OPメニュー", {120, 90, 1350, 1710}},
+        {u"TXLoginID", {2760, 135, 1305, 345}},
+        {u"BT再ログイン", {6135, 135, 1110, 360}},
+        {u"BTすべて最新取得", {10170, 135, 1485, 360}},
+        {u"TBオークションID", {2775, 585, 1290, 345}},
+        {u"TB設定価格", {4590, 585, 1170, 345}},
+        {u"OP入札方法", {8760, 570, 1740, 375}},
+        {u"BT登録更新", {10635, 585, 1020, 360}},
+        {u"TX品名", {2775, 1020, 7725, 345}},
+        {u"TX終了時間", {8025, 1425, 2475, 345}},
+        {u"BTHP", {10635, 1395, 1020, 360}},
+    };
+    for (const auto& p : placed) {
+        const QString name = QString::fromUtf16(p.name);
+        auto* control = bar().findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        const QRect expected(Twips::toPixels(p.twips.x()),
+                             Twips::toPixels(p.twips.y()),
+                             Twips::toPixels(p.twips.width()),
+                             Twips::toPixels(p.twips.height()));
+        // Controls that size themselves to their font keep their place; their size may differ.
+        EXPECT_LE((control->pos() - expected.topLeft()).manhattanLength(), 1) << name.toStdString();
+        EXPECT_EQ(control->parentWidget(), &bar()) << name.toStdString();
+    }
+    // Left to right on the login line, as the design orders them.
+    EXPECT_LT(bar().loginId()->geometry().right(), bar().loginState()->geometry().left());
+}
+
+} // namespace
