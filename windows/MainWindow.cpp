@@ -15,6 +15,7 @@
 #include "framework/Twips.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 namespace velmoro {
 
 namespace {
+Q_LOGGING_CATEGORY(lcMainWindow, "velmoro.window")
 const QString GeometrySection = QStringLiteral("Window");
 const QString GeometryKey = QStringLiteral("MainGeometry");
 } // namespace
@@ -176,6 +178,7 @@ void MainWindow::onMessage(const QString& message)
         if (m_timerOn) {
             m_timer.setInterval(seconds * 1000);
             m_timer.start();
+            qCInfo(lcMainWindow) << "countdown started";
         }
     } else if (message == u"タイマーOFF") {
         m_timerOn = false;
@@ -201,6 +204,15 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     m_bridge->SendData(QStringLiteral("Top"), Value::integer(0));
     m_bridge->SendData(QStringLiteral("Width"), Value::single(float(Twips::fromPixels(width()))));
     m_bridge->SendData(QStringLiteral("Height"), Value::single(float(Twips::fromPixels(height()))));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        qCInfo(lcMainWindow) << "main window shown";
+    }
 }
 
 void MainWindow::hideEvent(QHideEvent* event)

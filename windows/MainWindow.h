@@ -39,6 +39,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -58,6 +59,7 @@ private:
     Statusbar* m_statusbar;
     QTimer m_timer;
     bool m_timerOn = false;
+    bool m_shownOnce = false;
 };
 
 } // namespace velmoro
