@@ -228,6 +228,7 @@ void AuctionRegistry::Delete()
         if (index >= 0) {
             list->DeleteItem(index);
             m_main.removeRegistration(id);
+            m_main.program().watch.Forget(id);
             m_main.send(QStringLiteral("オークションID"), Value(QString()));
         }
     }
@@ -250,6 +251,7 @@ void AuctionRegistry::CleanEnded()
             if (id == toolbarId)
                 m_main.send(QStringLiteral("オークションID"), Value(QString()));
             m_main.removeRegistration(id);
+            m_main.program().watch.Forget(id);
             const int at = rowOf(*edited, id);
             if (at >= 0)
                 edited->DeleteItem(at);

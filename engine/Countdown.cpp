@@ -6,7 +6,9 @@
 #include "engine/BidRequest.h"
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
+#include "engine/ProgramContext.h"
 #include "engine/RowCells.h"
+#include "engine/SnipeWatch.h"
 
 namespace velmoro {
 
@@ -35,8 +37,15 @@ void Countdown::Tick()
     auto list = m_main.auctionList();
     if (!list)
         return;
-    const AuctionRules::TickTime now(Clock::now());
+    const QDateTime clockNow = Clock::now();
+    const AuctionRules::TickTime now(clockNow);
     const QString loginId = m_main.text(QStringLiteral("LoginID"));
+    SnipeWatch& watch = m_main.program().watch;
+    if (const qint64 gap = watch.NoteTick(clockNow, m_main.program().countdownSeconds); gap > 0)
+        m_main.log(MainArea::now()
+                   + QStringLiteral(" 前回のカウントダウンから%1秒空きました。パソコンがスリープしていたか、"
+                                    "Velmoroが止まっていた可能性があります。")
+                         .arg(gap));
     GroupCounts groups(m_main);
     for (int index = 0; index < list->ListCount(); ++index) {
         RowCells row(*list, index);
@@ -54,11 +63,22 @@ void Countdown::Tick()
         facts.group = row.text(C::Group);
         facts.price = row.get(C::Price).toCurrency();
         facts.bidders = row.text(C::HighestBidders);
+        // A fetch that failed is tried again only after its pause.
+        if (facts.state.isEmpty() && !watch.MayFetch(id, clockNow))
+            continue;
         const auto action
             = AuctionRules::DecideTick(facts, now, loginId, [&] { return groups.IsFull(facts.group, id); });
         using A = AuctionRules::TickAction;
+        if (action.kind != A::Bid)
+            noteMissedMoment(facts, id, now, clockNow);
         switch (action.kind) {
         case A::Skip:
+        case A::ChangeState:
+            if (action.kind == A::ChangeState) {
+                row.set(C::State, Value(action.newState));
+                sendState(id, action.newState);
+            }
+            prefetchBeforeMoment(facts, id, now);
             break;
         case A::FirstFetch:
             row.set(C::State, Value(S::AwaitingFetch));
@@ -90,21 +110,70 @@ void Countdown::Tick()
             m_main.windowData(queue, QStringLiteral("ヤフオク入札Push"), Value(request.ToText()));
             break;
         }
-        case A::ChangeState:
-            row.set(C::State, Value(action.newState));
-            sendState(id, action.newState);
-            break;
         }
     }
+}
+
+bool Countdown::meansToBid(const AuctionRules::RowFacts& row)
+{
+    return row.limit > Currency() && row.bidFlag == 0 && !row.endTime.isEmpty();
+}
+
+void Countdown::noteMissedMoment(const AuctionRules::RowFacts& row,
+                                 const QString& auctionId,
+                                 const AuctionRules::TickTime& now,
+                                 const QDateTime& clockNow)
+{
+    if (!meansToBid(row) || row.endTime > now.momentText(row.leadSeconds))
+        return;
+    SnipeWatch& watch = m_main.program().watch;
+    // The moment has come and this tick does not bid: remember why, to tell it once the auction ends.
+    const QDateTime moment
+        = QDateTime::fromString(row.endTime, QStringLiteral("yyyy/MM/dd HH:mm:ss")).addSecs(-row.leadSeconds);
+    if (const auto missed = watch.MissedSince(moment, clockNow); missed != SnipeWatch::Miss::None)
+        watch.NoteMiss(auctionId, missed);
+    else if (row.state == S::PriceOver)
+        watch.NoteMiss(auctionId, SnipeWatch::Miss::PriceOver);
+    else if (row.state == S::Unneeded)
+        watch.NoteMiss(auctionId, SnipeWatch::Miss::GroupFull);
+    else if (row.state.isEmpty())
+        watch.NoteMiss(auctionId, SnipeWatch::Miss::FetchFailed);
+}
+
+void Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
+                                     const QString& auctionId,
+                                     const AuctionRules::TickTime& now)
+{
+    // Fetched once more shortly before its moment, an auction that others extended moves its moment to
+    // the new end. Too close to the moment the bid goes first: the fetch would only compete with it.
+    if (row.state != S::Waiting || !meansToBid(row)
+        || row.endTime > now.momentText(row.leadSeconds + SnipeWatch::PrefetchSeconds)
+        || row.endTime <= now.momentText(row.leadSeconds + SnipeWatch::PrefetchLatestSeconds))
+        return;
+    if (m_main.program().watch.TakePrefetch(auctionId, row.endTime))
+        pushFetch(auctionId);
 }
 
 void Countdown::ApplyLatestInfo(const QString& text)
 {
     const AuctionRules::LatestInfo info = AuctionRules::ReadLatestInfo(text);
-    if (info.title.isEmpty())
-        return;
+    SnipeWatch& watch = m_main.program().watch;
     auto list = m_main.auctionList();
     const int index = list ? list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(info.auctionId)) : -1;
+    if (info.title.isEmpty()) {
+        // The page could not be read (the error is logged already). A row waiting for it is fetched
+        // again after a pause instead of waiting for ever; a row that keeps its state bids as before.
+        watch.NoteFetchFailed(info.auctionId, Clock::now());
+        if (index >= 0) {
+            RowCells row(*list, index);
+            if (row.text(C::State) == S::AwaitingFetch) {
+                row.set(C::State, Value(QString()));
+                sendState(info.auctionId, QString());
+            }
+        }
+        return;
+    }
+    watch.NoteFetched(info.auctionId);
     if (index >= 0) {
         RowCells row(*list, index);
         const QString loginId = m_main.text(QStringLiteral("LoginID"));
@@ -123,6 +192,8 @@ void Countdown::ApplyLatestInfo(const QString& text)
         } else {
             state = S::Ended;
         }
+        if (state == S::Ended)
+            explainMissedBid(row, info.auctionId);
         row.set(C::State, Value(state));
         if (row.text(C::Method) == u"じわじわ"
             && AuctionRules::EndMovedToLaterMinute(row.text(C::EndTime), info.computedEndTime))
@@ -145,6 +216,20 @@ void Countdown::ApplyLatestInfo(const QString& text)
         row.set(C::StartPriceText, Value(AuctionRules::FormatYen(info.startPrice)));
     }
     m_main.sendMessage(QStringLiteral("MSGRefオークション入札リストXML"));
+}
+
+void Countdown::explainMissedBid(const RowCells& row, const QString& auctionId)
+{
+    if (row.get(C::Limit).toCurrency() <= Currency() || row.get(C::BidFlag).toLong() != 0)
+        return;
+    // Found ended without a bid handed over: one line says why. An auction never seen running in this
+    // run ended while the program was not running.
+    const auto reason = m_main.program().watch.TakeMissExplanation(auctionId, SnipeWatch::Miss::NotRunning);
+    // A full group is told when the auction passes its end ("グルーピングによる制限…").
+    if (reason == SnipeWatch::Miss::None || reason == SnipeWatch::Miss::GroupFull)
+        return;
+    m_main.log(MainArea::now() + u' ' + auctionId + QStringLiteral(" > 入札しませんでした: ")
+               + SnipeWatch::MissText(reason) + u'。');
 }
 
 void Countdown::ApplyBidResult(const QString& text)

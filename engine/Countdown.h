@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/AuctionRules.h"
+
 #include <QString>
 
 namespace velmoro {
 
 class MainArea;
+class RowCells;
 
 // The countdown over the auction list and the two queue results: when to fetch, when to bid, and each
 // auction's state word.
@@ -22,6 +25,16 @@ public:
 private:
     void pushFetch(const QString& auctionId);
     void sendState(const QString& auctionId, const QString& state);
+    // An auction the user will bid on: a limit, no bid handed over yet, its end known.
+    static bool meansToBid(const AuctionRules::RowFacts& row);
+    void noteMissedMoment(const AuctionRules::RowFacts& row,
+                          const QString& auctionId,
+                          const AuctionRules::TickTime& now,
+                          const QDateTime& clockNow);
+    void prefetchBeforeMoment(const AuctionRules::RowFacts& row,
+                              const QString& auctionId,
+                              const AuctionRules::TickTime& now);
+    void explainMissedBid(const RowCells& row, const QString& auctionId);
 
     MainArea& m_main;
 };

@@ -107,12 +107,17 @@ void MainLogic::startLogin(MainArea& main)
         const qint64 interval = main.value(QStringLiteral("ログイン時間間隔")).toLong();
         main.send(QStringLiteral("次回ログイン時間"), Value(AuctionRules::TimeText(Clock::now().addSecs(interval))));
         main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("成功")));
+        m_program.signInRetryAt = QDateTime();
+        m_program.signInRetrySeconds = 0;
     });
-    login.LoginFail.Subscribe([&](const QString&) {
+    bool networkFailed = false;
+    login.LoginFail.Subscribe([&](const QString& id) {
         endAccess();
         main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("失敗")));
+        scheduleSignInRetry(main, id, networkFailed);
     });
     login.ErrorMessage.Subscribe([&](const QString& id, const QString&) {
+        networkFailed = true;
         main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
     });
     login.Login(main.text(QStringLiteral("LoginID")), main.text(QStringLiteral("Passwd")));
@@ -120,11 +125,42 @@ void MainLogic::startLogin(MainArea& main)
     endAccess();
 }
 
+void MainLogic::scheduleSignInRetry(MainArea& main, const QString& loginId, bool networkFailed)
+{
+    if (!networkFailed) {
+        // The site refused the ID or password: trying again by itself could get the account locked.
+        m_program.signInRetryAt = QDateTime();
+        m_program.signInRetrySeconds = 0;
+        main.log(
+            MainArea::now() + u' ' + loginId
+            + QStringLiteral(
+                "のログイン > ログインできませんでした。IDとパスワードを確かめて「再ログイン」を押してください。"));
+        return;
+    }
+    m_program.signInRetrySeconds = m_program.signInRetrySeconds == 0
+        ? FirstSignInRetrySeconds
+        : std::min(LastSignInRetrySeconds, m_program.signInRetrySeconds * 2);
+    m_program.signInRetryAt = Clock::now().addSecs(m_program.signInRetrySeconds);
+    main.log(MainArea::now() + u' ' + loginId
+             + QStringLiteral("のログイン > %1秒後にもう一度ログインします。").arg(m_program.signInRetrySeconds));
+}
+
 bool MainLogic::keepSignedIn(MainArea& main)
 {
     const QString state = main.text(QStringLiteral("ログイン状況"));
-    if (state == u"失敗")
+    if (state == u"失敗") {
+        const QDateTime now = Clock::now();
+        if (m_program.signInRetryAt.isValid() && now >= m_program.signInRetryAt) {
+            m_program.signInRetryAt = QDateTime();
+            main.log(MainArea::now() + u' ' + main.text(QStringLiteral("LoginID"))
+                     + QStringLiteral("のログイン > もう一度ログインします。"));
+            startLogin(main);
+            if (main.text(QStringLiteral("ログイン状況")) == u"成功")
+                return true;
+        }
+        m_program.watch.NoteHeldBack(now, SnipeWatch::Miss::SignInFailed);
         return false;
+    }
     if (state == u"成功") {
         const QString next = main.text(QStringLiteral("次回ログイン時間"));
         if (!next.isEmpty() && next < MainArea::now()) {

@@ -13,6 +13,11 @@ struct ProgramContext;
 class MainLogic : public LogicClass
 {
 public:
+    // A sign-in that failed on the network is tried again after 30 s, then after twice the pause
+    // before, at most 10 minutes.
+    static constexpr int FirstSignInRetrySeconds = 30;
+    static constexpr int LastSignInRetrySeconds = 600;
+
     explicit MainLogic(ProgramContext& program);
 
     void LogicInitialize() override;
@@ -24,6 +29,7 @@ private:
     void startLogin(MainArea& main);
     // False when the tick must stop here (the last sign-in failed).
     bool keepSignedIn(MainArea& main);
+    void scheduleSignInRetry(MainArea& main, const QString& loginId, bool networkFailed);
     void logout();
     void showPanel(const QString& panel);
     void openItemPage(MainArea& main);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/AccessIndicator.h"
+#include "engine/SnipeWatch.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,11 @@ struct ProgramContext
     bool settingsOutOfDate = false;
     bool settingsFailureShown = false;
     QStringList settingsRemovalsPending; // auction IDs whose entries still have to go
+
+    SnipeWatch watch;
+    // A sign-in that failed on the network is tried again by itself after signInRetrySeconds.
+    QDateTime signInRetryAt;
+    int signInRetrySeconds = 0;
 };
 
 } // namespace velmoro
