@@ -5,6 +5,7 @@
 #include "framework/IFAllocator.h"
 #include "framework/LogicAllocator.h"
 #include "windows/MainWindow.h"
+#include "windows/PanelWindows.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program)
 {
     auto windows = std::make_shared<IFAllocator>();
     ProgramLogics::RegisterQueueWindows(*windows, program);
+    PanelWindows::Register(*windows);
     windows->Register(QStringLiteral("Main"), [&program] {
         auto window
             = std::make_unique<MainWindow>([&program] { return program.countdownSeconds; }, program.settingsPath);

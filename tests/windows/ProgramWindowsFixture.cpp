@@ -1,0 +1,130 @@
+#include "ProgramWindowsFixture.h"
+
+#include "common/IniFileControl.h"
+#include "engine/ProgramLogics.h"
+#include "engine/TextEncryption.h"
+#include "framework/DataBag.h"
+#include "framework/FormDriver.h"
+#include "framework/IFAllocator.h"
+#include "framework/IFDriverAllocator.h"
+#include "framework/IFManagerClass.h"
+#include "windows/PanelWindows.h"
+
+#include <QApplication>
+
+namespace velmoro::test {
+
+using namespace velmoro::testkit;
+
+void ProgramWindowsTest::SetUp()
+{
+    SiteFixture::SetUp();
+    ModalAnswers::install(&answers);
+    settings = folder.file(u"velmoro.ini"_qs);
+    set(u"Application Setting"_qs, u"Proxy"_qs, u"127.0.0.1:%1"_qs.arg(port()));
+}
+
+void ProgramWindowsTest::TearDown()
+{
+    stop();
+    ModalAnswers::install(nullptr);
+    SiteFixture::TearDown();
+}
+
+void ProgramWindowsTest::set(const QString& section, const QString& key, const QString& value)
+{
+    ASSERT_TRUE(IniFileControl::SetIniValue(section, key, value, settings));
+}
+
+QString ProgramWindowsTest::get(const QString& section, const QString& key) const
+{
+    return IniFileControl::GetIniValue(section, key, settings);
+}
+
+void ProgramWindowsTest::storeAccount()
+{
+    set(u"Application Setting"_qs, u"LoginID"_qs, u"alice"_qs);
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"secret"_qs));
+}
+
+void ProgramWindowsTest::start()
+{
+    program = std::make_unique<ProgramContext>(session());
+    program->settingsPath = settings;
+    core = std::make_unique<CorvelCoreClass>();
+    auto windows = std::make_shared<IFAllocator>();
+    windows->Register(u"Main"_qs, [this] { return std::make_unique<TestFrame>(journal); });
+    for (const QString& queue : {u"ヤフオク情報キュー"_qs, u"ヤフオク入札キュー"_qs})
+        windows->Register(
+            queue, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
+    PanelWindows::Register(*windows);
+    core->SetLogicAllocator(ProgramLogics::All(*program));
+    core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+    core->SetIFAllocator(windows);
+    core->SendMessage(u"Main"_qs, u"開始"_qs);
+    QApplication::processEvents();
+}
+
+void ProgramWindowsTest::stop()
+{
+    core.reset();
+    FrameworkHarness::flushDeletions();
+    program.reset();
+}
+
+QWidget* ProgramWindowsTest::loaded(const QString& area) const
+{
+    auto* manager = static_cast<IFManagerClass*>(core->InterfaceManager());
+    auto* driver = qobject_cast<FormDriver*>(manager->Registry().SearchInterface(QString(), area, area).get());
+    return driver ? driver->Interface() : nullptr;
+}
+
+QWidget* ProgramWindowsTest::host(const QString& area) const
+{
+    auto* manager = static_cast<IFManagerClass*>(core->InterfaceManager());
+    auto* driver = qobject_cast<FormDriver*>(manager->Registry().SearchInterface(QString(), area, area).get());
+    return driver ? driver->Host() : nullptr;
+}
+
+Value ProgramWindowsTest::mainValue(const QString& keyword) const
+{
+    return core->MainDataBag().value(QString(), u"Main"_qs, keyword, QString());
+}
+
+void ProgramWindowsTest::registerAuction(const QString& id, qint64 limitYen)
+{
+    core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
+    core->SendData(u"Main"_qs, u"設定価格"_qs, QString(), Value(Currency::fromYen(limitYen)));
+    core->SendData(u"Main"_qs, u"設定時間"_qs, QString(), Value::integer(15));
+    core->SendData(u"Main"_qs, u"設定個数"_qs, QString(), Value::integer(1));
+    core->SendData(u"Main"_qs, u"OP入札方法"_qs, QString(), Value(u"一発"_qs));
+    core->SendMessage(u"Main"_qs, u"BT登録更新"_qs);
+}
+
+void ProgramWindowsTest::tick()
+{
+    core->SendMessage(u"Main"_qs, u"MSGカウントダウン"_qs);
+}
+
+void ProgramWindowsTest::fetched(const QString& id, qint64 priceYen, int remaining)
+{
+    const QString end = clock().currentDateTime().addSecs(remaining).toString(u"yyyy/MM/dd HH:mm:ss"_qs);
+    const QStringList lines{id,
+                            u"品 "_qs + id,
+                            u"seller"_qs,
+                            QString::number(priceYen),
+                            u""_qs,
+                            u"1"_qs,
+                            u"1"_qs,
+                            u"100"_qs,
+                            u"100"_qs,
+                            u""_qs,
+                            end,
+                            u"有"_qs,
+                            u"無"_qs,
+                            QString::number(remaining),
+                            end};
+    core->SendData(u"Main"_qs, u"Get最新情報"_qs, QString(), Value(lines.join(u"\r\n"_qs)));
+}
+
+} // namespace velmoro::test

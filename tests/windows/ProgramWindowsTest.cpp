@@ -1,0 +1,293 @@
+// The panel windows with the program's real logics, the simulator as the site: selections travel from
+// one window to the others and to the main window's toolbar, group counts and the account reach the
+// settings file, and a close box unloads a window through its logic.
+#include "ProgramWindowsFixture.h"
+
+#include "controls/Button.h"
+#include "controls/ListStoreModel.h"
+#include "controls/NumericInputBox.h"
+#include "controls/PasswordInputBox.h"
+#include "controls/SelectListView.h"
+#include "controls/StringInputBox.h"
+#include "controls/ToggleButton.h"
+#include "engine/TextEncryption.h"
+#include "windows/AccountWindow.h"
+#include "windows/AuctionListView.h"
+#include "windows/GroupingWindow.h"
+#include "windows/LogWindow.h"
+#include "windows/MainPanelWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace velmoro;
+using velmoro::test::ProgramWindowsTest;
+
+namespace {
+
+QStringList column(const SelectListView* list, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        texts << list->model()->index(r, c).data().toString();
+    return texts;
+}
+
+void clickRow(SelectListView* list, const QString& key)
+{
+    const int row = list->SearchIndex(list->gdValueFieldIndex(), key);
+    ASSERT_GE(row, 0) << key.toStdString();
+    const QRect rect = list->view()->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void press(QWidget* window, const QString& buttonName)
+{
+    auto* button = window->findChild<Button*>(buttonName);
+    ASSERT_NE(button, nullptr) << buttonName.toStdString();
+    QTest::mouseClick(button->innerButton(), Qt::LeftButton);
+}
+
+void typeInto(InputBoxBase* box, const QString& keys)
+{
+    QApplication::setActiveWindow(box->window());
+    box->textField()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    box->textField()->selectAll();
+    QTest::keyClick(box->textField(), Qt::Key_Backspace);
+    QTest::keyClicks(box->textField(), keys);
+    QTest::keyClick(box->textField(), Qt::Key_Tab);
+}
+
+void showPanel(CorvelCoreClass& core, const QString& panel)
+{
+    core.SendData(u"Main"_qs, u"OPメニュー"_qs, QString(), Value(panel));
+    QApplication::processEvents();
+}
+
+TEST_F(ProgramWindowsTest, TheProgramStartsWithTheThreePanelsAndShowsTheMainPanel)
+{
+    storeAccount();
+    start();
+    ASSERT_NE(window<MainPanelWindow>(), nullptr);
+    ASSERT_NE(window<LogWindow>(), nullptr);
+    ASSERT_NE(window<GroupingWindow>(), nullptr);
+    EXPECT_EQ(window<AccountWindow>(), nullptr) << "an account is stored";
+    EXPECT_TRUE(host(u"メインパネル"_qs)->isVisible());
+    EXPECT_FALSE(host(u"ログ"_qs)->isVisible());
+    EXPECT_FALSE(host(u"グルーピング"_qs)->isVisible());
+    // The count list arrives with group A selected and A's purchase count in the box.
+    EXPECT_EQ(window<GroupingWindow>()->CountList()->ListCount(), 5);
+    EXPECT_EQ(window<GroupingWindow>()->CountList()->value(), u"A"_qs);
+}
+
+TEST_F(ProgramWindowsTest, AStateChangeShowsInBothAuctionListsAtOnce)
+{
+    storeAccount();
+    start();
+    registerAuction(u"s100000001"_qs, 1500);
+    registerAuction(u"e100000002"_qs, 3000);
+    AuctionListView* panelList = window<MainPanelWindow>()->AuctionList();
+    AuctionListView* groupingList = window<GroupingWindow>()->AuctionList();
+    for (const AuctionListView* list : {panelList, groupingList})
+        EXPECT_EQ(column(list, 0), (QStringList{u"s100000001"_qs, u"e100000002"_qs}));
+    tick();
+    fetched(u"s100000001"_qs, 1000, 20);
+    fetched(u"e100000002"_qs, 1000, 300);
+    for (const AuctionListView* list : {panelList, groupingList}) {
+        EXPECT_EQ(column(list, 1), (QStringList{u"品 s100000001"_qs, u"品 e100000002"_qs}));
+        EXPECT_EQ(column(list, 2), (QStringList{u"待機中"_qs, u"待機中"_qs}));
+    }
+
+    QSignalSpy panelReloads(panelList->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy groupingReloads(groupingList->model(), &QAbstractItemModel::modelReset);
+    clock().advance(5); // fifteen seconds before the first end: its bid goes out
+    tick();
+    for (const AuctionListView* list : {panelList, groupingList})
+        EXPECT_EQ(column(list, 2), (QStringList{u"入札中"_qs, u"待機中"_qs}));
+    EXPECT_EQ(panelReloads.count(), 0);
+    EXPECT_EQ(groupingReloads.count(), 0);
+}
+
+TEST_F(ProgramWindowsTest, SelectingAGroupedAuctionBelowSelectsItAboveInTheMainPanelAndTheToolbar)
+{
+    storeAccount();
+    start();
+    for (const QString& id : {u"a100000001"_qs, u"b100000002"_qs, u"c100000003"_qs})
+        registerAuction(id, 1000);
+    showPanel(*core, u"グルーピング"_qs);
+    GroupingWindow* grouping = window<GroupingWindow>();
+    ASSERT_TRUE(grouping->isVisible());
+
+    clickRow(grouping->AuctionList(), u"b100000002"_qs);
+    press(grouping, u"BTグループC"_qs);
+    clickRow(grouping->AuctionList(), u"a100000001"_qs);
+    press(grouping, u"BTグループA"_qs);
+    EXPECT_EQ(get(u"Grouping"_qs, u"b100000002"_qs), u"C"_qs);
+    EXPECT_EQ(column(grouping->GroupingList(), 0), (QStringList{u"a100000001"_qs, u"b100000002"_qs}));
+    EXPECT_EQ(column(grouping->GroupingList(), 1), (QStringList{u"A"_qs, u"C"_qs}));
+
+    clickRow(grouping->GroupingList(), u"b100000002"_qs);
+    EXPECT_EQ(grouping->AuctionList()->value(), u"b100000002"_qs);
+    EXPECT_EQ(window<MainPanelWindow>()->AuctionList()->value(), u"b100000002"_qs);
+    EXPECT_EQ(mainValue(u"オークションID"_qs).toString(), u"b100000002"_qs);
+    EXPECT_EQ(mainValue(u"設定価格"_qs).toCurrency(), Currency::fromYen(1000));
+
+    // 解除 takes the selected auction out of its group.
+    press(grouping, u"BTグループ解除"_qs);
+    EXPECT_EQ(column(grouping->GroupingList(), 0), QStringList{u"a100000001"_qs});
+    EXPECT_EQ(get(u"Grouping"_qs, u"b100000002"_qs), u""_qs);
+}
+
+TEST_F(ProgramWindowsTest, SelectingGroupCShowsItsPurchaseCountAndUpdateStoresANewOne)
+{
+    storeAccount();
+    set(u"Grouping Count"_qs, u"A"_qs, u"1"_qs);
+    set(u"Grouping Count"_qs, u"C"_qs, u"3"_qs);
+    start();
+    showPanel(*core, u"グルーピング"_qs);
+    GroupingWindow* grouping = window<GroupingWindow>();
+    EXPECT_EQ(grouping->PurchaseCount()->gdText(), u"1"_qs);
+
+    clickRow(grouping->CountList(), u"C"_qs);
+    EXPECT_EQ(grouping->PurchaseCount()->gdText(), u"3"_qs);
+
+    typeInto(grouping->PurchaseCount(), u"5"_qs);
+    press(grouping, u"BT購入個数更新"_qs);
+    EXPECT_EQ(get(u"Grouping Count"_qs, u"C"_qs), u"5"_qs);
+    EXPECT_EQ(column(grouping->CountList(), 1).value(2), u"5"_qs);
+    EXPECT_EQ(grouping->CountList()->value(), u"C"_qs) << "the reloaded count list keeps the selection";
+}
+
+TEST_F(ProgramWindowsTest, SelectingARowInTheMainPanelFillsTheToolbarOnce)
+{
+    storeAccount();
+    start();
+    registerAuction(u"a100000001"_qs, 1200);
+    registerAuction(u"b100000002"_qs, 3400);
+    MainPanelWindow* panel = window<MainPanelWindow>();
+    clickRow(panel->AuctionList(), u"a100000001"_qs);
+    EXPECT_EQ(mainValue(u"オークションID"_qs).toString(), u"a100000001"_qs);
+    EXPECT_EQ(mainValue(u"設定価格"_qs).toCurrency(), Currency::fromYen(1200));
+    EXPECT_EQ(window<GroupingWindow>()->AuctionList()->value(), u"a100000001"_qs);
+}
+
+TEST_F(ProgramWindowsTest, TheAccountWindowRefusesEmptyFieldsThenStoresTheScrambledPassword)
+{
+    answers.queued.push_back(u""_qs); // no account stored: the account window comes up at start
+    start();
+    AccountWindow* account = window<AccountWindow>();
+    ASSERT_NE(account, nullptr);
+    ASSERT_TRUE(account->isVisible());
+    EXPECT_EQ(account->LoginIdBox()->value(), u""_qs);
+
+    struct Refusal
+    {
+        QString id;
+        QString password;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {u""_qs, u""_qs, u"Yahoo LoginID が未入力です。"_qs},
+        {u"bob_1"_qs, u""_qs, u"Password が未入力です。"_qs},
+        {u""_qs, u"p4ss"_qs, u"Yahoo LoginID が未入力です。"_qs},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.message.toStdString());
+        typeInto(account->LoginIdBox(), r.id);
+        typeInto(account->PasswordBox(), r.password);
+        answers.asked.clear();
+        answers.queued.push_back(u"OK"_qs);
+        QTest::mouseClick(account->RegisterToggle()->innerButton(), Qt::LeftButton);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked.front().title, u"ユーザー登録の確認"_qs);
+        EXPECT_EQ(answers.asked.front().text, r.message);
+        EXPECT_EQ(account->RegisterToggle()->Caption(), u"登録"_qs);
+        EXPECT_FALSE(account->RegisterToggle()->innerButton()->isChecked());
+        EXPECT_FALSE(account->LoginIdBox()->gdLocked());
+        EXPECT_TRUE(account->PasswordBox()->gdEnabled());
+        EXPECT_EQ(get(u"Application Setting"_qs, u"LoginID"_qs), u""_qs);
+    }
+
+    typeInto(account->LoginIdBox(), u"bob_1"_qs);
+    QTest::mouseClick(account->RegisterToggle()->innerButton(), Qt::LeftButton);
+    EXPECT_EQ(account->RegisterToggle()->Caption(), u"解除"_qs);
+    EXPECT_TRUE(account->LoginIdBox()->gdLocked());
+    EXPECT_FALSE(account->PasswordBox()->gdEnabled());
+    EXPECT_EQ(get(u"Application Setting"_qs, u"LoginID"_qs), u"bob_1"_qs);
+    const QString stored = get(u"Application Setting"_qs, u"EncodedPasswd"_qs);
+    EXPECT_NE(stored, u"p4ss"_qs);
+    EXPECT_EQ(TextEncryption::DecodePassword(stored), std::optional<QString>(u"p4ss"_qs));
+    EXPECT_EQ(mainValue(u"LoginID"_qs).toString(), u"bob_1"_qs);
+    EXPECT_EQ(mainValue(u"Passwd"_qs).toString(), u"p4ss"_qs);
+
+    // Pressed again: the fields are free, nothing more is written.
+    QTest::mouseClick(account->RegisterToggle()->innerButton(), Qt::LeftButton);
+    EXPECT_EQ(account->RegisterToggle()->Caption(), u"登録"_qs);
+    EXPECT_FALSE(account->LoginIdBox()->gdLocked());
+    EXPECT_TRUE(account->PasswordBox()->gdEnabled());
+    EXPECT_EQ(get(u"Application Setting"_qs, u"EncodedPasswd"_qs), stored);
+    EXPECT_TRUE(answers.queued.empty());
+}
+
+TEST_F(ProgramWindowsTest, TheAccountWindowOpensWithTheStoredAccountAndClosesWithItsButton)
+{
+    storeAccount();
+    start();
+    answers.queued.push_back(u""_qs); // the modal window
+    core->SendMessage(u"Main"_qs, u"BTユーザー登録"_qs);
+    QPointer<AccountWindow> account = window<AccountWindow>();
+    ASSERT_FALSE(account.isNull());
+    EXPECT_EQ(account->LoginIdBox()->value(), u"alice"_qs);
+    EXPECT_EQ(account->PasswordBox()->value(), u"secret"_qs);
+    QTest::mouseClick(account->CloseButton()->innerButton(), Qt::LeftButton);
+    EXPECT_EQ(window<AccountWindow>(), nullptr);
+    testkit::FrameworkHarness::flushDeletions();
+    EXPECT_TRUE(account.isNull());
+}
+
+// The close box of every window becomes "CANCEL" to its logic, which unloads the window.
+class CloseBox : public ProgramWindowsTest, public ::testing::WithParamInterface<const char16_t*>
+{
+};
+
+TEST_P(CloseBox, ClosingAWindowUnloadsItThroughItsLogic)
+{
+    const QString area = QString::fromUtf16(GetParam());
+    const bool dialog = area == u"ユーザー登録";
+    if (dialog) {
+        answers.queued.push_back(u""_qs); // no account: the account window comes up at start
+    } else {
+        storeAccount();
+    }
+    start();
+    if (!dialog)
+        showPanel(*core, area);
+    const QPointer<QWidget> shown = loaded(area);
+    ASSERT_FALSE(shown.isNull());
+    QWidget* box = host(area);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box != shown.data(), !dialog) << "panels live in the frame's sub-windows";
+
+    EXPECT_TRUE(box->close());
+    EXPECT_EQ(loaded(area), nullptr);
+    testkit::FrameworkHarness::flushDeletions();
+    EXPECT_TRUE(shown.isNull());
+    // The other windows stay.
+    for (const QString& other : {u"メインパネル"_qs, u"ログ"_qs, u"グルーピング"_qs})
+        EXPECT_EQ(loaded(other) != nullptr, other != area) << other.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows,
+                         CloseBox,
+                         ::testing::Values(u"メインパネル", u"ログ", u"グルーピング", u"ユーザー登録"));
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "AccountWindow.h"
+
+#include "controls/Button.h"
+#include "controls/DesignBox.h"
+#include "controls/NormalLabel.h"
+#include "controls/PasswordInputBox.h"
+#include "controls/ShadowLabel.h"
+#include "controls/StringInputBox.h"
+#include "controls/ToggleButton.h"
+#include "framework/FormBridge.h"
+#include "framework/JapaneseFonts.h"
+#include "framework/Twips.h"
+#include "windows/PanelLayout.h"
+
+namespace velmoro {
+
+namespace {
+
+using PanelLayout::FromTwips;
+
+const QString Registered = QStringLiteral("CHユーザー登録");
+
+NormalLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& at)
+{
+    auto* label = new NormalLabel(parent);
+    label->setObjectName(name);
+    // The stand-in font's Latin letters run wider than the design's; at 10 points "Yahoo LoginID" still
+    // ends before its field.
+    label->setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 10));
+    label->setGdText(text);
+    label->move(at.topLeft());
+    return label;
+}
+
+} // namespace
+
+AccountWindow::AccountWindow(QWidget* parent)
+    : QWidget(parent)
+    , m_bridge(new FormBridge(this))
+{
+    m_bridge->SetFormDesignType(FormBridge::StandAloneWindow);
+    // The logic shows it modal once the fields are filled.
+    m_bridge->SetDefaultVisible(false);
+    setWindowTitle(QStringLiteral("ユーザー登録フォーム"));
+    setFixedSize(Twips::toPixels(8040), Twips::toPixels(4605));
+
+    auto* title = new ShadowLabel(this);
+    title->setObjectName(QStringLiteral("ShadowLabel1"));
+    title->setGdText(QStringLiteral("(アカウント設定 / ユーザー登録)"));
+    title->move(FromTwips(345, 285, 4980, 375).topLeft());
+
+    // Behind the two fields it frames.
+    auto* frame = new DesignBox(this);
+    frame->setObjectName(QStringLiteral("DesignBox1"));
+    frame->setGeometry(FromTwips(420, 1005, 5820, 1575));
+
+    label(this, QStringLiteral("NormalLabel1"), QStringLiteral("Yahoo LoginID"), FromTwips(990, 1380, 1395, 225));
+    m_loginId = new StringInputBox(this);
+    m_loginId->setObjectName(QStringLiteral("TBLoginID"));
+    m_loginId->setGdMaxLength(30);
+    m_loginId->setGdIMEType(1);
+    m_loginId->setGdAddLimitString(QStringLiteral("+_-"));
+    m_loginId->setGdLimitNumeric(true);
+    m_loginId->setGdLimitAlphaL(true);
+    m_loginId->setGdLimitAlphaS(true);
+    m_loginId->setGdLimitMode(true);
+    m_loginId->setGeometry(FromTwips(2475, 1335, 3165, 345));
+
+    label(this, QStringLiteral("NormalLabel2"), QStringLiteral("Password"), FromTwips(990, 1920, 900, 225));
+    m_password = new PasswordInputBox(this);
+    m_password->setObjectName(QStringLiteral("TBPasswd"));
+    m_password->setGdMaxLength(30);
+    m_password->setGeometry(FromTwips(2475, 1875, 3165, 345));
+
+    m_register = new ToggleButton(this);
+    m_register->setObjectName(Registered);
+    m_register->setCaption(QStringLiteral("登録"));
+    m_register->setGeometry(FromTwips(6375, 3135, 1245, 390));
+
+    m_close = new Button(this);
+    m_close->setObjectName(QStringLiteral("BT閉じる"));
+    m_close->setCaption(QStringLiteral("閉じる"));
+    m_close->setGeometry(FromTwips(6375, 3705, 1245, 390));
+
+    connect(m_bridge, &FormBridge::DataReceive, this, &AccountWindow::received);
+    connect(m_loginId, &StringInputBox::UpdateByUser, this, [this] {
+        m_bridge->SendData(QStringLiteral("LoginID"), Value(m_loginId->value()));
+    });
+    connect(m_password, &PasswordInputBox::UpdateByUser, this, [this] {
+        m_bridge->SendData(QStringLiteral("Passwd"), Value(m_password->value()));
+    });
+    connect(m_register, &ToggleButton::Click, this, [this] {
+        const int state = m_register->value();
+        showRegistered(state);
+        m_bridge->SendData(Registered, Value::integer(static_cast<qint16>(state)));
+    });
+    connect(m_close, &Button::Click, this, [this] { m_bridge->SendMessage(QStringLiteral("CANCEL")); });
+}
+
+void AccountWindow::showRegistered(int state)
+{
+    m_register->setValue(state);
+    m_register->setCaption(state == 0 ? QStringLiteral("登録") : QStringLiteral("解除"));
+    const bool editable = state == 0;
+    for (auto* box : {static_cast<InputBoxBase*>(m_loginId), static_cast<InputBoxBase*>(m_password)}) {
+        box->setGdEnabled(editable);
+        box->setGdLocked(!editable);
+    }
+}
+
+void AccountWindow::received(const QString& keyword, const QString&, const Value& value)
+{
+    if (keyword == u"LoginID")
+        m_loginId->setValue(value.toString());
+    else if (keyword == u"Passwd")
+        m_password->setValue(value.toString());
+    else if (keyword == Registered)
+        showRegistered(value.toLong());
+}
+
+} // namespace velmoro

@@ -1,0 +1,99 @@
+#include "AuctionListView.h"
+
+#include "engine/AuctionColumns.h"
+#include "framework/JapaneseFonts.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace velmoro {
+
+namespace {
+
+namespace C = AuctionColumns;
+
+struct Column
+{
+    const char16_t* field;
+    const char16_t* heading;
+    int width; // pixels at 96 dpi
+    const char16_t* alignment;
+    const char16_t* sortField;
+};
+
+// Formatted price and time columns sort by their plain field, so prices sort as numbers.
+constexpr std::array<Column, 15> Columns{{
+    {C::AuctionId, u"オークションID", 85, u"L", C::AuctionId},
+    {C::Title, u"品名", 330, u"L", C::Title},
+    {C::State, u"状態", 80, u"C", C::State},
+    {C::LimitText, u"設定価格", 80, u"C", C::Limit},
+    {C::Quantity, u"設定個数", 30, u"C", C::Quantity},
+    {C::PriceText, u"現在の価格", 80, u"C", C::Price},
+    {C::HighestBidders, u"最高額入札者", 100, u"C", C::HighestBidders},
+    {C::Seller, u"出品者", 100, u"C", C::Seller},
+    {C::EndTime, u"終了時間", 160, u"C", C::EndTime},
+    {C::LeadSecondsText, u"設定時間", 80, u"C", C::LeadSeconds},
+    {C::Offered, u"数量", 30, u"C", C::Offered},
+    {C::BidUnitText, u"入札単位", 80, u"C", C::BidUnit},
+    {C::AutoExtension, u"自動延長", 30, u"C", C::AutoExtension},
+    {C::Reserve, u"最低落札価格", 30, u"C", C::Reserve},
+    {C::BidCount, u"入札件数", 50, u"C", C::BidCount},
+}};
+
+template <typename Part>
+QString joined(Part part)
+{
+    QStringList entries;
+    for (const Column& column : Columns)
+        entries << part(column);
+    return entries.join(u';');
+}
+
+} // namespace
+
+AuctionListView::AuctionListView(QWidget* parent)
+    : SelectListView(parent)
+{
+    // The design's column widths are cut for a 9-point font: at that size the headings fit.
+    setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
+    setGdColumns(Fields());
+    setGdColumnsHead(Headings());
+    setGdColumnsWidth(Widths());
+    setGdColumnsAlignment(Alignments());
+    setGdSortColumns(SortFields());
+    setGdSortByColumn(true);
+    setGdValueFieldIndex(QString::fromUtf16(C::AuctionId));
+}
+
+QString AuctionListView::Fields()
+{
+    return joined([](const Column& c) { return QString::fromUtf16(c.field); });
+}
+
+QString AuctionListView::Headings()
+{
+    return joined([](const Column& c) { return QString::fromUtf16(c.heading); });
+}
+
+QString AuctionListView::Widths()
+{
+    return joined([](const Column& c) { return QString::number(c.width); });
+}
+
+QString AuctionListView::Alignments()
+{
+    return joined([](const Column& c) { return QString::fromUtf16(c.alignment); });
+}
+
+QString AuctionListView::SortFields()
+{
+    return joined([](const Column& c) { return QString::fromUtf16(c.sortField); });
+}
+
+bool AuctionListView::setState(const QString& auctionId, const QString& state)
+{
+    return updateCell(auctionId, QString::fromUtf16(C::State), Value(state));
+}
+
+} // namespace velmoro

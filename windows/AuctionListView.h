@@ -1,0 +1,27 @@
+#pragma once
+
+#include "controls/SelectListView.h"
+
+namespace velmoro {
+
+// The auction list as the main panel and the grouping window show it: fifteen columns of the auction
+// list, keyed by auction ID, sorted by a header click on the plain field behind each formatted column.
+class AuctionListView : public SelectListView
+{
+    Q_OBJECT
+public:
+    explicit AuctionListView(QWidget* parent = nullptr);
+
+    // The ";"-separated column properties this view is built from, in column order.
+    static QString Fields();
+    static QString Headings();
+    static QString Widths();
+    static QString Alignments();
+    static QString SortFields();
+
+    // Writes the "状態" cell of the auction's row in place, without reloading the list; false when no
+    // row holds the auction.
+    bool setState(const QString& auctionId, const QString& state);
+};
+
+} // namespace velmoro

@@ -1,0 +1,215 @@
+#include "GroupingWindow.h"
+
+#include "controls/Button.h"
+#include "controls/Container.h"
+#include "controls/DesignBox.h"
+#include "controls/NormalLabel.h"
+#include "controls/NumericInputBox.h"
+#include "controls/SelectListView.h"
+#include "controls/SplitterEx.h"
+#include "framework/FormBridge.h"
+#include "framework/JapaneseFonts.h"
+#include "framework/Twips.h"
+#include "windows/AuctionListView.h"
+#include "windows/PanelLayout.h"
+
+#include <algorithm>
+
+namespace velmoro {
+
+namespace {
+
+using PanelLayout::FromTwips;
+
+constexpr quint32 Navy = 8388608;
+
+void styleAsTitle(DesignBox* box, const QString& text)
+{
+    box->setGdSpecialEffect(4);
+    box->setGdDesignLock(false);
+    box->setGdBackStyle(true);
+    box->setGdBackColor(Navy);
+    box->setGdText(text);
+}
+
+NormalLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& at)
+{
+    auto* label = new NormalLabel(parent);
+    label->setObjectName(name);
+    label->setGdText(text);
+    label->move(at.topLeft());
+    return label;
+}
+
+QFont listFont()
+{
+    return JapaneseFonts::font(JapaneseFonts::PGothic(), 9);
+}
+
+} // namespace
+
+GroupingWindow::GroupingWindow(QWidget* parent)
+    : QWidget(parent)
+    , m_bridge(new FormBridge(this))
+    // The splitter goes first so that it lies behind the panes and shows only in the bar between them.
+    , m_splitter(new SplitterEx(this))
+    , m_groupingPane(new Container(this))
+    , m_auctions(new AuctionListView(m_groupingPane))
+    , m_registration(new Container(m_groupingPane))
+    , m_groupListPane(new Container(this))
+    , m_grouped(new SelectListView(m_groupListPane))
+    , m_counts(new SelectListView(m_groupListPane))
+{
+    m_bridge->SetFormDesignType(FormBridge::ChildWindow);
+    m_bridge->SetDefaultVisible(false);
+    resize(sizeHint());
+
+    m_splitter->setObjectName(QStringLiteral("SEグルーピング"));
+    m_groupingPane->setObjectName(QStringLiteral("CTグルーピング"));
+    m_groupingPane->resize(FromTwips(0, 0, 9930, 3210).size());
+    m_auctions->setObjectName(QStringLiteral("LVオークション入札リスト"));
+    m_auctions->setGeometry(FromTwips(135, 165, 6885, 2700));
+    m_registration->setObjectName(QStringLiteral("CT登録パネル"));
+    m_registration->setGeometry(FromTwips(6990, 135, 2520, 2940));
+    buildRegistrationPanel();
+
+    m_groupListPane->setObjectName(QStringLiteral("CTグループリスト"));
+    m_groupListPane->resize(FromTwips(0, 0, 10080, 2745).size());
+    m_grouped->setObjectName(QStringLiteral("LVグルーピングリスト"));
+    m_grouped->setGdFont(listFont());
+    m_grouped->setGdColumns(QStringLiteral("オークションID;グループ;品名;終了時間"));
+    m_grouped->setGdColumnsHead(QStringLiteral("オークションID;グループ;品名;終了時間"));
+    m_grouped->setGdColumnsWidth(QStringLiteral("105;80;450;160"));
+    m_grouped->setGdColumnsAlignment(QStringLiteral("L;C;L;C"));
+    m_grouped->setGdSortColumns(QStringLiteral("オークションID;グループ;品名;終了時間"));
+    m_grouped->setGdSortByColumn(true);
+    m_grouped->setGdValueFieldIndex(QStringLiteral("オークションID"));
+    m_grouped->setGeometry(FromTwips(150, 90, 7575, 2475));
+    m_counts->setObjectName(QStringLiteral("LVグルーピング個数リスト"));
+    m_counts->setGdFont(listFont());
+    m_counts->setGdColumns(QStringLiteral("グループ;購入個数;落札個数"));
+    m_counts->setGdColumnsHead(QStringLiteral("グループ;購入個数;落札個数"));
+    m_counts->setGdColumnsWidth(QStringLiteral("40;60;60"));
+    m_counts->setGdColumnsAlignment(QStringLiteral("L;C;C"));
+    m_counts->setGdColumnsButton(false);
+    m_counts->setGdSortColumns(QString());
+    m_counts->setGdValueFieldIndex(QStringLiteral("グループ"));
+    m_counts->setGeometry(FromTwips(6915, 180, 2505, 1995));
+
+    connect(m_groupingPane, &Container::Resize, this, &GroupingWindow::arrangeGroupingPane);
+    connect(m_groupListPane, &Container::Resize, this, &GroupingWindow::arrangeGroupListPane);
+    // Stacked panes; the lower one keeps its height when the window grows.
+    m_splitter->setTileMode(0);
+    m_splitter->AttachObjects(m_groupingPane, m_groupListPane, false, 200, 1);
+    m_splitter->setMinTilePixels(200);
+    m_splitter->setMaxTilePixels(60);
+    PanelLayout::FillWithMargin(*this, *m_splitter);
+
+    connect(m_bridge, &FormBridge::DataReceive, this, &GroupingWindow::received);
+    for (SelectListView* list : {static_cast<SelectListView*>(m_auctions), m_grouped}) {
+        connect(list, &SelectListView::Click, this, [this, list] {
+            m_bridge->SendData(QStringLiteral("オークション入札リスト"), Value(list->value()));
+        });
+    }
+    connect(m_counts, &SelectListView::Click, this, [this] {
+        m_bridge->SendData(QStringLiteral("グルーピング個数リスト"), Value(m_counts->value()));
+    });
+    connect(m_purchaseCount, &NumericInputBox::UpdateByUser, this, [this] {
+        const Value count = m_purchaseCount->value();
+        // The logic keeps counts as 16-bit integers; the box holds at most 99.
+        m_bridge->SendData(QStringLiteral("グルーピング購入個数"),
+                           count.isNull() ? count : Value::integer(static_cast<qint16>(count.toLong())));
+    });
+}
+
+void GroupingWindow::buildRegistrationPanel()
+{
+    auto* title = new DesignBox(m_registration);
+    title->setObjectName(QStringLiteral("DesignBox2"));
+    title->setGeometry(FromTwips(0, 0, 2490, 420));
+    styleAsTitle(title, QStringLiteral("グルーピング"));
+
+    // Beside 解除 rather than over the title box, where the design's top would hide it.
+    label(m_registration, QStringLiteral("NormalLabel1"), QStringLiteral("グループ"), FromTwips(540, 967, 825, 225));
+
+    const auto addButton = [this](const QString& name, const QString& caption, const QRect& at) {
+        auto* button = new Button(m_registration);
+        button->setObjectName(name);
+        button->setCaption(caption);
+        button->setGeometry(at);
+        connect(button, &Button::Click, this, [this, name] { m_bridge->SendMessage(name); });
+    };
+    const QString letters = QStringLiteral("ABCDE");
+    const QString captions = QStringLiteral("ＡＢＣＤＥ");
+    for (int i = 0; i < letters.size(); ++i)
+        addButton(QStringLiteral("BTグループ") + letters.at(i), captions.at(i), FromTwips(15 + 510 * i, 465, 405, 360));
+    addButton(QStringLiteral("BTグループ解除"), QStringLiteral("解除"), FromTwips(1545, 900, 930, 360));
+
+    auto* countTitle = new DesignBox(m_registration);
+    countTitle->setObjectName(QStringLiteral("DesignBox1"));
+    countTitle->setGeometry(FromTwips(0, 1425, 2490, 420));
+    styleAsTitle(countTitle, QStringLiteral("グルーピング購入個数"));
+
+    label(m_registration, QStringLiteral("NormalLabel4"), QStringLiteral("最大"), FromTwips(60, 2010, 450, 225));
+    m_purchaseCount = new NumericInputBox(m_registration);
+    m_purchaseCount->setObjectName(QStringLiteral("TBグルーピング購入個数"));
+    m_purchaseCount->setGdCommaDisplay(false);
+    m_purchaseCount->setGdIntPartLength(2);
+    m_purchaseCount->setGdMaxLimit(Value(qint32(99)));
+    m_purchaseCount->setValue(Value(qint32(1)));
+    m_purchaseCount->setGeometry(FromTwips(615, 1950, 570, 345));
+    label(m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), FromTwips(1275, 2010, 225, 225));
+    addButton(QStringLiteral("BT購入個数更新"), QStringLiteral("更新"), FromTwips(1635, 1950, 825, 360));
+    addButton(QStringLiteral("BT落札個数クリア"), QStringLiteral("落札個数リセット"), FromTwips(0, 2415, 2460, 360));
+}
+
+void GroupingWindow::arrangeGroupingPane()
+{
+    const int width = m_groupingPane->width();
+    m_registration->move(width - m_registration->width(), 0);
+    m_auctions->setGeometry(
+        0, 0, std::max(0, width - m_registration->width() - PanelLayout::Margin), m_groupingPane->height());
+}
+
+void GroupingWindow::arrangeGroupListPane()
+{
+    const int width = m_groupListPane->width();
+    const int height = m_groupListPane->height();
+    m_counts->setGeometry(width - m_counts->width(), 0, m_counts->width(), height);
+    m_grouped->setGeometry(0, 0, std::max(0, width - m_counts->width() - PanelLayout::Margin), height);
+}
+
+void GroupingWindow::received(const QString& keyword, const QString& indexKey, const Value& value)
+{
+    if (keyword == u"オークション入札リストXML") {
+        m_auctions->setValueXML(value.toString());
+    } else if (keyword == u"オークション入札リスト") {
+        m_auctions->setValue(value.toString());
+        m_grouped->setValue(value.toString());
+    } else if (keyword == u"グルーピングリストXML") {
+        m_grouped->setValueXML(value.toString());
+    } else if (keyword == u"グルーピング個数リストXML") {
+        m_counts->setValueXML(value.toString());
+    } else if (keyword == u"グルーピング個数リスト") {
+        m_counts->setValue(value.toString());
+    } else if (keyword == u"グルーピング購入個数") {
+        m_purchaseCount->setValue(value);
+    } else if (keyword == u"入札リストXML状態") {
+        // The grouped list follows with the next whole list.
+        m_auctions->setState(indexKey, value.toString());
+    }
+}
+
+QSize GroupingWindow::sizeHint() const
+{
+    return QSize(Twips::toPixels(10875), Twips::toPixels(7260));
+}
+
+void GroupingWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!PanelLayout::IsMinimized(*this))
+        PanelLayout::FillWithMargin(*this, *m_splitter);
+}
+
+} // namespace velmoro

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "framework/Value.h"
+
+#include <QWidget>
+
+namespace velmoro {
+
+class AuctionListView;
+class Container;
+class FormBridge;
+class NumericInputBox;
+class SelectListView;
+class SplitterEx;
+
+// The grouping panel inside the main window. Above the splitter bar: the auction list and the
+// registration panel that puts the selected auction into group A to E and sets a group's purchase count.
+// Below it: the grouped auctions and the count per group. Selections go to the panel's logic as data,
+// the buttons as messages named like the button.
+class GroupingWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Area and interface keyword.
+    static QString Keyword() { return QStringLiteral("グルーピング"); }
+
+    explicit GroupingWindow(QWidget* parent = nullptr);
+
+    FormBridge* Bridge() const { return m_bridge; }
+    SplitterEx* Splitter() const { return m_splitter; }
+    Container* GroupingPane() const { return m_groupingPane; }
+    Container* RegistrationPanel() const { return m_registration; }
+    Container* GroupListPane() const { return m_groupListPane; }
+    AuctionListView* AuctionList() const { return m_auctions; }
+    SelectListView* GroupingList() const { return m_grouped; }
+    SelectListView* CountList() const { return m_counts; }
+    NumericInputBox* PurchaseCount() const { return m_purchaseCount; }
+
+    // The design size, which a frame's sub-window opens at before the logic maximises it.
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildRegistrationPanel();
+    void arrangeGroupingPane();
+    void arrangeGroupListPane();
+    void received(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
+
+    FormBridge* m_bridge;
+    SplitterEx* m_splitter;
+    Container* m_groupingPane;
+    AuctionListView* m_auctions;
+    Container* m_registration;
+    NumericInputBox* m_purchaseCount = nullptr;
+    Container* m_groupListPane;
+    SelectListView* m_grouped;
+    SelectListView* m_counts;
+};
+
+} // namespace velmoro

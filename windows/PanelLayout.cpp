@@ -1,0 +1,31 @@
+#include "PanelLayout.h"
+
+#include "framework/Twips.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace velmoro::PanelLayout {
+
+bool IsMinimized(const QWidget& window)
+{
+    if (window.isMinimized())
+        return true;
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(window.parentWidget());
+    return sub && sub->isMinimized();
+}
+
+void FillWithMargin(const QWidget& window, QWidget& control)
+{
+    control.setGeometry(
+        Margin, Margin, std::max(0, window.width() - 2 * Margin), std::max(0, window.height() - 2 * Margin));
+}
+
+QRect FromTwips(int left, int top, int width, int height)
+{
+    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+}
+
+} // namespace velmoro::PanelLayout

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace velmoro::PanelLayout {
+
+// The gap the child windows keep between their edges and the control that fills them, in pixels.
+inline constexpr int Margin = 5;
+
+// Whether the window, or the frame's sub-window that holds it, is minimised: layouts wait until it is
+// restored, so that no control shrinks to nothing.
+bool IsMinimized(const QWidget& window);
+
+// Places control Margin pixels from the window's top and left edges, with the window's inner width and
+// height less twice the margin (never negative).
+void FillWithMargin(const QWidget& window, QWidget& control);
+
+// A design rectangle given in twips, in pixels of this screen.
+QRect FromTwips(int left, int top, int width, int height);
+
+} // namespace velmoro::PanelLayout
