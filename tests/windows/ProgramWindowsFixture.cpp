@@ -2,7 +2,7 @@
 
 #include "common/IniFileControl.h"
 #include "engine/ProgramLogics.h"
-#include "engine/TextEncryption.h"
+#include "common/TextEncryption.h"
 #include "framework/DataBag.h"
 #include "framework/FormDriver.h"
 #include "framework/IFAllocator.h"

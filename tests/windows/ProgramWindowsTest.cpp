@@ -10,7 +10,7 @@
 #include "controls/SelectListView.h"
 #include "controls/StringInputBox.h"
 #include "controls/ToggleButton.h"
-#include "engine/TextEncryption.h"
+#include "common/TextEncryption.h"
 #include "windows/AccountWindow.h"
 #include "windows/AuctionListView.h"
 #include "windows/GroupingWindow.h"
