@@ -2,6 +2,9 @@
 
 #include "engine/AuctionColumns.h"
 #include "framework/JapaneseFonts.h"
+#include "windows/RemainingTimeDelegate.h"
+
+#include <QTreeView>
 
 #include <QStringList>
 
@@ -23,7 +26,7 @@ struct Column
 };
 
 // Formatted price and time columns sort by their plain field, so prices sort as numbers.
-constexpr std::array<Column, 15> Columns{{
+constexpr std::array<Column, 16> Columns{{
     {C::AuctionId, u"オークションID", 85, u"L", C::AuctionId},
     {C::Title, u"品名", 330, u"L", C::Title},
     {C::State, u"状態", 80, u"C", C::State},
@@ -33,6 +36,8 @@ constexpr std::array<Column, 15> Columns{{
     {C::HighestBidders, u"最高額入札者", 100, u"C", C::HighestBidders},
     {C::Seller, u"出品者", 100, u"C", C::Seller},
     {C::EndTime, u"終了時間", 160, u"C", C::EndTime},
+    // The end time again, shown as the time left and counting down every second.
+    {C::EndTime, u"残り時間", 80, u"C", C::EndTime},
     {C::LeadSecondsText, u"設定時間", 80, u"C", C::LeadSeconds},
     {C::Offered, u"数量", 30, u"C", C::Offered},
     {C::BidUnitText, u"入札単位", 80, u"C", C::BidUnit},
@@ -64,6 +69,13 @@ AuctionListView::AuctionListView(QWidget* parent)
     setGdSortColumns(SortFields());
     setGdSortByColumn(true);
     setGdValueFieldIndex(QString::fromUtf16(C::AuctionId));
+    view()->setItemDelegateForColumn(RemainingColumn, new RemainingTimeDelegate(this));
+    m_countdown.setInterval(1000);
+    connect(&m_countdown, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            view()->viewport()->update();
+    });
+    m_countdown.start();
 }
 
 QString AuctionListView::Fields()

@@ -2,14 +2,20 @@
 
 #include "controls/SelectListView.h"
 
+#include <QTimer>
+
 namespace velmoro {
 
 // The auction list as the main panel and the grouping window show it: fifteen columns of the auction
-// list, keyed by auction ID, sorted by a header click on the plain field behind each formatted column.
+// list and the time left of each auction, counting down every second, keyed by auction ID, sorted by a
+// header click on the plain field behind each formatted column.
 class AuctionListView : public SelectListView
 {
     Q_OBJECT
 public:
+    // The column that shows the time left of each auction.
+    static constexpr int RemainingColumn = 9;
+
     explicit AuctionListView(QWidget* parent = nullptr);
 
     // The ";"-separated column properties this view is built from, in column order.
@@ -22,6 +28,9 @@ public:
     // Writes the "状態" cell of the auction's row in place, without reloading the list; false when no
     // row holds the auction.
     bool setState(const QString& auctionId, const QString& state);
+
+private:
+    QTimer m_countdown;
 };
 
 } // namespace velmoro

@@ -10,6 +10,7 @@
 #include "controls/SeparateLine.h"
 #include "controls/StringInputBox.h"
 #include "controls/StringRefBox.h"
+#include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 #include "framework/Value.h"
 
@@ -60,6 +61,7 @@ MainToolbar::MainToolbar(QWidget* parent)
     for (const auto& panel : panels) {
         auto* button
             = placed(new SelectButton(m_panelMenu), QString::fromUtf16(panel.name), QRect(75, panel.top, 1185, 360));
+        button->setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
         button->setCaption(QString::fromUtf16(panel.caption));
         button->setSelectedValue(QString::fromUtf16(panel.value));
     }
@@ -93,9 +95,11 @@ MainToolbar::MainToolbar(QWidget* parent)
     addLabel(QStringLiteral("NormalLabel14"), QStringLiteral("方法"), QRect(8325, 675, 360, 180));
     m_method = placed(new OptionGroup(this), QStringLiteral("OP入札方法"), QRect(8760, 570, 1740, 375));
     auto* oneShot = placed(new OptionButton(m_method), QStringLiteral("OB一発"), QRect(60, 45, 675, 300));
+    oneShot->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     oneShot->setCaption(QStringLiteral("一発"));
     oneShot->setSelectedValue(QStringLiteral("一発"));
     m_stepMethod = placed(new OptionButton(m_method), QStringLiteral("OBじわじわ"), QRect(765, 45, 945, 300));
+    m_stepMethod->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     m_stepMethod->setCaption(QStringLiteral("じわじわ"));
     m_stepMethod->setSelectedValue(QStringLiteral("じわじわ"));
     addButton(QStringLiteral("BT登録更新"), QStringLiteral("登録/更新"), QRect(10635, 585, 1020, 360))
@@ -129,6 +133,7 @@ QList<Button*> MainToolbar::buttons() const
 Button* MainToolbar::addButton(const QString& name, const QString& caption, QRect twips)
 {
     auto* button = placed(new Button(this), name, twips);
+    button->setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
     button->setCaption(caption);
     return button;
 }
@@ -136,6 +141,7 @@ Button* MainToolbar::addButton(const QString& name, const QString& caption, QRec
 void MainToolbar::addLabel(const QString& name, const QString& text, QRect twips)
 {
     auto* label = placed(new NormalLabel(this), name, twips);
+    label->setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     label->setGdText(text);
 }
 

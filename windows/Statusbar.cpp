@@ -106,14 +106,19 @@ void Statusbar::paintEvent(QPaintEvent*)
     painter.drawLine(right, FrameTop, right, bottom);
     painter.drawLine(0, bottom, right, bottom);
 
-    // The logo: the program's initial on its navy badge.
+    // The logo: the program's name on its navy badge, in a size that fits the badge.
     painter.fillRect(m_logo, QColor(0, 0, 128));
     painter.setPen(Qt::white);
     QFont logoFont = font();
     logoFont.setBold(true);
-    logoFont.setPixelSize(qMax(8, m_logo.height() - 4));
+    const QString logo = QStringLiteral("Velmoro");
+    for (int pixels = m_logo.height() - 4; pixels > 5; --pixels) {
+        logoFont.setPixelSize(pixels);
+        if (QFontMetrics(logoFont).horizontalAdvance(logo) <= m_logo.width() - 2)
+            break;
+    }
     painter.setFont(logoFont);
-    painter.drawText(m_logo, Qt::AlignCenter, QStringLiteral("Velmoro"));
+    painter.drawText(m_logo, Qt::AlignCenter, logo);
     painter.setFont(font());
 
     if (!m_message.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "PanelHarness.h"
 #include "SampleLists.h"
 
+#include "common/Clock.h"
 #include "controls/ListStoreModel.h"
 #include "controls/LogBox.h"
 #include "controls/SplitterEx.h"
@@ -10,10 +11,12 @@
 #include "windows/GroupingWindow.h"
 #include "windows/LogWindow.h"
 #include "windows/MainPanelWindow.h"
+#include "windows/RemainingTimeDelegate.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
 
@@ -75,18 +78,21 @@ protected:
     AuctionListView* list = nullptr;
 };
 
-TEST_F(MainPanelWindowTest, ShowsTheFifteenColumnsOfTheAuctionList)
+TEST_F(MainPanelWindowTest, ShowsTheFifteenColumnsOfTheAuctionListAndTheTimeLeft)
 {
     EXPECT_EQ(list->objectName(), u"LVオークション入札リスト"_qs);
     EXPECT_EQ(list->gdColumns(),
-              u"オークションID;品名;状態;Disp設定価格;設定個数;Disp現在の価格;最高額入札者;出品者;終了時間;"
+              u"オークションID;品名;状態;Disp設定価格;設定個数;Disp現在の価格;最高額入札者;出品者;終了時間;終了時間;"
               "Disp設定時間;数量;Disp入札単位;自動延長;最低落札価格;入札件数"_qs);
     const QStringList headings = u"オークションID;品名;状態;設定価格;設定個数;現在の価格;最高額入札者;出品者;終了時間;"
-                                 "設定時間;数量;入札単位;自動延長;最低落札価格;入札件数"_qs.split(u';');
-    EXPECT_EQ(list->gdSortColumns(), headings.join(u';')); // each column sorts by its plain field
-    const QList<int> widths{85, 330, 80, 80, 30, 80, 100, 100, 160, 80, 30, 80, 30, 30, 50};
-    ASSERT_EQ(list->model()->columnCount(), 15);
-    for (int c = 0; c < 15; ++c) {
+                                 "残り時間;設定時間;数量;入札単位;自動延長;最低落札価格;入札件数"_qs.split(u';');
+    const QStringList sortFields
+        = u"オークションID;品名;状態;設定価格;設定個数;現在の価格;最高額入札者;出品者;終了時間;"
+          "終了時間;設定時間;数量;入札単位;自動延長;最低落札価格;入札件数"_qs.split(u';');
+    EXPECT_EQ(list->gdSortColumns(), sortFields.join(u';')); // each column sorts by its plain field
+    const QList<int> widths{85, 330, 80, 80, 30, 80, 100, 100, 160, 80, 80, 30, 80, 30, 30, 50};
+    ASSERT_EQ(list->model()->columnCount(), 16);
+    for (int c = 0; c < 16; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headings.at(c));
         EXPECT_EQ(list->view()->header()->sectionSize(c), widths.at(c)); // 96 dpi offscreen
@@ -104,7 +110,7 @@ TEST_F(MainPanelWindowTest, LoadsTheListAndKeepsTheSelectionWhileItsRowRemains)
     EXPECT_EQ(column(0), (QStringList{u"a100"_qs, u"b200"_qs, u"c300"_qs}));
     EXPECT_EQ(column(3), (QStringList{u"900"_qs, u"10,000"_qs, u"1,500"_qs}));
     EXPECT_EQ(cell(1, 1), u"フィルムカメラ 美品"_qs);
-    EXPECT_EQ(cell(2, 9), u"15秒前"_qs);
+    EXPECT_EQ(cell(2, 10), u"15秒前"_qs);
 
     fw.windowData(Area, u"オークション入札リスト"_qs, Value(u"b200"_qs));
     EXPECT_EQ(list->value(), u"b200"_qs);
@@ -213,5 +219,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{u"ログ"_qs, [](QWidget* w) -> QWidget* { return qobject_cast<LogWindow*>(w)->Log(); }},
                       FillCase{u"グルーピング"_qs,
                                [](QWidget* w) -> QWidget* { return qobject_cast<GroupingWindow*>(w)->Splitter(); }}));
+
+// The time-left column counts down from the row's end time on the program's clock.
+TEST_F(MainPanelWindowTest, TheTimeLeftColumnCountsDownToTheEnd)
+{
+    const QDateTime now(QDate(2026, 12, 24), QTime(20, 0, 0));
+    const struct
+    {
+        QString end;
+        QString shown;
+    } cases[] = {
+        {u"2026/12/24 20:02:05"_qs, u"00:02:05"_qs},
+        {u"2026/12/25 23:03:04"_qs, u"1日 03:03:04"_qs},
+        {u"2026/12/24 20:00:00"_qs, u"終了"_qs},
+        {u""_qs, u""_qs},
+        {u"12月24日 20時"_qs, u""_qs}, // not a time the list holds
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemainingTimeDelegate::RemainingText(c.end, now), c.shown) << c.end.toStdString();
+
+    ManualClock clock(now);
+    Clock::install(&clock);
+    auto* delegate
+        = qobject_cast<QStyledItemDelegate*>(list->view()->itemDelegateForColumn(AuctionListView::RemainingColumn));
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(list->model()->headerData(AuctionListView::RemainingColumn, Qt::Horizontal, Qt::DisplayRole).toString(), u"残り時間"_qs);
+    EXPECT_EQ(delegate->displayText(u"2026/12/24 20:00:30"_qs, QLocale()), u"00:00:30"_qs);
+    clock.advance(10);
+    EXPECT_EQ(delegate->displayText(u"2026/12/24 20:00:30"_qs, QLocale()), u"00:00:20"_qs);
+    Clock::install(nullptr);
+}
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "ProgramWindowsFixture.h"
 
 #include "common/IniFileControl.h"
-#include "engine/ProgramLogics.h"
 #include "common/TextEncryption.h"
+#include "engine/ProgramLogics.h"
 #include "framework/DataBag.h"
 #include "framework/FormDriver.h"
 #include "framework/IFAllocator.h"

@@ -3,6 +3,7 @@
 // settings file, and a close box unloads a window through its logic.
 #include "ProgramWindowsFixture.h"
 
+#include "common/TextEncryption.h"
 #include "controls/Button.h"
 #include "controls/ListStoreModel.h"
 #include "controls/NumericInputBox.h"
@@ -10,7 +11,6 @@
 #include "controls/SelectListView.h"
 #include "controls/StringInputBox.h"
 #include "controls/ToggleButton.h"
-#include "common/TextEncryption.h"
 #include "windows/AccountWindow.h"
 #include "windows/AuctionListView.h"
 #include "windows/GroupingWindow.h"
