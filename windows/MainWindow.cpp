@@ -62,7 +62,11 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
     restoreWindowGeometry();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The framework may delete the window while it is shown, without a hide first.
+    saveWindowGeometry();
+}
 
 QString MainWindow::TitleText(int major, int minor, int revision)
 {

@@ -248,4 +248,45 @@ TEST_F(MainWindowTest, TheToolbarControlsSitWhereTheDesignPlacesThem)
     EXPECT_LT(bar().loginId()->geometry().right(), bar().loginState()->geometry().left());
 }
 
+// Site work shows in the status bar: its text and the moving strip while an access runs.
+TEST_F(MainWindowTest, TheStatusBarShowsTheAccessAndItsText)
+{
+    open();
+    Statusbar* bar = window->statusbar();
+    EXPECT_FALSE(bar->stripRunning());
+    const auto toWindow
+        = [&](const QString& command) { core->RelayIFCommand(QString(), u"Main"_qs, u"Main"_qs, command); };
+    toWindow(VBFormDriverExp::IFCmdMessage(u"DB_ACCESS_START_KEY"_qs));
+    toWindow(VBFormDriverExp::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"alice のログイン中...  "_qs)));
+    EXPECT_TRUE(bar->stripRunning());
+    EXPECT_EQ(bar->StatusMessage(), u"alice のログイン中...  "_qs);
+    EXPECT_GT(bar->messageRect().width(), 0);
+    EXPECT_EQ(bar->stripRect().width(), Statusbar::StripPeriodPixels);
+    EXPECT_GT(bar->stripRect().left(), bar->messageRect().right());
+    const int offset = bar->stripOffset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->stripOffset() != offset; }, 1000)) << "the strip moves";
+    toWindow(VBFormDriverExp::IFCmdMessage(u"DB_ACCESS_END_KEY"_qs));
+    EXPECT_FALSE(bar->stripRunning());
+    EXPECT_TRUE(bar->stripRect().isEmpty());
+    // A real sign-in leaves the strip stopped and says nothing once it is over.
+    click(u"BT再ログイン"_qs);
+    EXPECT_FALSE(bar->stripRunning());
+}
+
+// The window comes back where and as large as the user left it.
+TEST_F(MainWindowTest, TheWindowKeepsItsSizeBetweenRuns)
+{
+    open();
+    window->showNormal();
+    window->setGeometry(40, 60, 900, 700);
+    QApplication::processEvents();
+    stop();
+    EXPECT_FALSE(get(u"Window"_qs, u"MainGeometry"_qs).isEmpty());
+    window = nullptr;
+    open();
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(900, 700));
+}
+
 } // namespace
