@@ -19,6 +19,8 @@ AuctionSession::~AuctionSession() = default;
 std::unique_ptr<SiteAccess> AuctionSession::NewSiteAccess(std::function<void(const QString&)> onError) const
 {
     auto access = std::make_unique<SiteAccess>();
+    if (m_receiveTimeoutMs > 0)
+        access->SetReceiveTimeout(m_receiveTimeoutMs);
     if (m_jar)
         access->SetCookieObject(m_jar);
     if (onError) {

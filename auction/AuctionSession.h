@@ -27,6 +27,9 @@ public:
     void SetCookieJar(std::shared_ptr<CookieList> jar) { m_jar = std::move(jar); }
     QString Proxy() const { return m_proxy; }
     void SetProxy(const QString& proxy) { m_proxy = proxy; }
+    // How long a page may take to arrive before the access gives up; 0 keeps the access's own default.
+    int ReceiveTimeoutMs() const { return m_receiveTimeoutMs; }
+    void SetReceiveTimeoutMs(int ms) { m_receiveTimeoutMs = ms; }
 
     // A page-fetch object that sends and keeps the session's cookies. Each failure of one of its
     // requests goes to onError, after which its failure flag is cleared so the next request is made.
@@ -40,6 +43,7 @@ private:
     YAuctionModule m_site;
     std::shared_ptr<CookieList> m_jar;
     QString m_proxy;
+    int m_receiveTimeoutMs = 0;
 };
 
 } // namespace velmoro

@@ -130,7 +130,7 @@ void Countdown::noteMissedMoment(const AuctionRules::RowFacts& row,
     // The moment has come and this tick does not bid: remember why, to tell it once the auction ends.
     const QDateTime moment
         = QDateTime::fromString(row.endTime, QStringLiteral("yyyy/MM/dd HH:mm:ss")).addSecs(-row.leadSeconds);
-    if (const auto missed = watch.MissedSince(moment, clockNow); missed != SnipeWatch::Miss::None)
+    if (const auto missed = watch.MissAt(moment); missed != SnipeWatch::Miss::None && moment < clockNow)
         watch.NoteMiss(auctionId, missed);
     else if (row.state == S::PriceOver)
         watch.NoteMiss(auctionId, SnipeWatch::Miss::PriceOver);
@@ -193,7 +193,7 @@ void Countdown::ApplyLatestInfo(const QString& text)
             state = S::Ended;
         }
         if (state == S::Ended)
-            explainMissedBid(row, info.auctionId);
+            explainMissedBid(row, info.auctionId, info.pageEndTime);
         row.set(C::State, Value(state));
         if (row.text(C::Method) == u"じわじわ"
             && AuctionRules::EndMovedToLaterMinute(row.text(C::EndTime), info.computedEndTime))
@@ -218,13 +218,14 @@ void Countdown::ApplyLatestInfo(const QString& text)
     m_main.sendMessage(QStringLiteral("MSGRefオークション入札リストXML"));
 }
 
-void Countdown::explainMissedBid(const RowCells& row, const QString& auctionId)
+void Countdown::explainMissedBid(const RowCells& row, const QString& auctionId, const QString& pageEndTime)
 {
     if (row.get(C::Limit).toCurrency() <= Currency() || row.get(C::BidFlag).toLong() != 0)
         return;
-    // Found ended without a bid handed over: one line says why. An auction never seen running in this
-    // run ended while the program was not running.
-    const auto reason = m_main.program().watch.TakeMissExplanation(auctionId, SnipeWatch::Miss::NotRunning);
+    // Found ended without a bid handed over: one line says why.
+    const QDateTime end = QDateTime::fromString(pageEndTime, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QDateTime moment = end.isValid() ? end.addSecs(-row.get(C::LeadSeconds).toLong()) : Clock::now();
+    const auto reason = m_main.program().watch.TakeMissExplanation(auctionId, moment);
     // A full group is told when the auction passes its end ("グルーピングによる制限…").
     if (reason == SnipeWatch::Miss::None || reason == SnipeWatch::Miss::GroupFull)
         return;

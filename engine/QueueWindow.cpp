@@ -1,5 +1,7 @@
 #include "QueueWindow.h"
 
+#include <algorithm>
+
 #include "framework/FormBridge.h"
 
 namespace velmoro {
@@ -36,6 +38,11 @@ void QueueWindow::dispatch()
     if (slot < 0)
         return;
     m_startTimers[static_cast<size_t>(slot)]->start(StartMs);
+}
+
+bool QueueWindow::IsIdle() const
+{
+    return !HasQueued() && std::none_of(m_running.cbegin(), m_running.cend(), [](bool running) { return running; });
 }
 
 void QueueWindow::start(int slot)

@@ -28,6 +28,8 @@ public:
     ~QueueWindow() override;
 
     FormBridge* Bridge() const { return m_bridge; }
+    // Nothing queued and no worker busy.
+    bool IsIdle() const;
 
 protected:
     virtual bool HasQueued() const = 0;

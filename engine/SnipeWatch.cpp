@@ -25,39 +25,49 @@ QString SnipeWatch::MissText(Miss reason)
 
 qint64 SnipeWatch::NoteTick(const QDateTime& now, int intervalSeconds)
 {
+    if (!m_firstTick.isValid())
+        m_firstTick = now;
     qint64 gap = 0;
     if (m_lastAny.isValid()) {
         const qint64 since = m_lastAny.secsTo(now);
-        if (since > std::max(1, intervalSeconds) + GapSeconds)
+        if (since > std::max(1, intervalSeconds) + GapSeconds) {
             gap = since;
+            addPeriod({m_lastAny, now, Miss::NotRunning});
+        }
     }
-    // What this tick answers about moments since the tick before that ran.
-    m_window = Window{m_lastRun, gap > 0 ? m_lastAny : QDateTime(), m_heldBackSince, m_heldBackReason};
-    m_heldBackSince = QDateTime();
-    m_heldBackReason = Miss::None;
-    m_lastRun = now;
     m_lastAny = now;
+    m_heldBack = false;
     return gap;
 }
 
 void SnipeWatch::NoteHeldBack(const QDateTime& now, Miss reason)
 {
-    if (!m_heldBackSince.isValid()) {
-        m_heldBackSince = now;
-        m_heldBackReason = reason;
-    }
+    if (!m_firstTick.isValid())
+        m_firstTick = now;
+    if (m_heldBack && !m_periods.isEmpty() && m_periods.back().reason == reason)
+        m_periods.back().to = now;
+    else
+        addPeriod({m_lastAny.isValid() ? m_lastAny : now.addSecs(-1), now, reason});
     m_lastAny = now;
+    m_heldBack = true;
 }
 
-SnipeWatch::Miss SnipeWatch::MissedSince(const QDateTime& moment, const QDateTime& now) const
+SnipeWatch::Miss SnipeWatch::MissAt(const QDateTime& moment) const
 {
-    if (!m_window.lastRun.isValid() || moment <= m_window.lastRun || moment > now)
-        return Miss::None;
-    if (m_window.gapFrom.isValid() && moment > m_window.gapFrom)
+    if (!m_firstTick.isValid() || moment < m_firstTick)
         return Miss::NotRunning;
-    if (m_window.heldBackSince.isValid() && moment >= m_window.heldBackSince)
-        return m_window.heldBackReason;
+    for (auto it = m_periods.crbegin(); it != m_periods.crend(); ++it) {
+        if (moment > it->from && moment <= it->to)
+            return it->reason;
+    }
     return Miss::None;
+}
+
+void SnipeWatch::addPeriod(const Period& period)
+{
+    m_periods.append(period);
+    if (m_periods.size() > MaxPeriods)
+        m_periods.removeFirst();
 }
 
 bool SnipeWatch::TakePrefetch(const QString& auctionId, const QString& endTime)
@@ -75,6 +85,7 @@ void SnipeWatch::NoteFetchFailed(const QString& auctionId, const QDateTime& now)
     const int shift = std::min(a.fetchFailures, 10);
     const int wait = std::min(LastFetchRetrySeconds, FirstFetchRetrySeconds << shift);
     ++a.fetchFailures;
+    a.fetchEverFailed = true;
     a.fetchRetryAt = now.addSecs(wait);
 }
 
@@ -100,13 +111,17 @@ void SnipeWatch::NoteMiss(const QString& auctionId, Miss reason)
         a.miss = reason;
 }
 
-SnipeWatch::Miss SnipeWatch::TakeMissExplanation(const QString& auctionId, Miss fallback)
+SnipeWatch::Miss SnipeWatch::TakeMissExplanation(const QString& auctionId, const QDateTime& moment)
 {
     Auction& a = m_auctions[auctionId];
     if (a.explained)
         return Miss::None;
     a.explained = true;
-    return a.miss != Miss::None ? a.miss : fallback;
+    if (a.miss != Miss::None)
+        return a.miss;
+    if (const Miss when = MissAt(moment); when != Miss::None)
+        return when;
+    return a.fetchEverFailed ? Miss::FetchFailed : Miss::NotRunning;
 }
 
 void SnipeWatch::Forget(const QString& auctionId)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace velmoro {
@@ -30,9 +31,9 @@ public:
     qint64 NoteTick(const QDateTime& now, int intervalSeconds);
     // A tick that could not run its countdown (sign-in failed): moments passing now are missed for it.
     void NoteHeldBack(const QDateTime& now, Miss reason);
-    // Asked during a tick: why a moment after the tick before that ran, and up to now, was missed
-    // (a gap, or ticks held back), or None.
-    Miss MissedSince(const QDateTime& moment, const QDateTime& now) const;
+    // Why nothing could bid at moment: a gap, held-back ticks, or a time before the first tick (the
+    // program was not running); None when ticks ran then.
+    Miss MissAt(const QDateTime& moment) const;
 
     // Whether to fetch the auction again before its moment: once for each end time.
     bool TakePrefetch(const QString& auctionId, const QString& endTime);
@@ -44,35 +45,38 @@ public:
 
     // The first reason noted for an auction is the one told.
     void NoteMiss(const QString& auctionId, Miss reason);
-    // The reason to tell once the auction is seen ended without a bid; None the second time.
-    Miss TakeMissExplanation(const QString& auctionId, Miss fallback);
+    // The reason to tell once the auction is seen ended without a bid (its moment: end less the chosen
+    // seconds); None the second time. Without a noted reason or a period that explains the moment, its
+    // fetches failed if any did, else the program was not running.
+    Miss TakeMissExplanation(const QString& auctionId, const QDateTime& moment);
     void Forget(const QString& auctionId);
 
 private:
     struct Auction
     {
         QString prefetchedEnd;
-        int fetchFailures = 0;
+        int fetchFailures = 0; // in a row, for the pause
+        bool fetchEverFailed = false;
         QDateTime fetchRetryAt;
         Miss miss = Miss::None;
         bool explained = false;
     };
-
-    // Between the tick before that ran and the present one.
-    struct Window
+    // Times in which no countdown ran, and why; newest last, the oldest dropped past MaxPeriods.
+    struct Period
     {
-        QDateTime lastRun;
-        QDateTime gapFrom; // the last tick of any kind before a gap; invalid without a gap
-        QDateTime heldBackSince;
-        Miss heldBackReason = Miss::None;
+        QDateTime from; // exclusive
+        QDateTime to; // inclusive
+        Miss reason;
     };
+    static constexpr qsizetype MaxPeriods = 200;
+
+    void addPeriod(const Period& period);
 
     QHash<QString, Auction> m_auctions;
-    QDateTime m_lastRun; // the last tick that ran the countdown
+    QList<Period> m_periods;
+    QDateTime m_firstTick;
     QDateTime m_lastAny; // the last tick, run or held back
-    QDateTime m_heldBackSince; // ticks held back since, for m_heldBackReason
-    Miss m_heldBackReason = Miss::None;
-    Window m_window;
+    bool m_heldBack = false; // the last tick was held back: its period grows
 };
 
 } // namespace velmoro

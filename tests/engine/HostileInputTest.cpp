@@ -1,5 +1,5 @@
-#include "engine/BidRequest.h"
 #include "common/TextEncryption.h"
+#include "engine/BidRequest.h"
 #include "support/RandomText.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "MainLogicFixture.h"
+#include "MainLogicEndToEndFixture.h"
 
 #include "engine/AuctionRules.h"
 
@@ -7,73 +7,11 @@
 #include <map>
 
 using namespace velmoro;
-using velmoro::test::MainLogicTest;
+using velmoro::test::MainLogicEndToEnd;
 
 namespace {
 
 namespace State = AuctionRules::State;
-
-// The whole bidding path through the real queue windows against the simulator. The clock is the
-// test's: it moves one second per countdown tick, and only once the site work the tick started is
-// done, so an auction that is extended twice still takes a moment of real time.
-class MainLogicEndToEnd : public MainLogicTest
-{
-protected:
-    void SetUp() override
-    {
-        realQueues = true;
-        MainLogicTest::SetUp();
-    }
-
-    bool busy() const
-    {
-        if (program->access.OpenAccesses() > 0)
-            return true;
-        auto rows = list();
-        for (int row = 0; row < rows->ListCount(); ++row) {
-            const QString state = rows->List(Value(u"状態"_qs), row).toString();
-            if (state == State::AwaitingFetch || state == State::Bidding)
-                return true;
-        }
-        return false;
-    }
-    // Notes each row's state whenever it changes.
-    void noteStates()
-    {
-        auto rows = list();
-        for (int row = 0; row < rows->ListCount(); ++row) {
-            const QString id = rows->List(Value(u"オークションID"_qs), row).toString();
-            const QString state = rows->List(Value(u"状態"_qs), row).toString();
-            QStringList& seen = states[id];
-            if (seen.isEmpty() || seen.back() != state)
-                seen << state;
-        }
-    }
-    // One countdown tick, then the site work it started to its end.
-    void tickAndSettle()
-    {
-        tick();
-        noteStates();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !busy(); }, 30000)) << logLines().join(u'\n').toStdString();
-        noteStates();
-    }
-    bool ended(const QString& id) const
-    {
-        const QString state = cell(id, u"状態"_qs);
-        return state == State::Ended || state == State::Won;
-    }
-    QList<sitesim::BidRecord> ownBids(const QString& id)
-    {
-        QList<sitesim::BidRecord> own;
-        for (const auto& bid : auction(id).history()) {
-            if (!bid.rival)
-                own << bid;
-        }
-        return own;
-    }
-
-    std::map<QString, QStringList> states;
-};
 
 TEST_F(MainLogicEndToEnd, OneShotAndStepBidsGoInAtTheirChosenSecondsThroughTheRealQueues)
 {

@@ -1,0 +1,198 @@
+// The promises a user trusts a sniper with, through the real queue windows against the simulator on
+// the test's clock: the bid goes in at the real end, a sign-in that fails on the network recovers by
+// itself, a refused password is not tried again, a machine that slept is told, and a bid page that
+// fails in any way costs neither a registration nor the next auction's bid.
+#include "MainLogicEndToEndFixture.h"
+
+#include "tools/sitesim/Fault.h"
+
+using namespace velmoro;
+using velmoro::test::MainLogicEndToEnd;
+
+namespace {
+
+class SnipeTrust : public MainLogicEndToEnd
+{
+protected:
+    // Ticks one second at a time until the auctions have ended, at most seconds.
+    void runUntilEnded(const QStringList& ids, int seconds)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            bool allEnded = true;
+            for (const QString& id : ids)
+                allEnded = allEnded && ended(id);
+            if (allEnded)
+                return;
+            tickAndSettle();
+            if (HasFatalFailure())
+                return;
+            clock().advance(1);
+        }
+        FAIL() << "still running after " << seconds << " s\n" << logLines().join(u'\n').toStdString();
+    }
+    QStringList lines(const QString& part) const { return logLines().filter(part); }
+    QDateTime t0 = clock().currentDateTime();
+};
+
+TEST_F(SnipeTrust, ARivalsExtensionBeforeOurMomentMovesTheBidToTheNewEnd)
+{
+    const QString id = u"s100000001"_qs;
+    auction(id).setEnd(t0.addSecs(300));
+    // Two minutes before our moment (290 s) a rival bids: the end moves to 600 s.
+    auction(id).addRival(sitesim::RivalSpec{u"rival9"_qs, 2000, 1, 170, std::nullopt});
+    start();
+    registerAuction(id, 5000, 10);
+    runUntilEnded({id}, 1000);
+    const auto bids = ownBids(id);
+    ASSERT_EQ(bids.size(), 1) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(auction(id).extensions(), 2) << logLines().join(u'\n').toStdString(); // the rival's bid, then ours
+    EXPECT_EQ(bids[0].at, t0.addSecs(590)) << "ten seconds before the new end, not the old";
+    EXPECT_EQ(bids[0].amount, 5000);
+    EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
+}
+
+TEST_F(SnipeTrust, ASignInThatFailsOnTheNetworkRecoversByItselfAndTheBidStillGoesIn)
+{
+    // A sign-in asks for two pages: two tries fail.
+    stageFault(sitesim::Fault::Kind::Close, u"/config/login"_qs, 4);
+    const QString id = u"s100000001"_qs;
+    auction(id).setEnd(t0.addSecs(200));
+    start();
+    EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
+    registerAuction(id, 1500, 10);
+    runUntilEnded({id}, 600); // our bid extends the auction by five minutes
+    EXPECT_EQ(lines(u"30秒後にもう一度ログインします。"_qs).size(), 1) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(lines(u"60秒後にもう一度ログインします。"_qs).size(), 1);
+    EXPECT_EQ(lines(u"のログイン > もう一度ログインします。"_qs).size(), 2);
+    EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
+    const auto bids = ownBids(id);
+    ASSERT_EQ(bids.size(), 1);
+    EXPECT_EQ(bids[0].at, t0.addSecs(190));
+}
+
+TEST_F(SnipeTrust, ARefusedPasswordIsTriedOnceAndTheMissedAuctionIsExplainedAfterwards)
+{
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"wrong"_qs));
+    const QString id = u"s100000001"_qs;
+    auction(id).setEnd(t0.addSecs(100));
+    start();
+    const int attempts = signIns();
+    registerAuction(id, 1500, 10);
+    for (int second = 0; second < 1200; ++second) {
+        tick();
+        clock().advance(1);
+    }
+    EXPECT_EQ(signIns(), attempts) << "never tried again by itself";
+    EXPECT_EQ(lines(u"ログインできませんでした。"_qs).size(), 1);
+    EXPECT_TRUE(ownBids(id).isEmpty());
+    // The user puts the password right: the auction is found ended and the reason told once.
+    core->SendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
+    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    runUntilEnded({id}, 10);
+    EXPECT_EQ(lines(id + u" > 入札しませんでした: ログインに失敗していたため。"_qs).size(), 1)
+        << logLines().join(u'\n').toStdString();
+}
+
+TEST_F(SnipeTrust, AMachineThatSleptThroughTheMomentIsTold)
+{
+    const QString id = u"s100000001"_qs;
+    auction(id).setEnd(t0.addSecs(100));
+    start();
+    registerAuction(id, 1500, 10);
+    for (int second = 0; second < 20; ++second) {
+        tickAndSettle();
+        clock().advance(1);
+    }
+    clock().advance(200); // asleep from 20 s to 220 s
+    runUntilEnded({id}, 10);
+    EXPECT_EQ(lines(u"前回のカウントダウンから201秒空きました。"_qs).size(), 1) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(
+        lines(id + u" > 入札しませんでした: 入札時刻にVelmoroが動いていなかったか、パソコンがスリープしていたため。"_qs)
+            .size(),
+        1)
+        << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(ownBids(id).isEmpty());
+}
+
+TEST_F(SnipeTrust, ABidPageThatFailsCostsNeitherTheRegistrationNorTheNextBid)
+{
+    session().SetReceiveTimeoutMs(1000);
+    const struct
+    {
+        sitesim::Fault::Kind kind;
+        int ms;
+        const char* name;
+    } faults[] = {{sitesim::Fault::Kind::Status500, 0, "5xx"},
+                  {sitesim::Fault::Kind::Empty, 0, "empty reply"},
+                  {sitesim::Fault::Kind::Close, 0, "truncated page"},
+                  {sitesim::Fault::Kind::Delay, 3000, "slower than the time-out"},
+                  {sitesim::Fault::Kind::RedirectLoop, 0, "redirect loop"}};
+    start();
+    int offset = 0;
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        const QString failing = u"s100000001"_qs;
+        const QString next = u"u100000003"_qs;
+        // Fresh auctions for each fault: the failing one ends 30 s from now, the next one 10 s later.
+        for (const QString& id : {failing, next}) {
+            core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
+            core->SendMessage(u"Main"_qs, u"BT削除"_qs);
+        }
+        const QDateTime now = clock().currentDateTime();
+        auction(failing).setEnd(now.addSecs(30));
+        auction(next).setEnd(now.addSecs(40));
+        sitesim::Fault fault;
+        fault.kind = f.kind;
+        fault.path = u"/jp/config/bid"_qs;
+        fault.ms = f.ms;
+        fault.remaining = 1;
+        simulator().faults().add(fault);
+        const auto failingBids = ownBids(failing).size();
+        const qsizetype nextBids = ownBids(next).size();
+        const qsizetype resultLines = lines(failing + u" > 入札価格("_qs).size();
+        registerAuction(failing, 5000 + offset, 5);
+        registerAuction(next, 6000 + offset, 5);
+        auction(failing).setAutoExtend(false);
+        auction(next).setAutoExtend(false);
+        for (int second = 0; second < 45; ++second) {
+            tickAndSettle();
+            if (HasFatalFailure())
+                return;
+            clock().advance(1);
+        }
+        // Either the retries carried the bid through, or it ended with a logged answer; never silence.
+        const QStringList answers = lines(failing + u" > 入札価格("_qs).mid(resultLines);
+        ASSERT_FALSE(answers.isEmpty()) << logLines().join(u'\n').toStdString();
+        const bool accepted = answers.back().endsWith(u"入札完了"_qs);
+        EXPECT_EQ(ownBids(failing).size(), failingBids + (accepted ? 1 : 0)) << answers.back().toStdString();
+        EXPECT_FALSE(get(u"AuctionID"_qs, failing).isEmpty()) << "the registration stays";
+        const auto nextBid = ownBids(next);
+        ASSERT_EQ(nextBid.size(), nextBids + 1);
+        EXPECT_EQ(nextBid.back().at, now.addSecs(35)) << "the next auction's bid on time";
+        offset += 100;
+    }
+}
+
+// An auction meant to be bid on that ends without a bid is explained in one line, whatever kept it.
+TEST_F(SnipeTrust, APriceAboveTheLimitAndFailedFetchesAreToldWhenTheAuctionEnds)
+{
+    const QString overLimit = u"s100000001"_qs; // at 1,000 with a limit of 500
+    const QString unreadable = u"u100000003"_qs; // its page fails the first three times
+    auction(overLimit).setEnd(t0.addSecs(60));
+    auction(unreadable).setEnd(t0.addSecs(60));
+    stageFault(sitesim::Fault::Kind::Close, u"/jp/auction/u100000003"_qs, 3);
+    start();
+    registerAuction(overLimit, 500, 10);
+    registerAuction(unreadable, 5000, 10);
+    runUntilEnded({overLimit, unreadable}, 200);
+    EXPECT_EQ(lines(overLimit + u" > 入札しませんでした: 現在の価格が設定価格に達していたため。"_qs).size(), 1)
+        << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(lines(unreadable + u" > 入札しませんでした: オークション情報の取得に失敗していたため。"_qs).size(), 1)
+        << logLines().join(u'\n').toStdString();
+    // Failed fetches were tried again after growing pauses, not every second.
+    EXPECT_EQ(requested(u"/jp/auction/u100000003"_qs).size(), 4);
+    EXPECT_TRUE(ownBids(overLimit).isEmpty());
+    EXPECT_TRUE(ownBids(unreadable).isEmpty());
+}
+
+} // namespace
