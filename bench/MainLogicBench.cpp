@@ -1,20 +1,14 @@
 // Users keep up to about a thousand auctions. The countdown walks every one of them each second, every
 // fetch result announces the whole list to the panels, and the start reads every registration from the
 // settings file: each must stay far inside the one-second tick.
+#include "BenchProgram.h"
 #include "support/SimulatedSite.h"
 #include "support/TempDir.h"
 
 #include "common/IniFileControl.h"
 #include "common/TextCodec.h"
-#include "engine/ProgramContext.h"
-#include "engine/ProgramLogics.h"
-#include "engine/RecXMLDomWrap.h"
 #include "common/TextEncryption.h"
-#include "framework/CorvelCoreClass.h"
-#include "framework/FormBridge.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
-#include "framework/LogicManagerClass.h"
+#include "engine/RecXMLDomWrap.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,18 +21,6 @@ namespace {
 
 constexpr int Auctions = 1000;
 const QDateTime Start(QDate(2024, 3, 10), QTime(12, 0, 0));
-
-// A window that takes everything and shows nothing: the logic's own cost is what is measured.
-class SilentWindow : public QWidget
-{
-public:
-    SilentWindow()
-    {
-        auto* bridge = new FormBridge(this);
-        bridge->SetFormDesignType(FormBridge::StandAloneWindow);
-        bridge->SetDefaultVisible(false);
-    }
-};
 
 QString auctionId(int i)
 {
@@ -76,7 +58,6 @@ public:
         : m_site(m_clock)
     {
         Clock::install(&m_clock);
-        m_settings = m_folder.file(QStringLiteral("velmoro.ini"));
         QString text = QStringLiteral("[Application Setting]\r\nProxy=%1\r\nLoginID=alice\r\nEncodedPasswd=%2\r\n")
                            .arg(m_site.proxy(), TextEncryption::EncodePassword(QStringLiteral("secret")));
         text += QStringLiteral("[AuctionID]\r\n");
@@ -91,39 +72,15 @@ public:
     }
     ~Program()
     {
-        stop();
+        m_program.stop();
         Clock::install(nullptr);
     }
 
-    void start()
-    {
-        m_context = std::make_unique<ProgramContext>(m_site.session());
-        m_context->settingsPath = m_settings;
-        m_core = std::make_unique<CorvelCoreClass>();
-        auto windows = std::make_shared<IFAllocator>();
-        for (const char16_t* keyword : {u"Main",
-                                        u"メインパネル",
-                                        u"ログ",
-                                        u"グルーピング",
-                                        u"ユーザー登録",
-                                        u"Bidブラウザ",
-                                        u"ヤフオク情報キュー",
-                                        u"ヤフオク入札キュー"})
-            windows->Register(QString::fromUtf16(keyword), [] { return std::make_unique<SilentWindow>(); });
-        m_core->SetLogicAllocator(ProgramLogics::All(*m_context));
-        m_core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
-        m_core->SetIFAllocator(windows);
-        m_core->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
-    }
-    void stop()
-    {
-        m_core.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_context.reset();
-    }
+    void start() { m_program.start(); }
+    void stop() { m_program.stop(); }
     int rows() const
     {
-        auto list = m_core->LogicManager().GetListFromLogic(QStringLiteral("オークション入札リストXML"));
+        auto list = m_program.auctionList();
         return list ? list->ListCount() : 0;
     }
     // Every row fetched once: all "待機中", an hour to go.
@@ -132,20 +89,16 @@ public:
         for (int i = 0; i < Auctions; ++i)
             fetched(i);
     }
-    void fetched(int i)
-    {
-        m_core->SendData(QStringLiteral("Main"), QStringLiteral("Get最新情報"), {}, Value(fetchResult(i)));
-    }
-    void tick() { m_core->SendMessage(QStringLiteral("Main"), QStringLiteral("MSGカウントダウン")); }
+    void fetched(int i) { m_program.send(QStringLiteral("Get最新情報"), fetchResult(i)); }
+    void tick() { m_program.tick(); }
     ManualClock& clock() { return m_clock; }
 
 private:
     ManualClock m_clock{Start};
     test::SimulatedSite m_site;
     test::TempDir m_folder;
-    QString m_settings;
-    std::unique_ptr<ProgramContext> m_context;
-    std::unique_ptr<CorvelCoreClass> m_core;
+    QString m_settings{m_folder.file(QStringLiteral("velmoro.ini"))};
+    BenchProgram m_program{m_site.session(), m_settings, false};
 };
 
 void StartWithThousandRegistrations(benchmark::State& state)

@@ -42,9 +42,10 @@ void BidQueueWindow::OnData(const QString& keyword, const Value& value)
 {
     if (keyword != u"ヤフオク入札Push")
         return;
-    if (const auto request = BidRequest::FromText(value.toString()))
+    if (const auto request = BidRequest::FromText(value.toString())) {
         m_queue.PushData(*request);
-    else
+        DispatchSoon();
+    } else
         qCWarning(lcBidQueue) << "a bid request that is not six lines with a price and a quantity was not queued";
 }
 

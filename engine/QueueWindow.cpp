@@ -1,8 +1,8 @@
 #include "QueueWindow.h"
 
-#include <algorithm>
-
 #include "framework/FormBridge.h"
+
+#include <algorithm>
 
 namespace velmoro {
 
@@ -29,6 +29,12 @@ QueueWindow::QueueWindow(int workers, int usedSlots)
 }
 
 QueueWindow::~QueueWindow() = default;
+
+void QueueWindow::DispatchSoon()
+{
+    // After the caller's own work: the request is handed over from the event loop, as a tick would.
+    QTimer::singleShot(0, this, [this] { dispatch(); });
+}
 
 void QueueWindow::dispatch()
 {

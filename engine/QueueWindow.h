@@ -37,6 +37,10 @@ protected:
     virtual void RunNext(int slot) = 0;
     virtual void OnData(const QString& keyword, const velmoro::Value& value) = 0;
 
+    // Hands the head request to a free worker now instead of at the next dispatch tick: a bid must not
+    // wait up to a tick for nothing.
+    void DispatchSoon();
+
     // Worker notifications become data and messages for the window's logic.
     void SendData(const QString& keyword, const velmoro::Value& value);
     void SendMessage(const QString& message);

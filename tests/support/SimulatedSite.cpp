@@ -4,7 +4,7 @@
 
 namespace velmoro::test {
 
-SimulatedSite::SimulatedSite(ManualClock& clock, const QString& scenarioFile)
+SimulatedSite::SimulatedSite(const Clock& clock, const QString& scenarioFile)
 {
     const auto scenario
         = sitesim::ScenarioLoader::fromFile(QStringLiteral(VELMORO_SITESIM_SCENARIOS "/") + scenarioFile);
@@ -12,7 +12,17 @@ SimulatedSite::SimulatedSite(ManualClock& clock, const QString& scenarioFile)
         m_error = scenario.error;
         return;
     }
-    m_simulator = std::make_unique<sitesim::Simulator>(clock, *scenario.value);
+    serve(clock, *scenario.value);
+}
+
+SimulatedSite::SimulatedSite(const Clock& clock, const sitesim::Scenario& scenario)
+{
+    serve(clock, scenario);
+}
+
+void SimulatedSite::serve(const Clock& clock, const sitesim::Scenario& scenario)
+{
+    m_simulator = std::make_unique<sitesim::Simulator>(clock, scenario);
     m_server = std::make_unique<sitesim::HttpServer>(*m_simulator);
     if (!m_server->listen(0)) {
         m_error = QStringLiteral("the simulator found no free port");

@@ -15,7 +15,8 @@ class SimulatedSite
 {
 public:
     // error() tells why when the scenario cannot be read or no port can be had.
-    explicit SimulatedSite(ManualClock& clock, const QString& scenarioFile = QStringLiteral("test-site.json"));
+    explicit SimulatedSite(const Clock& clock, const QString& scenarioFile = QStringLiteral("test-site.json"));
+    SimulatedSite(const Clock& clock, const sitesim::Scenario& scenario);
     ~SimulatedSite();
 
     const QString& error() const { return m_error; }
@@ -25,6 +26,8 @@ public:
     QString proxy() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 
 private:
+    void serve(const Clock& clock, const sitesim::Scenario& scenario);
+
     QString m_error;
     std::unique_ptr<sitesim::Simulator> m_simulator;
     std::unique_ptr<sitesim::HttpServer> m_server;

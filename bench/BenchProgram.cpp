@@ -1,0 +1,95 @@
+#include "BenchProgram.h"
+
+#include "engine/ProgramLogics.h"
+#include "engine/RecXMLDomWrap.h"
+#include "framework/FormBridge.h"
+#include "framework/IFAllocator.h"
+#include "framework/IFDriverAllocator.h"
+#include "framework/LogicManagerClass.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace velmoro {
+
+namespace {
+
+class SilentWindow : public QWidget
+{
+public:
+    SilentWindow()
+    {
+        auto* bridge = new FormBridge(this);
+        bridge->SetFormDesignType(FormBridge::StandAloneWindow);
+        bridge->SetDefaultVisible(false);
+    }
+};
+
+} // namespace
+
+BenchProgram::BenchProgram(AuctionSession& session, QString settingsPath, bool realQueues)
+    : m_session(session)
+    , m_settingsPath(std::move(settingsPath))
+    , m_realQueues(realQueues)
+{
+}
+
+BenchProgram::~BenchProgram()
+{
+    stop();
+}
+
+void BenchProgram::start()
+{
+    m_context = std::make_unique<ProgramContext>(m_session);
+    m_context->settingsPath = m_settingsPath;
+    m_core = std::make_unique<CorvelCoreClass>();
+    auto windows = std::make_shared<IFAllocator>();
+    QStringList silent{QStringLiteral("Main"),
+                       QStringLiteral("メインパネル"),
+                       QStringLiteral("ログ"),
+                       QStringLiteral("グルーピング"),
+                       QStringLiteral("ユーザー登録"),
+                       QStringLiteral("Bidブラウザ")};
+    if (m_realQueues)
+        ProgramLogics::RegisterQueueWindows(*windows, *m_context);
+    else
+        silent << QStringLiteral("ヤフオク情報キュー") << QStringLiteral("ヤフオク入札キュー");
+    for (const QString& keyword : silent)
+        windows->Register(keyword, [] { return std::make_unique<SilentWindow>(); });
+    m_core->SetLogicAllocator(ProgramLogics::All(*m_context));
+    m_core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+    m_core->SetIFAllocator(windows);
+    m_core->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
+}
+
+void BenchProgram::stop()
+{
+    m_core.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_context.reset();
+}
+
+void BenchProgram::tick() const
+{
+    m_core->SendMessage(QStringLiteral("Main"), QStringLiteral("MSGカウントダウン"));
+}
+
+void BenchProgram::send(const QString& keyword, const QString& text) const
+{
+    m_core->SendData(QStringLiteral("Main"), keyword, QString(), Value(text));
+}
+
+std::shared_ptr<RecXMLDomWrap> BenchProgram::auctionList() const
+{
+    return std::dynamic_pointer_cast<RecXMLDomWrap>(
+        m_core->LogicManager().GetListFromLogic(QStringLiteral("オークション入札リストXML")));
+}
+
+QString BenchProgram::cell(int row, const QString& field) const
+{
+    auto list = auctionList();
+    return list ? list->List(Value(field), row).toString() : QString();
+}
+
+} // namespace velmoro

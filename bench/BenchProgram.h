@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/ProgramContext.h"
+#include "framework/CorvelCoreClass.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace velmoro {
+
+class AuctionSession;
+class RecXMLDomWrap;
+
+// The program's logic for a benchmark: every logic of the program on a settings file, its visible
+// windows replaced by windows that take everything and show nothing, so the logic's own cost is what
+// is measured. The queue windows are the real ones (reaching the site) or silent ones.
+class BenchProgram
+{
+public:
+    BenchProgram(AuctionSession& session, QString settingsPath, bool realQueues);
+    ~BenchProgram();
+
+    void start(); // "開始": sign-in, both lists loaded from the settings file
+    void stop();
+    void tick() const;
+    void send(const QString& keyword, const QString& text) const;
+    std::shared_ptr<RecXMLDomWrap> auctionList() const;
+    QString cell(int row, const QString& field) const;
+
+private:
+    AuctionSession& m_session;
+    QString m_settingsPath;
+    bool m_realQueues;
+    std::unique_ptr<ProgramContext> m_context;
+    std::unique_ptr<CorvelCoreClass> m_core;
+};
+
+} // namespace velmoro

@@ -1,0 +1,205 @@
+// The snipe timeline in real time, through the real queue windows against the simulator on 127.0.0.1:
+//  1. from the countdown tick that decides to bid to the bid arriving at the site, over 50 bids one
+//     second apart: p50 and p99;
+//  2. with 1,000 registered auctions, 20 of them ending in the same minute (pairs in the same second):
+//     each bid's lateness against its chosen moment (end less the chosen seconds).
+//   bench_snipe [1|2]   (both when no phase is named)
+#include "BenchProgram.h"
+#include "support/SimulatedSite.h"
+#include "support/TempDir.h"
+
+#include "common/Clock.h"
+#include "common/TextCodec.h"
+#include "common/TextEncryption.h"
+#include "engine/RecXMLDomWrap.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <map>
+
+using namespace velmoro;
+
+namespace {
+
+QTextStream out(stdout);
+constexpr int LeadSeconds = 15;
+
+sitesim::Scenario scenario(int auctions)
+{
+    sitesim::Scenario s;
+    s.name = QStringLiteral("snipe-timeline");
+    s.accounts.append(sitesim::AccountSpec{QStringLiteral("alice"), QStringLiteral("secret")});
+    for (int i = 0; i < auctions; ++i) {
+        sitesim::AuctionSpec a;
+        a.id = QStringLiteral("t%1").arg(100000000 + i);
+        a.title = QStringLiteral("タイムライン %1").arg(i);
+        a.endsIn = 86400;
+        a.autoExtend = false; // the moments stay where the benchmark put them
+        s.auctions.append(a);
+    }
+    return s;
+}
+
+void writeSettings(const QString& path, const test::SimulatedSite& site, int registrations)
+{
+    QString text = QStringLiteral("[Application Setting]\r\nProxy=%1\r\nLoginID=alice\r\nEncodedPasswd=%2\r\n")
+                       .arg(site.proxy(), TextEncryption::EncodePassword(QStringLiteral("secret")));
+    text += QStringLiteral("[AuctionID]\r\n");
+    for (int i = 0; i < registrations; ++i)
+        text += QStringLiteral("t%1=5000,%2,1,一発,\r\n").arg(100000000 + i).arg(LeadSeconds);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(TextCodec::toCp932(text)) < 0)
+        qFatal("cannot write the settings file");
+}
+
+QDateTime wholeSecondAfter(const QDateTime& when)
+{
+    return when.addMSecs(1000 - when.time().msec());
+}
+
+// Runs the countdown like the main window, once a second, until done says so; notes for every auction
+// the wall-clock time of the tick that turned it "入札中".
+std::map<QString, QDateTime> runCountdown(BenchProgram& program, const std::function<bool()>& done, int maxSeconds)
+{
+    std::map<QString, QDateTime> decided;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 nextTick = 0;
+    while (!done() && timer.elapsed() < maxSeconds * 1000LL) {
+        if (timer.elapsed() >= nextTick) {
+            nextTick += 1000;
+            const QDateTime tickTime = QDateTime::currentDateTime();
+            program.tick();
+            auto list = program.auctionList();
+            for (int row = 0; list && row < list->ListCount(); ++row) {
+                const QString id = program.cell(row, QStringLiteral("オークションID"));
+                if (program.cell(row, QStringLiteral("状態")) == u"入札中" && !decided.count(id))
+                    decided[id] = tickTime;
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+    return decided;
+}
+
+QList<sitesim::BidRecord> ownBids(test::SimulatedSite& site, const QString& id)
+{
+    QList<sitesim::BidRecord> own;
+    for (const auto& bid : site.simulator().state().house.auction(id)->history()) {
+        if (!bid.rival)
+            own << bid;
+    }
+    return own;
+}
+
+double percentile(std::vector<qint64> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5));
+    return double(values[index]);
+}
+
+void decisionToArrival(const SystemClock& clock)
+{
+    constexpr int Bids = 50;
+    test::SimulatedSite site(clock, scenario(Bids));
+    test::TempDir folder;
+    const QString settings = folder.file(QStringLiteral("velmoro.ini"));
+    writeSettings(settings, site, Bids);
+    // One moment a second, the first after every auction has been fetched once.
+    const QDateTime first = wholeSecondAfter(QDateTime::currentDateTime()).addSecs(LeadSeconds + 12);
+    for (int i = 0; i < Bids; ++i)
+        site.simulator().state().house.auction(QStringLiteral("t%1").arg(100000000 + i))->setEnd(first.addSecs(i));
+    BenchProgram program(site.session(), settings, true);
+    program.start();
+    const auto decided = runCountdown(
+        program, [&] { return ownBids(site, QStringLiteral("t%1").arg(100000000 + Bids - 1)).size() == 1; }, 120);
+    std::vector<qint64> latencies;
+    for (const auto& [id, tick] : decided) {
+        const auto bids = ownBids(site, id);
+        if (!bids.isEmpty())
+            latencies.push_back(tick.msecsTo(bids.front().at));
+    }
+    if (latencies.size() != Bids) {
+        out << "only " << latencies.size() << " of " << Bids << " bids arrived\n";
+        return;
+    }
+    out << QStringLiteral("decision to bid at the site, %1 bids: p50 %2 ms, p99 %3 ms, max %4 ms\n")
+               .arg(Bids)
+               .arg(percentile(latencies, 0.5))
+               .arg(percentile(latencies, 0.99))
+               .arg(*std::max_element(latencies.begin(), latencies.end()));
+    out.flush();
+}
+
+void crowdedMinute(const SystemClock& clock)
+{
+    constexpr int Registered = 1000;
+    constexpr int Crowd = 20;
+    test::SimulatedSite site(clock, scenario(Registered));
+    test::TempDir folder;
+    const QString settings = folder.file(QStringLiteral("velmoro.ini"));
+    writeSettings(settings, site, Registered);
+    // The first fetch of 1,000 auctions takes about 100 s (one fetch every 100 ms); the crowded minute
+    // comes after it. Pairs end in the same second.
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime minute = now.addSecs(180);
+    minute = QDateTime(minute.date(), QTime(minute.time().hour(), minute.time().minute()));
+    QStringList crowd;
+    for (int i = 0; i < Crowd; ++i) {
+        const QString id = QStringLiteral("t%1").arg(100000000 + i * 50);
+        site.simulator().state().house.auction(id)->setEnd(minute.addSecs(LeadSeconds + (i / 2) * 4));
+        crowd << id;
+    }
+    BenchProgram program(site.session(), settings, true);
+    program.start();
+    runCountdown(
+        program,
+        [&] {
+            return std::all_of(
+                crowd.cbegin(), crowd.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
+        },
+        400);
+    std::vector<qint64> lateness;
+    for (const QString& id : crowd) {
+        const auto bids = ownBids(site, id);
+        if (bids.isEmpty())
+            continue;
+        const QDateTime moment = site.simulator().state().house.auction(id)->end().addSecs(-LeadSeconds);
+        lateness.push_back(moment.msecsTo(bids.front().at));
+    }
+    if (lateness.size() != Crowd) {
+        out << "only " << lateness.size() << " of " << Crowd << " bids arrived\n";
+        return;
+    }
+    out << QStringLiteral("%1 of %2 auctions in one minute: lateness after the chosen moment min %3 ms, median %4 "
+                          "ms, max %5 ms\n")
+               .arg(Crowd)
+               .arg(Registered)
+               .arg(*std::min_element(lateness.begin(), lateness.end()))
+               .arg(percentile(lateness, 0.5))
+               .arg(*std::max_element(lateness.begin(), lateness.end()));
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "velmoro.bidlog=false");
+    QApplication app(argc, argv);
+    const SystemClock clock;
+    const QString phase = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (phase.isEmpty() || phase == u"1")
+        decisionToArrival(clock);
+    if (phase.isEmpty() || phase == u"2")
+        crowdedMinute(clock);
+    return 0;
+}
