@@ -12,9 +12,16 @@ Q_LOGGING_CATEGORY(lcBidLog, "velmoro.bidlog")
 const QString LogArea = QStringLiteral("ログ");
 } // namespace
 
-void Append(LogicManagerBridge& lmb, const QString& line)
+void Append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSink)
 {
     qCInfo(lcBidLog).noquote() << line;
+    if (fileSink)
+        fileSink(line);
+    Show(lmb, line);
+}
+
+void Show(LogicManagerBridge& lmb, const QString& line)
+{
     lmb.SendIFCommand(VBFormDriverExp::IFCmdData(LogArea, QString(), Value(line)), LogArea, LogArea);
 }
 

@@ -2,15 +2,22 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace velmoro {
 
 class LogicManagerBridge;
 
-// The one way a line reaches the user's log: the log panel shows it, and the program's standard error
-// carries it too (category "velmoro.bidlog"), so a run without a screen still tells what it did.
+// The one way a line reaches the user's log: the log panel shows it, the log file keeps it (fileSink,
+// when the program has one), and the program's standard error carries it too (category
+// "velmoro.bidlog"), so a run without a screen still tells what it did.
 namespace BidLog {
 
-void Append(LogicManagerBridge& lmb, const QString& line);
+using FileSink = std::function<void(const QString&)>;
+
+void Append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSink = {});
+// Into the log panel only: lines that are in the file already (those of earlier runs).
+void Show(LogicManagerBridge& lmb, const QString& line);
 
 } // namespace BidLog
 } // namespace velmoro

@@ -8,7 +8,7 @@ namespace velmoro {
 class BidQueueLogic : public QueueLogic
 {
 public:
-    explicit BidQueueLogic(AccessIndicator& access);
+    explicit BidQueueLogic(AccessIndicator& access, BidLog::FileSink logFile = {});
 };
 
 } // namespace velmoro

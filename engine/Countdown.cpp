@@ -10,6 +10,8 @@
 #include "engine/RowCells.h"
 #include "engine/SnipeWatch.h"
 
+#include <utility>
+
 namespace velmoro {
 
 namespace C = AuctionColumns;
@@ -46,14 +48,19 @@ void Countdown::Tick()
                    + QStringLiteral(" 前回のカウントダウンから%1秒空きました。パソコンがスリープしていたか、"
                                     "Velmoroが止まっていた可能性があります。")
                          .arg(gap));
+    for (const QString& line : std::exchange(m_main.program().pendingLog, {}))
+        m_main.log(line);
     GroupCounts groups(m_main);
+    bool bidDueSoon = false;
     for (int index = 0; index < list->ListCount(); ++index) {
         RowCells row(*list, index);
         AuctionRules::RowFacts facts;
         facts.state = row.text(C::State);
         // Rows waiting for the site or ended have nothing to decide: spare them the cell reads.
-        if (AuctionRules::IsSettledForTick(facts.state))
+        if (AuctionRules::IsSettledForTick(facts.state)) {
+            bidDueSoon = bidDueSoon || facts.state == S::Bidding;
             continue;
+        }
         const QString id = row.text(C::AuctionId);
         facts.endTime = row.text(C::EndTime);
         facts.limit = row.get(C::Limit).toCurrency();
@@ -71,6 +78,9 @@ void Countdown::Tick()
         using A = AuctionRules::TickAction;
         if (action.kind != A::Bid)
             noteMissedMoment(facts, id, now, clockNow);
+        bidDueSoon = bidDueSoon || action.kind == A::Bid
+            || (meansToBid(facts) && facts.endTime > now.nowText()
+                && facts.endTime <= now.momentText(facts.leadSeconds + ProgramContext::SleepGuardSeconds));
         switch (action.kind) {
         case A::Skip:
         case A::ChangeState:
@@ -112,6 +122,21 @@ void Countdown::Tick()
         }
         }
     }
+    keepAwake(bidDueSoon);
+}
+
+void Countdown::keepAwake(bool bidDueSoon)
+{
+    // A sleeping machine misses its bids: hold the desktop's sleep lock while one is due or in flight.
+    ProgramContext& program = m_main.program();
+    if (bidDueSoon && !program.sleepInhibitor) {
+        SleepInhibitor::LogFunction log
+            = [&program](const QString& line) { program.pendingLog << MainArea::now() + u' ' + line; };
+        program.sleepInhibitor = program.makeSleepInhibitor ? program.makeSleepInhibitor(std::move(log))
+                                                            : std::make_unique<SleepInhibitor>(std::move(log));
+    }
+    if (program.sleepInhibitor)
+        program.sleepInhibitor->setNeeded(bidDueSoon, QStringLiteral("入札時刻が近いオークションがあります"));
 }
 
 bool Countdown::meansToBid(const AuctionRules::RowFacts& row)

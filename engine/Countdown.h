@@ -34,6 +34,7 @@ private:
     void prefetchBeforeMoment(const AuctionRules::RowFacts& row,
                               const QString& auctionId,
                               const AuctionRules::TickTime& now);
+    void keepAwake(bool bidDueSoon);
     void explainMissedBid(const RowCells& row, const QString& auctionId, const QString& pageEndTime);
 
     MainArea& m_main;

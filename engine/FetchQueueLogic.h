@@ -8,7 +8,7 @@ namespace velmoro {
 class FetchQueueLogic : public QueueLogic
 {
 public:
-    explicit FetchQueueLogic(AccessIndicator& access);
+    explicit FetchQueueLogic(AccessIndicator& access, BidLog::FileSink logFile = {});
 };
 
 } // namespace velmoro

@@ -86,7 +86,7 @@ void MainArea::msgBox(const QString& keyword, const QString& buttons, const QStr
 
 void MainArea::log(const QString& line)
 {
-    BidLog::Append(m_lmb, line);
+    BidLog::Append(m_lmb, line, [this](const QString& text) { m_program.writeLogFile(text); });
 }
 
 void MainArea::beep()

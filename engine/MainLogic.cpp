@@ -7,6 +7,7 @@
 #include "common/TextEncryption.h"
 #include "engine/AuctionRegistry.h"
 #include "engine/AuctionRules.h"
+#include "engine/BidLog.h"
 #include "engine/Countdown.h"
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
@@ -16,11 +17,13 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QLoggingCategory>
 #include <QUrl>
 
 namespace velmoro {
 
 namespace {
+Q_LOGGING_CATEGORY(lcMainLogic, "velmoro.main")
 const QString Panels[] = {QStringLiteral("メインパネル"),
                           QStringLiteral("ログ"),
                           QStringLiteral("Bidブラウザ"),
@@ -44,6 +47,10 @@ void MainLogic::LogicInitialize()
     const QString path = m_program.settingsPath.isEmpty() ? AppPath::GetAppPath() + QStringLiteral("velmoro.ini")
                                                           : m_program.settingsPath;
     main.send(QStringLiteral("設定パス"), Value(path));
+    if (!m_program.logFile) {
+        m_program.logFile = std::make_unique<BidLogFile>(
+            BidLogFile::pathBeside(path), [](const QString& why) { qCWarning(lcMainLogic).noquote() << why; });
+    }
     const auto setting = [&](const char16_t* key) {
         return IniFileControl::GetIniValue(QStringLiteral("Application Setting"), QString::fromUtf16(key), path);
     };
@@ -72,6 +79,12 @@ void MainLogic::start(MainArea& main)
     m_program.session.LoadServerList();
     for (const QString& area : StartedAreas)
         LMB.SendMessage(QStringLiteral("開始"), area);
+    // The log panel begins with the end of the earlier runs' log, then marks where this run begins.
+    if (m_program.logFile) {
+        for (const QString& line : m_program.logFile->readRecent(EarlierLogLines))
+            BidLog::Show(LMB, line);
+    }
+    main.log(MainArea::now() + QStringLiteral(" ----- Velmoro を起動しました -----"));
     main.send(QStringLiteral("OPメニュー"), Value(QStringLiteral("メインパネル")));
     if (main.text(QStringLiteral("LoginID")).isEmpty())
         main.sendMessage(QStringLiteral("BTユーザー登録"));

@@ -17,6 +17,8 @@ public:
     // before, at most 10 minutes.
     static constexpr int FirstSignInRetrySeconds = 30;
     static constexpr int LastSignInRetrySeconds = 600;
+    // Lines of the earlier runs' log the log panel shows at the start.
+    static constexpr int EarlierLogLines = 200;
 
     explicit MainLogic(ProgramContext& program);
 

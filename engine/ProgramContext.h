@@ -1,11 +1,16 @@
 #pragma once
 
 #include "engine/AccessIndicator.h"
+#include "engine/BidLogFile.h"
+#include "engine/SleepInhibitor.h"
 #include "engine/SnipeWatch.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace velmoro {
 
@@ -32,6 +37,20 @@ struct ProgramContext
     QStringList settingsRemovalsPending; // auction IDs whose entries still have to go
 
     SnipeWatch watch;
+    // The log kept beside the settings file, from the start on.
+    std::unique_ptr<BidLogFile> logFile;
+    void writeLogFile(const QString& line) const
+    {
+        if (logFile)
+            logFile->append(line);
+    }
+    // Lines for the user's log that arrive between ticks (from the sleep lock's answers); the next tick
+    // writes them. Logic objects live for one delivery only, so nothing may keep one to log through.
+    QStringList pendingLog;
+    // Held while a bid is due within SleepGuardSeconds; made on first need. Tests put in their own maker.
+    static constexpr int SleepGuardSeconds = 300;
+    std::unique_ptr<SleepInhibitor> sleepInhibitor;
+    std::function<std::unique_ptr<SleepInhibitor>(SleepInhibitor::LogFunction)> makeSleepInhibitor;
     // A sign-in that failed on the network is tried again by itself after signInRetrySeconds.
     QDateTime signInRetryAt;
     int signInRetrySeconds = 0;

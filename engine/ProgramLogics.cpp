@@ -23,10 +23,14 @@ std::shared_ptr<LogicAllocator> All(ProgramContext& program)
     logic->Register(QStringLiteral("ログ"), [] { return std::make_unique<PanelLogic>(QStringLiteral("ログ"), false); });
     logic->Register(QStringLiteral("グルーピング"), [] { return std::make_unique<GroupingLogic>(); });
     logic->Register(QStringLiteral("ユーザー登録"), [&program] { return std::make_unique<AccountLogic>(program); });
-    logic->Register(QStringLiteral("ヤフオク情報キュー"),
-                    [&program] { return std::make_unique<FetchQueueLogic>(program.access); });
-    logic->Register(QStringLiteral("ヤフオク入札キュー"),
-                    [&program] { return std::make_unique<BidQueueLogic>(program.access); });
+    logic->Register(QStringLiteral("ヤフオク情報キュー"), [&program] {
+        return std::make_unique<FetchQueueLogic>(program.access,
+                                                 [&program](const QString& line) { program.writeLogFile(line); });
+    });
+    logic->Register(QStringLiteral("ヤフオク入札キュー"), [&program] {
+        return std::make_unique<BidQueueLogic>(program.access,
+                                               [&program](const QString& line) { program.writeLogFile(line); });
+    });
     return logic;
 }
 

@@ -11,9 +11,10 @@ namespace {
 const QString MainArea = QStringLiteral("Main");
 } // namespace
 
-QueueLogic::QueueLogic(Words words, AccessIndicator& access)
+QueueLogic::QueueLogic(Words words, AccessIndicator& access, BidLog::FileSink logFile)
     : m_words(std::move(words))
     , m_access(access)
+    , m_logFile(std::move(logFile))
 {
 }
 
@@ -45,7 +46,7 @@ void QueueLogic::logError()
     const QString line = Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u" (エラー)"
         + LMB.value(QStringLiteral("対象オークションID")).toString() + m_words.logText
         + LMB.value(QStringLiteral("対象ErrorMessage")).toString();
-    BidLog::Append(LMB, line);
+    BidLog::Append(LMB, line, m_logFile);
 }
 
 } // namespace velmoro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BidLog.h"
 #include "framework/LogicClass.h"
 
 namespace velmoro {
@@ -20,7 +21,7 @@ public:
         QString resultKeyword; // e.g. "Get最新情報"
     };
 
-    QueueLogic(Words words, AccessIndicator& access);
+    QueueLogic(Words words, AccessIndicator& access, BidLog::FileSink logFile = {});
 
     void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
     void ReceiveMessage(const QString& message) override;
@@ -30,6 +31,7 @@ private:
 
     Words m_words;
     AccessIndicator& m_access;
+    BidLog::FileSink m_logFile;
 };
 
 } // namespace velmoro

@@ -101,7 +101,7 @@ TEST_F(MainLogicTest, IdenticalResultsInARowAreEachLoggedAndApplied)
     const QString answer = u"s100000001\r\n1500\r\n1\r\nあなたの入札は、最高額入札ではありません。"_qs;
     result(u"Get入札結果"_qs, answer);
     result(u"Get入札結果"_qs, answer);
-    const QStringList lines = logLines();
+    const QStringList lines = logLines().filter(u"s100000001 > "_qs);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(
         lines.at(0),
@@ -196,6 +196,30 @@ TEST_F(MainLogicTest, AFailedSettingsWriteIsToldOnceAndMadeGoodAtTheNextChange)
     registerAuction(u"u100000003"_qs, 2500);
     for (const QString& id : {u"s100000001"_qs, u"e100000002"_qs, u"u100000003"_qs})
         EXPECT_FALSE(get(u"AuctionID"_qs, id).isEmpty()) << id.toStdString();
+}
+
+// Every log line is kept in a file beside the settings file, readable by the user alone; the next run's
+// log panel begins with it.
+TEST_F(MainLogicTest, TheLogOutlivesTheRun)
+{
+    start();
+    result(u"Get入札結果"_qs, u"s100000001\r\n1500\r\n1\r\n入札完了"_qs);
+    const QString logPath = folder.file(u"velmoro.log"_qs);
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains(u"s100000001 > 入札価格(1,500円)、 入札個数(1) 入札完了"_qs)) << written.toStdString();
+    EXPECT_FALSE(written.contains(u"secret"_qs));
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    stop();
+    journal.clear();
+    start();
+    const QStringList shown = logLines();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_TRUE(shown.at(0).endsWith(u"Velmoro を起動しました -----"_qs)); // the first run's start
+    EXPECT_TRUE(shown.at(1).contains(u"s100000001 > 入札価格(1,500円)"_qs));
+    EXPECT_TRUE(shown.last().endsWith(u"Velmoro を起動しました -----"_qs)); // this run's
 }
 
 } // namespace

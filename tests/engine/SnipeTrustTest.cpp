@@ -4,7 +4,13 @@
 // fails in any way costs neither a registration nor the next auction's bid.
 #include "MainLogicEndToEndFixture.h"
 
+#include "PrivateBus.h"
+#include "StandInLogind.h"
+
+#include "engine/SleepInhibitor.h"
 #include "tools/sitesim/Fault.h"
+
+#include <QDBusConnection>
 
 using namespace velmoro;
 using velmoro::test::MainLogicEndToEnd;
@@ -193,6 +199,44 @@ TEST_F(SnipeTrust, APriceAboveTheLimitAndFailedFetchesAreToldWhenTheAuctionEnds)
     EXPECT_EQ(requested(u"/jp/auction/u100000003"_qs).size(), 4);
     EXPECT_TRUE(ownBids(overLimit).isEmpty());
     EXPECT_TRUE(ownBids(unreadable).isEmpty());
+}
+
+// The machine is kept awake while a bid is due: the sleep lock is taken minutes before the moment and
+// let go once the bid is done. logind stands in on a D-Bus daemon of the test's own.
+TEST_F(SnipeTrust, TheSleepLockIsHeldBeforeTheBidAndLetGoAfterIt)
+{
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.start()) << bus.error().toStdString();
+    const QDBusConnection service = QDBusConnection::connectToBus(bus.address(), u"logind"_qs);
+    const QDBusConnection client = QDBusConnection::connectToBus(bus.address(), u"program"_qs);
+    test::StandInLogind logind;
+    ASSERT_TRUE(logind.registerOn(service)) << service.lastError().message().toStdString();
+
+    const QString id = u"s100000001"_qs;
+    auction(id).setEnd(t0.addSecs(600));
+    auction(id).setAutoExtend(false);
+    start();
+    program->makeSleepInhibitor = [client](SleepInhibitor::LogFunction log) {
+        return std::make_unique<SleepInhibitor>(std::move(log), client);
+    };
+    registerAuction(id, 1500, 10);
+    std::map<int, int> locksAt; // second → locks held after its tick
+    for (int second = 0; second < 620 && !ended(id); ++second) {
+        tickAndSettle();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !program->sleepInhibitor || !program->sleepInhibitor->waiting(); }, 3000));
+        locksAt[second] = logind.locksHeld();
+        clock().advance(1);
+    }
+    ASSERT_TRUE(ended(id)) << logLines().join(u'\n').toStdString();
+    ASSERT_EQ(ownBids(id).size(), 1);
+    EXPECT_EQ(locksAt[200], 0) << "nothing due yet: the machine may sleep";
+    EXPECT_EQ(locksAt[300], 1) << "five minutes before the moment (590 s)";
+    EXPECT_EQ(locksAt[589], 1) << "the second before the bid";
+    EXPECT_EQ(locksAt[595], 0) << "the bid is done: let go";
+    ASSERT_FALSE(logind.calls().isEmpty());
+    EXPECT_EQ(logind.calls().front().what, u"sleep"_qs);
+    EXPECT_TRUE(lines(u"スリープ防止を利用できません"_qs).isEmpty());
 }
 
 } // namespace
