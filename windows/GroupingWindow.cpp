@@ -49,8 +49,7 @@ QFont listFont()
 } // namespace
 
 GroupingWindow::GroupingWindow(QWidget* parent)
-    : QWidget(parent)
-    , m_bridge(new FormBridge(this))
+    : ChildPanel(10875, 7260, parent)
     // The splitter goes first so that it lies behind the panes and shows only in the bar between them.
     , m_splitter(new SplitterEx(this))
     , m_groupingPane(new Container(this))
@@ -60,9 +59,6 @@ GroupingWindow::GroupingWindow(QWidget* parent)
     , m_grouped(new SelectListView(m_groupListPane))
     , m_counts(new SelectListView(m_groupListPane))
 {
-    m_bridge->SetFormDesignType(FormBridge::ChildWindow);
-    m_bridge->SetDefaultVisible(false);
-    resize(sizeHint());
 
     m_splitter->setObjectName(QStringLiteral("SEグルーピング"));
     m_groupingPane->setObjectName(QStringLiteral("CTグルーピング"));
@@ -103,21 +99,20 @@ GroupingWindow::GroupingWindow(QWidget* parent)
     m_splitter->AttachObjects(m_groupingPane, m_groupListPane, false, 200, 1);
     m_splitter->setMinTilePixels(200);
     m_splitter->setMaxTilePixels(60);
-    PanelLayout::FillWithMargin(*this, *m_splitter);
+    setFilling(m_splitter);
 
-    connect(m_bridge, &FormBridge::DataReceive, this, &GroupingWindow::received);
     for (SelectListView* list : {static_cast<SelectListView*>(m_auctions), m_grouped}) {
         connect(list, &SelectListView::Click, this, [this, list] {
-            m_bridge->SendData(QStringLiteral("オークション入札リスト"), Value(list->value()));
+            Bridge()->SendData(QStringLiteral("オークション入札リスト"), Value(list->value()));
         });
     }
     connect(m_counts, &SelectListView::Click, this, [this] {
-        m_bridge->SendData(QStringLiteral("グルーピング個数リスト"), Value(m_counts->value()));
+        Bridge()->SendData(QStringLiteral("グルーピング個数リスト"), Value(m_counts->value()));
     });
     connect(m_purchaseCount, &NumericInputBox::UpdateByUser, this, [this] {
         const Value count = m_purchaseCount->value();
         // The logic keeps counts as 16-bit integers; the box holds at most 99.
-        m_bridge->SendData(QStringLiteral("グルーピング購入個数"),
+        Bridge()->SendData(QStringLiteral("グルーピング購入個数"),
                            count.isNull() ? count : Value::integer(static_cast<qint16>(count.toLong())));
     });
 }
@@ -137,7 +132,7 @@ void GroupingWindow::buildRegistrationPanel()
         button->setObjectName(name);
         button->setCaption(caption);
         button->setGeometry(at);
-        connect(button, &Button::Click, this, [this, name] { m_bridge->SendMessage(name); });
+        connect(button, &Button::Click, this, [this, name] { Bridge()->SendMessage(name); });
     };
     const QString letters = QStringLiteral("ABCDE");
     const QString captions = QStringLiteral("ＡＢＣＤＥ");
@@ -198,18 +193,6 @@ void GroupingWindow::received(const QString& keyword, const QString& indexKey, c
         // The grouped list follows with the next whole list.
         m_auctions->setState(indexKey, value.toString());
     }
-}
-
-QSize GroupingWindow::sizeHint() const
-{
-    return QSize(Twips::toPixels(10875), Twips::toPixels(7260));
-}
-
-void GroupingWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!PanelLayout::IsMinimized(*this))
-        PanelLayout::FillWithMargin(*this, *m_splitter);
 }
 
 } // namespace velmoro

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "framework/Value.h"
-
-#include <QWidget>
+#include "windows/ChildPanel.h"
 
 namespace velmoro {
 
 class AuctionListView;
 class Container;
-class FormBridge;
 class NumericInputBox;
 class SelectListView;
 class SplitterEx;
@@ -17,7 +14,7 @@ class SplitterEx;
 // registration panel that puts the selected auction into group A to E and sets a group's purchase count.
 // Below it: the grouped auctions and the count per group. Selections go to the panel's logic as data,
 // the buttons as messages named like the button.
-class GroupingWindow : public QWidget
+class GroupingWindow : public ChildPanel
 {
     Q_OBJECT
 public:
@@ -26,7 +23,6 @@ public:
 
     explicit GroupingWindow(QWidget* parent = nullptr);
 
-    FormBridge* Bridge() const { return m_bridge; }
     SplitterEx* Splitter() const { return m_splitter; }
     Container* GroupingPane() const { return m_groupingPane; }
     Container* RegistrationPanel() const { return m_registration; }
@@ -36,19 +32,14 @@ public:
     SelectListView* CountList() const { return m_counts; }
     NumericInputBox* PurchaseCount() const { return m_purchaseCount; }
 
-    // The design size, which a frame's sub-window opens at before the logic maximises it.
-    QSize sizeHint() const override;
-
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void received(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;
 
 private:
     void buildRegistrationPanel();
     void arrangeGroupingPane();
     void arrangeGroupListPane();
-    void received(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
 
-    FormBridge* m_bridge;
     SplitterEx* m_splitter;
     Container* m_groupingPane;
     AuctionListView* m_auctions;

@@ -2,25 +2,16 @@
 
 #include "controls/ControlColor.h"
 #include "controls/LogBox.h"
-#include "framework/FormBridge.h"
-#include "framework/Twips.h"
-#include "windows/PanelLayout.h"
 
 namespace velmoro {
 
 LogWindow::LogWindow(QWidget* parent)
-    : QWidget(parent)
-    , m_bridge(new FormBridge(this))
+    : ChildPanel(6810, 5685, parent)
     , m_log(new LogBox(this))
 {
-    m_bridge->SetFormDesignType(FormBridge::ChildWindow);
-    m_bridge->SetDefaultVisible(false);
     m_log->setObjectName(QStringLiteral("TX入札ログ"));
     m_log->setGdBackColor(ControlColor::HighlightText);
-    resize(sizeHint());
-    PanelLayout::FillWithMargin(*this, *m_log);
-
-    connect(m_bridge, &FormBridge::DataReceive, this, &LogWindow::received);
+    setFilling(m_log);
 }
 
 void LogWindow::received(const QString& keyword, const QString&, const Value& value)
@@ -28,18 +19,6 @@ void LogWindow::received(const QString& keyword, const QString&, const Value& va
     // A line may hold its own line breaks (a site's answer); it goes in as it is.
     if (keyword == u"ログ")
         m_log->setValue(value.toString());
-}
-
-QSize LogWindow::sizeHint() const
-{
-    return QSize(Twips::toPixels(6810), Twips::toPixels(5685));
-}
-
-void LogWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!PanelLayout::IsMinimized(*this))
-        PanelLayout::FillWithMargin(*this, *m_log);
 }
 
 } // namespace velmoro

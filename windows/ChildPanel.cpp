@@ -1,0 +1,36 @@
+#include "ChildPanel.h"
+
+#include "framework/FormBridge.h"
+#include "framework/Twips.h"
+#include "windows/PanelLayout.h"
+
+namespace velmoro {
+
+ChildPanel::ChildPanel(int designWidth, int designHeight, QWidget* parent)
+    : QWidget(parent)
+    , m_bridge(new FormBridge(this))
+    , m_designSize(Twips::toPixels(designWidth), Twips::toPixels(designHeight))
+{
+    m_bridge->SetFormDesignType(FormBridge::ChildWindow);
+    // The main logic shows the panels one at a time.
+    m_bridge->SetDefaultVisible(false);
+    resize(m_designSize);
+    connect(m_bridge, &FormBridge::DataReceive, this, [this](const QString& k, const QString& i, const Value& v) {
+        received(k, i, v);
+    });
+}
+
+void ChildPanel::setFilling(QWidget* filling)
+{
+    m_filling = filling;
+    PanelLayout::FillWithMargin(*this, *m_filling);
+}
+
+void ChildPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_filling && !PanelLayout::IsMinimized(*this))
+        PanelLayout::FillWithMargin(*this, *m_filling);
+}
+
+} // namespace velmoro
