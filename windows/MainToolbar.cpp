@@ -13,24 +13,17 @@
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 #include "framework/Value.h"
+#include "windows/PanelLayout.h"
 
 namespace velmoro {
 
 namespace {
 
-QRect pixels(QRect twips)
-{
-    return QRect(Twips::toPixels(twips.x()),
-                 Twips::toPixels(twips.y()),
-                 Twips::toPixels(twips.width()),
-                 Twips::toPixels(twips.height()));
-}
-
 template <typename Control>
 Control* placed(Control* control, const QString& name, QRect twips)
 {
     control->setObjectName(name);
-    control->setGeometry(pixels(twips));
+    control->setGeometry(PanelLayout::FromTwips(twips.x(), twips.y(), twips.width(), twips.height()));
     return control;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/VBFormDriverExp.h"
 #include "windows/MainToolbar.h"
 #include "windows/MainWindow.h"
+#include "windows/PanelLayout.h"
 #include "windows/Statusbar.h"
 
 #include <QAbstractButton>
@@ -236,10 +237,7 @@ TEST_F(MainWindowTest, TheToolbarControlsSitWhereTheDesignPlacesThem)
         const QString name = QString::fromUtf16(p.name);
         auto* control = bar().findChild<QWidget*>(name);
         ASSERT_NE(control, nullptr) << name.toStdString();
-        const QRect expected(Twips::toPixels(p.twips.x()),
-                             Twips::toPixels(p.twips.y()),
-                             Twips::toPixels(p.twips.width()),
-                             Twips::toPixels(p.twips.height()));
+        const QRect expected = PanelLayout::FromTwips(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height());
         // Controls that size themselves to their font keep their place; their size may differ.
         EXPECT_LE((control->pos() - expected.topLeft()).manhattanLength(), 1) << name.toStdString();
         EXPECT_EQ(control->parentWidget(), &bar()) << name.toStdString();
