@@ -11,6 +11,11 @@
 #include "framework/LogicAllocator.h"
 #include "framework/NoMultipleStartup.h"
 #include "framework/PlainMessageBox.h"
+#include "framework/SettingsLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
 
 #include <memory>
 
@@ -27,8 +32,13 @@ void Main(const QString& settingsPath)
 {
     NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
     RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
-    const QString settings
-        = settingsPath.isEmpty() ? AppPath::GetAppPath() + QStringLiteral("velmoro.ini") : settingsPath;
+    const QString settings = SettingsLocation::SettingsFile(AppPath::GetAppPath(), settingsPath);
+    if (!QFileInfo::exists(settings)) {
+        // A first start in this place: the user should learn where the settings and the log go.
+        const QString folder = QFileInfo(settings).absolutePath();
+        QDir().mkpath(folder);
+        QTextStream(stderr) << "Velmoro: settings and log are kept in " << folder << " (" << settings << ")\n";
+    }
     programSession = std::make_unique<AuctionSession>(SiteHosts::fromSettings(settings));
     programContext = std::make_unique<ProgramContext>(*programSession);
     programContext->settingsPath = settings;
