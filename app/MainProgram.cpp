@@ -13,8 +13,6 @@
 #include "framework/PlainMessageBox.h"
 #include "framework/SettingsLocation.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <memory>
@@ -33,12 +31,9 @@ void Main(const QString& settingsPath)
     NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
     RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
     const QString settings = SettingsLocation::SettingsFile(AppPath::GetAppPath(), settingsPath);
-    if (!QFileInfo::exists(settings)) {
-        // A first start in this place: the user should learn where the settings and the log go.
-        const QString folder = QFileInfo(settings).absolutePath();
-        QDir().mkpath(folder);
-        QTextStream(stderr) << "Velmoro: settings and log are kept in " << folder << " (" << settings << ")\n";
-    }
+    // A first start in this place: the user should learn where the settings and the log go.
+    if (const QString notice = SettingsLocation::PrepareFirstStart(settings); !notice.isEmpty())
+        QTextStream(stderr) << notice << "\n";
     programSession = std::make_unique<AuctionSession>(SiteHosts::fromSettings(settings));
     programContext = std::make_unique<ProgramContext>(*programSession);
     programContext->settingsPath = settings;

@@ -53,4 +53,15 @@ QString SettingsLocation::SettingsFile(const QString& programFolder, const QStri
     return Folder(programFolder) + QLatin1String(FileName);
 }
 
+QString SettingsLocation::PrepareFirstStart(const QString& settingsFile)
+{
+    const QFileInfo info(settingsFile);
+    if (info.exists())
+        return {};
+    const QString folder = info.absolutePath();
+    QDir().mkpath(folder);
+    return QStringLiteral("Velmoro: settings and log are kept in ") + folder + QStringLiteral(" (")
+        + info.absoluteFilePath() + u')';
+}
+
 } // namespace velmoro

@@ -22,6 +22,9 @@ public:
     static QString Folder(const QString& programFolder);
     // The settings file for this program folder; explicit (from --settings) wins when not empty.
     static QString SettingsFile(const QString& programFolder, const QString& explicitFile = {});
+    // Before the first start with this settings file: creates its folder and returns the line that tells
+    // the user where the settings and the log are kept; "" when the file exists already.
+    static QString PrepareFirstStart(const QString& settingsFile);
 };
 
 } // namespace velmoro

@@ -87,4 +87,20 @@ TEST(SettingsLocation, ExplicitFileWins)
     EXPECT_EQ(SettingsLocation::SettingsFile(root.path(), u"/x/own.ini"_qs), u"/x/own.ini"_qs);
 }
 
+TEST(SettingsLocation, FirstStartCreatesTheFolderAndSaysWhereOnlyOnce)
+{
+    const ConfigHome config;
+    const test::TempDir root;
+    const QString settings = SettingsLocation::SettingsFile(root.file(u"usr/bin"_qs));
+    const QString folder = config.path() + u"velmoro"_qs;
+    ASSERT_FALSE(QDir(folder).exists());
+    const QString notice = SettingsLocation::PrepareFirstStart(settings);
+    EXPECT_TRUE(notice.contains(folder)) << notice.toStdString();
+    EXPECT_TRUE(QDir(folder).exists());
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(SettingsLocation::PrepareFirstStart(settings), u""_qs);
+}
+
 } // namespace
