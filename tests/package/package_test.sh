@@ -147,6 +147,8 @@ mkdir -p "$portable"
 tar -xzf "$tgz" -C "$portable"
 folder=$(ls -d "$portable"/velmoro-*-portable)
 [[ -x "$folder/Velmoro" && -x "$folder/VelmoroUpdate" ]] || fail "portable programs missing: $(ls "$folder")"
+unexpected=$(cd "$folder" && find . -type f | grep -Ei 'sitesim|test|bench|fuzz|iconrender|velmoro\.ini' || true)
+[[ -z "$unexpected" ]] || fail "unexpected files in the portable folder: $unexpected"
 cat >"$work/update.json" <<'JSON'
 {"name": "update", "update": {"releases": [
   {"version": "1.0", "program": "Velmoro"},
