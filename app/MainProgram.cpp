@@ -11,6 +11,9 @@
 #include "framework/LogicAllocator.h"
 #include "framework/NoMultipleStartup.h"
 #include "framework/PlainMessageBox.h"
+#include "framework/SettingsLocation.h"
+
+#include <QTextStream>
 
 #include <memory>
 
@@ -27,8 +30,10 @@ void Main(const QString& settingsPath)
 {
     NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
     RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
-    const QString settings
-        = settingsPath.isEmpty() ? AppPath::GetAppPath() + QStringLiteral("velmoro.ini") : settingsPath;
+    const QString settings = SettingsLocation::SettingsFile(AppPath::GetAppPath(), settingsPath);
+    // A first start in this place: the user should learn where the settings and the log go.
+    if (const QString notice = SettingsLocation::PrepareFirstStart(settings); !notice.isEmpty())
+        QTextStream(stderr) << notice << "\n";
     programSession = std::make_unique<AuctionSession>(SiteHosts::fromSettings(settings));
     programContext = std::make_unique<ProgramContext>(*programSession);
     programContext->settingsPath = settings;

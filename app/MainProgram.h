@@ -8,7 +8,8 @@ namespace velmoro {
 // message. The core it builds is the one program-wide object that outlives every window.
 namespace MainProgram {
 
-// settingsPath: the settings file to use; "" is "velmoro.ini" beside the program.
+// settingsPath: the settings file to use; "" lets SettingsLocation choose (beside the program, or the
+// user's configuration folder for an installed package).
 void Main(const QString& settingsPath);
 // Signs out, saves and closes every window without asking, as a confirmed exit does.
 void EndWithoutAsking();

@@ -5,26 +5,67 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <cstring>
+
+namespace {
+
+// The same parser for the console-only pass and the real one.
+struct Options
+{
+    QCommandLineParser parser;
+    QCommandLineOption settings{QStringLiteral("settings"),
+                                QStringLiteral("The settings file (default: velmoro.ini beside the program when "
+                                               "that folder is writable, else ~/.config/velmoro/velmoro.ini)."),
+                                QStringLiteral("file")};
+    Options()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Bids on Yahoo! Auctions Japan shortly before each auction ends."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(settings);
+    }
+};
+
+void nameProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Velmoro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORO_VERSION));
+}
+
+// Help, version and a wrong option only print; they must work without a display.
+bool onlyPrints(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(arg, option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (onlyPrints(argc, argv)) {
+        QCoreApplication console(argc, argv);
+        nameProgram();
+        Options options;
+        options.parser.process(console); // prints and exits
+        return 0;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmoro"));
-    QApplication::setApplicationVersion(QStringLiteral(VELMORO_VERSION));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Bids on Yahoo! Auctions Japan shortly before each auction ends."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption settingsOption(
-        QStringLiteral("settings"),
-        QStringLiteral("The settings file (default: velmoro.ini beside the program)."),
-        QStringLiteral("file"));
-    parser.addOption(settingsOption);
-    parser.process(app);
+    nameProgram();
+    Options options;
+    options.parser.process(app);
 
     // The program ends with its main window, which only a confirmed exit closes.
     app.setQuitOnLastWindowClosed(false);
     const velmoro::TerminationSignals termination(&velmoro::MainProgram::EndWithoutAsking);
-    velmoro::MainProgram::Main(parser.value(settingsOption));
+    velmoro::MainProgram::Main(options.parser.value(options.settings));
     int rc = 0;
     if (QApplication::topLevelWidgets().isEmpty())
         QTextStream(stderr) << "Velmoro: no window could be opened.\n";

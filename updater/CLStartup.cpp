@@ -10,6 +10,7 @@
 #include "common/IniFileControl.h"
 #include "common/StringFunc.h"
 #include "framework/AppPath.h"
+#include "framework/SettingsLocation.h"
 #include "web/SiteAccess.h"
 
 #include <QFileInfo>
@@ -84,6 +85,22 @@ QString CLStartup::settingsPath() const
 
 void CLStartup::RunUpdate()
 {
+    // The package manager owns an installed program folder: writing into it would fail or fight it.
+    if (SettingsLocation::IsPackageManaged(m_folder)) {
+        qCInfo(lcUpdater).noquote() << "Velmoro in" << m_folder
+                                    << "is installed by the system; updates come with the system's package manager"
+                                    << "(apt). Starting Velmoro.";
+        for (const QString& name : {QStringLiteral("velmoro"), QStringLiteral("Velmoro")}) {
+            if (QFileInfo(m_folder + name).isExecutable()) {
+                if (const auto failure = launch(name))
+                    UpdateMessageBox::Show(failure->MessageText());
+                return;
+            }
+        }
+        qCWarning(lcUpdater).noquote() << "no Velmoro program beside the updater in" << m_folder;
+        UpdateMessageBox::Show(UpdateFailure{UpdateFailure::Kind::Unexpected, QString()}.MessageText());
+        return;
+    }
     if (const auto failure = update())
         UpdateMessageBox::Show(failure->MessageText());
 }

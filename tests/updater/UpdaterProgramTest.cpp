@@ -4,10 +4,14 @@
 
 #include "common/IniFileControl.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +380,67 @@ TEST(UpdaterProgram, SecondStartDefersToTheRunningOne)
     EXPECT_EQ(first->state(), QProcess::Running);
     first->kill();
     first->waitForFinished(60000);
+}
+
+} // namespace
+
+namespace {
+
+// An installed updater (…/usr/bin/velmoro-update) leaves its folder alone and only starts Velmoro.
+TEST(UpdaterProgram, PackageManagedInstallOnlyStartsTheProgram)
+{
+    const TempDir root;
+    const QString bin = root.file(u"usr/bin/"_qs);
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(root.file(u"run"_qs)));
+    ASSERT_TRUE(QFile::setPermissions(root.file(u"run"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + u"/VelmoroUpdate"_qs, bin + u"velmoro-update"_qs));
+    QFile program(bin + u"velmoro"_qs);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write(UpdaterFolder::LaunchScript(u"installed"_qs));
+    program.close();
+    ASSERT_TRUE(program.setPermissions(program.permissions() | QFile::ExeOwner));
+
+    SimulatorProcess simulator(root.path(), scenario(publishedReleases()));
+    ASSERT_EQ(simulator.Error(), u""_qs);
+    ASSERT_TRUE(IniFileControl::SetIniValue(u"Hosts"_qs, u"Update"_qs, simulator.Base(), bin + u"velmoro.ini"_qs));
+    ASSERT_TRUE(
+        IniFileControl::SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, bin + u"velmoro.ini"_qs));
+    const QByteArray before = [&] {
+        QFile f(bin + u"velmoro.ini"_qs);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QStringList filesBefore = QDir(bin).entryList(QDir::Files);
+
+    QProcess updater;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"XDG_RUNTIME_DIR"_qs, root.file(u"run"_qs));
+    updater.setProcessEnvironment(env);
+    updater.start(bin + u"velmoro-update"_qs, {});
+    ASSERT_TRUE(updater.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(updater.readAllStandardError());
+    EXPECT_EQ(updater.exitCode(), 0);
+    EXPECT_TRUE(errors.contains(u"package manager"_qs)) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(u"[VelmoroUpdate]"_qs)) << "no message box: " << errors.toStdString();
+    EXPECT_TRUE(simulator.RequestedPaths(FilesPrefix).isEmpty());
+
+    // The stand-in program ran and nothing else in the folder changed.
+    QString launched;
+    for (int waited = 0; waited < 60000 && !launched.endsWith(u'\n'); waited += 50) {
+        QFile marker(bin + QString::fromLatin1(UpdaterFolder::MarkerFile));
+        if (marker.open(QIODevice::ReadOnly))
+            launched = QString::fromUtf8(marker.readAll());
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(launched.trimmed(), u"installed"_qs);
+    QFile settings(bin + u"velmoro.ini"_qs);
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), before);
+    QStringList filesAfter = QDir(bin).entryList(QDir::Files);
+    filesAfter.removeAll(QString::fromLatin1(UpdaterFolder::MarkerFile));
+    EXPECT_EQ(filesAfter, filesBefore);
+    EXPECT_EQ(QDir(root.path()).entryList({u"*update-*"_qs}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+# What `cpack` packs: the Debian package `velmoro` (programs in /usr/lib/velmoro, reached from
+# /usr/bin as velmoro and velmoro-update; desktop entry, icons, metainfo) and a portable folder archive (Velmoro and
+# VelmoroUpdate side by side, the settings file beside them). Only the programs and their data are
+# installed: tests, benchmarks, fuzz targets and the simulator have no install rules.
+
+# The Debian layout needs lib/, not Debian's multiarch lib/<triplet>/ that GNUInstallDirs picks for /usr.
+set(CMAKE_INSTALL_LIBDIR lib)
+include(GNUInstallDirs)
+
+set(VELMORO_APP_ID io.github.velmoro.Velmoro)
+set(VELMORO_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+# The menu icons of every size, rendered from the one SVG.
+set(icon_dir ${CMAKE_BINARY_DIR}/icons)
+set(icon_pngs)
+foreach(size ${VELMORO_ICON_SIZES})
+    list(APPEND icon_pngs ${icon_dir}/${size}x${size}/apps/${VELMORO_APP_ID}.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_pngs}
+    COMMAND velmoro-iconrender ${PROJECT_SOURCE_DIR}/data/${VELMORO_APP_ID}.svg ${icon_dir} ${VELMORO_APP_ID}
+        ${VELMORO_ICON_SIZES}
+    DEPENDS velmoro-iconrender ${PROJECT_SOURCE_DIR}/data/${VELMORO_APP_ID}.svg
+    COMMENT "Rendering the icon's PNG sizes")
+add_custom_target(velmoro_icons ALL DEPENDS ${icon_pngs})
+configure_file(data/${VELMORO_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/data/${VELMORO_APP_ID}.metainfo.xml @ONLY)
+
+# The Debian package: the programs keep their names in their own folder /usr/lib/velmoro (install
+# rules for targets strip them), and /usr/bin gets the lower-case names Debian's desktop programs have.
+install(TARGETS Velmoro VelmoroUpdate RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/velmoro COMPONENT system)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/links)
+foreach(link velmoro:Velmoro velmoro-update:VelmoroUpdate)
+    string(REPLACE ":" ";" link ${link})
+    list(GET link 0 name)
+    list(GET link 1 target)
+    file(CREATE_LINK ../${CMAKE_INSTALL_LIBDIR}/velmoro/${target} ${CMAKE_BINARY_DIR}/links/${name} SYMBOLIC)
+    install(FILES ${CMAKE_BINARY_DIR}/links/${name} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT system)
+endforeach()
+install(FILES data/${VELMORO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT system)
+install(FILES ${CMAKE_BINARY_DIR}/data/${VELMORO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+    COMPONENT system)
+install(FILES data/${VELMORO_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    COMPONENT system)
+foreach(size ${VELMORO_ICON_SIZES})
+    install(FILES ${icon_dir}/${size}x${size}/apps/${VELMORO_APP_ID}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT system)
+endforeach()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmoro COMPONENT system)
+
+# The portable folder: both programs under their own names (the update info names them so), the icon
+# and the desktop entry for whoever wants to add it to a menu by hand.
+install(TARGETS Velmoro VelmoroUpdate RUNTIME DESTINATION . COMPONENT portable)
+install(FILES data/${VELMORO_APP_ID}.svg README.md DESTINATION . COMPONENT portable)
+
+set(CPACK_PACKAGE_NAME velmoro)
+set(CPACK_PACKAGE_VENDOR "The Velmoro developers")
+set(CPACK_PACKAGE_CONTACT "The Velmoro developers <velmoro@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Bids on Yahoo! Auctions Japan shortly before each auction ends")
+set(CPACK_PACKAGE_DESCRIPTION "Velmoro signs in once, reads each registered auction's page, counts down and\n\
+submits the bid at the number of seconds before the end that you chose.\n\
+VelmoroUpdate brings a portable installation up to date.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY velmoro)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic")
+
+set(CPACK_DEBIAN_SYSTEM_PACKAGE_NAME velmoro)
+set(CPACK_ARCHIVE_PORTABLE_FILE_NAME velmoro-${PROJECT_VERSION}-portable)
+
+# Each generator packs its own component (a monolithic package would take both layouts); the file
+# below picks it when cpack runs.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL system portable)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackPerGenerator.cmake)
+include(CPack)

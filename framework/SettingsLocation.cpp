@@ -1,0 +1,67 @@
+#include "SettingsLocation.h"
+
+#include "framework/AppPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <unistd.h>
+
+namespace velmoro {
+
+namespace {
+
+bool isSystemProgramFolder(const QString& folder)
+{
+    // Matched on the path's tail, so that a package unpacked under another root counts as installed.
+    const QString path = AppPath::withTrailingSeparator(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    for (const char* tail : {"/usr/bin/", "/usr/local/bin/", "/usr/games/", "/usr/lib/velmoro/"}) {
+        if (path.endsWith(QLatin1String(tail)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SettingsLocation::IsPackageManaged(const QString& programFolder)
+{
+    if (isSystemProgramFolder(programFolder))
+        return true;
+    // access() asks the kernel with the real user's rights, which a QFileInfo cache might not.
+    return ::access(QFile::encodeName(programFolder).constData(), W_OK) != 0;
+}
+
+QString SettingsLocation::UserConfigFolder()
+{
+    // cleanPath: XDG_CONFIG_HOME may end in "/" and must not double it.
+    return AppPath::withTrailingSeparator(QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/velmoro")));
+}
+
+QString SettingsLocation::Folder(const QString& programFolder)
+{
+    return IsPackageManaged(programFolder) ? UserConfigFolder() : AppPath::withTrailingSeparator(programFolder);
+}
+
+QString SettingsLocation::SettingsFile(const QString& programFolder, const QString& explicitFile)
+{
+    if (!explicitFile.isEmpty())
+        return explicitFile;
+    return Folder(programFolder) + QLatin1String(FileName);
+}
+
+QString SettingsLocation::PrepareFirstStart(const QString& settingsFile)
+{
+    const QFileInfo info(settingsFile);
+    if (info.exists())
+        return {};
+    const QString folder = info.absolutePath();
+    QDir().mkpath(folder);
+    return QStringLiteral("Velmoro: settings and log are kept in ") + folder + QStringLiteral(" (")
+        + info.absoluteFilePath() + u')';
+}
+
+} // namespace velmoro

@@ -1,0 +1,106 @@
+#include "framework/SettingsLocation.h"
+
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace velmoro;
+
+namespace {
+
+// Points XDG_CONFIG_HOME at a scratch folder for one test and restores it afterwards.
+class ConfigHome
+{
+public:
+    ConfigHome()
+        : m_old(qgetenv("XDG_CONFIG_HOME"))
+        , m_had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    }
+    ~ConfigHome()
+    {
+        if (m_had)
+            qputenv("XDG_CONFIG_HOME", m_old);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+    test::TempDir m_dir;
+};
+
+TEST(SettingsLocation, WritableProgramFolderKeepsTheSettingsBesideTheProgram)
+{
+    const ConfigHome config;
+    const test::TempDir program;
+    EXPECT_FALSE(SettingsLocation::IsPackageManaged(program.path()));
+    EXPECT_EQ(SettingsLocation::Folder(program.path()), program.path());
+    EXPECT_EQ(SettingsLocation::SettingsFile(program.path()), program.path() + u"velmoro.ini"_qs);
+}
+
+TEST(SettingsLocation, ReadOnlyProgramFolderUsesTheUserConfigurationFolder)
+{
+    const ConfigHome config;
+    const test::TempDir root;
+    const QString program = root.file(u"app/"_qs);
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    if (::access(QFile::encodeName(program).constData(), W_OK) == 0) {
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "the folder stays writable for this user (root)";
+    }
+    EXPECT_TRUE(SettingsLocation::IsPackageManaged(program));
+    EXPECT_EQ(SettingsLocation::SettingsFile(program), config.path() + u"velmoro/velmoro.ini"_qs);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(SettingsLocation, SystemProgramFolderUsesTheUserConfigurationFolderEvenWhenWritable)
+{
+    const ConfigHome config;
+    const test::TempDir root;
+    for (const QString& sub : {u"usr/bin"_qs, u"usr/local/bin/"_qs, u"usr/lib/velmoro"_qs}) {
+        const QString program = root.file(sub);
+        ASSERT_TRUE(QDir().mkpath(program));
+        EXPECT_TRUE(SettingsLocation::IsPackageManaged(program)) << sub.toStdString();
+        EXPECT_EQ(SettingsLocation::Folder(program), config.path() + u"velmoro/"_qs) << sub.toStdString();
+    }
+    // Only the tail counts: a user's folder that merely has "usr" in it stays portable.
+    const QString portable = root.file(u"usr/bin-portable"_qs);
+    ASSERT_TRUE(QDir().mkpath(portable));
+    EXPECT_FALSE(SettingsLocation::IsPackageManaged(portable));
+}
+
+TEST(SettingsLocation, ExplicitFileWins)
+{
+    const ConfigHome config;
+    const test::TempDir root;
+    EXPECT_EQ(SettingsLocation::SettingsFile(root.file(u"usr/bin"_qs), u"/x/own.ini"_qs), u"/x/own.ini"_qs);
+    EXPECT_EQ(SettingsLocation::SettingsFile(root.path(), u"/x/own.ini"_qs), u"/x/own.ini"_qs);
+}
+
+TEST(SettingsLocation, FirstStartCreatesTheFolderAndSaysWhereOnlyOnce)
+{
+    const ConfigHome config;
+    const test::TempDir root;
+    const QString settings = SettingsLocation::SettingsFile(root.file(u"usr/bin"_qs));
+    const QString folder = config.path() + u"velmoro"_qs;
+    ASSERT_FALSE(QDir(folder).exists());
+    const QString notice = SettingsLocation::PrepareFirstStart(settings);
+    EXPECT_TRUE(notice.contains(folder)) << notice.toStdString();
+    EXPECT_TRUE(QDir(folder).exists());
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(SettingsLocation::PrepareFirstStart(settings), u""_qs);
+}
+
+} // namespace
