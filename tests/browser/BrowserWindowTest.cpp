@@ -216,6 +216,18 @@ TEST_F(BrowserPanelTest, EveryAddressTellsTheToolbarItsAuctionAndTheButtonsNavig
     EXPECT_EQ(browser->Status()->text(), ended);
 }
 
+TEST_F(BrowserPanelTest, AFrameGoingToAnItemPageTellsItsAuctionToo)
+{
+    open();
+    showBrowser();
+    const QString item = itemUrl(u"e100000002"_qs);
+    script(u"var f = document.createElement('iframe'); f.src = '%1'; document.body.appendChild(f);"_qs.arg(item));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbarId() == u"e100000002"_qs; }, LoadTimeoutMs));
+    EXPECT_EQ(lastAccessUrl(), item);
+    // The page itself stays where it was.
+    EXPECT_EQ(page()->url(), QUrl(browser->TopPageUrl()));
+}
+
 TEST_F(BrowserPanelTest, ScreenshotOfAnItemPageInTheMainWindow)
 {
     open();
