@@ -163,6 +163,22 @@ TEST_F(BrowserPanelTest, TheBrowserIsMadeOnlyWhenShownAndOpensSignedInOnTheTopPa
     EXPECT_EQ(mainId(), u""_qs);
 }
 
+TEST_F(BrowserPanelTest, ASignInAfterTheBrowserOpenedSignsTheBrowserInAtItsNextPage)
+{
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"wrong"_qs));
+    open();
+    ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
+    showBrowser();
+    EXPECT_TRUE(pageText().contains(u"ゲストさん"_qs));
+
+    core->SendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
+    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
+    followLink(u"http://auctions.example/jp/"_qs);
+    const QString text = pageText();
+    EXPECT_TRUE(text.contains(u"こんにちは、 alice さん"_qs)) << text.toStdString();
+}
+
 TEST_F(BrowserPanelTest, EveryAddressTellsTheToolbarItsAuctionAndTheButtonsNavigate)
 {
     open();
