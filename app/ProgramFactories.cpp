@@ -4,6 +4,7 @@
 #include "engine/ProgramLogics.h"
 #include "framework/IFAllocator.h"
 #include "framework/LogicAllocator.h"
+#include "windows/BrowserWindow.h"
 #include "windows/MainWindow.h"
 #include "windows/PanelWindows.h"
 
@@ -21,6 +22,8 @@ std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program)
     auto windows = std::make_shared<IFAllocator>();
     ProgramLogics::RegisterQueueWindows(*windows, program);
     PanelWindows::Register(*windows);
+    windows->Register(BrowserWindow::Keyword(),
+                      [&program] { return std::make_unique<BrowserWindow>(program.session); });
     windows->Register(QStringLiteral("Main"), [&program] {
         auto window
             = std::make_unique<MainWindow>([&program] { return program.countdownSeconds; }, program.settingsPath);

@@ -3,6 +3,7 @@
 #include "engine/AccountLogic.h"
 #include "engine/BidQueueLogic.h"
 #include "engine/BidQueueWindow.h"
+#include "engine/BrowserLogic.h"
 #include "engine/FetchQueueLogic.h"
 #include "engine/FetchQueueWindow.h"
 #include "engine/GroupingLogic.h"
@@ -22,6 +23,7 @@ std::shared_ptr<LogicAllocator> All(ProgramContext& program)
                     [] { return std::make_unique<PanelLogic>(QStringLiteral("メインパネル"), true); });
     logic->Register(QStringLiteral("ログ"), [] { return std::make_unique<PanelLogic>(QStringLiteral("ログ"), false); });
     logic->Register(QStringLiteral("グルーピング"), [] { return std::make_unique<GroupingLogic>(); });
+    logic->Register(BrowserLogic::Keyword(), [] { return std::make_unique<BrowserLogic>(); });
     logic->Register(QStringLiteral("ユーザー登録"), [&program] { return std::make_unique<AccountLogic>(program); });
     logic->Register(QStringLiteral("ヤフオク情報キュー"), [&program] {
         return std::make_unique<FetchQueueLogic>(program.access,

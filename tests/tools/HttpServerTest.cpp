@@ -60,6 +60,8 @@ TEST_F(HttpServerTest, KnownHostsServeOnlyTheirOwnPaths)
         {"POST http://page.auctions.example/now?s100000001 HTTP/1.0\r\nContent-Length: 0\r\n\r\n", 405},
         {"GET http://maker.example/auc_setting/yservers.txt HTTP/1.0\r\n\r\n", 200},
         {"GET http://auctions.example/jp HTTP/1.0\r\n\r\n", 200},
+        {"GET http://auctions.example/ HTTP/1.0\r\n\r\n", 200},
+        {"GET http://page.auctions.example/ HTTP/1.0\r\n\r\n", 404},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.toStdString());

@@ -35,9 +35,10 @@ SiteRouter::SiteRouter(SiteState& state)
 
 const SiteRouter::Route* SiteRouter::findRoute(const QByteArray& path, HostRole role, bool* otherHost)
 {
-    static const std::array<Route, 14> routes{{
+    static const std::array<Route, 15> routes{{
         {HostRole::Login, "/config/login", false, false, &SiteRouter::login},
         {HostRole::Login, "/config/login_verify", false, true, &SiteRouter::reconfirm},
+        {HostRole::Auction, "/", false, false, &SiteRouter::top},
         {HostRole::Auction, "/jp", false, false, &SiteRouter::top},
         {HostRole::Auction, "/jp/", false, false, &SiteRouter::top},
         {HostRole::Auction, "/jp/show/mystatus", false, false, &SiteRouter::watchList},

@@ -1,0 +1,61 @@
+#include "BrowserLogic.h"
+
+#include "framework/VBFormDriverExp.h"
+
+namespace velmoro {
+
+QString BrowserLogic::AuctionIdFromUrl(const QString& url)
+{
+    QString address = url;
+    const qsizetype carried = address.indexOf(u"?http");
+    if (carried >= 0)
+        address = address.mid(carried + 5);
+    const QString marker = QStringLiteral("/auction/");
+    const qsizetype at = address.indexOf(marker);
+    if (at < 0)
+        return {};
+    QString rest = address.mid(at + marker.size());
+    if (rest.isEmpty() || rest.contains(u'/'))
+        return {};
+    const qsizetype query = rest.indexOf(u'?');
+    if (query >= 0)
+        rest.truncate(query);
+    return rest.trimmed();
+}
+
+void BrowserLogic::LoadInterface(const QString&)
+{
+    LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2));
+}
+
+void BrowserLogic::ReceiveData(const QString& keyword, const QString&, const Value&)
+{
+    if (keyword == u"AccessURL")
+        readAuctionIdFromUrl();
+}
+
+void BrowserLogic::ReceiveMessage(const QString& message)
+{
+    if (message == u"開始")
+        LMB.LoadInterface(Keyword(), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+    else if (message == u"CANCEL")
+        LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
+    else if (message == u"MSGAccessURLRefresh")
+        readAuctionIdFromUrl();
+}
+
+void BrowserLogic::readAuctionIdFromUrl()
+{
+    // The last address stays in the area, so a refresh tells "Main" the same ID again.
+    const QString url = LMB.value(QStringLiteral("AccessURL")).toString();
+    if (url.isEmpty())
+        return;
+    LMB.SendData(QStringLiteral("オークションID"),
+                 Value(AuctionIdFromUrl(url)),
+                 QString(),
+                 QStringLiteral("Main"),
+                 Placeholder::OwnDecisionId);
+    LMB.SendMessage(QStringLiteral("MSGオークションID変更"), QStringLiteral("Main"));
+}
+
+} // namespace velmoro

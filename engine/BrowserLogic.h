@@ -1,0 +1,27 @@
+#pragma once
+
+#include "framework/LogicClass.h"
+
+namespace velmoro {
+
+// The logic of the browser panel ("Bidブラウザ"): loads its window maximised, unloads it on "CANCEL",
+// and tells "Main" the auction ID of every address the browser goes to, so the toolbar can offer it.
+class BrowserLogic : public LogicClass
+{
+public:
+    // Area and interface keyword.
+    static QString Keyword() { return QStringLiteral("Bidブラウザ"); }
+
+    // The auction ID an address shows, or "" when it is not an item page. An address that carries
+    // another address in its query ("?http...") is judged by the carried one.
+    static QString AuctionIdFromUrl(const QString& url);
+
+    void LoadInterface(const QString& ifKeyword) override;
+    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void ReceiveMessage(const QString& message) override;
+
+private:
+    void readAuctionIdFromUrl();
+};
+
+} // namespace velmoro

@@ -1,0 +1,243 @@
+#include "BrowserWindow.h"
+
+#include "auction/AuctionSession.h"
+#include "framework/FormBridge.h"
+#include "framework/JapaneseFonts.h"
+#include "framework/Twips.h"
+#include "web/CookieList.h"
+#include "windows/PanelLayout.h"
+
+#include <QLabel>
+#include <QNetworkCookie>
+#include <QNetworkProxy>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace velmoro {
+
+using PanelLayout::FromTwips;
+
+namespace {
+constexpr int StripPixels = 55; // the buttons' strip on the left
+constexpr int StatusPixels = 18;
+
+// A page another page asked to open as a new window: its first address is loaded in the panel
+// instead, and the page goes.
+class NewWindowCatcher : public QWebEnginePage
+{
+public:
+    NewWindowCatcher(QWebEngineProfile* profile, QWebEnginePage* panelPage)
+        : QWebEnginePage(profile, panelPage)
+        , m_panelPage(panelPage)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && !m_done) {
+            m_done = true;
+            m_panelPage->setUrl(url);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWebEnginePage> m_panelPage;
+    bool m_done = false;
+};
+} // namespace
+
+// The panel's page: reports every navigation, frames included, and keeps new windows in the panel.
+class BrowserPage : public QWebEnginePage
+{
+public:
+    BrowserPage(QWebEngineProfile* profile, BrowserWindow* window)
+        : QWebEnginePage(profile, window)
+        , m_window(window)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        m_window->navigating(url);
+        return true;
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowCatcher(profile(), this); }
+
+private:
+    BrowserWindow* m_window;
+};
+
+BrowserWindow::BrowserWindow(AuctionSession& session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_bridge(new FormBridge(this))
+    , m_top(new QPushButton(QStringLiteral("トップ"), this))
+    , m_refresh(new QPushButton(QStringLiteral("更新"), this))
+    , m_forward(new QPushButton(QStringLiteral("→"), this))
+    , m_back(new QPushButton(QStringLiteral("←"), this))
+    , m_status(new QLabel(QStringLiteral("..."), this))
+{
+    m_bridge->SetFormDesignType(FormBridge::ChildWindow);
+    // The main logic shows the panels one at a time.
+    m_bridge->SetDefaultVisible(false);
+    setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
+    m_top->setObjectName(QStringLiteral("BTトップ"));
+    m_refresh->setObjectName(QStringLiteral("BT更新"));
+    m_forward->setObjectName(QStringLiteral("BT進む"));
+    m_back->setObjectName(QStringLiteral("BT戻る"));
+    m_status->setObjectName(QStringLiteral("LStatus"));
+    m_top->setGeometry(FromTwips(75, 120, 690, 300));
+    m_refresh->setGeometry(FromTwips(75, 480, 690, 300));
+    m_forward->setGeometry(FromTwips(75, 840, 690, 300));
+    m_back->setGeometry(FromTwips(75, 1200, 690, 300));
+    setTabOrder(m_top, m_refresh);
+    setTabOrder(m_refresh, m_forward);
+    setTabOrder(m_forward, m_back);
+    resize(sizeHint());
+
+    connect(m_top, &QPushButton::clicked, this, [this] {
+        if (m_view)
+            m_view->setUrl(QUrl(TopPageUrl()));
+    });
+    connect(m_refresh, &QPushButton::clicked, this, [this] {
+        if (m_view)
+            m_view->reload();
+        m_bridge->SendMessage(QStringLiteral("MSGAccessURLRefresh"));
+    });
+    // With no history the browser does nothing by itself.
+    connect(m_forward, &QPushButton::clicked, this, [this] {
+        if (m_view)
+            m_view->forward();
+    });
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (m_view)
+            m_view->back();
+    });
+}
+
+BrowserWindow::~BrowserWindow()
+{
+    // The page must go before the profile it uses.
+    delete m_view;
+    delete m_page;
+}
+
+QString BrowserWindow::TopPageUrl() const
+{
+    QUrl main(m_session.Hosts().auction);
+    main.setScheme(QStringLiteral("http"));
+    main.setPath(QStringLiteral("/"));
+    return main.toString();
+}
+
+QSize BrowserWindow::sizeHint() const
+{
+    return QSize(Twips::toPixels(10875), Twips::toPixels(6345));
+}
+
+void BrowserWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Loading the panel shows it for a moment before the main logic hides it again: only a panel that
+    // stays shown gets its browser.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_view && isVisible())
+            createBrowser();
+    });
+}
+
+void BrowserWindow::createBrowser()
+{
+    // The site's host names may only resolve through the program's proxy (a stand-in of the site).
+    const QString proxy = m_session.Proxy().trimmed();
+    if (!proxy.isEmpty()) {
+        const qsizetype colon = proxy.lastIndexOf(u':');
+        const QString host = colon < 0 ? proxy : proxy.left(colon);
+        const quint16 port = colon < 0 ? 80 : proxy.mid(colon + 1).toUShort();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+    }
+    // No storage name: off the record, nothing of the browser is written to disk.
+    m_profile = new QWebEngineProfile(this);
+    m_page = new BrowserPage(m_profile, this);
+    m_view = new QWebEngineView(this);
+    m_view->setObjectName(QStringLiteral("WebBrowser1"));
+    m_view->setPage(m_page);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) { showStatus(url.toString()); });
+    connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        showStatus(url.isEmpty() ? m_page->url().toString() : url);
+    });
+    relayout();
+    m_view->show();
+    copyCookiesIfSignedInAgain();
+    m_view->setUrl(QUrl(TopPageUrl()));
+}
+
+void BrowserWindow::copyCookiesIfSignedInAgain()
+{
+    const std::shared_ptr<CookieList> jar = m_session.CookieJar();
+    if (!m_profile || !jar || (m_copiedAny && m_copiedJar.lock() == jar))
+        return;
+    m_copiedJar = jar;
+    m_copiedAny = true;
+    QWebEngineCookieStore* store = m_profile->cookieStore();
+    store->deleteAllCookies();
+    for (const CookieRecord& record : jar->Records()) {
+        if (record.value == CookieList::DeletedValue)
+            continue;
+        QNetworkCookie cookie(record.name.toUtf8(), record.value.toUtf8());
+        cookie.setPath(record.path.isEmpty() ? QStringLiteral("/") : record.path);
+        QString host = record.host;
+        if (!record.domain.isEmpty()) {
+            QString domain = record.domain;
+            if (!domain.startsWith(u'.'))
+                domain.prepend(u'.');
+            cookie.setDomain(domain);
+            host = domain.mid(1);
+        }
+        if (host.isEmpty())
+            host = QUrl(m_session.Hosts().auction).host();
+        store->setCookie(cookie, QUrl(QStringLiteral("http://") + host + u'/'));
+    }
+}
+
+void BrowserWindow::navigating(const QUrl& url)
+{
+    copyCookiesIfSignedInAgain();
+    // The logic may fetch from the site and run the event loop: not inside the browser's own call.
+    QTimer::singleShot(
+        0, this, [this, address = url.toString()] { m_bridge->SendData(QStringLiteral("AccessURL"), Value(address)); });
+}
+
+void BrowserWindow::showStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+void BrowserWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!PanelLayout::IsMinimized(*this))
+        relayout();
+}
+
+void BrowserWindow::relayout()
+{
+    const int strip = StripPixels;
+    const int statusHeight = StatusPixels;
+    if (m_view)
+        m_view->setGeometry(strip, 0, std::max(0, width() - strip), std::max(0, height() - statusHeight));
+    m_status->setGeometry(strip,
+                          height() - statusHeight + Twips::toPixels(20),
+                          std::max(0, width() - Twips::toPixels(100)),
+                          statusHeight);
+}
+
+} // namespace velmoro

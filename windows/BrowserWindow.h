@@ -1,0 +1,73 @@
+#pragma once
+
+#include "framework/Value.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace velmoro {
+
+class AuctionSession;
+class CookieList;
+class FormBridge;
+
+// The browser panel inside the main window: the auction site in an embedded browser, four navigation
+// buttons on the left and a status line below. Every address the browser goes to is sent to the
+// panel's logic as "AccessURL". The browser is signed in as the program: the program's site cookies
+// are copied into an in-memory profile whenever the program signed in again. The browser itself is
+// made when the panel is first shown, so a user who never opens it pays nothing for it.
+class BrowserWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Area and interface keyword.
+    static QString Keyword() { return QStringLiteral("Bidブラウザ"); }
+
+    explicit BrowserWindow(AuctionSession& session, QWidget* parent = nullptr);
+    ~BrowserWindow() override;
+
+    FormBridge* Bridge() const { return m_bridge; }
+    // nullptr until the panel was first shown.
+    QWebEngineView* View() const { return m_view; }
+    QLabel* Status() const { return m_status; }
+    // The auction top page: http, the site's main host, path "/".
+    QString TopPageUrl() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class BrowserPage;
+    void createBrowser();
+    void relayout();
+    void navigating(const QUrl& url);
+    void copyCookiesIfSignedInAgain();
+    void showStatus(const QString& text);
+
+    AuctionSession& m_session;
+    FormBridge* m_bridge;
+    QPushButton* m_top;
+    QPushButton* m_refresh;
+    QPushButton* m_forward;
+    QPushButton* m_back;
+    QLabel* m_status;
+    QWebEngineProfile* m_profile = nullptr;
+    QWebEnginePage* m_page = nullptr;
+    QWebEngineView* m_view = nullptr;
+    // The jar last copied into the browser; the program replaces its jar at every successful sign-in.
+    std::weak_ptr<CookieList> m_copiedJar;
+    bool m_copiedAny = false;
+};
+
+} // namespace velmoro
