@@ -15,6 +15,7 @@
 #include "framework/Twips.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -140,9 +141,11 @@ void MainWindow::onData(const QString& keyword, const QString&, const Value& val
         t.panelMenu()->setValue(text);
     else if (keyword == u"現在時間")
         t.currentTime()->setValue(text);
-    else if (keyword == u"オークションID")
+    else if (keyword == u"オークションID") {
         t.auctionId()->setValue(text);
-    else if (keyword == u"品名")
+        // The box is a little narrow for ten characters: show the ID from its first one.
+        t.auctionId()->textField()->home(false);
+    } else if (keyword == u"品名")
         t.title()->setValue(text);
     else if (keyword == u"現在の価格")
         t.price()->setValue(value);
