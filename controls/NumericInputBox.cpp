@@ -112,24 +112,23 @@ void NumericInputBox::narrowLimits()
 
 void NumericInputBox::setGdIntPartLength(int digits)
 {
-    digits = std::clamp(digits, 0, 255);
-    if (digits + m_decLength > 15) {
-        refuse("more than 15 digits");
-        digits = 15 - m_decLength;
-    }
-    m_intLength = digits;
-    narrowLimits();
-    refresh();
+    setDigits(m_intLength, m_decLength, digits);
 }
 
 void NumericInputBox::setGdDecPartLength(int digits)
 {
+    setDigits(m_decLength, m_intLength, digits);
+}
+
+// Integer and decimal digits together stay within the 15 a double holds exactly.
+void NumericInputBox::setDigits(int& part, int otherPart, int digits)
+{
     digits = std::clamp(digits, 0, 255);
-    if (digits + m_intLength > 15) {
+    if (digits + otherPart > 15) {
         refuse("more than 15 digits");
-        digits = 15 - m_intLength;
+        digits = 15 - otherPart;
     }
-    m_decLength = digits;
+    part = digits;
     narrowLimits();
     refresh();
 }

@@ -47,6 +47,7 @@ private:
     QString shownText(const QString& plain, bool grouped) const;
     // The value a text stands for (through the display scale backwards); partial entries count as 0.
     std::optional<QString> valueOfText(const QString& text) const;
+    void setDigits(int& part, int otherPart, int digits);
     void narrowLimits();
     void refresh();
     int allowedLength(const QString& text) const;
