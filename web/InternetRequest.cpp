@@ -1,6 +1,7 @@
 #include "web/InternetRequest.h"
 
 #include "common/TextCodec.h"
+#include "web/CertificateBundle.h"
 #include "web/CurlMultiDriver.h"
 #include "web/InternetError.h"
 #include "web/WebLog.h"
@@ -138,6 +139,8 @@ bool InternetRequest::configure()
     curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 1L);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    if (const QByteArray& authorities = CertificateBundle::Path(); !authorities.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, authorities.constData());
     if (m_options.hasBody) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_options.body.constData());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_options.body.size()));
