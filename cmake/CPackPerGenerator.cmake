@@ -9,5 +9,5 @@ else()
     set(CPACK_PACKAGING_INSTALL_PREFIX "")
     set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
     # Also the name of the archive's top folder.
-    set(CPACK_PACKAGE_FILE_NAME velmoro-${CPACK_PACKAGE_VERSION}-portable)
+    set(CPACK_PACKAGE_FILE_NAME velmoro-${CPACK_PACKAGE_VERSION}-${CPACK_VELMORO_PROCESSOR}-portable)
 endif()

@@ -114,7 +114,9 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6")
 set(CPACK_COMPONENT_SYSTEM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 
 set(CPACK_DEBIAN_SYSTEM_PACKAGE_NAME velmoro)
-set(CPACK_ARCHIVE_PORTABLE_FILE_NAME velmoro-${PROJECT_VERSION}-portable)
+# The portable folder carries libraries of one processor kind, so its name says which.
+set(CPACK_VELMORO_PROCESSOR ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_ARCHIVE_PORTABLE_FILE_NAME velmoro-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-portable)
 
 # Each generator packs its own component (a monolithic package would take both layouts); the file
 # below picks it when cpack runs.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package (velmoro_VERSION_ARCH.deb) and the portable folder archive
-# (velmoro-VERSION-portable.tar.gz) into build/packages/.
+# (velmoro-VERSION-PROCESSOR-portable.tar.gz) into build/packages/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -52,10 +52,18 @@ print(opener.open("http://sim.control/record?path=" + sys.argv[2], timeout=10).r
 PY
 }
 
+# Whether the record under path $1 matches the pattern $2. The record is read whole first: a grep that
+# stops at its first match must not cut the reader short.
+recorded() {
+    local json
+    json=$(record "$1") || return 1
+    grep -q "$2" <<<"$json"
+}
+
 # Waits until the program with pid $1 has signed in to the simulator as pkguser; $2 names it.
 wait_signed_in() {
     for _ in $(seq 60); do
-        record /config/login | grep -q '"note": *"login accepted: pkguser"' && return 0
+        recorded /config/login '"note": *"login accepted: pkguser"' && return 0
         kill -0 "$1" 2>/dev/null || break
         sleep 0.5
     done
@@ -125,8 +133,8 @@ done
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/velmoro" --version) \
     || fail "velmoro --version failed"
 [[ "$version" == "Velmoro "[0-9]* ]] || fail "velmoro --version printed: $version"
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/velmoro" --help | grep -q -- --settings \
-    || fail "velmoro --help"
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/velmoro" --help) || fail "velmoro --help failed"
+grep -q -- --settings <<<"$help" || fail "velmoro --help printed: $help"
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/velmoro-update" --version) \
     || fail "velmoro-update --version failed"
 [[ "$version" == "VelmoroUpdate "[0-9]* ]] || fail "velmoro-update --version printed: $version"
@@ -280,5 +288,5 @@ done
 [[ $(cat "$folder/launched.txt" 2>/dev/null) == updated-program ]] \
     || { cat "$work/update.log"; fail "the updated program did not start"; }
 grep -q '^version=9.1' "$folder/velmoro.ini" || fail "version not recorded: $(cat "$folder/velmoro.ini")"
-record /update_exe/velmoro/files/9.1/Velmoro | grep -q '"status": *200' || fail "no download recorded"
+recorded /update_exe/velmoro/files/9.1/Velmoro '"status": *200' || fail "no download recorded"
 echo "package test passed"
