@@ -66,7 +66,7 @@ install(FILES ${CMAKE_BINARY_DIR}/doc/velmoro.1.gz ${CMAKE_BINARY_DIR}/doc/velmo
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT system)
 
 # The portable folder: both programs under their own names (the update info names them so), the icon
-# and the desktop entry for whoever wants to add it to a menu by hand.
+# and the README.
 install(TARGETS Velmoro VelmoroUpdate RUNTIME DESTINATION . COMPONENT portable)
 install(FILES data/${VELMORO_APP_ID}.svg README.md DESTINATION . COMPONENT portable)
 
@@ -115,7 +115,6 @@ set(CPACK_COMPONENT_SYSTEM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 
 set(CPACK_DEBIAN_SYSTEM_PACKAGE_NAME velmoro)
 # The portable folder carries libraries of one processor kind, so its name says which.
-set(CPACK_VELMORO_PROCESSOR ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_ARCHIVE_PORTABLE_FILE_NAME velmoro-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}-portable)
 
 # Each generator packs its own component (a monolithic package would take both layouts); the file

@@ -24,13 +24,23 @@ QString builtInBundle()
     return {};
 #endif
 }
+
+// Where the other distributions keep the file.
+QStringList knownLocations()
+{
+    return {QStringLiteral("/etc/ssl/certs/ca-certificates.crt"), // Debian, Ubuntu, Arch, Gentoo
+            QStringLiteral("/etc/pki/tls/certs/ca-bundle.crt"), // Fedora, RHEL
+            QStringLiteral("/etc/ssl/ca-bundle.pem"), // openSUSE
+            QStringLiteral("/etc/pki/tls/cacert.pem"), // OpenELEC
+            QStringLiteral("/etc/ssl/cert.pem")}; // Alpine, Void
+}
 } // namespace
 
 const QByteArray& CertificateBundle::Path()
 {
     static const QByteArray path = [] {
         const QString builtIn = builtInBundle();
-        const QString chosen = Choose(builtIn, KnownLocations());
+        const QString chosen = Choose(builtIn, knownLocations());
         if (chosen == builtIn) {
             if (!builtIn.isEmpty() && !QFileInfo(builtIn).isFile())
                 qCWarning(lcWeb).noquote() << "no file of certificate authorities found (" << builtIn
@@ -52,15 +62,6 @@ QString CertificateBundle::Choose(const QString& builtIn, const QStringList& can
             return candidate;
     }
     return builtIn;
-}
-
-QStringList CertificateBundle::KnownLocations()
-{
-    return {QStringLiteral("/etc/ssl/certs/ca-certificates.crt"), // Debian, Ubuntu, Arch, Gentoo
-            QStringLiteral("/etc/pki/tls/certs/ca-bundle.crt"), // Fedora, RHEL
-            QStringLiteral("/etc/ssl/ca-bundle.pem"), // openSUSE
-            QStringLiteral("/etc/pki/tls/cacert.pem"), // OpenELEC
-            QStringLiteral("/etc/ssl/cert.pem")}; // Alpine, Void
 }
 
 } // namespace velmoro

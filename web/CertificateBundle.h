@@ -18,8 +18,6 @@ public:
     // The choice behind Path(): builtIn when it exists or is empty, else the first candidate that
     // exists, else builtIn.
     static QString Choose(const QString& builtIn, const QStringList& candidates);
-
-    static QStringList KnownLocations();
 };
 
 } // namespace velmoro

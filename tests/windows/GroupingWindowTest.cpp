@@ -12,6 +12,7 @@
 #include "framework/Twips.h"
 #include "windows/AuctionListView.h"
 #include "windows/GroupingWindow.h"
+#include "windows/PanelLayout.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -187,10 +188,7 @@ TEST_F(GroupingWindowTest, TheRegistrationPanelKeepsTheDesignPlaces)
     for (const Place& p : places) {
         const QWidget* w = window->RegistrationPanel()->findChild<QWidget*>(QString::fromUtf16(p.name));
         ASSERT_NE(w, nullptr);
-        const QRect expected(Twips::toPixels(p.twips.x()),
-                             Twips::toPixels(p.twips.y()),
-                             Twips::toPixels(p.twips.width()),
-                             Twips::toPixels(p.twips.height()));
+        const QRect expected = PanelLayout::FromTwips(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height());
         EXPECT_EQ(w->geometry(), expected) << QString::fromUtf16(p.name).toStdString();
     }
     NumericInputBox* count = window->PurchaseCount();
