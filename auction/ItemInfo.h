@@ -2,6 +2,7 @@
 
 #include "framework/Currency.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace velmoro {
@@ -23,6 +24,12 @@ struct ItemInfo
     bool autoExtension = true; // 自動延長有無
     bool reserveNotMet = false; // 最低落札価格有無
     qint32 remainingSeconds = -1; // 残り時間秒数
+    // When the remaining time was read: the end counts from then, not from when the whole item was
+    // read (an auction of many items needs its bid history fetched after it). Invalid: now.
+    QDateTime remainingReadAt;
+
+    // The end: the first whole second at or after the reading plus the remaining seconds.
+    QDateTime computedEnd() const;
 };
 
 } // namespace velmoro

@@ -3,6 +3,7 @@
 #include "auction/AuctionSession.h"
 #include "auction/ItemPageParser.h"
 #include "auction/PageText.h"
+#include "common/Clock.h"
 #include "web/SiteAccess.h"
 
 namespace velmoro {
@@ -26,10 +27,12 @@ void ItemInfoReader::ReadItem(const QString& strAuctionId)
     const YAuctionModule& site = m_session.Site();
     const PageText item(fetch(site.GetItemPageURL(strAuctionId)));
     const QString remain = fetch(site.GetRemainTimeURL(strAuctionId));
+    const QDateTime remainingReadAt = Clock::now();
     AccessEnd(strAuctionId);
 
     const ItemPageParser parser(m_session.Hosts().domain);
     ItemInfo info = parser.Parse(strAuctionId, item, remain);
+    info.remainingReadAt = remainingReadAt;
     info.highestBidders = ItemPageParser::NeedsBidHistory(info)
         ? parser.BiddersFromHistory(fetch(site.GetBidHistoryURL(strAuctionId)))
         : parser.BiddersFromItemPage(item);

@@ -6,6 +6,7 @@
 #include "web/SiteAccess.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace velmoro {
@@ -50,37 +51,88 @@ bool SiteLogin::IsLoggedInPage(const QString& page, const QString& loginId)
     return page.toLower().contains(QStringLiteral("こんにちは、 ") + loginId.toLower());
 }
 
+bool SiteLogin::HasSignInForm(const QString& page)
+{
+    static const QRegularExpression passwordField(QStringLiteral(R"(<input[^>]*\bname\s*=\s*["']?passwd\b)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    return passwordField.match(page).hasMatch();
+}
+
+std::optional<QString> SiteLogin::answeredPage()
+{
+    const int status = m_access->ResultNo();
+    if (status == 0) {
+        // The web layer has raised ErrorMessage with the cause.
+        m_outcome = Outcome::NetworkFailure;
+        return std::nullopt;
+    }
+    QString page = m_access->GetPageSource();
+    if (status < 200 || status > 299) {
+        m_outcome = Outcome::SiteTrouble;
+        m_trouble = QStringLiteral("HTTP %1").arg(status);
+        return std::nullopt;
+    }
+    if (page.trimmed().isEmpty()) {
+        m_outcome = Outcome::SiteTrouble;
+        m_trouble = QStringLiteral("空の応答");
+        return std::nullopt;
+    }
+    return page;
+}
+
+void SiteLogin::fail(Outcome outcome, const QString& trouble)
+{
+    m_outcome = outcome;
+    if (!trouble.isEmpty())
+        m_trouble = trouble;
+    LoginFail(m_loginId);
+}
+
+void SiteLogin::finish(const QString& page)
+{
+    if (IsLoggedInPage(page, m_loginId)) {
+        m_outcome = Outcome::SignedIn;
+        LoginComp(m_loginId);
+    } else if (page.contains(QStringLiteral("正しくありません")) || HasSignInForm(page)) {
+        // The site's own answer: its wrong-ID/password text, or its form once more.
+        fail(Outcome::Refused);
+    } else {
+        fail(Outcome::SiteTrouble, QStringLiteral("ログインの結果が読み取れないページ"));
+    }
+}
+
 void SiteLogin::Login(const QString& strLoginID, const QString& strPasswd)
 {
     m_loginId = strLoginID;
+    m_outcome = Outcome::NetworkFailure;
+    m_trouble.clear();
     if (auto jar = m_session.CookieJar())
         m_access->SetCookieObject(jar);
     NowLogin(strLoginID);
 
     const QString proxy = m_session.Proxy();
     m_access->GetAccess(loginURL(QStringLiteral("?.lg=jp&.intl=jp&.src=auc&.done=") + topPageURL()), QString(), proxy);
-    QString page = m_access->GetPageSource();
+    // Without the site's form there is nothing to fill in: sending an empty one would only count as a
+    // failed attempt against the account.
+    std::optional<QString> page = answeredPage();
+    if (!page)
+        return fail(m_outcome);
 
-    if (page.contains(QStringLiteral("パスワードの再確認"))) {
+    if (page->contains(QStringLiteral("パスワードの再確認"))) {
         // A signed-in user is asked to confirm the password in clear: it goes out only encrypted, or
         // to a stand-in of the site on this machine.
         const QString form = m_access->GetFormName(1);
         const QString action = SiteAccess::ResolveLocation(m_access->GetFormAction(1), m_access->LastURL());
-        if (!mayCarryClearPassword(action, proxy)) {
-            ErrorMessage(
-                strLoginID,
-                QStringLiteral("パスワードの再確認: 暗号化されていない送信先のため、パスワードを送りませんでした。"));
-            LoginFail(strLoginID);
-            return;
-        }
+        if (!mayCarryClearPassword(action, proxy))
+            return fail(Outcome::ClearPasswordRefused);
         m_access->SetInputValue(form, QStringLiteral("passwd"), strPasswd);
         m_access->PostAccess(action, form, proxy);
-        page = m_access->GetPageSource();
-        if (!page.isEmpty() && page.contains(QStringLiteral("へジャンプしようとしています"))) {
+        page = answeredPage();
+        if (page && page->contains(QStringLiteral("へジャンプしようとしています"))) {
             m_access->GetAccess(topPageURL(), QString(), proxy);
-            page = m_access->GetPageSource();
+            page = answeredPage();
         }
-    } else {
+    } else if (HasSignInForm(*page)) {
         const QString form = m_access->GetFormName(1);
         m_access->SetInputValue(form, QStringLiteral("login"), strLoginID);
         const QString challenge = m_access->GetInputValue(form, QStringLiteral(".challenge"));
@@ -88,13 +140,13 @@ void SiteLogin::Login(const QString& strLoginID, const QString& strPasswd)
         for (const char* flag : {".save", ".js", ".hash", ".md5"})
             m_access->SetInputValue(form, QString::fromLatin1(flag), QStringLiteral("1"));
         m_access->GetAccess(loginURL(QString()), form, proxy);
-        page = m_access->GetPageSource();
+        page = answeredPage();
+    } else {
+        return fail(Outcome::SiteTrouble, QStringLiteral("ログインフォームのないページ"));
     }
-
-    if (IsLoggedInPage(page, strLoginID))
-        LoginComp(strLoginID);
-    else
-        LoginFail(strLoginID);
+    if (!page)
+        return fail(m_outcome);
+    finish(*page);
 }
 
 void SiteLogin::Logout()

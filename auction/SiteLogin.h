@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace velmoro {
 
@@ -20,8 +21,16 @@ public:
     explicit SiteLogin(AuctionSession& session);
     ~SiteLogin();
 
-    // Ends with exactly one of LoginComp and LoginFail.
+    // Why the last Login ended as it did. Only Refused is the site's own word on the ID or password;
+    // the network and the site's own trouble are worth trying again, a refusal and the clear-password
+    // refusal are not.
+    enum class Outcome { SignedIn, Refused, SiteTrouble, NetworkFailure, ClearPasswordRefused };
+
+    // Ends with exactly one of LoginComp and LoginFail; outcome() and troubleText() then say why.
     void Login(const QString& strLoginID, const QString& strPasswd);
+    Outcome outcome() const { return m_outcome; }
+    // What went wrong with the site, for the log: "HTTP 500", an empty reply, an unknown page.
+    QString troubleText() const { return m_trouble; }
     void Logout();
     std::shared_ptr<CookieList> GetCookie() const;
 
@@ -30,6 +39,8 @@ public:
     static bool IsLoggedInPage(const QString& page, const QString& loginId);
     // The clear password may only travel encrypted, or to a stand-in of the site on this machine.
     static bool mayCarryClearPassword(const QString& url, const QString& proxy);
+    // Whether page holds a sign-in form (a password field).
+    static bool HasSignInForm(const QString& page);
 
     Notification<const QString&, const QString&> ErrorMessage; // login ID, message
     Notification<const QString&> NowLogin;
@@ -39,10 +50,16 @@ public:
 private:
     QString topPageURL() const;
     QString loginURL(const QString& query) const;
+    // The page of the request just made, or nullopt after noting why the site failed to answer.
+    std::optional<QString> answeredPage();
+    void finish(const QString& page);
+    void fail(Outcome outcome, const QString& trouble = {});
 
     AuctionSession& m_session;
     std::unique_ptr<SiteAccess> m_access;
     QString m_loginId;
+    Outcome m_outcome = Outcome::NetworkFailure;
+    QString m_trouble;
 };
 
 } // namespace velmoro

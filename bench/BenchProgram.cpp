@@ -1,14 +1,17 @@
 #include "BenchProgram.h"
 
 #include "engine/ProgramLogics.h"
+#include "engine/QueueWindow.h"
 #include "engine/RecXMLDomWrap.h"
 #include "framework/FormBridge.h"
 #include "framework/IFAllocator.h"
 #include "framework/IFDriverAllocator.h"
 #include "framework/LogicManagerClass.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace velmoro {
 
@@ -77,7 +80,28 @@ void BenchProgram::tick() const
 
 void BenchProgram::send(const QString& keyword, const QString& text) const
 {
-    m_core->SendData(QStringLiteral("Main"), keyword, QString(), Value(text));
+    send(keyword, Value(text));
+}
+
+void BenchProgram::send(const QString& keyword, const Value& value) const
+{
+    m_core->SendData(QStringLiteral("Main"), keyword, QString(), value);
+}
+
+void BenchProgram::message(const QString& text) const
+{
+    m_core->SendMessage(QStringLiteral("Main"), text);
+}
+
+bool BenchProgram::siteBusy() const
+{
+    if (m_context && m_context->access.OpenAccesses() > 0)
+        return true;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](QWidget* window) {
+        const auto* queue = dynamic_cast<QueueWindow*>(window);
+        return queue && !queue->IsIdle();
+    });
 }
 
 std::shared_ptr<RecXMLDomWrap> BenchProgram::auctionList() const

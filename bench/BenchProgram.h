@@ -25,6 +25,11 @@ public:
     void stop();
     void tick() const;
     void send(const QString& keyword, const QString& text) const;
+    void send(const QString& keyword, const Value& value) const;
+    void message(const QString& text) const;
+    // The site work under way: a sign-in or look-up, a fetch or a bid.
+    bool siteBusy() const;
+    const ProgramContext& context() const { return *m_context; }
     std::shared_ptr<RecXMLDomWrap> auctionList() const;
     QString cell(int row, const QString& field) const;
 

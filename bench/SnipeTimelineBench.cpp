@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 
 #include "common/Clock.h"
+#include "common/CountdownTimer.h"
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
 #include "engine/RecXMLDomWrap.h"
@@ -62,29 +63,29 @@ QDateTime wholeSecondAfter(const QDateTime& when)
     return when.addMSecs(1000 - when.time().msec());
 }
 
-// Runs the countdown like the main window, once a second, until done says so; notes for every auction
-// the wall-clock time of the tick that turned it "入札中".
+// Runs the countdown with the main window's timer, once a second on the second, until done says so;
+// notes for every auction the wall-clock time of the tick that turned it "入札中".
 std::map<QString, QDateTime> runCountdown(BenchProgram& program, const std::function<bool()>& done, int maxSeconds)
 {
     std::map<QString, QDateTime> decided;
+    CountdownTimer countdown([&] {
+        const QDateTime tickTime = QDateTime::currentDateTime();
+        program.tick();
+        auto list = program.auctionList();
+        for (int row = 0; list && row < list->ListCount(); ++row) {
+            const QString id = program.cell(row, QStringLiteral("オークションID"));
+            if (program.cell(row, QStringLiteral("状態")) == u"入札中" && !decided.count(id))
+                decided[id] = tickTime;
+        }
+    });
+    countdown.start(1);
     QElapsedTimer timer;
     timer.start();
-    qint64 nextTick = 0;
     while (!done() && timer.elapsed() < maxSeconds * 1000LL) {
-        if (timer.elapsed() >= nextTick) {
-            nextTick += 1000;
-            const QDateTime tickTime = QDateTime::currentDateTime();
-            program.tick();
-            auto list = program.auctionList();
-            for (int row = 0; list && row < list->ListCount(); ++row) {
-                const QString id = program.cell(row, QStringLiteral("オークションID"));
-                if (program.cell(row, QStringLiteral("状態")) == u"入札中" && !decided.count(id))
-                    decided[id] = tickTime;
-            }
-        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
+        QThread::usleep(200);
     }
+    countdown.stop();
     return decided;
 }
 

@@ -4,10 +4,10 @@
 
 namespace velmoro::AuctionColumns {
 
-const std::array<Column, 25>& All()
+const std::array<Column, 26>& All()
 {
     using F = RecXMLDomWrap;
-    static const std::array<Column, 25> columns{{
+    static const std::array<Column, 26> columns{{
         {AuctionId, F::String, 50},
         {Title, F::String, 255},
         {State, F::String, 50},
@@ -33,6 +33,7 @@ const std::array<Column, 25>& All()
         {StartPriceText, F::String, 50},
         {BidFlag, F::I2, 0},
         {Group, F::String, 50},
+        {EndInstant, F::String, 30},
     }};
     return columns;
 }

@@ -9,7 +9,8 @@ namespace velmoro {
 
 class RecXMLDomWrap;
 
-// The auction list "オークション入札リストXML": its 25 columns in declaration order. The grouping list
+// The auction list "オークション入札リストXML": its 26 columns in declaration order (the last, the end
+// as an instant, is what the countdown compares; "終了時間" is the local time the user reads). The grouping list
 // is a filtered copy with the same columns; the list windows show the "Disp" forms.
 namespace AuctionColumns {
 
@@ -45,10 +46,11 @@ inline constexpr const char16_t* StartPrice = u"開始価格";
 inline constexpr const char16_t* StartPriceText = u"Disp開始価格";
 inline constexpr const char16_t* BidFlag = u"入札フラグ";
 inline constexpr const char16_t* Group = u"グループ";
+inline constexpr const char16_t* EndInstant = u"終了時刻"; // ms since the epoch; "" when not fetched
 
-const std::array<Column, 25>& All();
+const std::array<Column, 26>& All();
 
-// A new empty store with the 25 columns declared.
+// A new empty store with the 26 columns declared.
 std::shared_ptr<RecXMLDomWrap> NewAuctionList();
 
 } // namespace AuctionColumns

@@ -75,11 +75,18 @@ void AuctionRegistry::Load()
             row.set(C::LimitText, Value(AuctionRules::FormatYen(*limit)));
         }
         bool ok = false;
-        const int lead = parts.value(1).trimmed().toInt(&ok);
-        if (ok && lead >= -32768 && lead <= 32767) {
-            row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
-            row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
+        int lead = parts.value(1).trimmed().toInt(&ok);
+        if (!ok || lead < 0 || lead > 32767) {
+            // Without its seconds a registration could never be bid on: it bids at the default instead.
+            const int fallback = static_cast<int>(m_main.value(QStringLiteral("設定時間Default")).toLong());
+            m_main.log(MainArea::now() + u' ' + keys.at(i)
+                       + QStringLiteral(" > 設定時間「%1」が読み取れないため、%2秒前で入札します。")
+                             .arg(parts.value(1).trimmed())
+                             .arg(fallback));
+            lead = fallback;
         }
+        row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
+        row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
         const int quantity = parts.value(2).trimmed().toInt(&ok);
         if (ok && quantity >= -32768 && quantity <= 32767)
             row.set(C::Quantity, Value::integer(static_cast<qint16>(quantity)));
@@ -165,8 +172,7 @@ void AuctionRegistry::LookUpItemInfo()
         m_main.send(QString::fromUtf16(C::BidUnit), Value(info.bidUnit));
         m_main.send(QString::fromUtf16(C::AutoExtension), Value(flagText(info.autoExtension)));
         m_main.send(QString::fromUtf16(C::Reserve), Value(flagText(info.reserveNotMet)));
-        m_main.send(QString::fromUtf16(C::EndTime),
-                    Value(AuctionRules::TimeText(Clock::now().addSecs(info.remainingSeconds))));
+        m_main.send(QString::fromUtf16(C::EndTime), Value(AuctionRules::TimeText(info.computedEnd())));
     });
     reader.ReadItem(id);
 }

@@ -40,18 +40,10 @@ bool IsSettledForTick(const QString& state)
     return state == State::AwaitingFetch || state == State::Bidding || state == State::Won || state == State::Ended;
 }
 
-TickTime::TickTime(const QDateTime& now)
-    : m_now(now)
-    , m_nowText(TimeText(now))
+qint64 InstantOfTimeText(const QString& text)
 {
-}
-
-const QString& TickTime::momentText(int leadSeconds) const
-{
-    auto found = m_moments.constFind(leadSeconds);
-    if (found == m_moments.cend())
-        found = m_moments.insert(leadSeconds, TimeText(m_now.addSecs(leadSeconds)));
-    return *found;
+    const QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return when.isValid() ? when.toMSecsSinceEpoch() : 0;
 }
 
 TickAction
@@ -65,15 +57,14 @@ DecideTick(const RowFacts& row, const TickTime& now, const QString& loginId, con
     }
     if (IsSettledForTick(s))
         return action;
-    if (!row.endTime.isEmpty() && row.endTime > now.nowText()) {
+    if (row.endMs != 0 && row.endMs > now.nowMs()) {
         if (!row.group.isEmpty() && groupFull()) {
             if (s != State::Leading && s != State::Unneeded)
                 action.kind = TickAction::MarkUnneeded;
             return action;
         }
-        const QString& moment = now.momentText(row.leadSeconds);
-        if (row.endTime <= moment && row.remainingSeconds > 0 && s == State::Waiting && row.limit > Currency()
-            && row.bidFlag == 0) {
+        if (row.endMs <= now.momentMs(row.leadSeconds) && row.remainingSeconds > 0 && s == State::Waiting
+            && row.limit > Currency() && row.bidFlag == 0) {
             action.kind = TickAction::Bid;
             return action;
         }
@@ -127,6 +118,9 @@ LatestInfo ReadLatestInfo(const QString& text)
     info.reserve = lines.at(12);
     info.remainingSeconds = integerOr0<qint32>(lines.at(13));
     info.computedEndTime = lines.at(14);
+    bool ok = false;
+    const qint64 endMs = lines.value(15).trimmed().toLongLong(&ok);
+    info.computedEndMs = ok && endMs > 0 ? endMs : InstantOfTimeText(info.computedEndTime);
     return info;
 }
 
@@ -141,9 +135,11 @@ std::optional<BidOutcome> ReadBidOutcome(const QString& text)
                       lines.mid(3).join(QStringLiteral("\r\n"))};
 }
 
-bool EndMovedToLaterMinute(const QString& storedEnd, const QString& fetchedEnd)
+bool EndMovedToLaterMinute(qint64 storedEndMs, qint64 fetchedEndMs)
 {
-    return !storedEnd.isEmpty() && storedEnd.left(16) < fetchedEnd.left(16);
+    // Minutes of the epoch: every zone's minutes begin with them, and they never repeat.
+    constexpr qint64 MinuteMs = 60 * 1000;
+    return storedEndMs > 0 && fetchedEndMs / MinuteMs > storedEndMs / MinuteMs;
 }
 
 } // namespace velmoro::AuctionRules

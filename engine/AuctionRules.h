@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 namespace velmoro {
@@ -42,7 +44,9 @@ QString PriceState(Currency price, Currency limit, const QString& bidders, const
 struct RowFacts
 {
     QString state;
-    QString endTime; // "" when not fetched yet
+    // The end as an instant (ms since the epoch): local clock texts repeat an hour where the zone
+    // has daylight saving. 0 when not fetched yet.
+    qint64 endMs = 0;
     Currency limit;
     int leadSeconds = 0;
     qint32 remainingSeconds = 0;
@@ -70,21 +74,24 @@ struct TickAction
 // A row waiting for a fetch or a bid, or ended: the tick leaves it alone.
 bool IsSettledForTick(const QString& state);
 
-// "Now" for one tick over every row: the time texts rows are compared with, each made once (a time
-// with a zone costs a zone look-up every time it is moved).
+// "Now" for one tick over every row, as an instant.
 class TickTime
 {
 public:
-    explicit TickTime(const QDateTime& now);
-    const QString& nowText() const { return m_nowText; }
+    explicit TickTime(const QDateTime& now)
+        : m_nowMs(now.toMSecsSinceEpoch())
+    {
+    }
+    qint64 nowMs() const { return m_nowMs; }
     // Now plus leadSeconds.
-    const QString& momentText(int leadSeconds) const;
+    qint64 momentMs(int leadSeconds) const { return m_nowMs + qint64(leadSeconds) * 1000; }
 
 private:
-    QDateTime m_now;
-    QString m_nowText;
-    mutable QHash<int, QString> m_moments;
+    qint64 m_nowMs;
 };
+
+// The instant of a time text of this machine's zone; 0 when the text is not one.
+qint64 InstantOfTimeText(const QString& text);
 
 // groupFull is asked only for a running, grouped row (it costs a list walk).
 TickAction
@@ -106,6 +113,7 @@ struct LatestInfo
     QString startTime, pageEndTime, autoExtension, reserve;
     qint32 remainingSeconds = 0;
     QString computedEndTime;
+    qint64 computedEndMs = 0; // line 16 when given, else the instant of computedEndTime
 };
 LatestInfo ReadLatestInfo(const QString& text);
 
@@ -120,7 +128,8 @@ struct BidOutcome
 std::optional<BidOutcome> ReadBidOutcome(const QString& text);
 
 // The step method bids again when a fetch shows the end in a later minute than the one stored.
-bool EndMovedToLaterMinute(const QString& storedEnd, const QString& fetchedEnd);
+// Both ends are instants (ms since the epoch); a stored 0 (not fetched yet) never moved.
+bool EndMovedToLaterMinute(qint64 storedEndMs, qint64 fetchedEndMs);
 
 } // namespace AuctionRules
 } // namespace velmoro

@@ -58,11 +58,16 @@ void Countdown::Tick()
         facts.state = row.text(C::State);
         // Rows waiting for the site or ended have nothing to decide: spare them the cell reads.
         if (AuctionRules::IsSettledForTick(facts.state)) {
-            bidDueSoon = bidDueSoon || facts.state == S::Bidding;
+            if (facts.state == S::Bidding) {
+                bidDueSoon = true;
+                const QString id = row.text(C::AuctionId);
+                if (watch.TakeResultRefetch(id, clockNow))
+                    pushFetch(id);
+            }
             continue;
         }
         const QString id = row.text(C::AuctionId);
-        facts.endTime = row.text(C::EndTime);
+        facts.endMs = row.text(C::EndInstant).toLongLong();
         facts.limit = row.get(C::Limit).toCurrency();
         facts.leadSeconds = row.get(C::LeadSeconds).toLong();
         facts.remainingSeconds = row.get(C::RemainingSeconds).toLong();
@@ -79,14 +84,16 @@ void Countdown::Tick()
         if (action.kind != A::Bid)
             noteMissedMoment(facts, id, now, clockNow);
         bidDueSoon = bidDueSoon || action.kind == A::Bid
-            || (meansToBid(facts) && facts.endTime > now.nowText()
-                && facts.endTime <= now.momentText(facts.leadSeconds + ProgramContext::SleepGuardSeconds));
+            || (meansToBid(facts) && facts.endMs > now.nowMs()
+                && facts.endMs <= now.momentMs(facts.leadSeconds + ProgramContext::SleepGuardSeconds));
         switch (action.kind) {
         case A::Skip:
         case A::ChangeState:
             if (action.kind == A::ChangeState) {
                 row.set(C::State, Value(action.newState));
                 sendState(id, action.newState);
+                if (action.newState == S::Leading && !facts.group.isEmpty())
+                    groups.NotePlaceTaken(facts.group, id);
             }
             prefetchBeforeMoment(facts, id, now);
             break;
@@ -110,6 +117,8 @@ void Countdown::Tick()
             row.set(C::State, Value(S::Bidding));
             row.set(C::BidFlag, Value::integer(1));
             sendState(id, S::Bidding);
+            if (!facts.group.isEmpty())
+                groups.NotePlaceTaken(facts.group, id);
             const BidRequest request{id,
                                      facts.limit,
                                      static_cast<qint16>(row.get(C::Quantity).toLong()),
@@ -129,6 +138,7 @@ void Countdown::keepAwake(bool bidDueSoon)
 {
     // A sleeping machine misses its bids: hold the desktop's sleep lock while one is due or in flight.
     ProgramContext& program = m_main.program();
+    program.bidDueSoon = bidDueSoon;
     if (bidDueSoon && !program.sleepInhibitor) {
         SleepInhibitor::LogFunction log
             = [&program](const QString& line) { program.pendingLog << MainArea::now() + u' ' + line; };
@@ -141,7 +151,7 @@ void Countdown::keepAwake(bool bidDueSoon)
 
 bool Countdown::meansToBid(const AuctionRules::RowFacts& row)
 {
-    return row.limit > Currency() && row.bidFlag == 0 && !row.endTime.isEmpty();
+    return row.limit > Currency() && row.bidFlag == 0 && row.endMs != 0;
 }
 
 void Countdown::noteMissedMoment(const AuctionRules::RowFacts& row,
@@ -149,12 +159,11 @@ void Countdown::noteMissedMoment(const AuctionRules::RowFacts& row,
                                  const AuctionRules::TickTime& now,
                                  const QDateTime& clockNow)
 {
-    if (!meansToBid(row) || row.endTime > now.momentText(row.leadSeconds))
+    if (!meansToBid(row) || row.endMs > now.momentMs(row.leadSeconds))
         return;
     SnipeWatch& watch = m_main.program().watch;
     // The moment has come and this tick does not bid: remember why, to tell it once the auction ends.
-    const QDateTime moment
-        = QDateTime::fromString(row.endTime, QStringLiteral("yyyy/MM/dd HH:mm:ss")).addSecs(-row.leadSeconds);
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(row.endMs - qint64(row.leadSeconds) * 1000);
     if (const auto missed = watch.MissAt(moment); missed != SnipeWatch::Miss::None && moment < clockNow)
         watch.NoteMiss(auctionId, missed);
     else if (row.state == S::PriceOver)
@@ -172,10 +181,10 @@ void Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
     // Fetched once more shortly before its moment, an auction that others extended moves its moment to
     // the new end. Too close to the moment the bid goes first: the fetch would only compete with it.
     if (row.state != S::Waiting || !meansToBid(row)
-        || row.endTime > now.momentText(row.leadSeconds + SnipeWatch::PrefetchSeconds)
-        || row.endTime <= now.momentText(row.leadSeconds + SnipeWatch::PrefetchLatestSeconds))
+        || row.endMs > now.momentMs(row.leadSeconds + SnipeWatch::PrefetchSeconds)
+        || row.endMs <= now.momentMs(row.leadSeconds + SnipeWatch::PrefetchLatestSeconds))
         return;
-    if (m_main.program().watch.TakePrefetch(auctionId, row.endTime))
+    if (m_main.program().watch.TakePrefetch(auctionId, QString::number(row.endMs)))
         pushFetch(auctionId);
 }
 
@@ -221,12 +230,13 @@ void Countdown::ApplyLatestInfo(const QString& text)
             explainMissedBid(row, info.auctionId, info.pageEndTime);
         row.set(C::State, Value(state));
         if (row.text(C::Method) == u"じわじわ"
-            && AuctionRules::EndMovedToLaterMinute(row.text(C::EndTime), info.computedEndTime))
+            && AuctionRules::EndMovedToLaterMinute(row.text(C::EndInstant).toLongLong(), info.computedEndMs))
             row.set(C::BidFlag, Value::integer(0));
         row.set(C::Title, Value(info.title));
         row.set(C::RemainingSeconds, Value(info.remainingSeconds));
         const bool ended = state == S::Ended || state == S::Won;
         row.set(C::EndTime, Value(ended ? info.pageEndTime : info.computedEndTime));
+        row.set(C::EndInstant, Value(info.computedEndMs > 0 ? QString::number(info.computedEndMs) : QString()));
         row.set(C::Price, Value(info.price));
         row.set(C::PriceText, Value(AuctionRules::FormatYen(info.price)));
         row.set(C::HighestBidders, Value(info.bidders));
@@ -266,6 +276,7 @@ void Countdown::ApplyBidResult(const QString& text)
     m_main.log(MainArea::now() + u' ' + outcome->auctionId + QStringLiteral(" > 入札価格(")
                + AuctionRules::FormatYen(outcome->price) + QStringLiteral("円)、 入札個数(")
                + QString::number(outcome->quantity) + QStringLiteral(") ") + outcome->text);
+    m_main.program().watch.NoteBidAnswered(outcome->auctionId);
     pushFetch(outcome->auctionId);
 }
 

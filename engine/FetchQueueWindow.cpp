@@ -27,12 +27,7 @@ FetchQueueWindow::~FetchQueueWindow() = default;
 QString FetchQueueWindow::ResultText(const ItemInfo& info)
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("有") : QStringLiteral("無"); };
-    // The site ends auctions on a whole second and counts the seconds left down to whole seconds, so
-    // the end is the first whole second at or after now + remaining. Cutting the fraction off instead
-    // would put the end up to a second early, and every bid that much earlier than the user chose.
-    QDateTime endTime = Clock::now().addSecs(info.remainingSeconds);
-    if (const int ms = endTime.time().msec(); ms != 0)
-        endTime = endTime.addMSecs(1000 - ms);
+    const QDateTime endTime = info.computedEnd();
     const QString end = endTime.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     return QStringList{info.auctionId,
                        info.title,
@@ -48,7 +43,9 @@ QString FetchQueueWindow::ResultText(const ItemInfo& info)
                        flag(info.autoExtension),
                        flag(info.reserveNotMet),
                        QString::number(info.remainingSeconds),
-                       end}
+                       end,
+                       // The end as an instant: the local time above repeats an hour where clocks go back.
+                       QString::number(endTime.toMSecsSinceEpoch())}
         .join(QStringLiteral("\r\n"));
 }
 

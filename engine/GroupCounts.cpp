@@ -78,7 +78,12 @@ void GroupCounts::RebuildGroupingList()
 void GroupCounts::Assign()
 {
     auto list = m_main.auctionList();
-    const QString id = m_main.text(QStringLiteral("オークションID"));
+    // The grouping window names its auction; without one the toolbar's is meant.
+    QString id = m_main.text(QStringLiteral("グループ対象"));
+    if (id.isEmpty())
+        id = m_main.text(QStringLiteral("オークションID"));
+    else
+        m_main.send(QStringLiteral("グループ対象"), Value(QString()));
     const QString group = m_main.text(QStringLiteral("グループ"));
     const int index = list ? list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id)) : -1;
     if (index < 0)
@@ -156,22 +161,37 @@ bool GroupCounts::IsFull(const QString& group, const QString& auctionId) const
     return holding >= remaining;
 }
 
+void GroupCounts::NotePlaceTaken(const QString& group, const QString& auctionId)
+{
+    if (m_holders && !(*m_holders)[group].contains(auctionId))
+        (*m_holders)[group].append(auctionId);
+}
+
 const QHash<QString, QStringList>& GroupCounts::placeHolders() const
 {
-    // The grouping list is a snapshot that changes only at announcements: one walk serves every row
-    // the countdown asks about in one tick.
+    // Read from the live auction list, not the grouping list: that one is a snapshot of the last
+    // announcement and misses a bid handed over earlier in this tick or before its result came in.
+    // One walk serves every row the countdown asks about in one tick; bids handed over meanwhile are
+    // added through NotePlaceTaken.
     if (m_holders)
         return *m_holders;
     m_holders.emplace();
-    auto grouped = m_main.groupingList();
-    if (!grouped)
+    auto auctions = m_main.auctionList();
+    if (!auctions)
         return *m_holders;
-    for (int index = 0; index < grouped->ListCount(); ++index) {
-        const RowCells row(*grouped, index);
+    const QString loginId = m_main.text(QStringLiteral("LoginID"));
+    for (int index = 0; index < auctions->ListCount(); ++index) {
+        const RowCells row(*auctions, index);
+        const QString group = row.text(C::Group);
+        if (group.isEmpty() || group.endsWith(u'*'))
+            continue;
         const QString state = row.text(C::State);
+        // Below the limit a row the user leads reads "待機中"; it holds its place all the same until
+        // someone outbids the user.
+        const bool leads = state == S::Waiting && AuctionRules::IsOwnBidder(row.text(C::HighestBidders), loginId);
         if (state.isEmpty() || state == S::AwaitingFetch || state == S::Leading || state == S::Bidding
-            || state == S::Won)
-            (*m_holders)[row.text(C::Group)].append(row.text(C::AuctionId));
+            || state == S::Won || leads)
+            (*m_holders)[group].append(row.text(C::AuctionId));
     }
     return *m_holders;
 }

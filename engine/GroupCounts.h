@@ -25,11 +25,14 @@ public:
     void SetWonCount(const QString& group, int count);
     int WonCount(const QString& group) const;
     bool IsFull(const QString& group, const QString& auctionId) const;
+    // A row that took a place in this tick (a bid handed over, the lead taken) holds it for the rows
+    // asked about after it.
+    void NotePlaceTaken(const QString& group, const QString& auctionId);
 
 private:
     void setCount(const QString& group, const char16_t* field, const QString& settingsKey, int count);
     int count(const QString& group, const char16_t* field) const;
-    // Group → IDs of the auctions that hold one of its places, from the grouping list.
+    // Group → IDs of the auctions that hold one of its places.
     const QHash<QString, QStringList>& placeHolders() const;
 
     MainArea& m_main;

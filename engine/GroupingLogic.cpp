@@ -56,6 +56,8 @@ void GroupingLogic::assign(const QString& group)
     const QString auction = LMB.value(Selection).toString();
     if (auction.isEmpty())
         return;
+    // The auction chosen here, which need not be the one in the main window's toolbar.
+    LMB.SendData(QStringLiteral("グループ対象"), Value(auction), QString(), MainArea);
     LMB.SendData(QStringLiteral("グループ"), Value(group), QString(), MainArea);
     LMB.SendMessage(QStringLiteral("MSGグループ更新"), MainArea);
     LMB.SendIFCommand(VBFormDriverExp::IFCmdData(Selection, QString(), Value(auction)));

@@ -56,7 +56,9 @@ void MainLogic::LogicInitialize()
     };
     main.send(QStringLiteral("LoginID"), Value(setting(u"LoginID")));
     const auto password = TextEncryption::DecodePassword(setting(u"EncodedPasswd"));
-    main.send(QStringLiteral("Passwd"), Value(password.value_or(QStringLiteral("Decode Error"))));
+    // A stored password that does not decode is never signed in with: the start tells the user.
+    main.send(QStringLiteral("Passwd"), Value(password.value_or(QString())));
+    main.send(QStringLiteral("パスワード破損"), Value(!password.has_value()));
     m_program.session.SetProxy(setting(u"Proxy"));
     bool ok = false;
     const int seconds = setting(u"Reflesh").trimmed().toInt(&ok);
@@ -88,6 +90,8 @@ void MainLogic::start(MainArea& main)
     main.send(QStringLiteral("OPメニュー"), Value(QStringLiteral("メインパネル")));
     if (main.text(QStringLiteral("LoginID")).isEmpty())
         main.sendMessage(QStringLiteral("BTユーザー登録"));
+    else if (main.value(QStringLiteral("パスワード破損")).toBool())
+        askForDamagedPassword(main);
     else
         startLogin(main);
     GroupCounts groups(main);
@@ -97,6 +101,21 @@ void MainLogic::start(MainArea& main)
     groups.Load();
     registry.Load();
     main.windowMessage(QStringLiteral("Main"), QStringLiteral("タイマーON"));
+}
+
+void MainLogic::askForDamagedPassword(MainArea& main)
+{
+    // Failed, without a retry: no bid goes out until the user has typed the password again.
+    main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("失敗")));
+    m_program.signInRetryAt = QDateTime();
+    main.log(MainArea::now() + u' ' + main.text(QStringLiteral("LoginID"))
+             + QStringLiteral("のログイン > 保存されているパスワードが壊れているため、ログインしませんでした。"));
+    main.msgBox(QString(),
+                QString(),
+                QStringLiteral("パスワードの確認"),
+                QStringLiteral("設定ファイルに保存されているパスワードが壊れていて読み取れません。"
+                               "アカウント設定でパスワードをもう一度入力してください。"));
+    main.sendMessage(QStringLiteral("BTユーザー登録"));
 }
 
 void MainLogic::startLogin(MainArea& main)
@@ -118,44 +137,64 @@ void MainLogic::startLogin(MainArea& main)
         m_program.session.SetCookieJar(login.GetCookie());
         endAccess();
         const qint64 interval = main.value(QStringLiteral("ログイン時間間隔")).toLong();
-        main.send(QStringLiteral("次回ログイン時間"), Value(AuctionRules::TimeText(Clock::now().addSecs(interval))));
+        m_program.signInDueAt = Clock::now().addSecs(interval);
+        main.send(QStringLiteral("次回ログイン時間"), Value(AuctionRules::TimeText(m_program.signInDueAt)));
         main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("成功")));
         m_program.signInRetryAt = QDateTime();
         m_program.signInRetrySeconds = 0;
     });
-    bool networkFailed = false;
-    login.LoginFail.Subscribe([&](const QString& id) {
+    login.LoginFail.Subscribe([&](const QString&) {
         endAccess();
         main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("失敗")));
-        scheduleSignInRetry(main, id, networkFailed);
     });
     login.ErrorMessage.Subscribe([&](const QString& id, const QString&) {
-        networkFailed = true;
         main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
     });
-    login.Login(main.text(QStringLiteral("LoginID")), main.text(QStringLiteral("Passwd")));
+    const QString loginId = main.text(QStringLiteral("LoginID"));
+    login.Login(loginId, main.text(QStringLiteral("Passwd")));
     // A sign-in that ended without either answer must not leave the windows locked.
     endAccess();
+    if (login.outcome() != SiteLogin::Outcome::SignedIn)
+        reportSignInFailure(main, loginId, login.outcome(), login.troubleText());
 }
 
-void MainLogic::scheduleSignInRetry(MainArea& main, const QString& loginId, bool networkFailed)
+void MainLogic::reportSignInFailure(MainArea& main,
+                                    const QString& loginId,
+                                    SiteLogin::Outcome outcome,
+                                    const QString& trouble)
 {
-    if (!networkFailed) {
-        // The site refused the ID or password: trying again by itself could get the account locked.
+    using O = SiteLogin::Outcome;
+    const QString head = MainArea::now() + u' ' + loginId + QStringLiteral("のログイン > ");
+    if (outcome == O::Refused || outcome == O::ClearPasswordRefused) {
+        // The site refused the ID or password, or asked for it in clear: trying again by itself could
+        // get the account locked, or send the password where it must not go.
         m_program.signInRetryAt = QDateTime();
         m_program.signInRetrySeconds = 0;
-        main.log(
-            MainArea::now() + u' ' + loginId
-            + QStringLiteral(
-                "のログイン > ログインできませんでした。IDとパスワードを確かめて「再ログイン」を押してください。"));
+        const QString why = outcome == O::Refused
+            ? QStringLiteral("ログインできませんでした。IDとパスワードを確かめて「再ログイン」を押してください。")
+            : QStringLiteral("暗号化されていない送信先にパスワードを送るよう求められたため、ログインしませんでした。"
+                             "ブラウザでサイトにログインしてから「再ログイン」を押してください。");
+        main.log(head + why);
+        main.windowData(QStringLiteral("Main"),
+                        QStringLiteral("StatusMessage"),
+                        Value(outcome == O::Refused
+                                  ? QStringLiteral("ログイン失敗: IDまたはパスワードが違います")
+                                  : QStringLiteral("ログイン失敗: パスワードの平文送信を拒否しました")));
         return;
     }
     m_program.signInRetrySeconds = m_program.signInRetrySeconds == 0
         ? FirstSignInRetrySeconds
         : std::min(LastSignInRetrySeconds, m_program.signInRetrySeconds * 2);
     m_program.signInRetryAt = Clock::now().addSecs(m_program.signInRetrySeconds);
-    main.log(MainArea::now() + u' ' + loginId
-             + QStringLiteral("のログイン > %1秒後にもう一度ログインします。").arg(m_program.signInRetrySeconds));
+    const QString cause
+        = outcome == O::SiteTrouble ? QStringLiteral("サイトの障害(%1)").arg(trouble) : QStringLiteral("通信エラー");
+    main.log(head + cause
+             + QStringLiteral("のためログインできませんでした。%1秒後にもう一度ログインします。")
+                   .arg(m_program.signInRetrySeconds));
+    main.windowData(
+        QStringLiteral("Main"),
+        QStringLiteral("StatusMessage"),
+        Value(QStringLiteral("ログイン失敗: %1。%2秒後に再試行します").arg(cause).arg(m_program.signInRetrySeconds)));
 }
 
 bool MainLogic::keepSignedIn(MainArea& main)
@@ -174,14 +213,31 @@ bool MainLogic::keepSignedIn(MainArea& main)
         m_program.watch.NoteHeldBack(now, SnipeWatch::Miss::SignInFailed);
         return false;
     }
-    if (state == u"成功") {
-        const QString next = main.text(QStringLiteral("次回ログイン時間"));
-        if (!next.isEmpty() && next < MainArea::now()) {
-            main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("接続中")));
-            main.sendMessage(QStringLiteral("BT再ログイン"));
-        }
-    }
     return true;
+}
+
+void MainLogic::startDailySignInWhenDue(MainArea& main)
+{
+    if (main.text(QStringLiteral("ログイン状況")) == u"成功" && m_program.signInDueAt.isValid()) {
+        const QDateTime now = Clock::now();
+        // Whole seconds: the sign-in comes the second after its time, as the time text shows it.
+        if (now.toSecsSinceEpoch() <= m_program.signInDueAt.toSecsSinceEpoch())
+            return;
+        // A sign-in replaces the session the bids go out with: not while one is due or on its way,
+        // unless that has kept it waiting too long.
+        if (m_program.bidDueSoon && now < m_program.signInDueAt.addSecs(LongestSignInDelaySeconds)) {
+            if (!m_program.signInPutOff)
+                main.log(MainArea::now() + u' ' + main.text(QStringLiteral("LoginID"))
+                         + QStringLiteral("のログイン > 入札が近いため、定期ログインを入札の後に延ばします。"));
+            m_program.signInPutOff = true;
+            return;
+        }
+        m_program.signInPutOff = false;
+        m_program.signInDueAt = QDateTime();
+        main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("接続中")));
+        // Outside the tick: a slow sign-in must not stop the countdown (the timer waits for its tick).
+        LMB.PostMessage(QStringLiteral("BT再ログイン"));
+    }
 }
 
 void MainLogic::logout()
@@ -234,12 +290,17 @@ void MainLogic::ReceiveMessage(const QString& message)
     } else if (message == u"BT再ログイン") {
         if (main.text(QStringLiteral("LoginID")).isEmpty())
             MainArea::beep();
+        else if (main.value(QStringLiteral("パスワード破損")).toBool())
+            askForDamagedPassword(main);
         else
             startLogin(main);
     } else if (message == u"MSGカウントダウン") {
         main.windowData(QStringLiteral("Main"), QStringLiteral("現在時間"), Value(MainArea::now()));
-        if (keepSignedIn(main))
+        if (keepSignedIn(main)) {
             countdown.Tick();
+            // After the tick: whether a bid is due soon is what it has just found.
+            startDailySignInWhenDue(main);
+        }
     } else if (message == u"BT登録更新") {
         needsAuction([&] {
             if (main.text(QStringLiteral("OP入札方法")) == u"じわじわ"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auction/SiteLogin.h"
 #include "framework/LogicClass.h"
 
 namespace velmoro {
@@ -17,6 +18,8 @@ public:
     // before, at most 10 minutes.
     static constexpr int FirstSignInRetrySeconds = 30;
     static constexpr int LastSignInRetrySeconds = 600;
+    // The daily sign-in waits while a bid is due within five minutes, but not longer than this.
+    static constexpr int LongestSignInDelaySeconds = 3600;
     // Lines of the earlier runs' log the log panel shows at the start.
     static constexpr int EarlierLogLines = 200;
 
@@ -29,9 +32,12 @@ public:
 private:
     void start(MainArea& main);
     void startLogin(MainArea& main);
+    void askForDamagedPassword(MainArea& main);
     // False when the tick must stop here (the last sign-in failed).
     bool keepSignedIn(MainArea& main);
-    void scheduleSignInRetry(MainArea& main, const QString& loginId, bool networkFailed);
+    void startDailySignInWhenDue(MainArea& main);
+    void
+    reportSignInFailure(MainArea& main, const QString& loginId, SiteLogin::Outcome outcome, const QString& trouble);
     void logout();
     void showPanel(const QString& panel);
     void openItemPage(MainArea& main);

@@ -51,6 +51,11 @@ struct ProgramContext
     static constexpr int SleepGuardSeconds = 300;
     std::unique_ptr<SleepInhibitor> sleepInhibitor;
     std::function<std::unique_ptr<SleepInhibitor>(SleepInhibitor::LogFunction)> makeSleepInhibitor;
+    // A bid is due within SleepGuardSeconds or on its way, as the last tick found.
+    bool bidDueSoon = false;
+    // The daily sign-in: when it is due, and whether it is waiting for a bid.
+    QDateTime signInDueAt;
+    bool signInPutOff = false;
     // A sign-in that failed on the network is tried again by itself after signInRetrySeconds.
     QDateTime signInRetryAt;
     int signInRetrySeconds = 0;

@@ -87,6 +87,7 @@ void SnipeWatch::NoteFetchFailed(const QString& auctionId, const QDateTime& now)
     ++a.fetchFailures;
     a.fetchEverFailed = true;
     a.fetchRetryAt = now.addSecs(wait);
+    a.resultFetchFailed = a.bidAnswered;
 }
 
 void SnipeWatch::NoteFetched(const QString& auctionId)
@@ -95,7 +96,23 @@ void SnipeWatch::NoteFetched(const QString& auctionId)
     if (found != m_auctions.end()) {
         found->fetchFailures = 0;
         found->fetchRetryAt = QDateTime();
+        found->bidAnswered = false;
+        found->resultFetchFailed = false;
     }
+}
+
+void SnipeWatch::NoteBidAnswered(const QString& auctionId)
+{
+    m_auctions[auctionId].bidAnswered = true;
+}
+
+bool SnipeWatch::TakeResultRefetch(const QString& auctionId, const QDateTime& now)
+{
+    const auto found = m_auctions.find(auctionId);
+    if (found == m_auctions.end() || !found->resultFetchFailed || !MayFetch(auctionId, now))
+        return false;
+    found->resultFetchFailed = false;
+    return true;
 }
 
 bool SnipeWatch::MayFetch(const QString& auctionId, const QDateTime& now) const

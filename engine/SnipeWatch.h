@@ -42,6 +42,11 @@ public:
     void NoteFetchFailed(const QString& auctionId, const QDateTime& now);
     void NoteFetched(const QString& auctionId);
     bool MayFetch(const QString& auctionId, const QDateTime& now) const;
+    // A bid's answer came in; the fetch it asks for tells the row's outcome. Until that fetch succeeds
+    // the row stays "入札中", so a failed one must be tried again: TakeResultRefetch says when, once
+    // for each failure.
+    void NoteBidAnswered(const QString& auctionId);
+    bool TakeResultRefetch(const QString& auctionId, const QDateTime& now);
 
     // The first reason noted for an auction is the one told.
     void NoteMiss(const QString& auctionId, Miss reason);
@@ -57,6 +62,8 @@ private:
         QString prefetchedEnd;
         int fetchFailures = 0; // in a row, for the pause
         bool fetchEverFailed = false;
+        bool bidAnswered = false; // and the fetch after it not yet applied
+        bool resultFetchFailed = false;
         QDateTime fetchRetryAt;
         Miss miss = Miss::None;
         bool explained = false;

@@ -3,6 +3,8 @@
 #include "framework/DataBag.h"
 #include "framework/LogicManagerClass.h"
 
+#include <QTimer>
+
 namespace velmoro {
 
 QString LogicManagerBridge::ResolveDecisionID(const QString& decisionId) const
@@ -124,6 +126,19 @@ void LogicManagerBridge::SendMessage(const QString& message, const QString& area
 {
     if (LM)
         LM->SendMessageFromLogic(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), message);
+}
+
+void LogicManagerBridge::PostMessage(const QString& message, const QString& areaKeyword, const QString& decisionId)
+{
+    if (!LM)
+        return;
+    // The manager as the context: nothing is delivered once it is gone.
+    QTimer::singleShot(
+        0,
+        LM,
+        [manager = LM, decision = ResolveDecisionID(decisionId), area = ResolveAreaKeyword(areaKeyword), message] {
+            manager->SendMessageFromLogic(decision, area, message);
+        });
 }
 
 void LogicManagerBridge::SendIFCommand(const QString& command,

@@ -72,6 +72,11 @@ public:
     void SendMessage(const QString& message,
                      const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                      const QString& decisionId = Placeholder::OwnDecisionId);
+    // Like SendMessage, but delivered from the event loop once the current delivery has returned:
+    // for work that must not run inside its sender (a sign-in started from the countdown's tick).
+    void PostMessage(const QString& message,
+                     const QString& areaKeyword = Placeholder::OwnAreaKeyword,
+                     const QString& decisionId = Placeholder::OwnDecisionId);
     void SendIFCommand(const QString& command,
                        const QString& ifKeyword = Placeholder::DefIFKeyword,
                        const QString& areaKeyword = Placeholder::OwnAreaKeyword,

@@ -36,6 +36,7 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
     , m_panels(new QMdiArea)
     , m_toolbar(new MainToolbar)
     , m_statusbar(new Statusbar)
+    , m_timer([this] { m_bridge->SendMessage(QStringLiteral("MSGカウントダウン")); })
 {
     setObjectName(QStringLiteral("FMain"));
     m_bridge->SetFormDesignType(FormBridge::FrameWindow);
@@ -56,8 +57,6 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
 
     buildMenus();
     wireToolbar();
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &MainWindow::tick);
     connect(m_bridge, &FormBridge::DataReceive, this, &MainWindow::onData);
     connect(m_bridge, &FormBridge::MessageReceive, this, &MainWindow::onMessage);
     restoreWindowGeometry();
@@ -180,26 +179,12 @@ void MainWindow::onMessage(const QString& message)
         QCoreApplication::processEvents();
         m_statusbar->AccessAnimationStop();
     } else if (message == u"タイマーON") {
-        const int seconds = m_countdownSeconds ? m_countdownSeconds() : 0;
-        m_timerOn = seconds > 0;
-        if (m_timerOn) {
-            m_timer.setInterval(seconds * 1000);
-            m_timer.start();
+        m_timer.start(m_countdownSeconds ? m_countdownSeconds() : 0);
+        if (m_timer.isActive())
             qCInfo(lcMainWindow) << "countdown started";
-        }
     } else if (message == u"タイマーOFF") {
-        m_timerOn = false;
         m_timer.stop();
     }
-}
-
-void MainWindow::tick()
-{
-    // Off while the tick runs: a slow tick delays the next one instead of overlapping it.
-    m_timer.stop();
-    m_bridge->SendMessage(QStringLiteral("MSGカウントダウン"));
-    if (m_timerOn)
-        m_timer.start();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CountdownTimer.h"
+
 #include "framework/Value.h"
 
 #include <QMainWindow>
@@ -35,7 +37,7 @@ public:
     MainToolbar* toolbar() const { return m_toolbar; }
     Statusbar* statusbar() const { return m_statusbar; }
     QMdiArea* panelArea() const { return m_panels; }
-    const QTimer& countdownTimer() const { return m_timer; }
+    const CountdownTimer& countdownTimer() const { return m_timer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,7 +49,6 @@ private:
     void wireToolbar();
     void onData(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
     void onMessage(const QString& message);
-    void tick();
     void restoreWindowGeometry();
     void saveWindowGeometry() const;
 
@@ -57,8 +58,7 @@ private:
     QMdiArea* m_panels;
     MainToolbar* m_toolbar;
     Statusbar* m_statusbar;
-    QTimer m_timer;
-    bool m_timerOn = false;
+    CountdownTimer m_timer;
     bool m_shownOnce = false;
 };
 

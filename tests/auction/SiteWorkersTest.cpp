@@ -33,17 +33,21 @@ protected:
         login.ErrorMessage.Subscribe([&](const QString& who, const QString&) { events << u"ErrorMessage "_qs + who; });
         login.Login(id, password);
         jar = login.GetCookie();
+        outcome = login.outcome();
         return events;
     }
     std::shared_ptr<CookieList> jar;
+    SiteLogin::Outcome outcome = SiteLogin::Outcome::SignedIn;
 };
 
 TEST_F(SignIn, ChallengeFormAcceptedAndRefused)
 {
     EXPECT_EQ(run(u"alice"_qs, u"wrong"_qs), (Events{u"NowLogin alice"_qs, u"LoginFail alice"_qs}));
+    EXPECT_EQ(outcome, SiteLogin::Outcome::Refused);
     EXPECT_EQ(run(u"ALICE"_qs, u"secret"_qs),
               (Events{u"NowLogin ALICE"_qs, u"LoginFail ALICE"_qs})); // the site's IDs are exact
     EXPECT_EQ(run(u"alice"_qs, u"secret"_qs), (Events{u"NowLogin alice"_qs, u"LoginComp alice"_qs}));
+    EXPECT_EQ(outcome, SiteLogin::Outcome::SignedIn);
     // The jar keeps the session cookies, and the clear password never went out.
     ASSERT_TRUE(jar);
     EXPECT_FALSE(jar->GetCookieString(u"http://page.auctions.example/jp/auction/x"_qs).isEmpty());
@@ -60,6 +64,7 @@ TEST_F(SignIn, PasswordReconfirmationOfASignedInUser)
     // Signing in again with the signed-in jar: the site asks for the password once more.
     session().SetCookieJar(jar);
     EXPECT_EQ(run(u"bob"_qs, u"wrong"_qs), (Events{u"NowLogin bob"_qs, u"LoginFail bob"_qs}));
+    EXPECT_EQ(outcome, SiteLogin::Outcome::Refused) << "the form once more, with its error";
     EXPECT_EQ(run(u"bob"_qs, u"hunter2"_qs), (Events{u"NowLogin bob"_qs, u"LoginComp bob"_qs}));
     EXPECT_EQ(requested(u"/config/login_verify"_qs).size(), 2);
 }
@@ -71,6 +76,42 @@ TEST_F(SignIn, UnreachableSiteEndsInLoginFail)
     EXPECT_EQ(events.first(), u"NowLogin alice"_qs);
     EXPECT_EQ(events.last(), u"LoginFail alice"_qs);
     EXPECT_TRUE(events.contains(u"ErrorMessage alice"_qs));
+    EXPECT_EQ(outcome, SiteLogin::Outcome::NetworkFailure);
+}
+
+// Only the site's own word refuses a password: its errors and pages it should not show are trouble,
+// and a sign-in page that failed is not answered with an empty form.
+TEST_F(SignIn, SiteTroubleIsNotARefusal)
+{
+    const struct
+    {
+        sitesim::Fault::Kind kind;
+        int skip; // 0: the sign-in page fails; 1: the answer to the form fails
+        QString trouble;
+        int requests;
+    } cases[] = {
+        {sitesim::Fault::Kind::Status500, 0, u"HTTP 500"_qs, 1},
+        {sitesim::Fault::Kind::Empty, 0, u"空の応答"_qs, 1},
+        {sitesim::Fault::Kind::Status500, 1, u"HTTP 500"_qs, 2},
+        {sitesim::Fault::Kind::Empty, 1, u"空の応答"_qs, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trouble.toStdString() + (c.skip ? " after the form" : " on the sign-in page"));
+        simulator().record().clear();
+        sitesim::Fault fault;
+        fault.kind = c.kind;
+        fault.path = u"/config/login"_qs;
+        fault.remaining = 1;
+        fault.skip = c.skip;
+        simulator().faults().add(fault);
+        SiteLogin login(session());
+        login.Login(u"alice"_qs, u"secret"_qs);
+        EXPECT_EQ(login.outcome(), SiteLogin::Outcome::SiteTrouble);
+        EXPECT_EQ(login.troubleText(), c.trouble);
+        EXPECT_EQ(requested(u"/config/login"_qs).size(), c.requests);
+    }
+    EXPECT_TRUE(SiteLogin::HasSignInForm(u"<INPUT type=password NAME=passwd size=20>"_qs));
+    EXPECT_FALSE(SiteLogin::HasSignInForm(u"<p>メンテナンス中です</p>"_qs));
 }
 
 TEST(SignInRules, GreetingAndClearPasswordTargets)
@@ -161,6 +202,34 @@ TEST_F(ItemInformation, QuantityDecidesWhereBiddersAreRead)
     EXPECT_EQ(requested(u"/jp/show/bid_hist"_qs).size(), 1);
     EXPECT_TRUE(five.highestBidders.contains(u"rival2"_qs)) << five.highestBidders.toStdString();
     EXPECT_TRUE(five.highestBidders.contains(u"rival3"_qs)) << five.highestBidders.toStdString();
+}
+
+// A clock for the program's side only, moved by what the site has been asked.
+class FollowingClock final : public Clock
+{
+public:
+    explicit FollowingClock(std::function<QDateTime()> now)
+        : m_now(std::move(now))
+    {
+    }
+    QDateTime currentDateTime() const override { return m_now(); }
+
+private:
+    std::function<QDateTime()> m_now;
+};
+
+TEST_F(ItemInformation, TheEndCountsFromWhenTheRemainingTimeWasRead)
+{
+    // An auction of more than three items needs its bid history after the remaining time; here that
+    // history takes four seconds. The end must not move by them.
+    const QDateTime start = clock().currentDateTime();
+    const FollowingClock slowHistory([&] { return start.addSecs(4 * requested(u"/jp/show/bid_hist"_qs).size()); });
+    Clock::install(&slowHistory);
+    const ItemInfo five = fetch(u"m100000004"_qs);
+    Clock::install(&clock());
+    ASSERT_EQ(requested(u"/jp/show/bid_hist"_qs).size(), 1);
+    EXPECT_EQ(five.remainingSeconds, 600);
+    EXPECT_EQ(five.computedEnd(), start.addSecs(600));
 }
 
 TEST_F(ItemInformation, FlagsAndTheEnd)

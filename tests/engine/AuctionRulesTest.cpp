@@ -1,5 +1,7 @@
 #include "engine/AuctionRules.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 using namespace velmoro;
@@ -17,11 +19,16 @@ QDateTime at(const char* time)
     return QDateTime(QDate(2026, 12, 13), QTime::fromString(QString::fromLatin1(time), u"HH:mm:ss"_qs));
 }
 
+qint64 ms(const char* time)
+{
+    return at(time).toMSecsSinceEpoch();
+}
+
 RowFacts waitingRow()
 {
     RowFacts row;
     row.state = State::Waiting;
-    row.endTime = u"2026/12/13 10:00:20"_qs;
+    row.endMs = ms("10:00:20");
     row.limit = yen(1500);
     row.leadSeconds = 15;
     row.remainingSeconds = 30;
@@ -120,10 +127,15 @@ TEST(AuctionRules, PriceStates)
 
 TEST(AuctionRules, StepBiddingResetsOnlyForALaterMinute)
 {
-    EXPECT_TRUE(EndMovedToLaterMinute(u"2026/12/13 10:00:20"_qs, u"2026/12/13 10:02:20"_qs));
-    EXPECT_FALSE(EndMovedToLaterMinute(u"2026/12/13 10:00:20"_qs, u"2026/12/13 10:00:50"_qs));
-    EXPECT_FALSE(EndMovedToLaterMinute(u""_qs, u"2026/12/13 10:02:20"_qs));
-    EXPECT_FALSE(EndMovedToLaterMinute(u"2026/12/13 10:02:20"_qs, u"2026/12/13 10:00:20"_qs));
+    EXPECT_TRUE(EndMovedToLaterMinute(ms("10:00:20"), ms("10:02:20")));
+    EXPECT_FALSE(EndMovedToLaterMinute(ms("10:00:20"), ms("10:00:50")));
+    EXPECT_FALSE(EndMovedToLaterMinute(0, ms("10:02:20")));
+    EXPECT_FALSE(EndMovedToLaterMinute(ms("10:02:20"), ms("10:00:20")));
+    // Where clocks go back an hour, a later end can read as an earlier local time: 01:59:30 summer
+    // time, then 01:01:30 winter time (one extension of two minutes later).
+    const QDateTime summer(QDate(2026, 11, 1), QTime(1, 59, 30), QTimeZone(-4 * 3600));
+    const QDateTime winter(QDate(2026, 11, 1), QTime(1, 1, 30), QTimeZone(-5 * 3600));
+    EXPECT_TRUE(EndMovedToLaterMinute(summer.toMSecsSinceEpoch(), winter.toMSecsSinceEpoch()));
 }
 
 TEST(AuctionRules, ResultTextsAndYen)

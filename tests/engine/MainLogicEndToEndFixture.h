@@ -25,7 +25,8 @@ protected:
         MainLogicTest::SetUp();
     }
 
-    bool busy() const
+    // The site work under way: a sign-in or look-up, a fetch or a bid.
+    bool siteBusy() const
     {
         if (program->access.OpenAccesses() > 0)
             return true;
@@ -33,6 +34,12 @@ protected:
             if (auto* queue = dynamic_cast<QueueWindow*>(widget); queue && !queue->IsIdle())
                 return true;
         }
+        return false;
+    }
+    bool busy() const
+    {
+        if (siteBusy())
+            return true;
         auto rows = list();
         for (int row = 0; row < rows->ListCount(); ++row) {
             const QString state = rows->List(Value(u"状態"_qs), row).toString();

@@ -112,7 +112,8 @@ protected:
     {
         core->SendData(u"Main"_qs, keyword, QString(), Value(text));
     }
-    // A fetch result as the fetch queue words it: the end is remaining seconds from now.
+    // A fetch result as the fetch queue words it: the end is remaining seconds from now, as local time
+    // and as an instant.
     void fetched(const QString& id, qint64 price, const QString& bidders, int remaining)
     {
         const QDateTime end = clock().currentDateTime().addSecs(remaining);
@@ -131,7 +132,8 @@ protected:
                            u"有"_qs,
                            u"無"_qs,
                            QString::number(remaining),
-                           end.toString(u"yyyy/MM/dd HH:mm:ss"_qs)}
+                           end.toString(u"yyyy/MM/dd HH:mm:ss"_qs),
+                           QString::number(end.toMSecsSinceEpoch())}
                    .join(u"\r\n"_qs));
     }
 

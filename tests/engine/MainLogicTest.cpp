@@ -1,5 +1,7 @@
 #include "MainLogicFixture.h"
 
+#include <QTest>
+
 using namespace velmoro;
 using namespace velmoro::testkit;
 using velmoro::test::MainLogicTest;
@@ -132,12 +134,88 @@ TEST_F(MainLogicTest, TheNextSignInComesOneSecondAfterItsTime)
     ASSERT_GE(first, 1);
     clock().advance(86400); // exactly the scheduled second
     tick();
+    QCoreApplication::processEvents();
     EXPECT_EQ(signIns(), first);
     clock().advance(1);
     tick();
+    // The sign-in runs once the tick is over, not inside it.
+    EXPECT_EQ(signIns(), first);
+    EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"接続中"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainValue(u"ログイン状況"_qs).toString() == u"成功"_qs; }, 10000));
     EXPECT_GT(signIns(), first);
-    EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
     EXPECT_EQ(mainValue(u"次回ログイン時間"_qs).toString(), u"2024/03/12 12:00:01"_qs);
+}
+
+// A sign-in replaces the session the bids go out with: the daily one waits while a bid is due within
+// five minutes, and comes once the bid is done.
+TEST_F(MainLogicTest, TheDailySignInWaitsForABidDueSoon)
+{
+    start();
+    const int first = signIns();
+    registerAuction(u"s100000001"_qs, 1500, 15);
+    tick();
+    fetched(u"s100000001"_qs, 1000, u""_qs, 86400 + 100); // its moment 85 s after the sign-in is due
+    clock().advance(86401);
+    tick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(signIns(), first);
+    EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
+    EXPECT_EQ(logLines().filter(u"定期ログインを入札の後に延ばします。"_qs).size(), 1);
+    clock().advance(84); // the moment
+    tick();
+    ASSERT_EQ(bids().size(), 1);
+    result(u"Get入札結果"_qs, u"s100000001\r\n1500\r\n1\r\n入札完了"_qs);
+    tick(); // the bid's result not fetched yet: still waiting
+    QCoreApplication::processEvents();
+    EXPECT_EQ(signIns(), first);
+    fetched(u"s100000001"_qs, 1500, u"alice"_qs, 15);
+    tick(); // leading, nothing more due
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIns() > first; }, 10000));
+    EXPECT_EQ(logLines().filter(u"定期ログインを入札の後に延ばします。"_qs).size(), 1) << "said once";
+}
+
+TEST_F(MainLogicTest, ADamagedStoredPasswordIsToldAndNeverSignedInWith)
+{
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, u"abc"_qs); // an odd length never decodes
+    answers.queued.push_back(u"OK"_qs); // the message
+    answers.queued.push_back(u""_qs); // the account window
+    start();
+    EXPECT_EQ(signIns(), 0);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_TRUE(answers.asked.at(0).text.contains(u"パスワードが壊れて"_qs)) << answers.asked.at(0).text.toStdString();
+    EXPECT_EQ(answers.asked.at(1).kind, ModalRequest::Kind::ModalWindow);
+    EXPECT_NE(mainValue(u"Passwd"_qs).toString(), u"Decode Error"_qs);
+    EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
+    // Nothing is bid on with it, and 再ログイン asks again instead of signing in.
+    registerAuction(u"s100000001"_qs, 1500);
+    tick();
+    EXPECT_TRUE(fetches().isEmpty());
+    answers.queued.push_back(u"OK"_qs);
+    answers.queued.push_back(u""_qs);
+    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    EXPECT_EQ(signIns(), 0);
+    EXPECT_EQ(answers.asked.size(), 4u);
+}
+
+// The new account is the one bids go out with at once: stored, then signed in with.
+TEST_F(MainLogicTest, ChangingTheAccountSignsInWithItAtOnce)
+{
+    start();
+    const int first = signIns();
+    answers.queued.push_back(u""_qs); // the account window
+    core->SendMessage(u"Main"_qs, u"BTユーザー登録"_qs);
+    core->SendData(u"ユーザー登録"_qs, u"LoginID"_qs, QString(), Value(u"bob"_qs));
+    core->SendData(u"ユーザー登録"_qs, u"Passwd"_qs, QString(), Value(u"hunter2"_qs));
+    core->SendData(u"ユーザー登録"_qs, u"CHユーザー登録"_qs, QString(), Value::integer(1));
+    EXPECT_EQ(get(u"Application Setting"_qs, u"LoginID"_qs), u"bob"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIns() > first; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainValue(u"ログイン状況"_qs).toString() == u"成功"_qs; }, 10000));
+    bool signedInAsBob = false;
+    for (const auto& entry : simulator().record().entries()) {
+        for (const auto& [name, value] : entry.fields)
+            signedInAsBob = signedInAsBob || (name == u"login"_qs && value == u"bob"_qs);
+    }
+    EXPECT_TRUE(signedInAsBob);
 }
 
 TEST_F(MainLogicTest, AWinFillsItsGroupOnceAndStopsTheOthers)
@@ -196,6 +274,76 @@ TEST_F(MainLogicTest, AFailedSettingsWriteIsToldOnceAndMadeGoodAtTheNextChange)
     registerAuction(u"u100000003"_qs, 2500);
     for (const QString& id : {u"s100000001"_qs, u"e100000002"_qs, u"u100000003"_qs})
         EXPECT_FALSE(get(u"AuctionID"_qs, id).isEmpty()) << id.toStdString();
+}
+
+// Where the machine's zone turns its clocks back, the hour after the change repeats its local times.
+// The countdown compares instants, so an auction ending in the repeated hour is bid on at its moment,
+// not an hour early. The suite runs this under TZ=America/New_York (main_logic_dst_zone).
+TEST_F(MainLogicTest, AnEndInTheRepeatedHourIsBidOnAtItsMomentNotAnHourEarly)
+{
+    // 2026-11-01: 06:00 UTC is 02:00 summer time and becomes 01:00 winter time.
+    const auto utc = [](int hour, int minute, int second) {
+        return QDateTime(QDate(2026, 11, 1), QTime(hour, minute, second), Qt::UTC).toLocalTime();
+    };
+    if (utc(5, 30, 0).toString(u"HH:mm"_qs) != utc(6, 30, 0).toString(u"HH:mm"_qs))
+        GTEST_SKIP() << "the zone of this run does not repeat an hour on 2026-11-01";
+    clock().set(utc(4, 50, 0));
+    start();
+    registerAuction(u"s100000001"_qs, 1500, 15);
+    tick();
+    fetched(u"s100000001"_qs, 1000, u""_qs, 6000); // ends 06:30 UTC: 01:30:00 the second time
+    EXPECT_EQ(cell(u"s100000001"_qs, u"終了時間"_qs), u"2026/11/01 01:30:00"_qs);
+    clock().set(utc(5, 29, 45)); // 01:29:45 the first time: an hour too early
+    tick();
+    EXPECT_TRUE(bids().isEmpty());
+    clock().set(utc(6, 29, 44));
+    tick();
+    EXPECT_TRUE(bids().isEmpty());
+    clock().advance(1); // 01:29:45 the second time: fifteen seconds before the end
+    tick();
+    EXPECT_EQ(bids().size(), 1);
+}
+
+// The grouping window's buttons group the auction chosen there, whatever the toolbar shows.
+TEST_F(MainLogicTest, TheGroupingButtonsGroupTheAuctionChosenInTheGroupingWindow)
+{
+    start();
+    registerAuction(u"s100000001"_qs, 1500);
+    registerAuction(u"e100000002"_qs, 2000);
+    // Chosen in the grouping window, then another ID typed into the toolbar.
+    core->SendData(u"グルーピング"_qs, u"オークション入札リスト"_qs, QString(), Value(u"s100000001"_qs));
+    core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
+    core->SendMessage(u"グルーピング"_qs, u"BTグループB"_qs);
+    EXPECT_EQ(cell(u"s100000001"_qs, u"グループ"_qs), u"B"_qs);
+    EXPECT_EQ(cell(u"e100000002"_qs, u"グループ"_qs), u""_qs);
+    EXPECT_EQ(get(u"Grouping"_qs, u"s100000001"_qs), u"B"_qs);
+    // The toolbar's own use of the group value still names its auction.
+    core->SendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"C"_qs));
+    core->SendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
+    EXPECT_EQ(cell(u"e100000002"_qs, u"グループ"_qs), u"C"_qs);
+    EXPECT_EQ(cell(u"s100000001"_qs, u"グループ"_qs), u"B"_qs);
+}
+
+// A registration whose seconds cannot be read bids at the default, and says so, instead of never.
+TEST_F(MainLogicTest, ARegistrationWithUnreadableSecondsBidsAtTheDefault)
+{
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(
+        TextCodec::toCp932(u"\r\n[AuctionID]\r\ns100000001=1500,十五,1,一発,\r\ne100000002=1500,20,1,一発,\r\n"_qs));
+    file.close();
+    start();
+    EXPECT_EQ(cell(u"s100000001"_qs, u"設定時間"_qs), u"15"_qs);
+    EXPECT_EQ(cell(u"s100000001"_qs, u"Disp設定時間"_qs), u"15秒前"_qs);
+    EXPECT_EQ(cell(u"e100000002"_qs, u"設定時間"_qs), u"20"_qs);
+    const QStringList said = logLines().filter(u"設定時間「十五」が読み取れないため、15秒前で入札します。"_qs);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains(u"s100000001"_qs));
+    tick();
+    fetched(u"s100000001"_qs, 1000, u""_qs, 20);
+    clock().advance(5);
+    tick();
+    EXPECT_EQ(bids().size(), 1);
 }
 
 // Every log line is kept in a file beside the settings file, readable by the user alone; the next run's

@@ -87,18 +87,22 @@ TEST(Queues, SlotPool)
 }
 
 // The site counts the seconds left down to whole seconds and ends on a whole second: the end the
-// fetch reports is the first whole second at or after now + remaining, never a second early.
+// fetch reports is the first whole second at or after the reading + remaining, never a second early,
+// and counts from when the remaining time was read, not from when the fetch ended.
 TEST(FetchResult, TheEndIsTheWholeSecondTheRemainingTimeLeadsTo)
 {
     const struct
     {
         QTime now;
+        QTime readAt; // null: read now
         qint32 remaining;
         const char* end;
     } cases[] = {
-        {QTime(12, 0, 0, 0), 15, "2024/03/10 12:00:15"}, // now on the second
-        {QTime(12, 0, 0, 300), 14, "2024/03/10 12:00:15"}, // the site floored 14.7 s
-        {QTime(12, 0, 59, 999), 0, "2024/03/10 12:01:00"},
+        {QTime(12, 0, 0, 0), QTime(), 15, "2024/03/10 12:00:15"}, // now on the second
+        {QTime(12, 0, 0, 300), QTime(), 14, "2024/03/10 12:00:15"}, // the site floored 14.7 s
+        {QTime(12, 0, 59, 999), QTime(), 0, "2024/03/10 12:01:00"},
+        // Many items: the bid history took four seconds after the remaining time was read.
+        {QTime(12, 0, 4, 0), QTime(12, 0, 0, 0), 15, "2024/03/10 12:00:15"},
     };
     for (const auto& c : cases) {
         velmoro::ManualClock clock(QDateTime(QDate(2024, 3, 10), c.now));
@@ -106,10 +110,14 @@ TEST(FetchResult, TheEndIsTheWholeSecondTheRemainingTimeLeadsTo)
         velmoro::ItemInfo info;
         info.auctionId = u"b1"_qs;
         info.remainingSeconds = c.remaining;
+        if (!c.readAt.isNull())
+            info.remainingReadAt = QDateTime(QDate(2024, 3, 10), c.readAt);
         const QStringList lines = velmoro::FetchQueueWindow::ResultText(info).split(u"\r\n"_qs);
         velmoro::Clock::install(nullptr);
-        ASSERT_EQ(lines.size(), 15);
+        ASSERT_EQ(lines.size(), 16);
         EXPECT_EQ(lines.at(14), QString::fromLatin1(c.end)) << c.now.toString().toStdString();
+        const QDateTime end = QDateTime::fromString(QString::fromLatin1(c.end), u"yyyy/MM/dd HH:mm:ss"_qs);
+        EXPECT_EQ(lines.at(15), QString::number(end.toMSecsSinceEpoch()));
     }
 }
 
@@ -234,7 +242,7 @@ TEST_F(QueueWindows, FetchesRunOneAfterAnotherInPushOrder)
                            u"/now"_qs}));
 
     const QStringList lines = results.first().split(u"\r\n"_qs);
-    ASSERT_EQ(lines.size(), 15);
+    ASSERT_EQ(lines.size(), 16);
     EXPECT_EQ(lines.mid(1, 9),
               (QStringList{u"テスト品 シフトJIS"_qs,
                            u"seller_s"_qs,
@@ -246,7 +254,12 @@ TEST_F(QueueWindows, FetchesRunOneAfterAnotherInPushOrder)
                            u"100"_qs,
                            lines.at(9)}));
     EXPECT_EQ(lines.mid(10),
-              (QStringList{u"2024/03/10 12:10:00"_qs, u"有"_qs, u"無"_qs, u"600"_qs, u"2024/03/10 12:10:00"_qs}));
+              (QStringList{u"2024/03/10 12:10:00"_qs,
+                           u"有"_qs,
+                           u"無"_qs,
+                           u"600"_qs,
+                           u"2024/03/10 12:10:00"_qs,
+                           QString::number(QDateTime(QDate(2024, 3, 10), QTime(12, 10)).toMSecsSinceEpoch())}));
     // Progress reached the main window, and every lock was undone.
     EXPECT_TRUE(journal.contains(u"window Main data StatusMessage|=s100000001 の情報取得中...   (string) hidden"_qs))
         << journal.join(u'\n').toStdString();

@@ -7,6 +7,7 @@
 #include "PrivateBus.h"
 #include "StandInLogind.h"
 
+#include "common/CountdownTimer.h"
 #include "engine/SleepInhibitor.h"
 #include "tools/sitesim/Fault.h"
 
@@ -59,8 +60,8 @@ TEST_F(SnipeTrust, ARivalsExtensionBeforeOurMomentMovesTheBidToTheNewEnd)
 
 TEST_F(SnipeTrust, ASignInThatFailsOnTheNetworkRecoversByItselfAndTheBidStillGoesIn)
 {
-    // A sign-in asks for two pages: two tries fail.
-    stageFault(sitesim::Fault::Kind::Close, u"/config/login"_qs, 4);
+    // A sign-in whose first page fails goes no further: two tries fail.
+    stageFault(sitesim::Fault::Kind::Close, u"/config/login"_qs, 2);
     const QString id = u"s100000001"_qs;
     auction(id).setEnd(t0.addSecs(200));
     start();
@@ -74,6 +75,146 @@ TEST_F(SnipeTrust, ASignInThatFailsOnTheNetworkRecoversByItselfAndTheBidStillGoe
     const auto bids = ownBids(id);
     ASSERT_EQ(bids.size(), 1);
     EXPECT_EQ(bids[0].at, t0.addSecs(190));
+}
+
+// A site in trouble at sign-in (an error status, an empty page) is not a refused password: it is tried
+// again like the network, and the log says which it was.
+TEST_F(SnipeTrust, ASiteInTroubleAtSignInIsTriedAgainAndNeverCalledARefusal)
+{
+    const struct
+    {
+        sitesim::Fault::Kind kind;
+        const char16_t* said;
+    } cases[] = {{sitesim::Fault::Kind::Status500, u"サイトの障害(HTTP 500)"},
+                 {sitesim::Fault::Kind::Empty, u"サイトの障害(空の応答)"}};
+    for (const auto& c : cases) {
+        const QString said = QString::fromUtf16(c.said);
+        SCOPED_TRACE(said.toStdString());
+        journal.clear();
+        stageFault(c.kind, u"/config/login"_qs, 2);
+        start();
+        EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
+        for (int second = 0; second < 200 && mainValue(u"ログイン状況"_qs).toString() != u"成功"_qs; ++second) {
+            tick();
+            clock().advance(1);
+        }
+        EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs) << logLines().join(u'\n').toStdString();
+        EXPECT_EQ(lines(said + u"のためログインできませんでした。30秒後にもう一度ログインします。"_qs).size(), 1)
+            << logLines().join(u'\n').toStdString();
+        EXPECT_EQ(lines(said + u"のためログインできませんでした。60秒後にもう一度ログインします。"_qs).size(), 1);
+        EXPECT_TRUE(lines(u"IDとパスワードを確かめて"_qs).isEmpty());
+        // A try whose sign-in page failed sent no empty form in the user's name.
+        EXPECT_EQ(signIns(), 4);
+        stop();
+        simulator().record().clear();
+    }
+}
+
+// The site asking for the password in clear where it must not go is refused once and for all, not
+// retried every few minutes as a network error.
+TEST_F(SnipeTrust, ARefusalToSendThePasswordInClearIsFinal)
+{
+    // Through a proxy that is not named as this machine, the re-confirmation form's plain-http target
+    // is not trusted with the password (0.0.0.0 still reaches the simulator on this machine).
+    set(u"Application Setting"_qs, u"Proxy"_qs, u"0.0.0.0:%1"_qs.arg(port()));
+    set(u"Application Setting"_qs, u"LoginID"_qs, u"bob"_qs);
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"hunter2"_qs));
+    start();
+    ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs) << logLines().join(u'\n').toStdString();
+    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs); // signed in already: the site asks again
+    EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
+    const int attempts = signIns();
+    for (int second = 0; second < 1300; ++second) {
+        tick();
+        clock().advance(1);
+    }
+    EXPECT_EQ(signIns(), attempts) << "never tried again by itself";
+    EXPECT_EQ(
+        lines(u"暗号化されていない送信先にパスワードを送るよう求められたため、ログインしませんでした。"_qs).size(), 1)
+        << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(lines(u"通信エラー"_qs).isEmpty());
+    EXPECT_TRUE(requested(u"/config/login_verify"_qs).isEmpty()) << "the password never went out";
+}
+
+// A fetch that fails after a bid does not leave the row "入札中" for ever: it is tried again until the
+// outcome is known, so a win is counted and the sleep lock let go.
+TEST_F(SnipeTrust, AFetchThatFailsAfterABidIsTriedAgainUntilTheOutcomeIsKnown)
+{
+    const QString id = u"s100000001"_qs;
+    auction(id).setEnd(t0.addSecs(60));
+    auction(id).setAutoExtend(false);
+    start();
+    core->SendData(u"Main"_qs, u"更新グルーピング購入個数"_qs, u"A"_qs, Value::integer(1));
+    registerAuction(id, 5000, 10);
+    core->SendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"A"_qs));
+    core->SendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
+    for (int second = 0; second < 49; ++second) {
+        tickAndSettle();
+        if (HasFatalFailure())
+            return;
+        clock().advance(1);
+    }
+    ASSERT_TRUE(ownBids(id).isEmpty());
+    // The bid's own read of the item page passes; the three fetches after it fail.
+    sitesim::Fault fault;
+    fault.kind = sitesim::Fault::Kind::Status500;
+    fault.path = u"/jp/auction/"_qs + id;
+    fault.remaining = 3;
+    fault.skip = 1;
+    simulator().faults().add(fault);
+    for (int second = 0; second < 200 && !ended(id); ++second) {
+        tick();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !siteBusy(); }, 30000));
+        clock().advance(1);
+    }
+    tick(); // the tick after the outcome
+    ASSERT_EQ(ownBids(id).size(), 1);
+    EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(get(u"Grouping Count"_qs, u"Aw"_qs), u"1"_qs);
+    EXPECT_FALSE(program->bidDueSoon);
+}
+
+// A group that buys one never gets two bids, even when two of its auctions are due in the same tick.
+TEST_F(SnipeTrust, TwoAuctionsOfAGroupOfOneDueInTheSameSecondGetOneBid)
+{
+    const QStringList ids{u"s100000001"_qs, u"e100000002"_qs};
+    start();
+    core->SendData(u"Main"_qs, u"更新グルーピング購入個数"_qs, u"A"_qs, Value::integer(1));
+    for (const QString& id : ids) {
+        auction(id).setEnd(t0.addSecs(60));
+        auction(id).setAutoExtend(false);
+        registerAuction(id, 5000, 10);
+        core->SendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"A"_qs));
+        core->SendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
+    }
+    runUntilEnded(ids, 200);
+    EXPECT_EQ(ownBids(ids[0]).size() + ownBids(ids[1]).size(), 1) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(get(u"Grouping Count"_qs, u"Aw"_qs), u"1"_qs);
+}
+
+// The daily sign-in runs outside the countdown's tick: while the site keeps it waiting, the countdown
+// goes on. The countdown is driven by the main window's own timer here, which is off during its tick.
+TEST_F(SnipeTrust, AStalledDailySignInDoesNotStopTheCountdown)
+{
+    start();
+    clock().advance(86401);
+    sitesim::Fault stall;
+    stall.kind = sitesim::Fault::Kind::Delay;
+    stall.path = u"/config/login"_qs;
+    stall.ms = 3000;
+    stall.remaining = 1;
+    simulator().faults().add(stall);
+    int ticksWhileSigningIn = 0;
+    CountdownTimer countdown([&] {
+        if (mainValue(u"ログイン状況"_qs).toString() == u"接続中"_qs && program->access.OpenAccesses() > 0)
+            ++ticksWhileSigningIn;
+        tick();
+    });
+    countdown.start(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requested(u"/config/login"_qs).size() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainValue(u"ログイン状況"_qs).toString() == u"成功"_qs; }, 15000));
+    countdown.stop();
+    EXPECT_GE(ticksWhileSigningIn, 2);
 }
 
 TEST_F(SnipeTrust, ARefusedPasswordIsTriedOnceAndTheMissedAuctionIsExplainedAfterwards)

@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, TheCountdownTicksAtTheIntervalAndShowsTheTime)
 {
     set(u"Application Setting"_qs, u"Reflesh"_qs, u"1"_qs);
     open();
-    EXPECT_EQ(window->countdownTimer().interval(), 1000);
+    EXPECT_EQ(window->countdownTimer().intervalSeconds(), 1);
     ASSERT_TRUE(window->countdownTimer().isActive());
     clock().advance(7);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar().currentTime()->value().isEmpty(); }, 3000));

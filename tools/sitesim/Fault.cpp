@@ -55,6 +55,9 @@ Parsed<Fault> Fault::fromJson(const QJsonObject& json)
     fault.remaining = json.contains(u"count") ? json.value(u"count").toInt(-1) : -1;
     if (fault.remaining == 0)
         return Parsed<Fault>::fail(QStringLiteral("a fault with count 0 would never fire"));
+    fault.skip = json.value(u"skip").toInt(0);
+    if (fault.skip < 0)
+        return Parsed<Fault>::fail(QStringLiteral("a fault cannot skip a negative number of requests"));
     return Parsed<Fault>::ok(fault);
 }
 
@@ -65,7 +68,8 @@ QJsonObject Fault::toJson() const
             {u"host"_qs, host},
             {u"path"_qs, path},
             {u"ms"_qs, ms},
-            {u"count"_qs, remaining}};
+            {u"count"_qs, remaining},
+            {u"skip"_qs, skip}};
 }
 
 } // namespace velmoro::sitesim

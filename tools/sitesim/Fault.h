@@ -24,11 +24,15 @@ struct Fault
     int ms = 0;
     // How many more requests it hits; negative means without end.
     int remaining = -1;
+    // How many matching requests pass untouched before it hits (a bid's own read of the item page
+    // before the fetch that follows the bid).
+    int skip = 0;
 
     static std::optional<Kind> kindFromName(const QString& name);
     static QString kindName(Kind kind);
 
-    // {"kind": "empty", "host": "...", "path": "...", "ms": 0, "count": 2}; count absent = without end.
+    // {"kind": "empty", "host": "...", "path": "...", "ms": 0, "count": 2, "skip": 1}; count absent =
+    // without end, skip absent = 0.
     static Parsed<Fault> fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
 };

@@ -26,6 +26,10 @@ std::optional<Fault> FaultInjector::take(const QString& host, const QString& pat
         const bool hostMatches = fault.host.isEmpty() || fault.host == u"*" || fault.host == host.toLower();
         if (!hostMatches || !path.startsWith(fault.path))
             continue;
+        if (fault.skip > 0) {
+            --fault.skip;
+            continue;
+        }
         const Fault hit = fault;
         if (fault.remaining > 0 && --fault.remaining == 0)
             m_faults.removeAt(i);

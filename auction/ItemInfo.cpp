@@ -1,0 +1,19 @@
+#include "ItemInfo.h"
+
+#include "common/Clock.h"
+
+namespace velmoro {
+
+QDateTime ItemInfo::computedEnd() const
+{
+    // The site ends auctions on a whole second and counts the seconds left down to whole seconds, so
+    // the end is the first whole second at or after the reading + remaining. Cutting the fraction off
+    // instead would put the end up to a second early, and every bid that much earlier than the user
+    // chose.
+    QDateTime end = (remainingReadAt.isValid() ? remainingReadAt : Clock::now()).addSecs(remainingSeconds);
+    if (const int ms = end.time().msec(); ms != 0)
+        end = end.addMSecs(1000 - ms);
+    return end;
+}
+
+} // namespace velmoro
