@@ -141,7 +141,8 @@ void SiteLogin::Login(const QString& strLoginID, const QString& strPasswd)
             m_access->SetInputValue(form, QString::fromLatin1(flag), QStringLiteral("1"));
         m_access->GetAccess(loginURL(QString()), form, proxy);
         page = answeredPage();
-    } else {
+    } else if (!IsLoggedInPage(*page, strLoginID)) {
+        // Neither the form nor the greeting of a session still signed in.
         return fail(Outcome::SiteTrouble, QStringLiteral("ログインフォームのないページ"));
     }
     if (!page)
