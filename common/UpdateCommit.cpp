@@ -21,10 +21,15 @@ namespace velmoro {
 
 namespace {
 
+void tell(QString* detail, const QString& text)
+{
+    if (detail)
+        *detail = text;
+}
+
 bool fail(QString* error, const QString& why)
 {
-    if (error)
-        *error = why;
+    tell(error, why);
     return false;
 }
 
@@ -166,24 +171,30 @@ UpdateCommit::Recovery UpdateCommit::recoverLocked(QString* detail)
         return Recovery::Nothing;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(detail, QStringLiteral("cannot read ") + journalPath());
+        tell(detail, QStringLiteral("cannot read ") + journalPath());
         return Recovery::Failed;
     }
     const auto journal = UpdateJournal::FromText(file.readAll());
     file.close();
     if (!journal) {
-        fail(detail, journalPath() + QStringLiteral(" is not a whole journal; left as it is"));
+        tell(detail, journalPath() + QStringLiteral(" is not a whole journal; left as it is"));
         return Recovery::Failed;
     }
     QString why;
     if (canFinish(*journal) && moveForward(*journal, &why) && recordVersion(*journal, &why)) {
         finish(*journal);
-        fail(detail, QStringLiteral("finished the interrupted update to version ") + journal->version);
+        tell(detail, QStringLiteral("finished the interrupted update to version ") + journal->version);
         return Recovery::Finished;
     }
-    rollBack(*journal);
+    if (!rollBack(*journal)) {
+        // The journal stays, so that a later start can try again.
+        tell(detail,
+             QStringLiteral("cannot put back the files the update to version ") + journal->version
+                 + QStringLiteral(" replaced"));
+        return Recovery::Failed;
+    }
     finish(*journal);
-    fail(detail,
+    tell(detail,
          QStringLiteral("rolled back the interrupted update to version ") + journal->version
              + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')'));
     return Recovery::RolledBack;
@@ -209,8 +220,9 @@ bool UpdateCommit::Commit(const UpdateJournal& journal, QString* error)
         finish(journal);
         return true;
     }
-    rollBack(journal);
-    finish(journal);
+    // Only a whole rollback ends the journal; otherwise the next start tries again.
+    if (rollBack(journal))
+        finish(journal);
     return fail(error, why);
 }
 
@@ -241,18 +253,20 @@ bool UpdateCommit::moveForward(const UpdateJournal& journal, QString* error)
     return true;
 }
 
-void UpdateCommit::rollBack(const UpdateJournal& journal)
+bool UpdateCommit::rollBack(const UpdateJournal& journal)
 {
+    bool whole = true;
     for (const UpdateJournal::Entry& entry : journal.entries) {
         const QString target = m_folder + u'/' + entry.path;
         const QString backup = oldPath(entry.path);
         if (present(backup)) {
-            moveOver(backup, target);
+            whole = moveOver(backup, target) && whole;
         } else if (!entry.hadOld && !present(newPath(entry.path)) && present(target)) {
             // The file is new in this version and already in place.
-            QFile::remove(target);
+            whole = QFile::remove(target) && whole;
         }
     }
+    return whole;
 }
 
 bool UpdateCommit::recordVersion(const UpdateJournal& journal, QString* error) const

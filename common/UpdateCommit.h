@@ -34,7 +34,8 @@ public:
     QString StagedPath(const QString& relativePath) const;
 
     // Moves every journal entry's staged file into place and records the version; on a failure puts the
-    // old files back. The work folder is gone afterwards either way.
+    // old files back. The work folder is gone afterwards, unless a file could not be put back: then the
+    // journal stays for the next start.
     bool Commit(const UpdateJournal& journal, QString* error);
 
     // Finishes or rolls back a commit an earlier process left unfinished.
@@ -49,7 +50,8 @@ private:
     Recovery recoverLocked(QString* detail);
     bool canFinish(const UpdateJournal& journal) const;
     bool moveForward(const UpdateJournal& journal, QString* error);
-    void rollBack(const UpdateJournal& journal);
+    // False when a file could not be put back.
+    bool rollBack(const UpdateJournal& journal);
     bool recordVersion(const UpdateJournal& journal, QString* error) const;
     void finish(const UpdateJournal& journal);
 
