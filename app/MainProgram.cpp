@@ -3,6 +3,7 @@
 #include "ProgramFactories.h"
 
 #include "auction/AuctionSession.h"
+#include "common/UpdateCommit.h"
 #include "engine/ProgramContext.h"
 #include "engine/RecXMLDomWrap.h"
 #include "framework/AppPath.h"
@@ -24,11 +25,26 @@ namespace {
 std::unique_ptr<AuctionSession> programSession;
 std::unique_ptr<ProgramContext> programContext;
 std::unique_ptr<CorvelCoreClass> programCore;
+
+// An update whose commit was cut off (a crash, a power cut) is finished or undone before anything of
+// the program folder is read, so that the program never runs on a mixture of two versions' files.
+void recoverInterruptedUpdate()
+{
+    const QString folder = AppPath::GetAppPath();
+    if (SettingsLocation::IsPackageManaged(folder))
+        return;
+    QString detail;
+    const auto outcome = UpdateCommit::Recover(folder, &detail);
+    if (outcome != UpdateCommit::Recovery::Nothing && outcome != UpdateCommit::Recovery::Busy)
+        QTextStream(stderr) << "Velmoro: " << detail << "\n";
+}
+
 } // namespace
 
 void Main(const QString& settingsPath)
 {
     NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
+    recoverInterruptedUpdate();
     RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
     const QString settings = SettingsLocation::SettingsFile(AppPath::GetAppPath(), settingsPath);
     // A first start in this place: the user should learn where the settings and the log go.

@@ -3,6 +3,7 @@
 #include "framework/NoMultipleStartup.h"
 #include "framework/SingleInstanceServer.h"
 #include "updater/CLStartup.h"
+#include "updater/ReleaseKey.h"
 #include "updater/UpdaterLog.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,8 @@ void Main()
             qCInfo(lcUpdater) << "another start of the updater was sent to this one";
         });
     }
-    auto startup = std::make_unique<CLStartup>();
+    // Fixed when the program is built: nothing the update server or the settings say can change it.
+    auto startup = std::make_unique<CLStartup>(ReleaseKey::FromText(QStringLiteral(VELMORO_RELEASE_PUBLIC_KEY)));
     startup->RunUpdate();
 }
 

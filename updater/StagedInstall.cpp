@@ -1,95 +1,80 @@
 #include "StagedInstall.h"
 
 #include "common/AtomicFile.h"
+#include "common/ProgramFolderPath.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <utility>
+
 namespace velmoro {
 
 StagedInstall::StagedInstall(const QString& programFolder)
     : m_folder(QDir(programFolder).absolutePath())
+    , m_commit(programFolder)
 {
-    // Beside the program folder, so moving into place is a rename on the same file system.
-    const QFileInfo folder(m_folder);
-    m_staging = std::make_unique<QTemporaryDir>(folder.absolutePath() + u'/' + folder.fileName()
-                                                + QStringLiteral(".update-XXXXXX"));
-    if (!m_staging->isValid())
-        fail(QStringLiteral("cannot create a staging folder beside ") + m_folder + QStringLiteral(": ")
-             + m_staging->errorString());
+    m_ready = m_commit.Open(&m_error);
+    if (!m_ready)
+        m_refusal = Refusal::Storage;
 }
 
-StagedInstall::~StagedInstall() = default;
-
-bool StagedInstall::IsReady() const
+bool StagedInstall::refuse(Refusal refusal, const QString& why)
 {
-    return m_staging && m_staging->isValid() && m_error.isEmpty();
-}
-
-bool StagedInstall::fail(const QString& why, bool verification)
-{
-    if (m_error.isEmpty()) {
+    if (m_refusal == Refusal::None) {
+        m_refusal = refusal;
         m_error = why;
-        m_failedVerification = verification;
     }
     return false;
 }
 
-bool StagedInstall::Stage(const QString& fileName, const QByteArray& bytes, const QString& sha256)
+bool StagedInstall::Stage(const QString& relativePath, const QByteArray& bytes, qint64 length, const QString& sha256)
 {
-    if (!IsReady())
+    if (!IsReady() || m_refusal != Refusal::None)
         return false;
-    const QString actual = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    if (sha256.isEmpty())
-        return fail(fileName + QStringLiteral(": the update info gives no SHA-256 for this file"), true);
-    if (actual.compare(sha256, Qt::CaseInsensitive) != 0)
-        return fail(fileName + QStringLiteral(": SHA-256 mismatch, got ") + actual, true);
-    const QString staged = m_staging->filePath(fileName);
-    QString why;
-    // Programs and scripts must stay runnable once in place.
-    if (!AtomicFile::write(staged, bytes, 0755, &why))
-        return fail(why);
-    m_staged.removeAll(fileName);
-    m_staged.append(fileName);
-    return true;
-}
-
-bool StagedInstall::Commit()
-{
-    if (!IsReady())
-        return false;
-    const QString backup = m_staging->filePath(QStringLiteral(".previous"));
-    if (!QDir().mkpath(backup))
-        return fail(QStringLiteral("cannot create ") + backup);
-    QStringList placed;
-    QStringList backedUp;
-    for (const QString& name : m_staged) {
-        const QString target = m_folder + u'/' + name;
-        if (QFileInfo::exists(target)) {
-            if (!QFile::rename(target, backup + u'/' + name)) {
-                rollBack(placed, backedUp);
-                return fail(QStringLiteral("cannot move aside ") + target);
-            }
-            backedUp.append(name);
-        }
-        if (!QFile::rename(m_staging->filePath(name), target)) {
-            rollBack(placed, backedUp);
-            return fail(QStringLiteral("cannot put in place ") + target);
-        }
-        placed.append(name);
+    for (const UpdateJournal::Entry& entry : std::as_const(m_journal.entries)) {
+        if (entry.path == relativePath)
+            return refuse(Refusal::Storage, relativePath + QStringLiteral(" is named twice"));
     }
+    if (bytes.size() != length)
+        return refuse(Refusal::Length,
+                      relativePath + QStringLiteral(": ") + QString::number(bytes.size())
+                          + QStringLiteral(" bytes where the signed length is ") + QString::number(length));
+    const QString actual = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    if (sha256.isEmpty() || actual.compare(sha256, Qt::CaseInsensitive) != 0)
+        return refuse(Refusal::Hash, relativePath + QStringLiteral(": SHA-256 mismatch, got ") + actual);
+    if (const QString link = ProgramFolderPath::LinkOnTheWay(m_folder, relativePath); !link.isEmpty())
+        return refuse(Refusal::Link,
+                      m_folder + u'/' + link + QStringLiteral(" is a symbolic link; nothing is written through it"));
+    const QString target = m_folder + u'/' + relativePath;
+    const QString staged = m_commit.StagedPath(relativePath);
+    // A replaced file keeps its permissions; a new one may be a program.
+    struct stat existing
+    {
+    };
+    const bool hadOld = ::lstat(QFile::encodeName(target).constData(), &existing) == 0;
+    const unsigned mode = hadOld ? (existing.st_mode & 07777u) : 0755u;
+    QString why;
+    if (!QDir().mkpath(QFileInfo(staged).path()) || !AtomicFile::write(staged, bytes, mode, &why))
+        return refuse(Refusal::Storage, why.isEmpty() ? QStringLiteral("cannot write ") + staged : why);
+    m_journal.entries.append({relativePath, actual, hadOld});
     return true;
 }
 
-void StagedInstall::rollBack(const QStringList& placed, const QStringList& backedUp)
+bool StagedInstall::Commit(const QString& version, const QString& settingsPath)
 {
-    const QString backup = m_staging->filePath(QStringLiteral(".previous"));
-    for (const QString& name : placed)
-        QFile::remove(m_folder + u'/' + name);
-    for (const QString& name : backedUp)
-        QFile::rename(backup + u'/' + name, m_folder + u'/' + name);
+    if (!IsReady() || m_refusal != Refusal::None)
+        return false;
+    m_journal.version = version;
+    m_journal.settingsPath = QFileInfo(settingsPath).absoluteFilePath();
+    QString why;
+    if (!m_commit.Commit(m_journal, &why))
+        return refuse(Refusal::Storage, why);
+    return true;
 }
 
 } // namespace velmoro

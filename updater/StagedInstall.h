@@ -1,41 +1,47 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
+#include "common/UpdateCommit.h"
+#include "common/UpdateJournal.h"
 
-#include <memory>
+#include <QString>
 
 namespace velmoro {
 
-// All-or-nothing replacement of files in the program folder. Every file of a version is first written
-// into a staging folder beside the program folder and checked against its SHA-256; only when all are
-// there are they moved into place, and a move that fails puts every earlier file back.
+// All-or-nothing replacement of files in the program folder. Every file of a version is checked
+// against its signed length and SHA-256 and written into the work folder; only when all are there do
+// they move into place, under a journal that lets the next start finish or undo an interrupted move.
 class StagedInstall
 {
 public:
+    enum class Refusal {
+        None,
+        Length, // not the signed length
+        Hash, // not the signed SHA-256
+        Link, // a symbolic link on the way to the file in the program folder
+        Storage, // the work folder or the program folder could not be written
+    };
+
     explicit StagedInstall(const QString& programFolder);
-    ~StagedInstall();
 
-    bool IsReady() const;
+    bool IsReady() const { return m_ready; }
     QString Error() const { return m_error; }
-    // The failure was a file that did not match (or lacked) its hash, not a storage problem.
-    bool FailedVerification() const { return m_failedVerification; }
+    Refusal LastRefusal() const { return m_refusal; }
 
-    // Writes bytes as fileName into the staging folder when their SHA-256 is sha256 (hex).
-    bool Stage(const QString& fileName, const QByteArray& bytes, const QString& sha256);
-    // Moves the staged files into the program folder, replacing existing ones.
-    bool Commit();
+    // Writes bytes as the new content of relativePath (normalised, inside the program folder) when
+    // they have the signed length and SHA-256 (hex).
+    bool Stage(const QString& relativePath, const QByteArray& bytes, qint64 length, const QString& sha256);
+    // Moves the staged files into the program folder and records version in settingsPath.
+    bool Commit(const QString& version, const QString& settingsPath);
 
 private:
-    bool fail(const QString& why, bool verification = false);
-    void rollBack(const QStringList& placed, const QStringList& backedUp);
+    bool refuse(Refusal refusal, const QString& why);
 
     QString m_folder;
-    std::unique_ptr<QTemporaryDir> m_staging;
-    QStringList m_staged;
+    UpdateCommit m_commit;
+    UpdateJournal m_journal;
+    bool m_ready = false;
     QString m_error;
-    bool m_failedVerification = false;
+    Refusal m_refusal = Refusal::None;
 };
 
 } // namespace velmoro

@@ -3,12 +3,15 @@
 #include "framework/KeyedList.h"
 #include "framework/StringHashList.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
 namespace velmoro {
 
-// The update-info text: program lines "version>file" and file lines "version,url[,sha256=hex]".
+// The update-info text: program lines "version>file" and file lines "version,url" followed by the
+// pieces "sha256=hex", "length=bytes" and "path=relative/path" in any order; one line
+// "expires=YYYY-MM-DDThh:mm:ssZ" ends the text's validity. Older readers skip what they do not know.
 class UpdateInfo
 {
 public:
@@ -16,24 +19,32 @@ public:
     {
         QString url;
         QString sha256; // lower-case hex, "" when the line carries no hash
+        qint64 length = -1; // -1 when the line carries no length
+        QString path; // as the line gives it; "" when the file takes the name of its URL
     };
 
     static UpdateInfo Parse(const QString& text);
 
-    // The greatest version named by any program or file line, by UTF-16 code units; "" when none.
+    // The greatest version named by any program or file line, compared as numbers; "" when none.
     QString Newest() const { return m_newest; }
     QString ProgramFile(const QString& version) const { return m_programs.SearchValue(version); }
     QList<FileEntry> Files(const QString& version) const { return m_files.search(version); }
-    // Non-empty lines that are neither program nor file lines.
+    // The earliest "expires" line (UTC); invalid when there is none.
+    QDateTime Expires() const { return m_expires; }
+    // Non-empty lines that are neither program nor file nor expiry lines, or whose version is no number.
     int IgnoredLineCount() const { return m_ignoredLines; }
 
-    // Versions compare by UTF-16 code units, so "1.10" is smaller than "1.9".
+    // Versions are numbers separated by "." compared part by part, a missing part counting as 0, so
+    // "1.10" is newer than "1.9". A text that is not such a version is never newer than anything, and
+    // any version is newer than one that is not.
     static bool IsNewer(const QString& candidate, const QString& than);
+    static bool IsVersion(const QString& text);
 
 private:
     StringHashList m_programs;
     KeyedList<QString, QList<FileEntry>> m_files;
     QString m_newest;
+    QDateTime m_expires;
     int m_ignoredLines = 0;
 };
 

@@ -133,6 +133,7 @@ int HTTPAccess::Access(const QString& method,
     options.connectTimeoutMs = m_connectTimeout;
     options.sendTimeoutMs = m_sendTimeout;
     options.receiveTimeoutMs = m_recieveTimeout;
+    options.bodyLimit = m_bodyLimit;
     options.path = target.path;
     if (isGet && !formName.isEmpty()) {
         // The form's fields replace whatever query the URL carried.
@@ -180,6 +181,7 @@ int HTTPAccess::Access(const QString& method,
         },
         [&body] { body.clear(); });
     m_activeRequest = outerRequest;
+    m_bodyLimitReached = request.bodyLimitReached();
 
     // A failure before the header block leaves the last exchange's results; a reply without any
     // header block (no status line at all) is all body.

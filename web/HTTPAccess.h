@@ -46,6 +46,11 @@ public:
     void SetGetHiddenNodeFlag(bool value) { m_formScan.collectHidden = value; }
     bool ErrorFlag() const { return m_errorFlag; }
     void SetErrorFlag(bool value) { m_errorFlag = value; }
+    // Body bytes one exchange accepts at most; a longer reply fails with what fitted. Negative: no limit.
+    qsizetype BodyLimit() const { return m_bodyLimit; }
+    void SetBodyLimit(qsizetype bytes) { m_bodyLimit = bytes; }
+    // The last exchange failed because its body went past BodyLimit.
+    bool BodyLimitReached() const { return m_bodyLimitReached; }
 
     // The encoding of the last received page; also the one form values are sent in.
     QString KanjiType() const { return m_kanjiType; }
@@ -123,6 +128,8 @@ private:
     QString m_recieveKanjiType = QStringLiteral("AUTO");
     FormScanOptions m_formScan;
     bool m_errorFlag = false;
+    qsizetype m_bodyLimit = -1;
+    bool m_bodyLimitReached = false;
 
     QString m_kanjiType;
     QString m_rawHeaders;

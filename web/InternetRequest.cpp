@@ -83,6 +83,10 @@ RequestFailure InternetRequest::perform(const BodySink& sink, const std::functio
     case Abort::HeaderOverflow:
         failure.number = InternetError::InvalidServerResponse;
         break;
+    case Abort::BodyOverflow:
+        failure.number = InternetError::InvalidServerResponse;
+        qstrncpy(m_errorText, "the reply is longer than allowed", sizeof m_errorText);
+        break;
     case Abort::TimedOut:
         failure.number = InternetError::Timeout;
         break;
@@ -189,6 +193,7 @@ size_t InternetRequest::onHeader(char* data, size_t size, size_t count, void* se
         // A further response after an interim or authentication one: only the last one counts.
         request->m_headerBlock.clear();
         request->m_headersComplete = false;
+        request->m_bodyReceived = 0;
         if (request->m_resetBody)
             request->m_resetBody();
     }
@@ -211,8 +216,18 @@ size_t InternetRequest::onBody(char* data, size_t size, size_t count, void* self
     auto* request = static_cast<InternetRequest*>(self);
     const auto total = static_cast<qsizetype>(size * count);
     request->noteActivity();
-    for (qsizetype at = 0; at < total; at += BodyPieceSize)
-        request->m_sink(data + at, std::min(BodyPieceSize, total - at));
+    qsizetype accepted = total;
+    const qsizetype limit = request->m_options.bodyLimit;
+    if (limit >= 0 && request->m_bodyReceived + total > limit)
+        accepted = limit - request->m_bodyReceived;
+    for (qsizetype at = 0; at < accepted; at += BodyPieceSize)
+        request->m_sink(data + at, std::min(BodyPieceSize, accepted - at));
+    request->m_bodyReceived += accepted;
+    if (accepted < total) {
+        // Returning less than was handed over makes libcurl end the transfer.
+        request->abortWith(Abort::BodyOverflow);
+        return 0;
+    }
     return static_cast<size_t>(total);
 }
 

@@ -36,6 +36,8 @@ struct RequestOptions
     int receiveTimeoutMs = 0;
     QByteArray body;
     bool hasBody = false;
+    // Bytes of body accepted at most; one more ends the transfer as failed. Negative: no limit.
+    qsizetype bodyLimit = -1;
 };
 
 struct RequestFailure
@@ -67,12 +69,14 @@ public:
 
     // Ends a running request; perform() then reports OperationCancelled.
     void cancel();
+    // The body went past the options' bodyLimit; what arrived up to the limit went to the sink.
+    bool bodyLimitReached() const { return m_abort == Abort::BodyOverflow; }
 
     // The URL libcurl is given; path bytes outside printable ASCII are percent-encoded.
     static QByteArray effectiveUrl(const RequestOptions& options);
 
 private:
-    enum class Abort { None, HeaderOverflow, TimedOut, Cancelled };
+    enum class Abort { None, HeaderOverflow, BodyOverflow, TimedOut, Cancelled };
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
@@ -113,6 +117,7 @@ private:
     QElapsedTimer m_lastActivity;
     int m_watchdogLimitMs = 0;
     bool m_uploadDone = false;
+    qsizetype m_bodyReceived = 0;
     char m_errorText[256] = {};
 };
 

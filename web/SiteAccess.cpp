@@ -118,6 +118,13 @@ void SiteAccess::followRedirects(
         ++followed;
         storeCookies(http.GetSetCookies(), m_lastUrl);
         const QString current = ResolveLocation(http.GetHeaderValue(QStringLiteral("Location")), m_lastUrl);
+        if (m_redirectCheck && !m_redirectCheck(current)) {
+            qCWarning(lcWeb).noquote() << "redirect from" << m_lastUrl << "to" << current << "refused";
+            http.SetErrorFlag(true);
+            m_resultNo = 0;
+            Q_EMIT ErrorMessage(QStringLiteral("Redirect refused: ") + current);
+            return;
+        }
         Q_EMIT Notice(QStringLiteral("Connect (Redirect)> ") + current);
         // A download stays a download across redirects: an update file moved elsewhere still arrives
         // as its bytes.

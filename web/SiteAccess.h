@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace velmoro {
@@ -17,6 +18,8 @@ class SiteAccess : public QObject
     Q_OBJECT
 public:
     static constexpr int MaxRedirects = 20;
+    // Asked before a redirect is followed; false stops the exchange as failed without contacting url.
+    using RedirectCheck = std::function<bool(const QString& url)>;
 
     explicit SiteAccess(QObject* parent = nullptr);
     ~SiteAccess() override;
@@ -78,6 +81,9 @@ public:
 
     bool ErrorFlag() const { return m_http->ErrorFlag(); }
     void SetErrorFlag(bool value) { m_http->SetErrorFlag(value); }
+    void SetBodyLimit(qsizetype bytes) { m_http->SetBodyLimit(bytes); }
+    bool BodyLimitReached() const { return m_http->BodyLimitReached(); }
+    void SetRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
     QString Boundary() const { return m_http->Boundary(); }
     void SetBoundary(const QString& value) { m_http->SetBoundary(value); }
     QString UserAgent() const { return m_http->UserAgent(); }
@@ -126,6 +132,7 @@ private:
     // Shared so that an exchange still on the stack survives Abort replacing it.
     std::shared_ptr<HTTPAccess> m_http;
     std::shared_ptr<CookieList> m_cookies;
+    RedirectCheck m_redirectCheck;
     bool m_ieCookieKeep = false;
     int m_resultNo = 0;
     QString m_lastUrl;

@@ -6,8 +6,9 @@
 #  - the portable archive unpacked into a scratch folder: every program, plugin and library in it finds
 #    what it links inside the folder or among the few libraries left to the system; Velmoro signs in
 #    from there with its settings beside it and nothing of this machine's Qt, curl or pugixml loaded;
-#    the folder's browser runtime opens a page (with the probe program); VelmoroUpdate fetches a newer
-#    release from the simulator and replaces the program beside itself.
+#    the folder's browser runtime opens a page (with the probe program); VelmoroUpdate (built with the
+#    simulator's test release key) installs a signed release that replaces a library under lib/, and
+#    Velmoro starts on it.
 #   package_test.sh BUILD_DIR SITESIM WEBENGINE_PROBE
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -270,23 +271,46 @@ done
 kill -TERM $probe_pid
 wait $probe_pid || true
 rm -f "$folder/webengine_probe"
-cat >"$work/update.json" <<'JSON'
-{"name": "update", "update": {"releases": [
-  {"version": "1.0", "program": "Velmoro"},
-  {"version": "9.1", "program": "Velmoro", "files": [
-    {"name": "Velmoro", "content": "#!/bin/sh\necho updated-program >> \"$(dirname \"$0\")/launched.txt\"\n",
-     "sha256": "auto"}]}]}}
-JSON
-start_sim "$work/update.json" ""
-printf '[Hosts]\nUpdate=http://127.0.0.1:%s\n[Application Setting]\nversion=1.0\n' "$port" >"$folder/velmoro.ini"
+# VelmoroUpdate of the folder installs a signed release that replaces a library under lib/, and Velmoro
+# still starts on it. The packaged updater has no release key (a build is given one at configure time),
+# so the updater the tests build with the simulator's test key stands in for it, on the folder's libraries.
+cp "$build/bin/VelmoroUpdate-testkey" "$folder/VelmoroUpdate"
+patchelf --set-rpath '$ORIGIN/lib' "$folder/VelmoroUpdate"
+library=$(cd "$folder" && find lib -name 'libpugixml.so*' -type f | head -1)
+[[ -n "$library" ]] || fail "no pugixml library file under lib/"
+# Bytes after the end of an ELF file are never loaded: the new library differs and still works.
+cp "$folder/$library" "$work/updated-library"
+printf '\nvelmoro release 9.1\n' >>"$work/updated-library"
+python3 - "$work/update.json" "$library" "$work/updated-library" <<'PY'
+import base64, json, os, sys
+out, path, source = sys.argv[1:4]
+content = base64.b64encode(open(source, "rb").read()).decode()
+json.dump({"name": "update",
+           "accounts": [{"id": "pkguser", "password": "pkgpass"}],
+           "auctions": [{"id": "p100000001", "title": "package", "startPrice": 1000, "bidUnit": 100, "endsIn": 600}],
+           "client": {"account": "pkguser", "register": [["p100000001", "1500,8,1,一発,"]]},
+           "update": {"releases": [
+               {"version": "1.0", "program": "Velmoro"},
+               {"version": "9.1", "program": "Velmoro", "files": [
+                   {"name": os.path.basename(path), "path": path, "contentBase64": content}]}]}},
+          open(out, "w"), ensure_ascii=False)
+PY
+printf '[Application Setting]\nversion=1.0\n' >"$folder/velmoro.ini"
+start_sim "$work/update.json" "$folder/velmoro.ini"
 XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
     timeout 60 "$folder/VelmoroUpdate" >"$work/update.log" 2>&1 || { cat "$work/update.log"; fail "updater"; }
+grep -q '^version=9.1' "$folder/velmoro.ini" || { cat "$work/update.log"; fail "version not recorded: $(cat "$folder/velmoro.ini")"; }
+cmp -s "$folder/$library" "$work/updated-library" || fail "$library was not replaced"
+[[ ! -e "$folder.update" && ! -e "$folder.update.lock" ]] || fail "the update left its work folder"
+recorded /update_exe/velmoro/info.sig '"status": *200' || fail "the signature was not fetched"
+program=""
 for _ in $(seq 100); do
-    [[ -s "$folder/launched.txt" ]] && break
+    program=$(pgrep -f -x "$folder/Velmoro" | head -1) && break
     sleep 0.1
 done
-[[ $(cat "$folder/launched.txt" 2>/dev/null) == updated-program ]] \
-    || { cat "$work/update.log"; fail "the updated program did not start"; }
-grep -q '^version=9.1' "$folder/velmoro.ini" || fail "version not recorded: $(cat "$folder/velmoro.ini")"
-recorded /update_exe/velmoro/files/9.1/Velmoro '"status": *200' || fail "no download recorded"
+[[ -n "$program" ]] || { cat "$work/update.log"; fail "the updater did not start Velmoro"; }
+pids+=($program)
+wait_signed_in $program "Velmoro after the update"
+grep -q "$folder/$library" "/proc/$program/maps" || fail "Velmoro did not load the updated $library"
+kill -TERM $program
 echo "package test passed"

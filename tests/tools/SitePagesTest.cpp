@@ -1,7 +1,9 @@
 #include "MarkerReader.h"
 #include "support/SimulatorFixture.h"
+#include "tools/release/ReleaseSigning.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 using namespace velmoro::sitesim;
 using namespace velmoro::sitesim::test;
@@ -217,22 +219,34 @@ TEST_F(SitePagesTest, ServerListHas26Entries)
 TEST_F(SitePagesTest, UpdateInfoNamesFilesWithTheirHashAndServesThem)
 {
     SiteClient site = client();
-    const QString info
-        = QString::fromLatin1(site.get(u"http://update.example/update_exe/velmoro/info"_qs).response.body);
+    const QByteArray signedBytes = site.get(u"http://update.example/update_exe/velmoro/info"_qs).response.body;
+    const QString info = QString::fromLatin1(signedBytes);
     const QStringList lines = info.split(u"\r\n"_qs, Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 4);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[4].startsWith(u"expires="_qs)) << lines[4].toStdString();
+    // Signed by the test key the tests' updater trusts.
+    QFile keyFile(QStringLiteral(VELMORO_TEST_RELEASE_PUBLIC_KEY_FILE));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    const auto key = velmoro::release::ReleaseSigning::PublicKeyFromFileText(keyFile.readAll());
+    ASSERT_TRUE(key);
+    const QByteArray signature = site.get(u"http://update.example/update_exe/velmoro/info.sig"_qs).response.body;
+    EXPECT_TRUE(velmoro::release::ReleaseSigning::Verify(*key, signedBytes, signature));
+    QByteArray changed = signedBytes;
+    changed[0] = '2';
+    EXPECT_FALSE(velmoro::release::ReleaseSigning::Verify(*key, changed, signature));
     EXPECT_EQ(lines[0], u"1.0>A.exe"_qs);
     EXPECT_EQ(lines[1], u"1.1>B.exe"_qs);
     const QStringList expectedContents{u"first file\n"_qs, u"second file\n"_qs};
     for (int i = 0; i < 2; ++i) {
         const QStringList pieces = lines[2 + i].split(u',');
-        ASSERT_EQ(pieces.size(), 3);
+        ASSERT_EQ(pieces.size(), 4);
         EXPECT_EQ(pieces[0], u"1.1"_qs);
         const Page file = site.get(pieces[1]);
         EXPECT_EQ(file.status(), 200);
         EXPECT_EQ(file.response.body, expectedContents[i].toUtf8());
         EXPECT_EQ(pieces[2],
                   u"sha256="_qs + QCryptographicHash::hash(file.response.body, QCryptographicHash::Sha256).toHex());
+        EXPECT_EQ(pieces[3], u"length="_qs + QString::number(file.response.body.size()));
     }
     EXPECT_EQ(site.get(u"http://update.example/update_exe/velmoro/files/1.1/nosuch"_qs).status(), 404);
 }
@@ -249,12 +263,14 @@ TEST_F(SitePagesTest, UpdateInfoCanBeReplacedWithBrokenFilesAtRunTime)
     const QString info = QString::fromLatin1(site.get(u"http://127.0.0.1/update_exe/velmoro/info"_qs).response.body);
     const QStringList lines = info.split(u"\r\n"_qs, Qt::SkipEmptyParts);
     const QString base = u"http://127.0.0.1/update_exe/velmoro/files/2.0/"_qs;
-    EXPECT_EQ(lines,
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(u"expires="_qs));
+    EXPECT_EQ(lines.mid(0, lines.size() - 1),
               (QStringList{u"2.0>C.exe"_qs,
-                           u"2.0,"_qs + base + u"good"_qs,
+                           u"2.0,"_qs + base + u"good,length=1"_qs,
                            u"2.0,"_qs + base + u"gone,sha256="_qs
-                               + QCryptographicHash::hash("x", QCryptographicHash::Sha256).toHex(),
-                           u"2.0,"_qs + base + u"..,sha256="_qs + QString(64, u'0'),
+                               + QCryptographicHash::hash("x", QCryptographicHash::Sha256).toHex() + u",length=1"_qs,
+                           u"2.0,"_qs + base + u"..,sha256="_qs + QString(64, u'0') + u",length=1"_qs,
                            u"garbage line"_qs}));
     EXPECT_EQ(site.get(base + u"gone"_qs).status(), 404);
     EXPECT_EQ(site.get(base + u"good"_qs).response.body, "g");

@@ -6,7 +6,9 @@
 #include "framework/ModalAnswers.h"
 #include "updater/CLStartup.h"
 #include "updater/ProgressWindow.h"
+#include "updater/ReleaseKey.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 
@@ -16,6 +18,18 @@ using namespace velmoro;
 using namespace velmoro::test;
 
 namespace {
+
+ReleaseKey testKey()
+{
+    QFile file(QStringLiteral(VELMORO_TEST_RELEASE_PUBLIC_KEY_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith('#') && !line.trimmed().isEmpty())
+            return ReleaseKey::FromText(QString::fromLatin1(line));
+    }
+    return {};
+}
 
 // Collects the message boxes instead of showing them.
 class RecordedAnswers : public ModalAnswers
@@ -51,7 +65,8 @@ TEST(CLStartup, WithoutSettingsFileUpdatesAndCreatesIt)
     ASSERT_FALSE(folder.ReadFile(u"velmoro.ini"_qs));
 
     RecordedAnswers answers;
-    CLStartup(folder.Program(), simulator.Base()).RunUpdate();
+    ASSERT_FALSE(testKey().IsEmpty());
+    CLStartup(folder.Program(), simulator.Base(), testKey()).RunUpdate();
 
     EXPECT_TRUE(answers.requests.isEmpty());
     EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()), u"2.0"_qs);
@@ -64,11 +79,41 @@ TEST(CLStartup, MessagesHaveTheUpdaterTitleAndAnOkButton)
     UpdaterFolder folder;
     ASSERT_EQ(folder.Error(), u""_qs);
     RecordedAnswers answers;
-    CLStartup(folder.Program(), u"http://127.0.0.1:"_qs + QString::number(ClosedPort())).RunUpdate();
+    CLStartup(folder.Program(), u"http://127.0.0.1:"_qs + QString::number(ClosedPort()), testKey()).RunUpdate();
     ASSERT_EQ(answers.requests.size(), 1);
     EXPECT_EQ(answers.requests[0].title, u"VelmoroUpdate"_qs);
     EXPECT_EQ(answers.requests[0].text, u"実行ファイルが指定されていません。"_qs);
     EXPECT_EQ(answers.requests[0].choices, QStringList{u"OK"_qs});
+}
+
+// A build without a release key trusts no update: it asks the server nothing and starts the program.
+TEST(CLStartup, WithoutAReleaseKeyInstallsNothingAndStartsTheProgram)
+{
+    UpdaterFolder folder;
+    ASSERT_EQ(folder.Error(), u""_qs);
+    const QJsonObject scenario{
+        {u"name"_qs, u"keyless"_qs},
+        {u"update"_qs,
+         QJsonObject{
+             {u"releases"_qs,
+              QJsonArray{QJsonObject{
+                  {u"version"_qs, u"2.0"_qs},
+                  {u"program"_qs, u"Velmoro"_qs},
+                  {u"files"_qs, QJsonArray{QJsonObject{{u"name"_qs, u"Velmoro"_qs}, {u"content"_qs, u"new"_qs}}}}}}}}}};
+    SimulatorProcess simulator(folder.Root(), scenario);
+    ASSERT_EQ(simulator.Error(), u""_qs);
+    ASSERT_TRUE(folder.WriteSettings(simulator.Base(), u"1.0"_qs));
+    const QByteArray program = UpdaterFolder::LaunchScript(u"Velmoro-1.0"_qs);
+    ASSERT_TRUE(folder.WriteFile(u"Velmoro"_qs, program, true));
+
+    RecordedAnswers answers;
+    CLStartup(folder.Program(), simulator.Base(), ReleaseKey()).RunUpdate();
+
+    EXPECT_TRUE(answers.requests.isEmpty());
+    EXPECT_TRUE(simulator.RequestedPaths(u"/update_exe/"_qs).isEmpty());
+    EXPECT_EQ(folder.ReadFile(u"Velmoro"_qs), std::optional<QByteArray>(program));
+    EXPECT_EQ(folder.WaitForLaunch(), u"Velmoro-1.0"_qs);
+    EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()), u"1.0"_qs);
 }
 
 TEST(CLStartup, UpdateServerFromTheSettingsFile)

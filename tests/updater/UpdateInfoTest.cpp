@@ -27,10 +27,14 @@ TEST(UpdateInfo, ProgramAndFileLines)
                                               "1.1, http://u/x/u1 ,sha256="_qs
                                               + h.toUpper()
                                               + u"\n"
-                                                "1.1,http://u/u2\n"
+                                                "1.1,http://u/u2, length=12 ,path=lib/u2,later=x\n"
                                                 ">no version\n"
                                                 ",nothing\n"
-                                                "garbage line\n"_qs);
+                                                "garbage line\n"
+                                                "1.x>not a version\n"
+                                                "expires=2030-01-02T03:04:05Z\n"
+                                                "expires=2029-01-02T03:04:05Z\n"
+                                                "expires=2028-01-02T03:04:05\n"_qs);
     EXPECT_EQ(info.Newest(), u"1.1"_qs);
     EXPECT_EQ(info.ProgramFile(u"1.0"_qs), u"A.exe"_qs);
     EXPECT_EQ(info.ProgramFile(u"1.1"_qs), u"B.exe"_qs);
@@ -38,19 +42,51 @@ TEST(UpdateInfo, ProgramAndFileLines)
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0].url, u"http://u/x/u1"_qs);
     EXPECT_EQ(files[0].sha256, h);
+    EXPECT_EQ(files[0].length, -1);
+    EXPECT_EQ(files[0].path, u""_qs);
     EXPECT_EQ(files[1].url, u"http://u/u2"_qs);
     EXPECT_EQ(files[1].sha256, u""_qs);
+    EXPECT_EQ(files[1].length, 12);
+    EXPECT_EQ(files[1].path, u"lib/u2"_qs);
     EXPECT_TRUE(info.Files(u"1.0"_qs).isEmpty());
-    EXPECT_EQ(info.IgnoredLineCount(), 3); // ">no version", ",nothing", "garbage line"
+    // The earliest UTC expiry counts; one without a zone is no expiry.
+    EXPECT_EQ(info.Expires(), QDateTime(QDate(2029, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    // ">no version", ",nothing", "garbage line", "1.x>…", the expiry without a zone
+    EXPECT_EQ(info.IgnoredLineCount(), 5);
 }
 
-TEST(UpdateInfo, NewestByCodeUnits)
+TEST(UpdateInfo, NewestByNumbers)
 {
-    EXPECT_EQ(UpdateInfo::Parse(u"1.10>a\n1.9>b\n"_qs).Newest(), u"1.9"_qs);
+    EXPECT_EQ(UpdateInfo::Parse(u"1.10>a\n1.9>b\n"_qs).Newest(), u"1.10"_qs);
     EXPECT_EQ(UpdateInfo::Parse(u"2.0,http://x/f\n1.9>b\n"_qs).Newest(), u"2.0"_qs); // file lines count too
+    EXPECT_EQ(UpdateInfo::Parse(u"9.9z>a\n1.0>b\n"_qs).Newest(), u"1.0"_qs);
     EXPECT_EQ(UpdateInfo::Parse(u""_qs).Newest(), u""_qs);
-    EXPECT_TRUE(UpdateInfo::IsNewer(u"1.2"_qs, u"1.1"_qs));
-    EXPECT_FALSE(UpdateInfo::IsNewer(u"1.10"_qs, u"1.9"_qs));
+    struct Case
+    {
+        QString candidate;
+        QString than;
+        bool newer;
+    };
+    const Case cases[] = {
+        {u"1.2"_qs, u"1.1"_qs, true},
+        {u"1.10"_qs, u"1.9"_qs, true},
+        {u"1.9"_qs, u"1.10"_qs, false},
+        {u"2"_qs, u"1.99.99"_qs, true},
+        {u"1.1"_qs, u"1.1"_qs, false},
+        {u"1.1.0"_qs, u"1.1"_qs, false}, // a missing part is 0
+        {u"1.1"_qs, u"1.1.0"_qs, false},
+        {u"1.1.1"_qs, u"1.1"_qs, true},
+        {u"01.2"_qs, u"1.1"_qs, true},
+        {u"1.1"_qs, u""_qs, true},
+        {u"1.1"_qs, u"beta"_qs, true},
+        {u"beta"_qs, u"1.1"_qs, false},
+        {u"1..2"_qs, u"1.1"_qs, false},
+        {u"1.2-rc"_qs, u"1.1"_qs, false},
+        {u" 1.2"_qs, u"1.1"_qs, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpdateInfo::IsNewer(c.candidate, c.than), c.newer)
+            << c.candidate.toStdString() << " vs " << c.than.toStdString();
 }
 
 TEST(UpdateFiles, FileNamesThatStayInTheProgramFolder)
@@ -84,32 +120,40 @@ TEST(StagedInstall, AllFilesOrNone)
     {
         StagedInstall install(program);
         ASSERT_TRUE(install.IsReady()) << install.Error().toStdString();
-        EXPECT_TRUE(install.Stage(u"a.bin"_qs, "new a", sha("new a")));
-        EXPECT_FALSE(install.Stage(u"b.bin"_qs, "new b", sha("something else")));
-        EXPECT_FALSE(install.Commit()); // one bad file spoils the version
+        EXPECT_TRUE(install.Stage(u"a.bin"_qs, "new a", 5, sha("new a")));
+        EXPECT_FALSE(install.Stage(u"b.bin"_qs, "new b", 5, sha("something else")));
+        EXPECT_FALSE(install.Commit(u"1.1"_qs, program + u"/velmoro.ini"_qs)); // one bad file spoils the version
         EXPECT_TRUE(install.Error().contains(u"mismatch"_qs));
-        EXPECT_TRUE(install.FailedVerification());
+        EXPECT_EQ(install.LastRefusal(), StagedInstall::Refusal::Hash);
     }
     EXPECT_EQ(readAll(program + u"/a.bin"_qs), QByteArray("old a"));
     EXPECT_FALSE(QFile::exists(program + u"/b.bin"_qs));
 
     {
         StagedInstall install(program);
-        EXPECT_FALSE(install.Stage(u"a.bin"_qs, "new a", QString())); // no hash, no install
-        EXPECT_TRUE(install.FailedVerification());
+        EXPECT_FALSE(install.Stage(u"a.bin"_qs, "new a", 5, QString())); // no hash, no install
+        EXPECT_EQ(install.LastRefusal(), StagedInstall::Refusal::Hash);
     }
+    for (const qint64 length : {4, 6}) {
+        StagedInstall install(program);
+        EXPECT_FALSE(install.Stage(u"a.bin"_qs, "new a", length, sha("new a")));
+        EXPECT_EQ(install.LastRefusal(), StagedInstall::Refusal::Length);
+    }
+    EXPECT_EQ(readAll(program + u"/a.bin"_qs), QByteArray("old a"));
     {
         StagedInstall install(program);
-        ASSERT_TRUE(install.Stage(u"a.bin"_qs, "new a", sha("new a")));
-        ASSERT_TRUE(install.Stage(u"b.bin"_qs, "new b", sha("new b")));
-        ASSERT_TRUE(install.Commit()) << install.Error().toStdString();
-        EXPECT_FALSE(install.FailedVerification());
+        ASSERT_TRUE(install.Stage(u"a.bin"_qs, "new a", 5, sha("new a")));
+        ASSERT_TRUE(install.Stage(u"lib/b.bin"_qs, "new b", 5, sha("new b")));
+        ASSERT_TRUE(install.Commit(u"1.1"_qs, program + u"/velmoro.ini"_qs)) << install.Error().toStdString();
+        EXPECT_EQ(install.LastRefusal(), StagedInstall::Refusal::None);
     }
     EXPECT_EQ(readAll(program + u"/a.bin"_qs), QByteArray("new a"));
-    EXPECT_EQ(readAll(program + u"/b.bin"_qs), QByteArray("new b"));
-    EXPECT_TRUE(QFileInfo(program + u"/b.bin"_qs).isExecutable());
-    // No staging folders are left behind.
-    EXPECT_EQ(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{u"app"_qs});
+    EXPECT_EQ(readAll(program + u"/lib/b.bin"_qs), QByteArray("new b"));
+    EXPECT_TRUE(QFileInfo(program + u"/lib/b.bin"_qs).isExecutable());
+    EXPECT_EQ(readAll(program + u"/velmoro.ini"_qs).contains("version=1.1"), true);
+    // No work folder or lock is left behind.
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"app"_qs});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -24,7 +25,8 @@ UpdaterFolder::UpdaterFolder()
         m_error = QStringLiteral("cannot create the folders under ") + Root();
         return;
     }
-    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/VelmoroUpdate");
+    // The updater built with the simulator's test release key.
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/VelmoroUpdate-testkey");
     if (!QFile::copy(built, Program() + QStringLiteral("VelmoroUpdate")))
         m_error = QStringLiteral("cannot copy ") + built;
 }
@@ -48,6 +50,8 @@ bool UpdaterFolder::WriteSettings(const QString& updateHost, const std::optional
 bool UpdaterFolder::WriteFile(const QString& name, const QByteArray& bytes, bool executable)
 {
     QFile file(Program() + name);
+    if (!QDir().mkpath(QFileInfo(file).path()))
+        return false;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return false;
     file.close();
@@ -98,7 +102,7 @@ QString UpdaterFolder::WaitForLaunch() const
 
 QStringList UpdaterFolder::StagingLeftovers() const
 {
-    return QDir(Root()).entryList({QStringLiteral("app.update-*")}, QDir::AllEntries | QDir::Hidden);
+    return QDir(Root()).entryList({QStringLiteral("app.update*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 QByteArray UpdaterFolder::LaunchScript(const QString& tag)

@@ -12,8 +12,9 @@
 
 namespace velmoro::test {
 
-// A program folder holding a copy of the built updater, so that the updater's program folder is
-// this one, plus a private runtime folder so that concurrent tests do not meet as one updater.
+// A program folder holding a copy of the updater built with the test release key, so that the
+// updater's program folder is this one, plus a private runtime folder so that concurrent tests do not meet as one
+// updater.
 class UpdaterFolder
 {
 public:
@@ -35,6 +36,7 @@ public:
 
     // A settings file naming the update server and, when given, the installed version.
     bool WriteSettings(const QString& updateHost, const std::optional<QString>& version);
+    // name may lead through folders, which are made.
     bool WriteFile(const QString& name, const QByteArray& bytes, bool executable = false);
     // The content, or nothing when the file is missing.
     std::optional<QByteArray> ReadFile(const QString& name) const;
@@ -46,7 +48,7 @@ public:
 
     // Waits for the launched main program's marker line; "" when none came.
     QString WaitForLaunch() const;
-    // Staging folders left beside the program folder.
+    // The update work folder or lock left beside the program folder.
     QStringList StagingLeftovers() const;
 
     // A stand-in main program that appends tag to the marker file beside itself.

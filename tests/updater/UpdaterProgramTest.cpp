@@ -26,15 +26,24 @@ namespace {
 
 const QString FilesPrefix = u"/update_exe/velmoro/files/"_qs;
 const QString InfoPath = u"/update_exe/velmoro/info"_qs;
+const QString SignaturePath = u"/update_exe/velmoro/info.sig"_qs;
+const QStringList InfoAndSignature{InfoPath, SignaturePath};
 
 const QString NoProgramMessage = u"実行ファイルが指定されていません。"_qs;
 const QString NoFilesMessage = u"（サーバー側エラー）ダウンロードするファイルが指定されていません。"_qs;
 const QString UnexpectedMessage = u"バージョン更新中にエラーが発生いたしました。\r\n"
                                   "（既にアプリケーション起動中の場合は、一旦終了させてください。）"_qs;
+const QString UntrustedMessage = u"（更新エラー）更新情報の署名を確認できませんでした。更新せずに起動します。"_qs;
+const QString ExpiredMessage = u"（更新エラー）更新情報の有効期限が切れています。更新せずに起動します。"_qs;
 
 QString failedMessage(const QString& version)
 {
     return u"（更新エラー）Version"_qs + version + u"の更新に失敗いたしました。"_qs;
+}
+
+QString refusedMessage(const QString& detail)
+{
+    return failedMessage(u"1.1"_qs) + u"\r\n"_qs + detail;
 }
 
 QString sha256(const QByteArray& bytes)
@@ -52,9 +61,9 @@ QJsonObject fileAt(const QString& url, const QByteArray& content)
     return {{u"url"_qs, url}, {u"content"_qs, QString::fromUtf8(content)}, {u"sha256"_qs, u"auto"_qs}};
 }
 
-QJsonObject withStatus(QJsonObject file, int status)
+QJsonObject with(QJsonObject file, const QString& key, const QJsonValue& value)
 {
-    file.insert(u"status"_qs, status);
+    file.insert(key, value);
     return file;
 }
 
@@ -71,171 +80,266 @@ QJsonObject fault(const QString& kind, const QString& file, int ms = 0)
     return {{u"kind"_qs, kind}, {u"path"_qs, QString(FilesPrefix + file)}, {u"ms"_qs, ms}};
 }
 
-QJsonObject scenario(const QJsonArray& releases, const QJsonArray& faults = {})
+// The update section: the releases and how the info is signed.
+QJsonObject published(const QJsonArray& releases, const QJsonObject& signing = {})
 {
-    return {
-        {u"name"_qs, u"updater"_qs}, {u"update"_qs, QJsonObject{{u"releases"_qs, releases}}}, {u"faults"_qs, faults}};
+    QJsonObject update = signing;
+    update.insert(u"releases"_qs, releases);
+    return update;
 }
 
-// The folder every case starts from: version 1.0's files and its main program B.exe.
+QJsonObject scenario(const QJsonObject& update, const QJsonArray& faults = {})
+{
+    return {{u"name"_qs, u"updater"_qs}, {u"update"_qs, update}, {u"faults"_qs, faults}};
+}
+
+// The folder every case starts from: version 1.0 with its main program, two data files and a library.
 const QByteArray OldU1 = "old u1\n";
 const QByteArray OldU2 = "old u2\n";
+const QByteArray OldLib = "old library\n";
 const QByteArray NewU1 = "new u1\n";
 const QByteArray NewU2 = "new u2\n";
-const QString OldProgramTag = u"B-old"_qs;
+const QByteArray NewLib = "new library\n";
+const QString OldProgramTag = u"Velmoro-old"_qs;
+const QString NewProgramTag = u"Velmoro-new"_qs;
+const QString LibPath = u"lib/libvelmoro-test.so.1"_qs;
 
-QJsonArray publishedReleases(const QJsonObject& u2 = file(u"u2"_qs, NewU2))
+QJsonObject libFile(const QByteArray& content = NewLib)
 {
-    return {release(u"1.0"_qs, u"A.exe"_qs), release(u"1.1"_qs, u"B.exe"_qs, QJsonArray{file(u"u1"_qs, NewU1), u2})};
+    return with(file(u"libvelmoro-test.so.1"_qs, content), u"path"_qs, LibPath);
+}
+
+QJsonArray releases(const QJsonObject& u2 = file(u"u2"_qs, NewU2), const QString& newVersion = u"1.1"_qs)
+{
+    return {release(u"1.0"_qs, u"Velmoro"_qs),
+            release(newVersion,
+                    u"Velmoro"_qs,
+                    QJsonArray{file(u"Velmoro"_qs, UpdaterFolder::LaunchScript(NewProgramTag)),
+                               file(u"u1"_qs, NewU1),
+                               u2,
+                               libFile()})};
 }
 
 struct RunCase
 {
     const char* name;
     std::optional<QString> installed; // none: the settings file has no version
-    QJsonArray releases;
+    QJsonObject update;
     QJsonArray faults;
     QStringList downloads; // requests for files, in order, after the files prefix
     QString message; // "" when no message box may show
     std::optional<QString> versionAfter; // none: the settings file must be left as it was
     QString launched; // tag of the program that must run; "" when none may
-    QMap<QString, QByteArray> filesAfter;
+    bool linkedLib = false; // lib/ is a symbolic link to a folder outside
 };
-
-const QMap<QString, QByteArray> OldFiles{{u"u1"_qs, OldU1}, {u"u2"_qs, OldU2}};
-const QMap<QString, QByteArray> NewFiles{{u"u1"_qs, NewU1}, {u"u2"_qs, NewU2}};
-const QStringList BothFiles{u"1.1/u1"_qs, u"1.1/u2"_qs};
 
 std::ostream& operator<<(std::ostream& os, const RunCase& c)
 {
     return os << c.name;
 }
 
+const QStringList AllFiles{u"1.1/Velmoro"_qs, u"1.1/u1"_qs, u"1.1/u2"_qs, u"1.1/libvelmoro-test.so.1"_qs};
+const QStringList UpToU2{u"1.1/Velmoro"_qs, u"1.1/u1"_qs, u"1.1/u2"_qs};
+const QString U2Url = u"{base}/update_exe/velmoro/files/1.1/u2"_qs;
+
 const RunCase RunCases[] = {
-    {"UpdatesAnOlderVersion", u"1.0"_qs, publishedReleases(), {}, BothFiles, {}, u"1.1"_qs, OldProgramTag, NewFiles},
-    {"SameVersionOnlyLaunches", u"1.1"_qs, publishedReleases(), {}, {}, {}, std::nullopt, OldProgramTag, OldFiles},
-    {"NewerInstalledOnlyLaunches", u"1.2"_qs, publishedReleases(), {}, {}, {}, std::nullopt, OldProgramTag, OldFiles},
-    {"NoInstalledVersionUpdates",
-     std::nullopt,
-     publishedReleases(),
-     {},
-     BothFiles,
-     {},
-     u"1.1"_qs,
-     OldProgramTag,
-     NewFiles},
-    {"NewestByCodeUnitsInstallsAndStartsANewProgram",
-     u"1.0"_qs,
-     {release(u"1.10"_qs, u"B.exe"_qs, QJsonArray{file(u"u1"_qs, NewU1)}),
-      release(
-          u"1.9"_qs, u"Velmoro"_qs, QJsonArray{file(u"Velmoro"_qs, UpdaterFolder::LaunchScript(u"Velmoro-1.9"_qs))})},
-     {},
-     {u"1.9/Velmoro"_qs},
-     {},
+    {"GoodSignatureInstallsAndStarts", u"1.0"_qs, published(releases()), {}, AllFiles, {}, u"1.1"_qs, NewProgramTag},
+    {"NoInstalledVersionUpdates", std::nullopt, published(releases()), {}, AllFiles, {}, u"1.1"_qs, NewProgramTag},
+    {"NewestByNumbers",
      u"1.9"_qs,
-     u"Velmoro-1.9"_qs,
-     OldFiles},
+     published(releases(file(u"u2"_qs, NewU2), u"1.10"_qs)),
+     {},
+     {u"1.10/Velmoro"_qs, u"1.10/u1"_qs, u"1.10/u2"_qs, u"1.10/libvelmoro-test.so.1"_qs},
+     {},
+     u"1.10"_qs,
+     NewProgramTag},
+    {"SameVersionOnlyLaunches", u"1.1"_qs, published(releases()), {}, {}, {}, std::nullopt, OldProgramTag},
+    // Refused: nothing changes, the user is told why, and the program as it was starts.
+    {"OlderRelease",
+     u"1.2"_qs,
+     published(releases()),
+     {},
+     {},
+     u"（更新エラー）更新情報のVersion1.1はインストール済みのVersion1.2より古いため、更新せずに起動します。"_qs,
+     std::nullopt,
+     OldProgramTag},
+    {"TextChangedByOneByte",
+     u"1.0"_qs,
+     published(releases(), {{u"tamper"_qs, true}}),
+     {},
+     {},
+     UntrustedMessage,
+     std::nullopt,
+     OldProgramTag},
+    {"SignedByAnotherKey",
+     u"1.0"_qs,
+     published(releases(), {{u"signature"_qs, u"other"_qs}}),
+     {},
+     {},
+     UntrustedMessage,
+     std::nullopt,
+     OldProgramTag},
+    {"MissingSignature",
+     u"1.0"_qs,
+     published(releases(), {{u"signature"_qs, u"none"_qs}}),
+     {},
+     {},
+     UntrustedMessage,
+     std::nullopt,
+     OldProgramTag},
+    {"Expired",
+     u"1.0"_qs,
+     published(releases(), {{u"expiresIn"_qs, -60}}),
+     {},
+     {},
+     ExpiredMessage,
+     std::nullopt,
+     OldProgramTag},
+    {"FileLongerThanSigned",
+     u"1.0"_qs,
+     published(releases(with(file(u"u2"_qs, NewU2), u"length"_qs, qint64(NewU2.size() - 1)))),
+     {},
+     UpToU2,
+     refusedMessage(u"u2: 署名された長さと異なります。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    {"FileShorterThanSigned",
+     u"1.0"_qs,
+     published(releases(with(file(u"u2"_qs, NewU2), u"length"_qs, qint64(NewU2.size() + 1)))),
+     {},
+     UpToU2,
+     refusedMessage(u"u2: 署名された長さと異なります。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    {"WrongHash",
+     u"1.0"_qs,
+     published(releases(file(u"u2"_qs, NewU2, QString(64, u'0')))),
+     {},
+     UpToU2,
+     refusedMessage(u"u2: 署名されたSHA-256と異なります。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    // Refused before anything is fetched.
+    {"MissingHash",
+     u"1.0"_qs,
+     published(releases(file(u"u2"_qs, NewU2, u"none"_qs))),
+     {},
+     {},
+     refusedMessage(u"u2: 署名された長さとSHA-256がありません。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    {"PathEscapingTheFolder",
+     u"1.0"_qs,
+     published(releases(with(file(u"u2"_qs, NewU2), u"path"_qs, u"lib/../../escaped"_qs))),
+     {},
+     {},
+     refusedMessage(u"lib/../../escaped: プログラムフォルダー内のファイル名ではありません。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    {"AbsolutePath",
+     u"1.0"_qs,
+     published(releases(with(file(u"u2"_qs, NewU2), u"path"_qs, u"/tmp/escaped"_qs))),
+     {},
+     {},
+     refusedMessage(u"/tmp/escaped: プログラムフォルダー内のファイル名ではありません。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    {"FileNameWithBackslash",
+     u"1.0"_qs,
+     published(releases(fileAt(u"{base}/update_exe/velmoro/files/1.1/..\\x"_qs, NewU2))),
+     {},
+     {},
+     refusedMessage(u"..\\x: プログラムフォルダー内のファイル名ではありません。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    {"SettingsFileIsNoReleaseFile",
+     u"1.0"_qs,
+     published(releases(with(file(u"u2"_qs, NewU2), u"path"_qs, u"velmoro.ini"_qs))),
+     {},
+     {},
+     refusedMessage(u"velmoro.ini: プログラムフォルダー内のファイル名ではありません。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    {"SymbolicLinkInTheWay",
+     u"1.0"_qs,
+     published(releases()),
+     {},
+     {},
+     refusedMessage(LibPath + u": シンボリックリンクを経由するため書き込みません。"_qs),
+     std::nullopt,
+     OldProgramTag,
+     true},
+    // The simulator speaks no TLS: its http host stands for the https one, and a redirect leaves it for
+    // a plain http address elsewhere. That address is never asked.
+    {"RedirectToPlainHttp",
+     u"1.0"_qs,
+     published(releases(
+         with(file(u"u2"_qs, NewU2), u"redirect"_qs, u"http://localhost:{port}/update_exe/velmoro/files/1.1/u2"_qs))),
+     {},
+     UpToU2,
+     refusedMessage(
+         u"http://localhost:{port}/update_exe/velmoro/files/1.1/u2: 暗号化されていない接続のため取得しません。"_qs),
+     std::nullopt,
+     OldProgramTag},
+    // Failures as before: the user is told and nothing is started.
     {"NoFileLineForTheNewest",
      u"1.0"_qs,
-     {release(u"1.0"_qs, u"A.exe"_qs), release(u"1.1"_qs, u"B.exe"_qs)},
+     published({release(u"1.0"_qs, u"Velmoro"_qs), release(u"1.1"_qs, u"Velmoro"_qs)}),
      {},
      {},
      NoFilesMessage,
      std::nullopt,
-     {},
-     OldFiles},
+     {}},
     {"NoProgramLineForTheNewest",
      u"1.0"_qs,
-     {release(u"1.0"_qs, u"B.exe"_qs), release(u"1.1"_qs, {}, QJsonArray{file(u"u1"_qs, NewU1)})},
+     published({release(u"1.0"_qs, u"Velmoro"_qs), release(u"1.1"_qs, {}, QJsonArray{file(u"u1"_qs, NewU1)})}),
      {},
      {},
      NoProgramMessage,
      std::nullopt,
-     {},
-     OldFiles},
+     {}},
     {"SecondDownloadBreaksOff",
      u"1.0"_qs,
-     publishedReleases(),
+     published(releases()),
      {fault(u"close"_qs, u"1.1/u2"_qs)},
-     BothFiles,
+     UpToU2,
      failedMessage(u"1.1"_qs),
      std::nullopt,
-     {},
-     OldFiles},
-    {"HashMismatch",
-     u"1.0"_qs,
-     publishedReleases(file(u"u2"_qs, NewU2, QString(64, u'0'))),
-     {},
-     BothFiles,
-     failedMessage(u"1.1"_qs),
-     std::nullopt,
-     {},
-     OldFiles},
-    // Refused before anything is fetched.
-    {"MissingHash",
-     u"1.0"_qs,
-     publishedReleases(file(u"u2"_qs, NewU2, u"none"_qs)),
-     {},
-     {},
-     failedMessage(u"1.1"_qs),
-     std::nullopt,
-     {},
-     OldFiles},
-    // The error body even carries the hash the info names: only the status tells it is no file.
+     {}},
+    // The error body even has the signed hash and length: only the status tells it is no file.
     {"NotFoundDownload",
      u"1.0"_qs,
-     publishedReleases(withStatus(file(u"u2"_qs, NewU2, sha256("staged failure\n")), 404)),
+     published(
+         releases(with(with(file(u"u2"_qs, NewU2, sha256("staged failure\n")), u"status"_qs, 404), u"length"_qs, 15))),
      {},
-     BothFiles,
+     UpToU2,
      failedMessage(u"1.1"_qs),
      std::nullopt,
-     {},
-     OldFiles},
+     {}},
     {"ProgramFileOutsideTheFolderIsNotStarted",
      u"1.1"_qs,
-     {release(u"1.1"_qs, u"../x"_qs, QJsonArray{file(u"u1"_qs, NewU1)})},
+     published({release(u"1.1"_qs, u"../x"_qs, QJsonArray{file(u"u1"_qs, NewU1)})}),
      {},
      {},
      NoProgramMessage,
      std::nullopt,
-     {},
-     OldFiles},
+     {}},
     {"ProgramFileOutsideTheFolderIsNotInstalled",
      u"1.0"_qs,
-     {release(u"1.1"_qs, u"../x"_qs, QJsonArray{file(u"u1"_qs, NewU1)})},
+     published({release(u"1.1"_qs, u"../x"_qs, QJsonArray{file(u"u1"_qs, NewU1)})}),
      {},
      {},
      NoProgramMessage,
      std::nullopt,
-     {},
-     OldFiles},
-    {"FileNameWithBackslash",
-     u"1.0"_qs,
-     publishedReleases(fileAt(u"{base}/update_exe/velmoro/files/1.1/..\\x"_qs, NewU2)),
-     {},
-     {},
-     failedMessage(u"1.1"_qs),
-     std::nullopt,
-     {},
-     OldFiles},
-    {"FileNameDotDot",
-     u"1.0"_qs,
-     publishedReleases(fileAt(u"{base}/update_exe/velmoro/files/.."_qs, NewU2)),
-     {},
-     {},
-     failedMessage(u"1.1"_qs),
-     std::nullopt,
-     {},
-     OldFiles},
+     {}},
     {"ProgramThatCannotStart",
      u"1.1"_qs,
-     {release(u"1.1"_qs, u"Missing.exe"_qs, QJsonArray{file(u"u1"_qs, NewU1)})},
+     published({release(u"1.1"_qs, u"Missing.exe"_qs, QJsonArray{file(u"u1"_qs, NewU1)})}),
      {},
      {},
      UnexpectedMessage,
      std::nullopt,
-     {},
-     OldFiles},
+     {}},
 };
 
 std::optional<ino_t> inodeOf(const QString& path)
@@ -257,12 +361,21 @@ TEST_P(UpdaterRun, AgainstThePublishedInfo)
     const RunCase& c = GetParam();
     UpdaterFolder folder;
     ASSERT_EQ(folder.Error(), u""_qs);
-    SimulatorProcess simulator(folder.Root(), scenario(c.releases, c.faults));
+    SimulatorProcess simulator(folder.Root(), scenario(c.update, c.faults));
     ASSERT_EQ(simulator.Error(), u""_qs);
     ASSERT_TRUE(folder.WriteSettings(simulator.Base(), c.installed));
-    ASSERT_TRUE(folder.WriteFile(u"B.exe"_qs, UpdaterFolder::LaunchScript(OldProgramTag), true));
-    ASSERT_TRUE(folder.WriteFile(u"u1"_qs, OldU1));
-    ASSERT_TRUE(folder.WriteFile(u"u2"_qs, OldU2));
+    const QMap<QString, QByteArray> oldFiles{{u"Velmoro"_qs, UpdaterFolder::LaunchScript(OldProgramTag)},
+                                             {u"u1"_qs, OldU1},
+                                             {u"u2"_qs, OldU2},
+                                             {LibPath, OldLib}};
+    for (auto it = oldFiles.cbegin(); it != oldFiles.cend(); ++it)
+        ASSERT_TRUE(folder.WriteFile(it.key(), it.value(), it.key() == u"Velmoro"));
+    const QString outside = folder.Root() + u"/outside"_qs;
+    if (c.linkedLib) {
+        ASSERT_TRUE(QDir().mkpath(outside));
+        ASSERT_TRUE(QDir(folder.Program() + u"lib"_qs).removeRecursively());
+        ASSERT_TRUE(QFile::link(outside, folder.Program() + u"lib"_qs));
+    }
     const QByteArray settingsBefore = *folder.ReadFile(u"velmoro.ini"_qs);
     const auto settingsInode = inodeOf(folder.SettingsPath());
 
@@ -270,16 +383,18 @@ TEST_P(UpdaterRun, AgainstThePublishedInfo)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
 
-    EXPECT_EQ(simulator.RequestedPaths(InfoPath), QStringList{InfoPath});
+    EXPECT_EQ(simulator.RequestedPaths(InfoPath), InfoAndSignature);
     QStringList downloads;
     for (const QString& path : simulator.RequestedPaths(FilesPrefix))
         downloads.append(path.mid(FilesPrefix.size()));
     EXPECT_EQ(downloads, c.downloads);
 
-    if (c.message.isEmpty())
+    QString message = c.message;
+    message.replace(u"{port}"_qs, QString::number(simulator.Port()));
+    if (message.isEmpty())
         EXPECT_FALSE(run.errors.contains(u"[VelmoroUpdate]"_qs)) << run.errors.toStdString();
     else
-        EXPECT_TRUE(run.errors.contains(MessageLine(c.message))) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(MessageLine(message))) << run.errors.toStdString();
 
     if (c.versionAfter) {
         EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()),
@@ -289,8 +404,23 @@ TEST_P(UpdaterRun, AgainstThePublishedInfo)
         EXPECT_EQ(inodeOf(folder.SettingsPath()), settingsInode) << "the settings file was rewritten";
     }
 
-    for (auto it = c.filesAfter.cbegin(); it != c.filesAfter.cend(); ++it)
+    // Installed means every file of the release; anything else means every file as it was.
+    const bool installed = c.versionAfter.has_value();
+    const QMap<QString, QByteArray> expected = installed
+        ? QMap<QString, QByteArray>{{u"Velmoro"_qs, UpdaterFolder::LaunchScript(NewProgramTag)},
+                                    {u"u1"_qs, NewU1},
+                                    {u"u2"_qs, NewU2},
+                                    {LibPath, NewLib}}
+        : oldFiles;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (c.linkedLib && it.key() == LibPath)
+            continue;
         EXPECT_EQ(folder.ReadFile(it.key()), std::optional<QByteArray>(it.value())) << it.key().toStdString();
+    }
+    if (c.linkedLib)
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(folder.ReadFile(u"escaped"_qs));
+    EXPECT_FALSE(QFile::exists(folder.Root() + u"/escaped"_qs));
     EXPECT_EQ(folder.StagingLeftovers(), QStringList());
 
     if (c.launched.isEmpty()) {
@@ -329,8 +459,7 @@ TEST(UpdaterProgram, MalformedInfoTextIsLoggedAndShowsNoProgramFile)
     UpdaterFolder folder;
     ASSERT_EQ(folder.Error(), u""_qs);
     const QJsonArray junk{u">B.exe"_qs, u",http://127.0.0.1/x"_qs, u"garbage"_qs, u"\u0001\u0002"_qs, u"1.1"_qs};
-    QJsonObject json = scenario({});
-    json.insert(u"update"_qs, QJsonObject{{u"releases"_qs, QJsonArray()}, {u"extraLines"_qs, junk}});
+    const QJsonObject json = scenario(QJsonObject{{u"releases"_qs, QJsonArray()}, {u"extraLines"_qs, junk}});
     SimulatorProcess simulator(folder.Root(), json);
     ASSERT_EQ(simulator.Error(), u""_qs);
     ASSERT_TRUE(folder.WriteSettings(simulator.Base(), u"1.0"_qs));
@@ -350,8 +479,8 @@ TEST(UpdaterProgram, SecondStartDefersToTheRunningOne)
     UpdaterFolder folder;
     ASSERT_EQ(folder.Error(), u""_qs);
     // The first updater waits on its download for far longer than the test needs.
-    const QJsonArray hold{fault(u"delay"_qs, u"1.1/u1"_qs, 600000)};
-    SimulatorProcess simulator(folder.Root(), scenario(publishedReleases(), hold));
+    const QJsonArray hold{fault(u"delay"_qs, u"1.1/Velmoro"_qs, 600000)};
+    SimulatorProcess simulator(folder.Root(), scenario(published(releases()), hold));
     ASSERT_EQ(simulator.Error(), u""_qs);
     ASSERT_TRUE(folder.WriteSettings(simulator.Base(), u"1.0"_qs));
 
@@ -362,13 +491,13 @@ TEST(UpdaterProgram, SecondStartDefersToTheRunningOne)
             break;
     }
     ASSERT_EQ(first->state(), QProcess::Running) << first->readAllStandardError().toStdString();
-    ASSERT_EQ(simulator.RequestedPaths(FilesPrefix), QStringList{FilesPrefix + u"1.1/u1"_qs});
+    ASSERT_EQ(simulator.RequestedPaths(FilesPrefix), QStringList{FilesPrefix + u"1.1/Velmoro"_qs});
 
     const UpdaterFolder::Run second = folder.RunUpdater();
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.errors, u""_qs);
-    EXPECT_EQ(simulator.RequestedPaths(InfoPath), QStringList{InfoPath}) << "the second start checked for updates";
+    EXPECT_EQ(simulator.RequestedPaths(InfoPath), InfoAndSignature) << "the second start checked for updates";
 
     QString firstErrors;
     for (int waited = 0; !firstErrors.contains(u"another start"_qs) && waited < 60000; waited += 50) {
@@ -401,7 +530,7 @@ TEST(UpdaterProgram, PackageManagedInstallOnlyStartsTheProgram)
     program.close();
     ASSERT_TRUE(program.setPermissions(program.permissions() | QFile::ExeOwner));
 
-    SimulatorProcess simulator(root.path(), scenario(publishedReleases()));
+    SimulatorProcess simulator(root.path(), scenario(published(releases())));
     ASSERT_EQ(simulator.Error(), u""_qs);
     ASSERT_TRUE(IniFileControl::SetIniValue(u"Hosts"_qs, u"Update"_qs, simulator.Base(), bin + u"velmoro.ini"_qs));
     ASSERT_TRUE(

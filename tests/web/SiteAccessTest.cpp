@@ -219,6 +219,48 @@ TEST_F(Site, DownloadStaysADownloadAcrossRedirects)
     EXPECT_EQ(site.GetPageSource().toLatin1(), payload);
 }
 
+TEST_F(Site, RefusedRedirectIsNeverRequested)
+{
+    RawHttpServer server([](const ReceivedRequest& request, const Responder& r) {
+        r.reply(request.target() == "/start" ? redirect({"Location: /elsewhere"}) : ok("should not come"));
+    });
+    QStringList asked;
+    site.SetRedirectCheck([&asked](const QString& url) {
+        asked.append(url);
+        return false;
+    });
+    site.GetAccess(server.url(u"/start"_qs), {}, {}, {}, {}, true);
+    EXPECT_EQ(site.ResultNo(), 0);
+    EXPECT_TRUE(site.ErrorFlag());
+    EXPECT_EQ(asked, QStringList{server.url(u"/elsewhere"_qs)});
+    EXPECT_EQ(log.errors, QStringList{u"Redirect refused: "_qs + server.url(u"/elsewhere"_qs)});
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().at(0).target(), QByteArray("/start"));
+}
+
+// A body is taken up to the limit and not a byte further; a longer one fails as such.
+TEST_F(Site, BodyLimitCutsTheDownload)
+{
+    const QByteArray payload(5000, 'x');
+    RawHttpServer server([&](const ReceivedRequest&, const Responder& r) {
+        r.reply(RawHttpServer::response("HTTP/1.0 200 OK", {}, payload));
+    });
+    const struct
+    {
+        qsizetype limit;
+        int resultNo;
+        qsizetype kept;
+    } cases[] = {{-1, 200, 5000}, {5000, 200, 5000}, {4999, 0, 4999}, {1500, 0, 1500}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        SiteAccess fresh;
+        fresh.SetBodyLimit(c.limit);
+        fresh.GetAccess(server.url(u"/file"_qs), {}, {}, {}, {}, true);
+        EXPECT_EQ(fresh.ResultNo(), c.resultNo) << c.limit;
+        EXPECT_EQ(fresh.BodyLimitReached(), c.resultNo == 0) << c.limit;
+        EXPECT_EQ(fresh.GetPageOriginalSource(), payload.left(c.kept)) << c.limit;
+    }
+}
+
 TEST_F(Site, MethodsAndTheirLabels)
 {
     RawHttpServer server([](const ReceivedRequest&, const Responder& r) { r.reply(ok("ok")); });

@@ -284,7 +284,8 @@ HttpResponse ControlApi::setUpdate(const QJsonObject& body)
     if (!update)
         return ResponseFactory::jsonError(update.error);
     m_state.maker.setUpdate(*update.value);
-    return ResponseFactory::text(m_state.maker.updateInfo(u"http://"_s + m_state.hosts.names().update));
+    return ResponseFactory::bytes(m_state.maker.updateInfo(u"http://"_s + m_state.hosts.names().update),
+                                  "text/plain; charset=utf-8");
 }
 
 HttpResponse ControlApi::setServerList(const QJsonObject& body)

@@ -1,5 +1,8 @@
 #include "tools/sitesim/MakerFiles.h"
 
+#include "common/Clock.h"
+#include "tools/release/ReleaseSigning.h"
+
 #include <QCryptographicHash>
 #include <QStringList>
 
@@ -7,10 +10,28 @@ namespace velmoro::sitesim {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Test keys only: their secret halves are published with the sources.
+QByteArray secretKey(const QString& name)
+{
+    const QByteArray text
+        = name == u"other" ? QByteArray(VELMORO_SITESIM_OTHER_KEY) : QByteArray(VELMORO_SITESIM_TEST_KEY);
+    return release::ReleaseSigning::SecretKeyFromFileText(text).value_or(QByteArray());
+}
+
+} // namespace
+
 MakerFiles::MakerFiles(QString serverList, UpdateSpec update)
     : m_serverList(std::move(serverList))
-    , m_update(std::move(update))
 {
+    setUpdate(update);
+}
+
+void MakerFiles::setUpdate(const UpdateSpec& update)
+{
+    m_update = update;
+    m_expires = Clock::now().toUTC().addSecs(update.expiresIn);
 }
 
 QString MakerFiles::defaultServerList()
@@ -31,7 +52,7 @@ QString MakerFiles::filePath(const QString& version, const QString& name)
     return u"/update_exe/velmoro/files/%1/%2"_s.arg(version, name);
 }
 
-QString MakerFiles::updateInfo(const QString& base) const
+QByteArray MakerFiles::updateInfo(const QString& base) const
 {
     QStringList lines;
     for (const ReleaseSpec& release : m_update.releases) {
@@ -46,11 +67,30 @@ QString MakerFiles::updateInfo(const QString& base) const
                     + QString::fromLatin1(QCryptographicHash::hash(file.content, QCryptographicHash::Sha256).toHex());
             else if (file.sha256 != u"none")
                 line += u",sha256="_s + file.sha256;
+            line += u",length="_s + QString::number(file.length.value_or(file.content.size()));
+            if (!file.path.isEmpty())
+                line += u",path="_s + file.path;
             lines.append(line);
         }
     }
     lines.append(m_update.extraLines);
-    return lines.join(u"\r\n"_s) + u"\r\n"_s;
+    lines.append(u"expires="_s + m_expires.toString(Qt::ISODate));
+    return (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8();
+}
+
+QByteArray MakerFiles::servedInfo(const QString& base) const
+{
+    QByteArray text = updateInfo(base);
+    if (m_update.tamper && !text.isEmpty())
+        text[text.size() / 2] = static_cast<char>(text.at(text.size() / 2) ^ 0x01);
+    return text;
+}
+
+QByteArray MakerFiles::signature(const QString& base) const
+{
+    if (m_update.signature == u"none")
+        return {};
+    return release::ReleaseSigning::Sign(secretKey(m_update.signature), updateInfo(base));
 }
 
 std::optional<UpdateFileSpec> MakerFiles::file(const QString& version, const QString& name) const

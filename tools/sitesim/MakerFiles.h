@@ -2,6 +2,8 @@
 
 #include "tools/sitesim/Scenario.h"
 
+#include <QDateTime>
+
 #include <optional>
 
 namespace velmoro::sitesim {
@@ -15,13 +17,17 @@ public:
 
     // One line of 26 "key:designator" entries separated by single spaces.
     QString serverList() const;
-    // Program lines "version>program" and file lines "version,url,sha256=hex"; base is
-    // "http://" + the host the client asked, so the download links lead back the same way.
-    QString updateInfo(const QString& base) const;
+    // Program lines "version>program", file lines "version,url,sha256=hex,length=n[,path=p]" and the
+    // expiry line, as UTF-8; base is "http://" + the host the client asked, so the download links lead
+    // back the same way. This is the signed text; servedInfo may differ from it by one byte.
+    QByteArray updateInfo(const QString& base) const;
+    QByteArray servedInfo(const QString& base) const;
+    // The detached signature file of updateInfo(base) with the scenario's key; empty for "none".
+    QByteArray signature(const QString& base) const;
     std::optional<UpdateFileSpec> file(const QString& version, const QString& name) const;
 
     void setServerList(const QString& text) { m_serverList = text; }
-    void setUpdate(const UpdateSpec& update) { m_update = update; }
+    void setUpdate(const UpdateSpec& update);
     const UpdateSpec& update() const { return m_update; }
 
     static QString defaultServerList();
@@ -30,6 +36,7 @@ public:
 private:
     QString m_serverList;
     UpdateSpec m_update;
+    QDateTime m_expires; // UTC
 };
 
 } // namespace velmoro::sitesim

@@ -66,6 +66,12 @@ struct UpdateFileSpec
     // Overrides the download URL; "{base}" stands for scheme and host of the update server.
     QString url;
     int status = 200;
+    // The length the info states; none: the content's own.
+    std::optional<qint64> length;
+    // The "path=" piece: where the file goes in the program folder; "" leaves it to the URL.
+    QString path;
+    // Answers the download with a redirect to this URL ("{base}" as in url).
+    QString redirect;
 };
 
 struct ReleaseSpec
@@ -79,6 +85,13 @@ struct UpdateSpec
 {
     QList<ReleaseSpec> releases;
     QStringList extraLines;
+    // Which key signs the info: "test" (the key tests build the updater with), "other" (a key nobody
+    // trusts) or "none" (no signature file).
+    QString signature = QStringLiteral("test");
+    // One byte of the served info differs from the signed one.
+    bool tamper = false;
+    // Seconds from the scenario's start to the info's expiry; negative: already expired.
+    qint64 expiresIn = 30 * 86400;
 };
 
 // What "--client-settings" puts into a Velmoro settings file besides the hosts: a signed-in account

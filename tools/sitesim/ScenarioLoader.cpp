@@ -319,10 +319,18 @@ Parsed<RivalSpec> ScenarioLoader::rival(const QJsonObject& json)
 
 Parsed<UpdateSpec> ScenarioLoader::update(const QJsonObject& json)
 {
-    if (QString error = unknownKey(json, {u"releases"_s, u"extraLines"_s}, u"update"_s); !error.isEmpty())
+    if (QString error
+        = unknownKey(json, {u"releases"_s, u"extraLines"_s, u"signature"_s, u"tamper"_s, u"expiresIn"_s}, u"update"_s);
+        !error.isEmpty())
         return Parsed<UpdateSpec>::fail(error);
     UpdateSpec update;
     update.extraLines = stringList(json.value(u"extraLines"));
+    update.signature = json.value(u"signature").toString(u"test"_s);
+    if (update.signature != u"test" && update.signature != u"other" && update.signature != u"none")
+        return Parsed<UpdateSpec>::fail(u"signature must be \"test\", \"other\" or \"none\""_s);
+    update.tamper = json.value(u"tamper").toBool(false);
+    if (json.contains(u"expiresIn"))
+        update.expiresIn = json.value(u"expiresIn").toInteger();
     for (const QJsonValue& item : json.value(u"releases").toArray()) {
         const QJsonObject object = item.toObject();
         if (QString error = unknownKey(object, {u"version"_s, u"program"_s, u"files"_s}, u"release"_s);
@@ -333,10 +341,17 @@ Parsed<UpdateSpec> ScenarioLoader::update(const QJsonObject& json)
             return Parsed<UpdateSpec>::fail(u"a release needs a version"_s);
         for (const QJsonValue& fileItem : object.value(u"files").toArray()) {
             const QJsonObject fileJson = fileItem.toObject();
-            if (QString error
-                = unknownKey(fileJson,
-                             {u"name"_s, u"content"_s, u"contentBase64"_s, u"sha256"_s, u"url"_s, u"status"_s},
-                             u"file"_s);
+            if (QString error = unknownKey(fileJson,
+                                           {u"name"_s,
+                                            u"content"_s,
+                                            u"contentBase64"_s,
+                                            u"sha256"_s,
+                                            u"url"_s,
+                                            u"status"_s,
+                                            u"length"_s,
+                                            u"path"_s,
+                                            u"redirect"_s},
+                                           u"file"_s);
                 !error.isEmpty())
                 return Parsed<UpdateSpec>::fail(error);
             UpdateFileSpec file;
@@ -347,6 +362,10 @@ Parsed<UpdateSpec> ScenarioLoader::update(const QJsonObject& json)
             file.sha256 = fileJson.value(u"sha256").toString(u"auto"_s);
             file.url = fileJson.value(u"url").toString();
             file.status = fileJson.value(u"status").toInt(200);
+            if (fileJson.contains(u"length"))
+                file.length = fileJson.value(u"length").toInteger();
+            file.path = fileJson.value(u"path").toString();
+            file.redirect = fileJson.value(u"redirect").toString();
             if (file.name.isEmpty() && file.url.isEmpty())
                 return Parsed<UpdateSpec>::fail(u"a file of release %1 needs a name or a url"_s.arg(release.version));
             release.files.append(file);

@@ -8,6 +8,8 @@
 #include "tools/sitesim/ResponseFactory.h"
 #include "tools/sitesim/WatchListPage.h"
 
+#include <QUrl>
+
 #include <array>
 
 namespace velmoro::sitesim {
@@ -35,7 +37,7 @@ SiteRouter::SiteRouter(SiteState& state)
 
 const SiteRouter::Route* SiteRouter::findRoute(const QByteArray& path, HostRole role, bool* otherHost)
 {
-    static const std::array<Route, 15> routes{{
+    static const std::array<Route, 16> routes{{
         {HostRole::Login, "/config/login", false, false, &SiteRouter::login},
         {HostRole::Login, "/config/login_verify", false, true, &SiteRouter::reconfirm},
         {HostRole::Auction, "/", false, false, &SiteRouter::top},
@@ -50,6 +52,7 @@ const SiteRouter::Route* SiteRouter::findRoute(const QByteArray& path, HostRole 
         {HostRole::Page, "/jp/config/bid_confirm", false, true, &SiteRouter::confirm},
         {HostRole::Maker, "/auc_setting/yservers.txt", false, false, &SiteRouter::serverList},
         {HostRole::Update, "/update_exe/velmoro/info", false, false, &SiteRouter::updateInfo},
+        {HostRole::Update, "/update_exe/velmoro/info.sig", false, false, &SiteRouter::updateSignature},
         {HostRole::Update, FilesPath, true, false, &SiteRouter::updateFile},
     }};
     *otherHost = false;
@@ -213,7 +216,15 @@ SiteAnswer SiteRouter::serverList(SiteContext&)
 
 SiteAnswer SiteRouter::updateInfo(SiteContext& context)
 {
-    return {ResponseFactory::text(m_state.maker.updateInfo(context.base)), {}};
+    return {ResponseFactory::bytes(m_state.maker.servedInfo(context.base), "text/plain; charset=utf-8"), {}};
+}
+
+SiteAnswer SiteRouter::updateSignature(SiteContext& context)
+{
+    const QByteArray signature = m_state.maker.signature(context.base);
+    if (signature.isEmpty())
+        return {ResponseFactory::text(u"no signature\n"_s, 404), u"no signature"_s};
+    return {ResponseFactory::bytes(signature, "text/plain"), {}};
 }
 
 SiteAnswer SiteRouter::updateFile(SiteContext& context)
@@ -222,6 +233,13 @@ SiteAnswer SiteRouter::updateFile(SiteContext& context)
     const auto file = parts.size() == 2 ? m_state.maker.file(parts[0], parts[1]) : std::nullopt;
     if (!file)
         return {ResponseFactory::text(u"no such file\n"_s, 404), u"no such file"_s};
+    if (!file->redirect.isEmpty()) {
+        QString location = file->redirect;
+        location.replace(u"{base}"_s, context.base);
+        if (const int port = QUrl(context.base).port(); port > 0)
+            location.replace(u"{port}"_s, QString::number(port));
+        return {ResponseFactory::redirect(location), u"redirect"_s};
+    }
     if (file->status != 200)
         return {ResponseFactory::text(u"staged failure\n"_s, file->status), u"staged status %1"_s.arg(file->status)};
     return {ResponseFactory::bytes(file->content, "application/octet-stream"), u"download %1"_s.arg(file->name)};

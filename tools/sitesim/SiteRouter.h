@@ -39,6 +39,7 @@ private:
     SiteAnswer confirm(SiteContext& context);
     SiteAnswer serverList(SiteContext& context);
     SiteAnswer updateInfo(SiteContext& context);
+    SiteAnswer updateSignature(SiteContext& context);
     SiteAnswer updateFile(SiteContext& context);
 
     QString auctionIdOf(const HttpRequest& request, const FormFields& fields) const;

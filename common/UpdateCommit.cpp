@@ -1,0 +1,295 @@
+#include "UpdateCommit.h"
+
+#include "common/AtomicFile.h"
+#include "common/IniFileControl.h"
+#include "common/ProgramFolderPath.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmoro {
+
+namespace {
+
+void tell(QString* detail, const QString& text)
+{
+    if (detail)
+        *detail = text;
+}
+
+bool fail(QString* error, const QString& why)
+{
+    tell(error, why);
+    return false;
+}
+
+// lstat: a symbolic link counts as itself, never as what it points to.
+bool present(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isLink(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// rename(2) replaces an existing target in one step, which QFile::rename does not.
+bool moveOver(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void syncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString sha256Of(const QString& path)
+{
+    if (isLink(path))
+        return {};
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString parentOf(const QString& path)
+{
+    return QFileInfo(path).path();
+}
+
+} // namespace
+
+UpdateCommit::UpdateCommit(const QString& programFolder)
+    : m_folder(QDir(programFolder).absolutePath())
+    , m_work(WorkFolder(programFolder))
+{
+}
+
+UpdateCommit::~UpdateCommit()
+{
+    // Files staged for a commit that never came are of no use to anyone.
+    if (m_lock && m_lock->isLocked() && !QFileInfo::exists(journalPath()))
+        QDir(m_work).removeRecursively();
+}
+
+QString UpdateCommit::WorkFolder(const QString& programFolder)
+{
+    // Beside the program folder: moving into place is then a rename on the same file system.
+    const QFileInfo folder(QDir(programFolder).absolutePath());
+    return folder.absolutePath() + u'/' + folder.fileName() + QStringLiteral(".update");
+}
+
+QString UpdateCommit::newPath(const QString& relativePath) const
+{
+    return m_work + QStringLiteral("/new/") + relativePath;
+}
+
+QString UpdateCommit::oldPath(const QString& relativePath) const
+{
+    return m_work + QStringLiteral("/old/") + relativePath;
+}
+
+QString UpdateCommit::journalPath() const
+{
+    return m_work + QStringLiteral("/journal");
+}
+
+QString UpdateCommit::StagedPath(const QString& relativePath) const
+{
+    return newPath(relativePath);
+}
+
+bool UpdateCommit::lock()
+{
+    if (!m_lock) {
+        m_lock = std::make_unique<QLockFile>(m_work + QStringLiteral(".lock"));
+        // Downloads may hold it for minutes: only a holder that no longer runs makes it stale.
+        m_lock->setStaleLockTime(0);
+    }
+    // A lock left by a process that was killed is stale and taken over.
+    return m_lock->isLocked() || m_lock->tryLock(0);
+}
+
+bool UpdateCommit::Open(QString* error)
+{
+    if (!lock())
+        return fail(error, QStringLiteral("another process is updating ") + m_folder);
+    QString detail;
+    const Recovery recovered = recoverLocked(&detail);
+    if (recovered == Recovery::Failed)
+        return fail(error, detail);
+    if (QFileInfo::exists(m_work) && !QDir(m_work).removeRecursively())
+        return fail(error, QStringLiteral("cannot empty ") + m_work);
+    if (!QDir().mkpath(m_work + QStringLiteral("/new")))
+        return fail(error, QStringLiteral("cannot create ") + m_work);
+    return true;
+}
+
+UpdateCommit::Recovery UpdateCommit::Recover(const QString& programFolder, QString* detail)
+{
+    UpdateCommit commit(programFolder);
+    if (!commit.lock()) {
+        if (detail)
+            *detail = QStringLiteral("another process is updating ") + commit.m_folder;
+        return Recovery::Busy;
+    }
+    return commit.recoverLocked(detail);
+}
+
+UpdateCommit::Recovery UpdateCommit::recoverLocked(QString* detail)
+{
+    if (!present(m_work))
+        return Recovery::Nothing;
+    QFile file(journalPath());
+    if (!file.exists()) {
+        // Only staged downloads: the program folder was never touched.
+        QDir(m_work).removeRecursively();
+        return Recovery::Nothing;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        tell(detail, QStringLiteral("cannot read ") + journalPath());
+        return Recovery::Failed;
+    }
+    const auto journal = UpdateJournal::FromText(file.readAll());
+    file.close();
+    if (!journal) {
+        tell(detail, journalPath() + QStringLiteral(" is not a whole journal; left as it is"));
+        return Recovery::Failed;
+    }
+    QString why;
+    if (canFinish(*journal) && moveForward(*journal, &why) && recordVersion(*journal, &why)) {
+        finish(*journal);
+        tell(detail, QStringLiteral("finished the interrupted update to version ") + journal->version);
+        return Recovery::Finished;
+    }
+    if (!rollBack(*journal)) {
+        // The journal stays, so that a later start can try again.
+        tell(detail,
+             QStringLiteral("cannot put back the files the update to version ") + journal->version
+                 + QStringLiteral(" replaced"));
+        return Recovery::Failed;
+    }
+    finish(*journal);
+    tell(detail,
+         QStringLiteral("rolled back the interrupted update to version ") + journal->version
+             + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')'));
+    return Recovery::RolledBack;
+}
+
+bool UpdateCommit::canFinish(const UpdateJournal& journal) const
+{
+    for (const UpdateJournal::Entry& entry : journal.entries) {
+        const QString staged = newPath(entry.path);
+        const QString where = present(staged) ? staged : m_folder + u'/' + entry.path;
+        if (sha256Of(where) != entry.sha256)
+            return false;
+    }
+    return true;
+}
+
+bool UpdateCommit::Commit(const UpdateJournal& journal, QString* error)
+{
+    QString why;
+    if (!AtomicFile::write(journalPath(), journal.ToText(), 0600, &why))
+        return fail(error, why);
+    if (moveForward(journal, &why) && recordVersion(journal, &why)) {
+        finish(journal);
+        return true;
+    }
+    // Only a whole rollback ends the journal; otherwise the next start tries again.
+    if (rollBack(journal))
+        finish(journal);
+    return fail(error, why);
+}
+
+bool UpdateCommit::moveForward(const UpdateJournal& journal, QString* error)
+{
+    for (const UpdateJournal::Entry& entry : journal.entries) {
+        const QString staged = newPath(entry.path);
+        if (!present(staged))
+            continue; // moved before an interruption
+        const QString target = m_folder + u'/' + entry.path;
+        const QString link = ProgramFolderPath::LinkOnTheWay(m_folder, entry.path);
+        if (!link.isEmpty())
+            return fail(error, m_folder + u'/' + link + QStringLiteral(" is a symbolic link"));
+        if (!QDir().mkpath(parentOf(target)))
+            return fail(error, QStringLiteral("cannot create the folder of ") + target);
+        if (present(target)) {
+            const QString backup = oldPath(entry.path);
+            if (!QDir().mkpath(parentOf(backup)) || !moveOver(target, backup))
+                return fail(error,
+                            QStringLiteral("cannot move aside ") + target + QStringLiteral(": ")
+                                + QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (!moveOver(staged, target))
+            return fail(error,
+                        QStringLiteral("cannot put in place ") + target + QStringLiteral(": ")
+                            + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return true;
+}
+
+bool UpdateCommit::rollBack(const UpdateJournal& journal)
+{
+    bool whole = true;
+    for (const UpdateJournal::Entry& entry : journal.entries) {
+        const QString target = m_folder + u'/' + entry.path;
+        const QString backup = oldPath(entry.path);
+        if (present(backup)) {
+            whole = moveOver(backup, target) && whole;
+        } else if (!entry.hadOld && !present(newPath(entry.path)) && present(target)) {
+            // The file is new in this version and already in place.
+            whole = QFile::remove(target) && whole;
+        }
+    }
+    return whole;
+}
+
+bool UpdateCommit::recordVersion(const UpdateJournal& journal, QString* error) const
+{
+    if (!IniFileControl::SetIniValue(
+            QStringLiteral("Application Setting"), QStringLiteral("version"), journal.version, journal.settingsPath))
+        return fail(error,
+                    QStringLiteral("cannot record version ") + journal.version + QStringLiteral(" in ")
+                        + journal.settingsPath);
+    return true;
+}
+
+void UpdateCommit::finish(const UpdateJournal& journal)
+{
+    // The moves must be on disk before the journal that could redo or undo them is gone.
+    QSet<QString> folders{m_folder};
+    for (const UpdateJournal::Entry& entry : journal.entries)
+        folders.insert(parentOf(m_folder + u'/' + entry.path));
+    for (const QString& folder : folders)
+        syncFolder(folder);
+    QFile::remove(journalPath());
+    syncFolder(m_work);
+    QDir(m_work).removeRecursively();
+}
+
+} // namespace velmoro
