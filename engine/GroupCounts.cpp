@@ -77,9 +77,12 @@ void GroupCounts::RebuildGroupingList()
 
 void GroupCounts::Assign()
 {
+    AssignTo(m_main.text(QStringLiteral("オークションID")), m_main.text(QStringLiteral("グループ")));
+}
+
+void GroupCounts::AssignTo(const QString& id, const QString& group)
+{
     auto list = m_main.auctionList();
-    const QString id = m_main.text(QStringLiteral("オークションID"));
-    const QString group = m_main.text(QStringLiteral("グループ"));
     const int index = list ? list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id)) : -1;
     if (index < 0)
         return;

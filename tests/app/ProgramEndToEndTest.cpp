@@ -3,6 +3,7 @@
 
 #include "common/IniFileControl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,6 +88,12 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        // A runtime folder of its own: a Velmoro this user runs meanwhile is neither reached nor in the way.
+        const QString runtime = folder.file(u"run"_qs);
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_TRUE(
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
         program.setProcessEnvironment(environment);
         QObject::connect(
             &program, &QProcess::readyReadStandardError, [this] { errorBytes += program.readAllStandardError(); });
