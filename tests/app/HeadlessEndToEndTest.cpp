@@ -231,9 +231,10 @@ TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtThe
         const QJsonArray bids = ownBids(e.id);
         ASSERT_EQ(bids.size(), 1) << e.id.toStdString() << "\n" << errorText().toStdString();
         EXPECT_EQ(bids[0].toObject().value(u"amount").toInteger(), e.amount) << e.id.toStdString();
+        // The countdown reads times to the whole second: the bid goes in during its moment's second.
         const double before = secondsBeforeEnd(e.id, bids[0]);
         EXPECT_GT(before, 0.0) << e.id.toStdString();
-        EXPECT_LE(before, e.lead) << e.id.toStdString();
+        EXPECT_LT(before, e.lead + 1.0) << e.id.toStdString();
     }
 
     const QString oneShotLine = u"h100000001 > 入札価格(1,500円)、 入札個数(1) 入札完了"_qs;
