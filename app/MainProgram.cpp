@@ -1,27 +1,38 @@
 #include "MainProgram.h"
 
+#include "HeadlessWindows.h"
 #include "ProgramFactories.h"
 
 #include "auction/AuctionSession.h"
 #include "common/UpdateCommit.h"
+#include "engine/ControlChannel.h"
+#include "engine/ControlServer.h"
 #include "engine/ProgramContext.h"
 #include "engine/RecXMLDomWrap.h"
 #include "framework/AppPath.h"
 #include "framework/CorvelCoreClass.h"
+#include "framework/IFAllocator.h"
 #include "framework/IFDriverAllocator.h"
 #include "framework/LogicAllocator.h"
 #include "framework/NoMultipleStartup.h"
 #include "framework/PlainMessageBox.h"
 #include "framework/SettingsLocation.h"
 
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QTextStream>
 
+#include <cstdlib>
 #include <memory>
 
 namespace velmoro::MainProgram {
 
 namespace {
-// The program-wide values: the site session every worker shares, and the core that outlives every window.
+Q_LOGGING_CATEGORY(lcProgram, "velmoro.program")
+
+// The program-wide values: the site session every worker shares, the core that outlives every window,
+// and the command line's way in.
 std::unique_ptr<AuctionSession> programSession;
 std::unique_ptr<ProgramContext> programContext;
 std::unique_ptr<CorvelCoreClass> programCore;
@@ -39,10 +50,32 @@ void recoverInterruptedUpdate()
         QTextStream(stderr) << "Velmoro: " << detail << "\n";
 }
 
+std::unique_ptr<ControlServer> controlServer;
+
+// Started a second time without a screen, the program must not bring the first one's window forward
+// and end quietly: it says where the running one is reached instead.
+void refuseSecondHeadless()
+{
+    QLocalSocket socket;
+    socket.connectToServer(ControlChannel::SocketPath());
+    if (!socket.waitForConnected(1000))
+        return;
+    QTextStream(stderr) << "Velmoro runs already for this user; drive it with velmoro status, velmoro add, …\n";
+    std::exit(1);
+}
+
+void listenForCommandLine()
+{
+    controlServer = std::make_unique<ControlServer>(programCore->LogicManager(), *programContext, &EndWithoutAsking);
+    if (!controlServer->listen(ControlChannel::SocketPath()))
+        qCWarning(lcProgram).noquote() << "the command line cannot reach this Velmoro:" << controlServer->errorString();
+}
 } // namespace
 
-void Main(const QString& settingsPath)
+void Main(const QString& settingsPath, bool headless)
 {
+    if (headless)
+        refuseSecondHeadless();
     NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
     recoverInterruptedUpdate();
     RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
@@ -55,9 +88,20 @@ void Main(const QString& settingsPath)
     programContext->settingsPath = settings;
     programCore = std::make_unique<CorvelCoreClass>();
     programCore->SetLogicAllocator(ProgramFactories::Logic(*programContext));
-    programCore->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
-    programCore->SetIFAllocator(ProgramFactories::Interfaces(*programContext));
+    auto drivers = std::make_shared<IFDriverAllocator>();
+    std::shared_ptr<IFAllocator> interfaces;
+    if (headless) {
+        interfaces = std::make_shared<IFAllocator>();
+        HeadlessWindows::Register(*interfaces, *drivers, *programContext, [] {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+    } else {
+        interfaces = ProgramFactories::Interfaces(*programContext);
+    }
+    programCore->SetIFDriverAllocator(drivers);
+    programCore->SetIFAllocator(interfaces);
     programCore->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
+    listenForCommandLine();
 }
 
 void EndWithoutAsking()
@@ -68,6 +112,7 @@ void EndWithoutAsking()
 
 void Shutdown()
 {
+    controlServer.reset();
     programCore.reset();
     programContext.reset();
     programSession.reset();

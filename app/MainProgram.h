@@ -9,8 +9,9 @@ namespace velmoro {
 namespace MainProgram {
 
 // settingsPath: the settings file to use; "" lets SettingsLocation choose (beside the program, or the
-// user's configuration folder for an installed package).
-void Main(const QString& settingsPath);
+// user's configuration folder for an installed package). headless: no window at all; the log goes to
+// standard error and the command line drives the program.
+void Main(const QString& settingsPath, bool headless = false);
 // Signs out, saves and closes every window without asking, as a confirmed exit does.
 void EndWithoutAsking();
 void Shutdown();

@@ -1,3 +1,5 @@
+#include "CommandLine.h"
+#include "ControlClient.h"
 #include "MainProgram.h"
 #include "TerminationSignals.h"
 
@@ -17,13 +19,18 @@ struct Options
                                 QStringLiteral("The settings file (default: velmoro.ini beside the program when "
                                                "that folder is writable, else ~/.config/velmoro/velmoro.ini)."),
                                 QStringLiteral("file")};
+    QCommandLineOption headless{QStringLiteral("headless"),
+                                QStringLiteral("Runs without any window (no display needed): the log goes to "
+                                               "standard error, the commands below drive it.")};
     Options()
     {
         parser.setApplicationDescription(
-            QStringLiteral("Bids on Yahoo! Auctions Japan shortly before each auction ends."));
+            QStringLiteral("Bids on Yahoo! Auctions Japan shortly before each auction ends.\n\n")
+            + velmoro::CommandLine::Summary());
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOption(settings);
+        parser.addOption(headless);
     }
 };
 
@@ -46,10 +53,26 @@ bool onlyPrints(int argc, char** argv)
     return false;
 }
 
+bool isHeadless(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // "velmoro add …" and the other commands talk to the running program and need no display; a word
+    // that is no command is refused there too, instead of starting the program.
+    if (argc > 1 && argv[1][0] != '-') {
+        QCoreApplication console(argc, argv);
+        nameProgram();
+        return velmoro::ControlClient::Run(console.arguments().mid(1));
+    }
     if (onlyPrints(argc, argv)) {
         QCoreApplication console(argc, argv);
         nameProgram();
@@ -57,6 +80,11 @@ int main(int argc, char** argv)
         options.parser.process(console); // prints and exits
         return 0;
     }
+    const bool headless = isHeadless(argc, argv);
+    // Without a screen nothing may open a window, and no display may be needed: the queue windows exist
+    // (they are never shown), on the platform that draws nowhere.
+    if (headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     nameProgram();
     Options options;
@@ -65,9 +93,9 @@ int main(int argc, char** argv)
     // The program ends with its main window, which only a confirmed exit closes.
     app.setQuitOnLastWindowClosed(false);
     const velmoro::TerminationSignals termination(&velmoro::MainProgram::EndWithoutAsking);
-    velmoro::MainProgram::Main(options.parser.value(options.settings));
+    velmoro::MainProgram::Main(options.parser.value(options.settings), headless);
     int rc = 0;
-    if (QApplication::topLevelWidgets().isEmpty())
+    if (!headless && QApplication::topLevelWidgets().isEmpty())
         QTextStream(stderr) << "Velmoro: no window could be opened.\n";
     else
         rc = app.exec();

@@ -45,6 +45,8 @@ foreach(size ${VELMORO_ICON_SIZES})
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT system)
 endforeach()
 install(FILES README.md data/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmoro COMPONENT system)
+# The service for an always-on machine without a screen: systemctl --user enable --now velmoro.
+install(FILES data/systemd/velmoro.service DESTINATION ${CMAKE_INSTALL_LIBDIR}/systemd/user COMPONENT system)
 
 # Debian keeps the changelog and the manual pages compressed, reproducibly (no name or time inside).
 find_program(VELMORO_GZIP gzip REQUIRED)

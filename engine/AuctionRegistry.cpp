@@ -9,6 +9,7 @@
 #include "engine/AuctionRules.h"
 #include "engine/MainArea.h"
 #include "engine/ProgramContext.h"
+#include "engine/RegistrationRules.h"
 #include "engine/RowCells.h"
 #include "framework/LogicManagerBridge.h"
 
@@ -195,31 +196,39 @@ void AuctionRegistry::SaveSettings()
     const QString id = m_main.text(QStringLiteral("オークションID"));
     if (!list || id.isEmpty())
         return;
-    int index = rowOf(*list, id);
+    const AuctionSettings settings{id,
+                                   m_main.value(QStringLiteral("設定価格")).toCurrency(),
+                                   static_cast<int>(m_main.value(QStringLiteral("設定時間")).toLong()),
+                                   static_cast<int>(m_main.value(QStringLiteral("設定個数")).toLong()),
+                                   m_main.text(QStringLiteral("OP入札方法"))};
+    const int index = rowOf(*list, id);
+    const QString group = index < 0 ? QString() : RowCells(*list, index).text(C::Group);
+    if (const auto refusal = RegistrationRules::QuantityOfGroupedAuction(settings.quantity, group)) {
+        m_main.msgBox(QString(), QStringLiteral("Yes"), refusal->title, refusal->text);
+        return;
+    }
+    Store(settings);
+}
+
+void AuctionRegistry::Store(const AuctionSettings& settings)
+{
+    auto list = m_main.auctionList();
+    if (!list || settings.auctionId.isEmpty())
+        return;
+    int index = rowOf(*list, settings.auctionId);
     if (index < 0) {
-        list->AddItem(Value(id));
+        list->AddItem(Value(settings.auctionId));
         index = list->ListCount() - 1;
         RowCells(*list, index).set(C::Group, Value(QString()));
     }
     RowCells row(*list, index);
-    const Value quantity = m_main.value(QStringLiteral("設定個数"));
-    if (quantity.toLong() != 1 && !row.text(C::Group).isEmpty()) {
-        m_main.msgBox(QString(),
-                      QStringLiteral("Yes"),
-                      QStringLiteral("グルーピングの制限"),
-                      QStringLiteral("この商品はグルーピングされています。\r\n"
-                                     "グルーピングされた商品は、設定個数を１にしかできません。"));
-        return;
-    }
-    const Currency limit = m_main.value(QStringLiteral("設定価格")).toCurrency();
-    const qint32 lead = m_main.value(QStringLiteral("設定時間")).toLong();
     row.set(C::State, Value(QString()));
-    row.set(C::Limit, Value(limit));
-    row.set(C::LimitText, Value(AuctionRules::FormatYen(limit)));
-    row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
-    row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
-    row.set(C::Quantity, Value::integer(static_cast<qint16>(quantity.toLong())));
-    row.set(C::Method, m_main.value(QStringLiteral("OP入札方法")));
+    row.set(C::Limit, Value(settings.limit));
+    row.set(C::LimitText, Value(AuctionRules::FormatYen(settings.limit)));
+    row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(settings.leadSeconds)));
+    row.set(C::LeadSecondsText, Value(QString(QString::number(settings.leadSeconds) + QStringLiteral("秒前"))));
+    row.set(C::Quantity, Value::integer(static_cast<qint16>(settings.quantity)));
+    row.set(C::Method, Value(settings.method));
     row.set(C::BidFlag, Value::integer(0));
     m_main.writeRegistration(index);
     announce();
@@ -227,18 +236,22 @@ void AuctionRegistry::SaveSettings()
 
 void AuctionRegistry::Delete()
 {
+    DeleteAuction(m_main.text(QStringLiteral("オークションID")));
+}
+
+bool AuctionRegistry::DeleteAuction(const QString& auctionId)
+{
     auto list = m_main.auctionList();
-    const QString id = m_main.text(QStringLiteral("オークションID"));
-    if (list) {
-        const int index = rowOf(*list, id);
-        if (index >= 0) {
-            list->DeleteItem(index);
-            m_main.removeRegistration(id);
-            m_main.program().watch.Forget(id);
+    const int index = list ? rowOf(*list, auctionId) : -1;
+    if (index >= 0) {
+        list->DeleteItem(index);
+        m_main.removeRegistration(auctionId);
+        m_main.program().watch.Forget(auctionId);
+        if (m_main.text(QStringLiteral("オークションID")) == auctionId)
             m_main.send(QStringLiteral("オークションID"), Value(QString()));
-        }
     }
     announce();
+    return index >= 0;
 }
 
 void AuctionRegistry::CleanEnded()

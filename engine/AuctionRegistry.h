@@ -1,10 +1,22 @@
 #pragma once
 
+#include "framework/Currency.h"
+
 #include <QString>
 
 namespace velmoro {
 
 class MainArea;
+
+// One auction's bid settings, as the toolbar or the command line gives them.
+struct AuctionSettings
+{
+    QString auctionId;
+    Currency limit;
+    int leadSeconds = 15;
+    int quantity = 1;
+    QString method;
+};
 
 // The main logic's upkeep of the auction list: creating it, loading and saving registrations, the
 // toolbar that shows and edits one auction, deleting, cleaning and the watch-list import.
@@ -18,8 +30,13 @@ public:
     void FillToolbarFromSelection(const QString& auctionId);
     void LookUpItemInfo();
     void RegisterOrConfirmUpdate();
+    // The toolbar's settings into the list, unless the grouping rule refuses them.
     void SaveSettings();
+    // Adds or updates the row: fetched afresh and free to bid again. The caller has checked the settings.
+    void Store(const AuctionSettings& settings);
     void Delete();
+    // False when the auction is not in the list.
+    bool DeleteAuction(const QString& auctionId);
     void CleanEnded();
     void ImportWatchList();
 

@@ -77,14 +77,18 @@ void GroupCounts::RebuildGroupingList()
 
 void GroupCounts::Assign()
 {
-    auto list = m_main.auctionList();
     // The grouping window names its auction; without one the toolbar's is meant.
     QString id = m_main.text(QStringLiteral("グループ対象"));
     if (id.isEmpty())
         id = m_main.text(QStringLiteral("オークションID"));
     else
         m_main.send(QStringLiteral("グループ対象"), Value(QString()));
-    const QString group = m_main.text(QStringLiteral("グループ"));
+    AssignTo(id, m_main.text(QStringLiteral("グループ")));
+}
+
+void GroupCounts::AssignTo(const QString& id, const QString& group)
+{
+    auto list = m_main.auctionList();
     const int index = list ? list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id)) : -1;
     if (index < 0)
         return;

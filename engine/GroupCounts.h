@@ -20,7 +20,8 @@ public:
     void CreateList();
     void Load();
     void RebuildGroupingList();
-    void Assign();
+    void Assign(); // the toolbar's auction to the handed-over group
+    void AssignTo(const QString& id, const QString& group);
     void SetPurchaseCount(const QString& group, int count);
     void SetWonCount(const QString& group, int count);
     int WonCount(const QString& group) const;

@@ -12,6 +12,7 @@
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
 #include "engine/ProgramContext.h"
+#include "engine/RegistrationRules.h"
 #include "framework/AppPath.h"
 #include "framework/VBFormDriverExp.h"
 
@@ -303,12 +304,9 @@ void MainLogic::ReceiveMessage(const QString& message)
         }
     } else if (message == u"BT登録更新") {
         needsAuction([&] {
-            if (main.text(QStringLiteral("OP入札方法")) == u"じわじわ"
-                && main.value(QStringLiteral("設定時間")).toLong() > 300)
-                main.msgBox(QString(),
-                            QString(),
-                            QStringLiteral("設定時間の限界値"),
-                            QStringLiteral("じわじわ入札の場合は、設定時間は300以下でなければなりません。"));
+            if (const auto refusal = RegistrationRules::LeadSeconds(main.text(QStringLiteral("OP入札方法")),
+                                                                    main.value(QStringLiteral("設定時間")).toLong()))
+                main.msgBox(QString(), QString(), refusal->title, refusal->text);
             else
                 registry.RegisterOrConfirmUpdate();
         });

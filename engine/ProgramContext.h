@@ -43,7 +43,11 @@ struct ProgramContext
     {
         if (logFile)
             logFile->append(line);
+        if (logLineWritten)
+            logLineWritten(line);
     }
+    // Told every new line of the user's log (the command line follows the log with it).
+    std::function<void(const QString&)> logLineWritten;
     // Lines for the user's log that arrive between ticks (from the sleep lock's answers); the next tick
     // writes them. Logic objects live for one delivery only, so nothing may keep one to log through.
     QStringList pendingLog;

@@ -1,0 +1,145 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace velmoro::CommandLine {
+
+namespace {
+
+struct Command
+{
+    const char* word;
+    const char* arguments;
+    const char* description;
+};
+
+const Command Commands[] = {
+    {"add", "ID --limit YEN [--lead S] [--quantity Q] [--method 一発|じわじわ] [--group A-E]", "register an auction"},
+    {"update",
+     "ID [--limit YEN] [--lead S] [--quantity Q] [--method M] [--group A-E|none]",
+     "change a registered auction"},
+    {"remove", "ID", "remove a registered auction"},
+    {"list", "[--json]", "the registered auctions"},
+    {"log", "[--follow] [--lines N]", "the bid log"},
+    {"signin", "", "sign in again"},
+    {"account", "[ID]", "store the Yahoo! JAPAN ID and password (read without echo), then sign in"},
+    {"status", "[--json]", "signed in or not, next sign-in, next bid, sleep lock"},
+    {"quit", "", "sign out and end Velmoro"},
+};
+
+const Command* find(const QString& word)
+{
+    for (const Command& command : Commands) {
+        if (word == QLatin1String(command.word))
+            return &command;
+    }
+    return nullptr;
+}
+
+QCommandLineOption valueOption(const char* name, const char* description, const char* valueName)
+{
+    return QCommandLineOption(
+        QString::fromLatin1(name), QString::fromUtf8(description), QString::fromLatin1(valueName));
+}
+
+} // namespace
+
+QString Summary()
+{
+    QString text = QStringLiteral("Commands for a running Velmoro (windowed or --headless):\n");
+    for (const Command& command : Commands)
+        text += QStringLiteral("  velmoro %1 %2\n      %3\n")
+                    .arg(QLatin1String(command.word),
+                         QString::fromUtf8(command.arguments),
+                         QLatin1String(command.description));
+    return text;
+}
+
+Parsed Parse(const QStringList& arguments)
+{
+    Parsed parsed;
+    const QString word = arguments.value(0);
+    const Command* command = find(word);
+    if (!command) {
+        parsed.error = QStringLiteral("unknown command: ") + word;
+        return parsed;
+    }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QLatin1String(command->description));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    parser.addOption(help);
+    const QCommandLineOption limit = valueOption("limit", "The most you will pay, in yen.", "yen");
+    const QCommandLineOption lead
+        = valueOption("lead", "Seconds before the end the bid goes in (default 15).", "seconds");
+    const QCommandLineOption quantity = valueOption("quantity", "How many items (default 1).", "count");
+    const QCommandLineOption method
+        = valueOption("method", "一発 (ippatsu, default) or じわじわ (jiwajiwa).", "method");
+    const QCommandLineOption group = valueOption("group", "Group A to E (update: none takes it out).", "letter");
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Prints JSON for scripts."));
+    const QCommandLineOption follow(QStringList{QStringLiteral("f"), QStringLiteral("follow")},
+                                    QStringLiteral("Keeps printing new lines until interrupted."));
+    const QCommandLineOption lines = valueOption("lines", "How many of the last lines (default 50).", "count");
+    const bool registers = word == u"add" || word == u"update";
+    if (registers) {
+        parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("The auction ID."));
+        parser.addOptions({limit, lead, quantity, method, group});
+    } else if (word == u"remove") {
+        parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("The auction ID."));
+    } else if (word == u"list" || word == u"status") {
+        parser.addOption(json);
+    } else if (word == u"log") {
+        parser.addOptions({follow, lines});
+    } else if (word == u"account") {
+        parser.addPositionalArgument(QStringLiteral("ID"),
+                                     QStringLiteral("The Yahoo! JAPAN ID (asked when left out)."));
+    }
+    QStringList words = arguments;
+    words.first() = QStringLiteral("velmoro ") + word;
+    if (!parser.parse(words)) {
+        parsed.error = parser.errorText();
+        return parsed;
+    }
+    if (parser.isSet(help)) {
+        parsed.help = QStringLiteral("Usage: velmoro %1 %2\n\n%3")
+                          .arg(word, QString::fromUtf8(command->arguments), parser.helpText().section(u'\n', 2));
+        return parsed;
+    }
+    const QStringList positional = parser.positionalArguments();
+    const int allowed = (registers || word == u"remove" || word == u"account") ? 1 : 0;
+    if (positional.size() > allowed) {
+        parsed.error = QStringLiteral("unexpected argument: ") + positional.at(allowed);
+        return parsed;
+    }
+    if ((registers || word == u"remove") && positional.isEmpty()) {
+        parsed.error = QStringLiteral("the auction ID is missing: velmoro %1 %2")
+                           .arg(word, QString::fromUtf8(command->arguments));
+        return parsed;
+    }
+    parsed.request.insert(QStringLiteral("command"), word);
+    if (!positional.isEmpty())
+        parsed.request.insert(QStringLiteral("id"), positional.first());
+    if (registers) {
+        for (const QCommandLineOption* option : {&limit, &lead, &quantity, &method, &group}) {
+            if (parser.isSet(*option))
+                parsed.request.insert(option->names().first(), parser.value(*option));
+        }
+    }
+    if (word == u"log") {
+        parsed.request.insert(QStringLiteral("follow"), parser.isSet(follow));
+        if (parser.isSet(lines)) {
+            bool ok = false;
+            const int n = parser.value(lines).toInt(&ok);
+            if (!ok || n < 0) {
+                parsed.error = QStringLiteral("--lines must be a whole number");
+                return parsed;
+            }
+            parsed.request.insert(QStringLiteral("lines"), n);
+        }
+    }
+    parsed.json = (word == u"list" || word == u"status") && parser.isSet(json);
+    parsed.needsPassword = word == u"account";
+    return parsed;
+}
+
+} // namespace velmoro::CommandLine

@@ -1,0 +1,113 @@
+#include "HeadlessWindows.h"
+
+#include "engine/ProgramContext.h"
+#include "engine/ProgramLogics.h"
+#include "framework/AbsentWindowDriver.h"
+#include "framework/IFAllocator.h"
+#include "framework/IFDriverAllocator.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+namespace velmoro::HeadlessWindows {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcHeadless, "velmoro.headless")
+
+const QString AbsentWindows[] = {QStringLiteral("Main"),
+                                 QStringLiteral("メインパネル"),
+                                 QStringLiteral("ログ"),
+                                 QStringLiteral("グルーピング"),
+                                 QStringLiteral("ユーザー登録"),
+                                 QStringLiteral("Bidブラウザ")};
+
+// The main window's countdown timer without the window: "MSGカウントダウン" every countdown interval,
+// stopped while its own tick runs so that a slow tick delays the next instead of overlapping it.
+class MainStandIn : public AbsentWindowDriver::StandIn
+{
+public:
+    MainStandIn(ProgramContext& program, std::function<void()> onUnloaded)
+        : m_program(program)
+        , m_onUnloaded(std::move(onUnloaded))
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void Loaded(AbsentWindowDriver& driver) override { m_driver = &driver; }
+    void Unloaded() override
+    {
+        m_timer.stop();
+        m_on = false;
+        if (m_onUnloaded)
+            m_onUnloaded();
+    }
+    void Message(const QString& message) override
+    {
+        if (message == u"タイマーON") {
+            m_on = m_program.countdownSeconds > 0;
+            if (m_on) {
+                m_timer.setInterval(m_program.countdownSeconds * 1000);
+                m_timer.start();
+                qCInfo(lcHeadless) << "countdown started";
+            }
+        } else if (message == u"タイマーOFF") {
+            m_on = false;
+            m_timer.stop();
+        }
+    }
+
+private:
+    void tick()
+    {
+        if (!m_driver)
+            return;
+        m_timer.stop();
+        m_driver->SendMessage(QStringLiteral("MSGカウントダウン"));
+        if (m_on)
+            m_timer.start();
+    }
+
+    ProgramContext& m_program;
+    std::function<void()> m_onUnloaded;
+    AbsentWindowDriver* m_driver = nullptr;
+    QTimer m_timer;
+    bool m_on = false;
+};
+
+// The account window opens when no ID is stored; without a screen nobody could type into it.
+class AccountStandIn : public AbsentWindowDriver::StandIn
+{
+public:
+    void Loaded(AbsentWindowDriver&) override
+    {
+        qCWarning(lcHeadless).noquote() << "no Yahoo! JAPAN ID is stored: give one with \"velmoro account\"; "
+                                           "Velmoro waits for it and signs in then";
+    }
+};
+
+} // namespace
+
+void Register(IFAllocator& windows,
+              IFDriverAllocator& drivers,
+              ProgramContext& program,
+              std::function<void()> onMainUnloaded)
+{
+    ProgramLogics::RegisterQueueWindows(windows, program);
+    for (const QString& keyword : AbsentWindows)
+        windows.Register(
+            keyword, [] { return std::unique_ptr<QWidget>(); }, AbsentWindowDriver::DriverName);
+    drivers.Register(AbsentWindowDriver::DriverName, [&program, onMainUnloaded] {
+        return std::make_unique<AbsentWindowDriver>(
+            [&program, onMainUnloaded](const QString& ifKeyword) -> std::unique_ptr<AbsentWindowDriver::StandIn> {
+                if (ifKeyword == u"Main")
+                    return std::make_unique<MainStandIn>(program, onMainUnloaded);
+                if (ifKeyword == u"ユーザー登録")
+                    return std::make_unique<AccountStandIn>();
+                return nullptr;
+            });
+    });
+}
+
+} // namespace velmoro::HeadlessWindows

@@ -1,0 +1,395 @@
+#include "ControlCommands.h"
+
+#include "common/Clock.h"
+#include "engine/AuctionColumns.h"
+#include "engine/AuctionRegistry.h"
+#include "engine/AuctionRules.h"
+#include "engine/GroupCounts.h"
+#include "engine/MainArea.h"
+#include "engine/ProgramContext.h"
+#include "engine/RegistrationRules.h"
+#include "engine/RowCells.h"
+#include "framework/LogicManagerBridge.h"
+#include "framework/LogicManagerClass.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+namespace velmoro {
+
+namespace C = AuctionColumns;
+namespace S = AuctionRules::State;
+
+namespace {
+
+const QString MainKeyword = QStringLiteral("Main");
+const QString AccountArea = QStringLiteral("ユーザー登録");
+const QString NoGroup = QStringLiteral("none");
+
+// The limits of the toolbar's input boxes.
+constexpr qint64 HighestLimit = 9999999;
+constexpr int ShortestLead = 3;
+constexpr int LongestLead = 9999;
+constexpr int LargestQuantity = 999;
+constexpr int LongestLoginText = 30;
+
+// A refusal as one line: the windows' two-line messages are one sentence after the other.
+QString oneLine(const QString& text)
+{
+    return QString(text).remove(QStringLiteral("\r\n")).remove(u'\n');
+}
+
+// An option read from the request: absent, or its value, or why it cannot be used.
+template <typename T>
+struct Option
+{
+    bool given = false;
+    T value{};
+    QString error;
+};
+
+Option<qint64> wholeNumber(const QJsonObject& request, const char* key, qint64 lowest, qint64 highest, const char* what)
+{
+    Option<qint64> option;
+    const QJsonValue raw = request.value(QLatin1String(key));
+    if (raw.isUndefined() || raw.isNull())
+        return option;
+    option.given = true;
+    bool ok = false;
+    const QString text = raw.isDouble() ? QString::number(raw.toDouble(), 'f', 0) : raw.toString().trimmed();
+    option.value = QString(text).remove(u',').toLongLong(&ok);
+    if (!ok || option.value < lowest || option.value > highest)
+        option.error = QStringLiteral("--%1 must be a whole number of %2 from %3 to %4")
+                           .arg(QLatin1String(key), QLatin1String(what))
+                           .arg(lowest)
+                           .arg(highest);
+    return option;
+}
+
+Option<QString> method(const QJsonObject& request)
+{
+    Option<QString> option;
+    const QJsonValue raw = request.value(QLatin1String("method"));
+    if (raw.isUndefined() || raw.isNull())
+        return option;
+    option.given = true;
+    const QString text = raw.toString().trimmed();
+    // The romanised names serve a terminal without Japanese input.
+    if (text == u"一発" || text.compare(u"ippatsu", Qt::CaseInsensitive) == 0)
+        option.value = QStringLiteral("一発");
+    else if (text == u"じわじわ" || text.compare(u"jiwajiwa", Qt::CaseInsensitive) == 0)
+        option.value = QStringLiteral("じわじわ");
+    else
+        option.error = QStringLiteral("--method must be 一発 (ippatsu) or じわじわ (jiwajiwa)");
+    return option;
+}
+
+Option<QString> group(const QJsonObject& request, bool mayClear)
+{
+    Option<QString> option;
+    const QJsonValue raw = request.value(QLatin1String("group"));
+    if (raw.isUndefined() || raw.isNull())
+        return option;
+    option.given = true;
+    const QString text = raw.toString().trimmed().toUpper();
+    if (text.size() == 1 && text.at(0) >= u'A' && text.at(0) <= u'E')
+        option.value = text;
+    else if (mayClear && text.compare(NoGroup, Qt::CaseInsensitive) == 0)
+        option.value = QString();
+    else
+        option.error = mayClear ? QStringLiteral("--group must be one of A to E, or none")
+                                : QStringLiteral("--group must be one of A to E");
+    return option;
+}
+
+std::optional<QString> auctionIdError(const QString& id)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    if (allowed.match(id).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("the auction ID must be 1 to 10 letters and digits");
+}
+
+int rowOf(RecXMLDomWrap& list, const QString& id)
+{
+    return list.SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id));
+}
+
+qint64 yen(const Value& value)
+{
+    return value.toCurrency().roundedUnits();
+}
+
+// What the user set for one auction and what the site last said of it.
+QJsonObject rowObject(const RowCells& row, const QDateTime& now)
+{
+    const QString end = row.text(C::EndTime);
+    const QString state = row.text(C::State);
+    QJsonObject object{{QStringLiteral("id"), row.text(C::AuctionId)},
+                       {QStringLiteral("title"), row.text(C::Title)},
+                       {QStringLiteral("state"), state},
+                       {QStringLiteral("limit"), yen(row.get(C::Limit))},
+                       {QStringLiteral("price"), yen(row.get(C::Price))},
+                       {QStringLiteral("end"), end},
+                       {QStringLiteral("lead"), row.get(C::LeadSeconds).toLong()},
+                       {QStringLiteral("quantity"), row.get(C::Quantity).toLong()},
+                       {QStringLiteral("method"), row.text(C::Method)},
+                       {QStringLiteral("group"), row.text(C::Group)}};
+    const QDateTime endTime = QDateTime::fromString(end, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    if (endTime.isValid() && state != S::Ended && state != S::Won)
+        object.insert(QStringLiteral("secondsLeft"), std::max<qint64>(0, now.secsTo(endTime)));
+    return object;
+}
+
+} // namespace
+
+ControlCommands::ControlCommands(LogicManagerClass& logic, ProgramContext& program)
+    : m_logic(logic)
+    , m_program(program)
+{
+}
+
+ControlCommands::Reply ControlCommands::Refused(const QString& error)
+{
+    return Reply{false, oneLine(error), {}};
+}
+
+LogicManagerBridge ControlCommands::bridge(const QString& area) const
+{
+    LogicManagerBridge lmb;
+    lmb.LM = &m_logic;
+    lmb.CurrentAreaKeyword = area;
+    lmb.CurrentDecisionID = QString();
+    return lmb;
+}
+
+ControlCommands::Reply ControlCommands::Run(const QJsonObject& request)
+{
+    if (!m_logic.GetListFromLogic(MainArea::AuctionListKey))
+        return Refused(QStringLiteral("Velmoro is still starting; try again in a moment"));
+    const QString command = request.value(QLatin1String("command")).toString();
+    if (command == u"add")
+        return add(request);
+    if (command == u"update")
+        return update(request);
+    if (command == u"remove")
+        return remove(request);
+    if (command == u"list")
+        return list();
+    if (command == u"status")
+        return status();
+    if (command == u"signin")
+        return signIn();
+    if (command == u"account")
+        return account(request);
+    return Refused(QStringLiteral("unknown command: ") + command.left(40));
+}
+
+ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
+{
+    LogicManagerBridge lmb = bridge(MainKeyword);
+    MainArea main(lmb, m_program);
+    const QString id = request.value(QLatin1String("id")).toString().trimmed();
+    if (const auto error = auctionIdError(id))
+        return Refused(*error);
+    const auto limit = wholeNumber(request, "limit", 0, HighestLimit, "yen");
+    const auto lead = wholeNumber(request, "lead", ShortestLead, LongestLead, "seconds");
+    const auto quantity = wholeNumber(request, "quantity", 1, LargestQuantity, "items");
+    const auto chosenMethod = method(request);
+    const auto chosenGroup = group(request, false);
+    for (const QString& error : {limit.error, lead.error, quantity.error, chosenMethod.error, chosenGroup.error}) {
+        if (!error.isEmpty())
+            return Refused(error);
+    }
+    if (!limit.given)
+        return Refused(QStringLiteral("--limit is needed: the most you will pay, in yen"));
+    auto auctions = main.auctionList();
+    if (rowOf(*auctions, id) >= 0)
+        return Refused(QStringLiteral("%1 is registered already; change it with velmoro update").arg(id));
+    const AuctionSettings settings{
+        id,
+        Currency::fromYen(limit.value),
+        lead.given ? int(lead.value) : int(main.value(QStringLiteral("設定時間Default")).toLong()),
+        quantity.given ? int(quantity.value) : int(main.value(QStringLiteral("設定個数Default")).toLong()),
+        chosenMethod.given ? chosenMethod.value : QStringLiteral("一発")};
+    if (const auto refusal = RegistrationRules::LeadSeconds(settings.method, settings.leadSeconds))
+        return Refused(refusal->text);
+    if (const auto refusal = RegistrationRules::GroupOfQuantity(settings.quantity, chosenGroup.value))
+        return Refused(refusal->text);
+    AuctionRegistry(main).Store(settings);
+    if (!chosenGroup.value.isEmpty())
+        GroupCounts(main).AssignTo(id, chosenGroup.value);
+    const int index = rowOf(*main.auctionList(), id);
+    return Reply{true, {}, rowObject(RowCells(*main.auctionList(), index), Clock::now())};
+}
+
+ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
+{
+    LogicManagerBridge lmb = bridge(MainKeyword);
+    MainArea main(lmb, m_program);
+    const QString id = request.value(QLatin1String("id")).toString().trimmed();
+    if (const auto error = auctionIdError(id))
+        return Refused(*error);
+    const auto limit = wholeNumber(request, "limit", 0, HighestLimit, "yen");
+    const auto lead = wholeNumber(request, "lead", ShortestLead, LongestLead, "seconds");
+    const auto quantity = wholeNumber(request, "quantity", 1, LargestQuantity, "items");
+    const auto chosenMethod = method(request);
+    const auto chosenGroup = group(request, true);
+    for (const QString& error : {limit.error, lead.error, quantity.error, chosenMethod.error, chosenGroup.error}) {
+        if (!error.isEmpty())
+            return Refused(error);
+    }
+    auto auctions = main.auctionList();
+    const int index = rowOf(*auctions, id);
+    if (index < 0)
+        return Refused(QStringLiteral("%1 is not registered; register it with velmoro add").arg(id));
+    const bool settingsGiven = limit.given || lead.given || quantity.given || chosenMethod.given;
+    if (!settingsGiven && !chosenGroup.given)
+        return Refused(QStringLiteral("nothing to change: give --limit, --lead, --quantity, --method or --group"));
+    const RowCells row(*auctions, index);
+    const AuctionSettings settings{id,
+                                   limit.given ? Currency::fromYen(limit.value) : row.get(C::Limit).toCurrency(),
+                                   lead.given ? int(lead.value) : int(row.get(C::LeadSeconds).toLong()),
+                                   quantity.given ? int(quantity.value) : int(row.get(C::Quantity).toLong()),
+                                   chosenMethod.given ? chosenMethod.value : row.text(C::Method)};
+    if (chosenMethod.given && settings.method == u"じわじわ" && row.text(C::AutoExtension) == u"無")
+        return Refused(QStringLiteral("%1 has no automatic extension: only 一発 can be chosen").arg(id));
+    if (const auto refusal = RegistrationRules::LeadSeconds(settings.method, settings.leadSeconds))
+        return Refused(refusal->text);
+    const QString currentGroup = row.text(C::Group);
+    if (chosenGroup.given && !chosenGroup.value.isEmpty()) {
+        if (const auto refusal = RegistrationRules::GroupOfQuantity(settings.quantity, chosenGroup.value))
+            return Refused(refusal->text);
+    } else if (!chosenGroup.given) {
+        if (const auto refusal = RegistrationRules::QuantityOfGroupedAuction(settings.quantity, currentGroup))
+            return Refused(refusal->text);
+    }
+    // Out of its group first: a grouped auction may not take a quantity other than 1.
+    GroupCounts groups(main);
+    if (chosenGroup.given && chosenGroup.value.isEmpty())
+        groups.AssignTo(id, QString());
+    if (settingsGiven)
+        AuctionRegistry(main).Store(settings);
+    if (chosenGroup.given && !chosenGroup.value.isEmpty())
+        groups.AssignTo(id, chosenGroup.value);
+    const int now = rowOf(*main.auctionList(), id);
+    return Reply{true, {}, rowObject(RowCells(*main.auctionList(), now), Clock::now())};
+}
+
+ControlCommands::Reply ControlCommands::remove(const QJsonObject& request)
+{
+    LogicManagerBridge lmb = bridge(MainKeyword);
+    MainArea main(lmb, m_program);
+    const QString id = request.value(QLatin1String("id")).toString().trimmed();
+    if (const auto error = auctionIdError(id))
+        return Refused(*error);
+    if (rowOf(*main.auctionList(), id) < 0)
+        return Refused(QStringLiteral("%1 is not registered").arg(id));
+    AuctionRegistry(main).DeleteAuction(id);
+    return Reply{true, {}, {{QStringLiteral("id"), id}}};
+}
+
+ControlCommands::Reply ControlCommands::list()
+{
+    LogicManagerBridge lmb = bridge(MainKeyword);
+    MainArea main(lmb, m_program);
+    auto auctions = main.auctionList();
+    const QDateTime now = Clock::now();
+    QJsonArray rows;
+    for (int index = 0; index < auctions->ListCount(); ++index)
+        rows.append(rowObject(RowCells(*auctions, index), now));
+    return Reply{true, {}, {{QStringLiteral("auctions"), rows}}};
+}
+
+ControlCommands::Reply ControlCommands::status()
+{
+    LogicManagerBridge lmb = bridge(MainKeyword);
+    MainArea main(lmb, m_program);
+    auto auctions = main.auctionList();
+    // The earliest moment a bid is due: a limit, no bid handed over yet, waiting for its moment.
+    QString nextBidAt, nextBidId;
+    for (int index = 0; index < auctions->ListCount(); ++index) {
+        const RowCells row(*auctions, index);
+        const QDateTime end = QDateTime::fromString(row.text(C::EndTime), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        if (!end.isValid() || row.get(C::BidFlag).toLong() != 0 || row.get(C::Limit).toCurrency().raw() <= 0)
+            continue;
+        const QString state = row.text(C::State);
+        if (state != S::Waiting && state != S::AwaitingFetch)
+            continue;
+        const QString moment = AuctionRules::TimeText(end.addSecs(-row.get(C::LeadSeconds).toLong()));
+        if (nextBidAt.isEmpty() || moment < nextBidAt) {
+            nextBidAt = moment;
+            nextBidId = row.text(C::AuctionId);
+        }
+    }
+    const QString loginState = main.text(QStringLiteral("ログイン状況"));
+    QJsonObject data{
+        {QStringLiteral("loginId"), main.text(QStringLiteral("LoginID"))},
+        {QStringLiteral("loginState"), loginState},
+        {QStringLiteral("signedIn"), loginState == u"成功"},
+        {QStringLiteral("nextSignIn"), main.text(QStringLiteral("次回ログイン時間"))},
+        {QStringLiteral("auctions"), auctions->ListCount()},
+        {QStringLiteral("nextBidAt"), nextBidAt},
+        {QStringLiteral("nextBidId"), nextBidId},
+        {QStringLiteral("sleepLockNeeded"), m_program.sleepInhibitor && m_program.sleepInhibitor->needed()},
+        {QStringLiteral("sleepLockHeld"), m_program.sleepInhibitor && m_program.sleepInhibitor->held()}};
+    if (m_program.signInRetryAt.isValid())
+        data.insert(QStringLiteral("signInRetryAt"), AuctionRules::TimeText(m_program.signInRetryAt));
+    return Reply{true, {}, data};
+}
+
+ControlCommands::Reply ControlCommands::signIn()
+{
+    LogicManagerBridge lmb = bridge(MainKeyword);
+    MainArea main(lmb, m_program);
+    const QString id = main.text(QStringLiteral("LoginID"));
+    if (id.isEmpty())
+        return Refused(QStringLiteral("no Yahoo! JAPAN ID is stored: give one with velmoro account"));
+    if (main.text(QStringLiteral("ログイン状況")) == u"接続中")
+        return Refused(QStringLiteral("a sign-in is running already"));
+    // The sign-in runs to its end before the message returns, as the 再ログイン button's does.
+    main.sendMessage(QStringLiteral("BT再ログイン"));
+    const QString state = main.text(QStringLiteral("ログイン状況"));
+    if (state != u"成功")
+        return Refused(QStringLiteral("%1 could not sign in (%2); the log says why").arg(id, state));
+    return Reply{true, {}, {{QStringLiteral("loginId"), id}, {QStringLiteral("loginState"), state}}};
+}
+
+ControlCommands::Reply ControlCommands::account(const QJsonObject& request)
+{
+    const QString id = request.value(QLatin1String("id")).toString().trimmed();
+    const QString password = request.value(QLatin1String("password")).toString();
+    // The account window's words; its input boxes keep to 30 characters, the ID to letters, digits and +_-.
+    if (id.isEmpty())
+        return Refused(QStringLiteral("Yahoo LoginID が未入力です。"));
+    if (password.isEmpty())
+        return Refused(QStringLiteral("Password が未入力です。"));
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9+_-]{1,%1}$").arg(LongestLoginText));
+    if (!allowed.match(id).hasMatch())
+        return Refused(QStringLiteral("the Yahoo! JAPAN ID must be 1 to 30 letters, digits and + _ -"));
+    if (password.size() > LongestLoginText || password.contains(u'\n') || password.contains(u'\r'))
+        return Refused(QStringLiteral("the password must be one line of at most 30 characters"));
+    LogicManagerBridge account = bridge(AccountArea);
+    LogicManagerBridge mainBridge = bridge(MainKeyword);
+    account.SendData(QStringLiteral("設定パス"), mainBridge.value(QStringLiteral("設定パス")));
+    account.SendData(QStringLiteral("LoginID"), Value(id));
+    account.SendData(QStringLiteral("Passwd"), Value(password));
+    // The account logic stores and hands over what its 登録 toggle confirms.
+    account.setValue(QStringLiteral("CHユーザー登録"), Value::integer(0));
+    account.SendData(QStringLiteral("CHユーザー登録"), Value::integer(1));
+    MainArea main(mainBridge, m_program);
+    if (main.text(QStringLiteral("LoginID")) != id)
+        return Refused(QStringLiteral("the account could not be stored"));
+    if (main.text(QStringLiteral("ログイン状況")) == u"接続中")
+        return Reply{
+            true, {}, {{QStringLiteral("loginId"), id}, {QStringLiteral("loginState"), QStringLiteral("接続中")}}};
+    Reply signedIn = signIn();
+    if (!signedIn.ok)
+        signedIn.error = QStringLiteral("the account is stored, but ") + signedIn.error;
+    return signedIn;
+}
+
+} // namespace velmoro

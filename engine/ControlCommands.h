@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace velmoro {
+
+class LogicManagerBridge;
+class LogicManagerClass;
+class MainArea;
+struct ProgramContext;
+
+// What the command line asks of a running Velmoro: register, change and remove auctions, list them,
+// the account and the sign-in, the program's state. Each request is checked whole before anything
+// changes, with the windows' rules and words, so a refused request leaves nothing half done; what it
+// changes reaches the windows at once, as a change made in them does.
+class ControlCommands
+{
+public:
+    struct Reply
+    {
+        bool ok = true;
+        QString error; // one line
+        QJsonObject data;
+    };
+
+    ControlCommands(LogicManagerClass& logic, ProgramContext& program);
+
+    // request: {"command": "add" | "update" | "remove" | "list" | "status" | "signin" | "account", ...}.
+    // Option values arrive as the user typed them; this is where they are read and checked.
+    Reply Run(const QJsonObject& request);
+
+    static Reply Refused(const QString& error);
+
+private:
+    Reply add(const QJsonObject& request);
+    Reply update(const QJsonObject& request);
+    Reply remove(const QJsonObject& request);
+    Reply list();
+    Reply status();
+    Reply signIn();
+    Reply account(const QJsonObject& request);
+
+    LogicManagerBridge bridge(const QString& area) const;
+
+    LogicManagerClass& m_logic;
+    ProgramContext& m_program;
+};
+
+} // namespace velmoro

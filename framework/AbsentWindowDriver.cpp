@@ -1,0 +1,87 @@
+#include "AbsentWindowDriver.h"
+
+#include "framework/IFCommandText.h"
+#include "framework/IFDriverBridge.h"
+#include "framework/IgnoreErrors.h"
+
+#include <QLoggingCategory>
+#include <QWidget>
+
+namespace velmoro {
+
+namespace {
+Q_LOGGING_CATEGORY(lcAbsent, "velmoro.headless")
+} // namespace
+
+const QString AbsentWindowDriver::DriverName = QStringLiteral("Absent");
+
+AbsentWindowDriver::AbsentWindowDriver(StandInFactory makeStandIn)
+    : m_makeStandIn(std::move(makeStandIn))
+{
+}
+
+AbsentWindowDriver::~AbsentWindowDriver() = default;
+
+void AbsentWindowDriver::SetIFDriverBridge(std::unique_ptr<IFDriverBridge> bridge)
+{
+    m_bridge = std::move(bridge);
+    if (m_bridge)
+        m_bridge->SetDriver(this);
+}
+
+void AbsentWindowDriver::SetInterface(const QString& decisionId,
+                                      const QString& areaKeyword,
+                                      const QString& ifKeyword,
+                                      std::unique_ptr<QWidget> window)
+{
+    // A window made all the same is not wanted: nothing may show.
+    window.reset();
+    m_decisionId = decisionId;
+    m_areaKeyword = areaKeyword;
+    m_ifKeyword = ifKeyword;
+    if (m_makeStandIn)
+        m_standIn = m_makeStandIn(ifKeyword);
+}
+
+void AbsentWindowDriver::LoadComplete()
+{
+    if (m_standIn)
+        m_standIn->Loaded(*this);
+}
+
+void AbsentWindowDriver::UnloadInterface()
+{
+    if (m_standIn)
+        m_standIn->Unloaded();
+    m_standIn.reset();
+}
+
+void AbsentWindowDriver::ReceiveIFCommand(const QString& command)
+{
+    const auto parsed = IFCommandText::parse(command);
+    if (!parsed)
+        return;
+    const QStringList& a = parsed->arguments;
+    if (parsed->word == u"DATA" && a.size() == 4)
+        ReceiveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
+    else if (parsed->word == u"MSG" && a.size() == 1 && m_standIn)
+        m_standIn->Message(a[0]);
+    else if (parsed->word == u"MSGBOX" && a.size() == 4)
+        qCWarning(lcAbsent).noquote()
+            << QString(a[2] + QStringLiteral(": ") + a[3]).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+void AbsentWindowDriver::ReceiveData(const QString& keyword, const QString& indexKey, const Value& value)
+{
+    if (m_standIn)
+        m_standIn->Data(keyword, indexKey, value);
+}
+
+void AbsentWindowDriver::SendMessage(const QString& message)
+{
+    if (m_bridge)
+        ignoreErrors(
+            lcAbsent, "sending a message", [&] { m_bridge->SendMessage(m_decisionId, m_areaKeyword, message); });
+}
+
+} // namespace velmoro

@@ -1,0 +1,265 @@
+// Velmoro without a screen, driven only by its command line: no display at all (no DISPLAY, no Qt
+// platform given), the simulator as the site, a runtime folder of the test's own so that a Velmoro the
+// same user runs elsewhere is never reached.
+#include "support/SimTestClient.h"
+#include "support/TempDir.h"
+
+#include "common/IniFileControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace velmoro;
+
+namespace {
+
+// Two auctions far from their end until the test brings the ends close, so that no moment depends on
+// how fast the program started; no account in the settings: the command line gives it.
+const char* const Scenario = R"({
+    "name": "headless",
+    "accounts": [{"id": "alice", "password": "secret"}],
+    "auctions": [
+        {"id": "h100000001", "title": "一発の品", "startPrice": 1000, "bidUnit": 100, "endsIn": 900,
+         "autoExtend": false},
+        {"id": "h100000002", "title": "じわじわの品", "startPrice": 1000, "bidUnit": 100, "endsIn": 900,
+         "autoExtend": false, "rivals": [{"bidder": "rival", "at": -600, "max": 1300}]},
+        {"id": "h100000003", "title": "断られる品", "startPrice": 1000, "bidUnit": 100, "endsIn": 900}
+    ]
+})";
+
+struct CommandRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class HeadlessEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile scenario(folder.file(u"scenario.json"_qs));
+        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+        scenario.write(Scenario);
+        scenario.close();
+        settings = folder.file(u"velmoro.ini"_qs);
+        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        simulator.start(QStringLiteral(VELMORO_SITESIM),
+                        {u"--port"_qs,
+                         u"0"_qs,
+                         u"--scenario"_qs,
+                         scenario.fileName(),
+                         u"--port-file"_qs,
+                         folder.file(u"port"_qs),
+                         u"--client-settings"_qs,
+                         settings});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder.file(u"port"_qs)).size() > 0; }, 10000));
+        QFile portFile(folder.file(u"port"_qs));
+        ASSERT_TRUE(portFile.open(QIODevice::ReadOnly));
+        port = static_cast<quint16>(portFile.readAll().trimmed().toUInt());
+        ASSERT_NE(port, 0);
+
+        const QString runtime = folder.file(u"run"_qs);
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& display : {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs})
+            environment.remove(display);
+        environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
+    }
+    void TearDown() override
+    {
+        for (QProcess* process : {&follower, &program, &simulator}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    CommandRun velmoro(const QStringList& arguments, const QByteArray& input = {})
+    {
+        QProcess client;
+        client.setProcessEnvironment(environment);
+        client.start(QStringLiteral(VELMORO_PROGRAM), arguments);
+        client.write(input);
+        client.closeWriteChannel();
+        CommandRun run;
+        if (!client.waitForFinished(60000))
+            return run;
+        run.code = client.exitCode();
+        run.out = QString::fromUtf8(client.readAllStandardOutput());
+        run.err = QString::fromUtf8(client.readAllStandardError());
+        return run;
+    }
+    QJsonObject auction(const QString& id)
+    {
+        const auto page = sitesim::test::SiteClient(port).get(u"http://sim.control/auctions/"_qs + id);
+        return QJsonDocument::fromJson(page.response.body).object();
+    }
+    // Ends well inside a minute: the step method bids again when a fetch shows the end in a later
+    // minute, and an end on a minute's turn, computed a second apart by two fetches, would look moved.
+    static int clearOfMinuteTurn(int seconds)
+    {
+        const int second = (QTime::currentTime().second() + seconds) % 60;
+        return second < 10 ? seconds + 10 - second : second > 50 ? seconds + 70 - second : seconds;
+    }
+    void endIn(const QString& id, int seconds)
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{u"endsIn"_qs, seconds}}).toJson(QJsonDocument::Compact);
+        const QByteArray request = "POST http://sim.control/auctions/" + id.toLatin1()
+            + " HTTP/1.0\r\nHost: sim.control\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        ASSERT_EQ(sitesim::test::RawHttp::exchange(port, request).status, 200);
+    }
+    QJsonArray ownBids(const QString& id)
+    {
+        QJsonArray own;
+        for (const QJsonValue& bid : auction(id).value(u"bids").toArray()) {
+            if (!bid.toObject().value(u"rival").toBool())
+                own.append(bid);
+        }
+        return own;
+    }
+    double secondsBeforeEnd(const QString& id, const QJsonValue& bid)
+    {
+        const qint64 end = auction(id).value(u"end").toObject().value(u"ms").toInteger();
+        return double(end - bid.toObject().value(u"at").toObject().value(u"ms").toInteger()) / 1000.0;
+    }
+    QString errorText() const { return QString::fromUtf8(errorBytes); }
+
+    test::TempDir folder;
+    QString settings;
+    quint16 port = 0;
+    QProcessEnvironment environment;
+    QProcess simulator;
+    QProcess program;
+    QProcess follower;
+    QByteArray errorBytes;
+};
+
+TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtTheirMoments)
+{
+    program.setProcessEnvironment(environment);
+    QObject::connect(
+        &program, &QProcess::readyReadStandardError, [this] { errorBytes += program.readAllStandardError(); });
+    program.start(QStringLiteral(VELMORO_PROGRAM), {u"--headless"_qs, u"--settings"_qs, settings});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // Without an account it says so and counts down all the same.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errorText().contains(u"countdown started"_qs); }, 20000))
+        << errorText().toStdString();
+    EXPECT_TRUE(errorText().contains(u"no Yahoo! JAPAN ID is stored: give one with \"velmoro account\""_qs));
+
+    CommandRun run = velmoro({u"status"_qs, u"--json"_qs});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(QJsonDocument::fromJson(run.out.toUtf8()).object().value(u"signedIn").toBool());
+
+    run = velmoro({u"account"_qs, u"alice"_qs}, "secret\n");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString() << errorText().toStdString();
+    EXPECT_EQ(run.out, u"signed in as alice\n"_qs);
+    EXPECT_FALSE(IniFileControl::GetIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, settings).isEmpty());
+
+    endIn(u"h100000001"_qs, clearOfMinuteTurn(14));
+    endIn(u"h100000002"_qs, clearOfMinuteTurn(18));
+    run = velmoro({u"add"_qs, u"h100000001"_qs, u"--limit"_qs, u"1500"_qs, u"--lead"_qs, u"5"_qs});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    run = velmoro({u"add"_qs,
+                   u"h100000002"_qs,
+                   u"--limit"_qs,
+                   u"3000"_qs,
+                   u"--lead"_qs,
+                   u"8"_qs,
+                   u"--method"_qs,
+                   u"じわじわ"_qs});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+
+    // Refused as the windows refuse it: one line, nothing registered.
+    run = velmoro({u"add"_qs,
+                   u"h100000003"_qs,
+                   u"--limit"_qs,
+                   u"2000"_qs,
+                   u"--lead"_qs,
+                   u"301"_qs,
+                   u"--method"_qs,
+                   u"じわじわ"_qs});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, u"velmoro: じわじわ入札の場合は、設定時間は300以下でなければなりません。\n"_qs);
+    EXPECT_TRUE(run.out.isEmpty());
+
+    follower.setProcessEnvironment(environment);
+    follower.start(QStringLiteral(VELMORO_PROGRAM), {u"log"_qs, u"--follow"_qs, u"--lines"_qs, u"0"_qs});
+    ASSERT_TRUE(follower.waitForStarted(10000));
+
+    run = velmoro({u"list"_qs, u"--json"_qs});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 2) << run.out.toStdString();
+    EXPECT_EQ(rows[0].toObject().value(u"id").toString(), u"h100000001"_qs);
+    EXPECT_EQ(rows[1].toObject().value(u"method").toString(), u"じわじわ"_qs);
+    // The table, once the first fetch has brought the titles.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return velmoro({u"list"_qs}).out.contains(u"じわじわの品"_qs); }, 10000));
+    run = velmoro({u"list"_qs});
+    EXPECT_TRUE(run.out.startsWith(u"ID "_qs)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(u"h100000001  一発の品"_qs)) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(u"h100000003"_qs));
+
+    const bool closed = QTest::qWaitFor(
+        [&] {
+            return auction(u"h100000001"_qs).value(u"closed").toBool()
+                && auction(u"h100000002"_qs).value(u"closed").toBool();
+        },
+        60000);
+    ASSERT_TRUE(closed) << errorText().toStdString();
+    const struct
+    {
+        QString id;
+        qint64 amount;
+        int lead;
+    } expected[] = {{u"h100000001"_qs, 1500, 5}, {u"h100000002"_qs, 1100, 8}};
+    for (const auto& e : expected) {
+        const QJsonArray bids = ownBids(e.id);
+        ASSERT_EQ(bids.size(), 1) << e.id.toStdString() << "\n" << errorText().toStdString();
+        EXPECT_EQ(bids[0].toObject().value(u"amount").toInteger(), e.amount) << e.id.toStdString();
+        // The countdown reads times to the whole second: the bid goes in during its moment's second.
+        const double before = secondsBeforeEnd(e.id, bids[0]);
+        EXPECT_GT(before, 0.0) << e.id.toStdString();
+        EXPECT_LT(before, e.lead + 1.0) << e.id.toStdString();
+    }
+
+    const QString oneShotLine = u"h100000001 > 入札価格(1,500円)、 入札個数(1) 入札完了"_qs;
+    const QString stepLine
+        = u"h100000002 > 入札価格(1,100円)、 入札個数(1) あなたの入札は、最高額入札ではありません。"_qs;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return velmoro({u"log"_qs}).out.contains(stepLine); }, 10000));
+    run = velmoro({u"log"_qs});
+    EXPECT_TRUE(run.out.contains(oneShotLine)) << run.out.toStdString();
+    EXPECT_TRUE(errorText().contains(oneShotLine)) << "log lines go to standard error too";
+
+    run = velmoro({u"quit"_qs});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // The follower saw the bids as they went in and ends with the program.
+    ASSERT_TRUE(follower.waitForFinished(10000));
+    const QString followed = QString::fromUtf8(follower.readAllStandardOutput());
+    EXPECT_TRUE(followed.contains(oneShotLine)) << followed.toStdString();
+    EXPECT_TRUE(followed.contains(stepLine)) << followed.toStdString();
+
+    EXPECT_EQ(IniFileControl::GetIniValue(u"AuctionID"_qs, u"h100000001"_qs, settings), u"1500,5,1,一発,"_qs);
+    EXPECT_TRUE(IniFileControl::GetIniValue(u"AuctionID"_qs, u"h100000003"_qs, settings).isEmpty());
+    run = velmoro({u"status"_qs});
+    EXPECT_EQ(run.code, 3) << "nothing answers once it has ended";
+}
+
+} // namespace
