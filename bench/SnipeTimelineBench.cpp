@@ -64,17 +64,19 @@ QDateTime wholeSecondAfter(const QDateTime& when)
 }
 
 // Runs the countdown with the main window's timer, once a second on the second, until done says so;
-// notes for every auction the wall-clock time of the tick that turned it "入札中".
-std::map<QString, QDateTime> runCountdown(BenchProgram& program, const std::function<bool()>& done, int maxSeconds)
+// notes for each watched auction the wall-clock time of the tick that turned it "入札中". Only the
+// watched rows are looked at, so that the bench's own bookkeeping does not hold the bids back.
+std::map<QString, QDateTime>
+runCountdown(BenchProgram& program, const QStringList& watched, const std::function<bool()>& done, int maxSeconds)
 {
     std::map<QString, QDateTime> decided;
     CountdownTimer countdown([&] {
         const QDateTime tickTime = QDateTime::currentDateTime();
         program.tick();
         auto list = program.auctionList();
-        for (int row = 0; list && row < list->ListCount(); ++row) {
-            const QString id = program.cell(row, QStringLiteral("オークションID"));
-            if (program.cell(row, QStringLiteral("状態")) == u"入札中" && !decided.count(id))
+        for (const QString& id : watched) {
+            const int row = list ? list->SearchIndex(Value(QStringLiteral("オークションID")), Value(id)) : -1;
+            if (row >= 0 && !decided.count(id) && program.cell(row, QStringLiteral("状態")) == u"入札中")
                 decided[id] = tickTime;
         }
     });
@@ -119,8 +121,11 @@ void decisionToArrival(const SystemClock& clock)
         site.simulator().state().house.auction(QStringLiteral("t%1").arg(100000000 + i))->setEnd(first.addSecs(i));
     BenchProgram program(site.session(), settings, true);
     program.start();
+    QStringList all;
+    for (int i = 0; i < Bids; ++i)
+        all << QStringLiteral("t%1").arg(100000000 + i);
     const auto decided = runCountdown(
-        program, [&] { return ownBids(site, QStringLiteral("t%1").arg(100000000 + Bids - 1)).size() == 1; }, 120);
+        program, all, [&] { return ownBids(site, all.back()).size() == 1; }, 120);
     std::vector<qint64> latencies;
     for (const auto& [id, tick] : decided) {
         const auto bids = ownBids(site, id);
@@ -162,6 +167,7 @@ void crowdedMinute(const SystemClock& clock)
     program.start();
     runCountdown(
         program,
+        crowd,
         [&] {
             return std::all_of(
                 crowd.cbegin(), crowd.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });

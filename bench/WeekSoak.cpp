@@ -139,6 +139,17 @@ int main(int argc, char** argv)
     wall.start();
     Usage afterFirstDay;
     int added = 0;
+    // The simulator shares the process: its record of every request is taken in and let go each hour,
+    // so the growth measured is the program's.
+    QStringList signIns;
+    const auto takeRecord = [&] {
+        for (const auto& entry : site.simulator().record().entries()) {
+            if (entry.path.startsWith(QStringLiteral("/config/login"))
+                && entry.note.startsWith(QStringLiteral("login accepted")))
+                signIns << QString::number(double(start.secsTo(entry.at)) / Day, 'f', 5);
+        }
+        site.simulator().record().clear();
+    };
     const qint64 total = days * Day;
     for (qint64 second = 0; second < total; second += tickSeconds) {
         program.tick();
@@ -152,6 +163,8 @@ int main(int argc, char** argv)
             registerAuction(program, auctionId(Registered + added));
             ++added;
         }
+        if ((second + tickSeconds) % 3600 < tickSeconds)
+            takeRecord();
         if (second < Day && second + tickSeconds >= Day)
             afterFirstDay = usage();
         clock.advance(tickSeconds);
@@ -176,12 +189,7 @@ int main(int argc, char** argv)
     }
     QStringList keys, values;
     IniFileControl::GetIniSection(QStringLiteral("AuctionID"), settings, keys, values);
-    QStringList signIns;
-    for (const auto& entry : site.simulator().record().entries()) {
-        if (entry.path.startsWith(QStringLiteral("/config/login"))
-            && entry.note.startsWith(QStringLiteral("login accepted")))
-            signIns << QString::number(double(start.secsTo(entry.at)) / Day, 'f', 5);
-    }
+    takeRecord();
 
     out << QStringLiteral("%1 simulated days in %2 s of real time, a tick every %3 s\n")
                .arg(days)

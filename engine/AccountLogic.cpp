@@ -83,8 +83,10 @@ void AccountLogic::save()
     LMB.SendData(QStringLiteral("Passwd"), Value(password), QString(), MainArea);
     LMB.SendData(QStringLiteral("パスワード破損"), Value(false), QString(), MainArea);
     // Bids go out with the new ID: the session must be the new account's at once, not from the next
-    // daily sign-in. Posted, so the sign-in runs after this window has had its answer.
-    LMB.PostMessage(QStringLiteral("BT再ログイン"), MainArea);
+    // daily sign-in. Posted, so the sign-in runs after this window has had its answer; a sign-in that
+    // comes first (the command line's) makes it unneeded.
+    m_program.accountSignInPending = true;
+    LMB.PostMessage(QStringLiteral("MSGアカウント変更"), MainArea);
 }
 
 } // namespace velmoro

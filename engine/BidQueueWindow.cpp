@@ -35,7 +35,12 @@ void BidQueueWindow::RunNext(int slot)
     if (request.auctionId.isEmpty())
         return;
     const std::shared_ptr<Bidder> worker = m_workers.at(static_cast<size_t>(slot));
+    const QPointer<QueueWindow> alive(this);
     worker->Bid(request.auctionId, request.price, request.quantity, request.loginId, request.password, request.method);
+    // Auctions due in the same second: the bid waiting behind this one goes as soon as it is done, not
+    // at the next dispatch round a tenth of a second later.
+    if (alive && HasQueued())
+        DispatchSoon();
 }
 
 void BidQueueWindow::OnData(const QString& keyword, const Value& value)

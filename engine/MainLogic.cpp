@@ -121,6 +121,7 @@ void MainLogic::askForDamagedPassword(MainArea& main)
 
 void MainLogic::startLogin(MainArea& main)
 {
+    m_program.accountSignInPending = false;
     main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("接続中")));
     SiteLogin login(m_program.session);
     bool accessOpen = false;
@@ -295,6 +296,9 @@ void MainLogic::ReceiveMessage(const QString& message)
             askForDamagedPassword(main);
         else
             startLogin(main);
+    } else if (message == u"MSGアカウント変更") {
+        if (m_program.accountSignInPending)
+            ReceiveMessage(QStringLiteral("BT再ログイン"));
     } else if (message == u"MSGカウントダウン") {
         main.windowData(QStringLiteral("Main"), QStringLiteral("現在時間"), Value(MainArea::now()));
         if (keepSignedIn(main)) {

@@ -55,6 +55,8 @@ struct ProgramContext
     static constexpr int SleepGuardSeconds = 300;
     std::unique_ptr<SleepInhibitor> sleepInhibitor;
     std::function<std::unique_ptr<SleepInhibitor>(SleepInhibitor::LogFunction)> makeSleepInhibitor;
+    // The account was changed and no sign-in has started since.
+    bool accountSignInPending = false;
     // A bid is due within SleepGuardSeconds or on its way, as the last tick found.
     bool bidDueSoon = false;
     // The daily sign-in: when it is due, and whether it is waiting for a bid.
