@@ -1,6 +1,8 @@
 #include "MainProgram.h"
 #include "TerminationSignals.h"
 
+#include "windows/MainWindow.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -59,6 +61,9 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     nameProgram();
+    // Docks and Wayland sessions match the program's windows to its menu entry by this name.
+    QGuiApplication::setDesktopFileName(velmoro::MainWindow::DesktopFileName());
+    QApplication::setWindowIcon(velmoro::MainWindow::ProgramIcon());
     Options options;
     options.parser.process(app);
 

@@ -13,6 +13,7 @@
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 #include "framework/Value.h"
+#include "windows/AuctionIdBox.h"
 #include "windows/PanelLayout.h"
 
 namespace velmoro {
@@ -71,7 +72,7 @@ MainToolbar::MainToolbar(QWidget* parent)
 
     // The auction entry line.
     addLabel(QStringLiteral("NormalLabel2"), QStringLiteral("オークションID"), QRect(1605, 675, 1095, 180));
-    m_auctionId = placed(new StringInputBox(this), QStringLiteral("TBオークションID"), QRect(2775, 585, 1290, 345));
+    m_auctionId = placed(new AuctionIdBox(this), QStringLiteral("TBオークションID"), QRect(2775, 585, 1290, 345));
     m_auctionId->setGdMaxLength(10);
     m_auctionId->setGdIMEType(1);
     m_auctionId->setGdLimitMode(true);

@@ -2,6 +2,7 @@
 
 #include "framework/DataBag.h"
 #include "framework/IFCommandText.h"
+#include "framework/InputHold.h"
 #include "framework/Twips.h"
 #include "framework/VBFormDriverExp.h"
 
@@ -13,6 +14,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +50,7 @@ protected:
         QWidget* w = host();
         return QStringList{w->windowTitle(),
                            w->isVisible() ? u"visible"_qs : u"hidden"_qs,
-                           w->isEnabled() ? u"enabled"_qs : u"disabled"_qs,
+                           InputHold::of(*qApp).isLocked(w) ? u"locked"_qs : u"open"_qs,
                            QString::number(w->windowState().toInt()),
                            QString::number(fw.answers.asked.size())}
                    .join(u'|')
@@ -86,9 +89,9 @@ TEST_F(FormCommandTest, ArgumentCountsDecideWhetherACommandRuns)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.word.toStdString());
-        // A known starting point: shown, minimised, enabled, titled.
+        // A known starting point: shown, minimised, open to input, titled.
         host()->show();
-        host()->setEnabled(true);
+        InputHold::of(*qApp).unlock(host());
         host()->setWindowTitle(u"T"_qs);
         host()->setWindowState(Qt::WindowMinimized);
         fw.take();

@@ -1,4 +1,4 @@
-#include "engine/MainLogicFixture.h"
+#include "MainWindowFixture.h"
 
 #include "controls/Button.h"
 #include "controls/ChoiceButton.h"
@@ -25,69 +25,9 @@
 
 using namespace velmoro;
 using namespace velmoro::testkit;
+using velmoro::test::MainWindowTest;
 
 namespace {
-
-// The real main window on the real main logic, signed in to the simulator; the panels are recording
-// windows. Each test drives the window as a user would.
-class MainWindowTest : public test::MainLogicTest
-{
-protected:
-    void SetUp() override
-    {
-        MainLogicTest::SetUp();
-        realWindows << u"Main"_qs;
-    }
-    void registerRealWindows(IFAllocator& windows) override
-    {
-        windows.Register(u"Main"_qs, [this] {
-            return std::make_unique<MainWindow>([this] { return program->countdownSeconds; }, settings);
-        });
-    }
-    void open()
-    {
-        start();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<MainWindow*>(widget))
-                window = found;
-        }
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
-    }
-    MainToolbar& bar() const { return *window->toolbar(); }
-    void click(const QString& buttonName)
-    {
-        auto* button = bar().findChild<Button*>(buttonName);
-        ASSERT_NE(button, nullptr) << buttonName.toStdString();
-        QTest::mouseClick(button->innerButton(), Qt::LeftButton);
-    }
-    // Types into a box and leaves it with Tab, as a user moves on to the next field.
-    void type(InputBoxBase* box, const QString& text)
-    {
-        box->textField()->setFocus();
-        box->textField()->selectAll();
-        QTest::keyClicks(box->textField(), text);
-        QTest::keyClick(box->textField(), Qt::Key_Tab);
-    }
-    void choose(OptionGroup* group, const QString& objectName)
-    {
-        auto* choice = group->findChild<ChoiceButton*>(objectName);
-        ASSERT_NE(choice, nullptr) << objectName.toStdString();
-        QTest::mouseClick(choice->innerButton(), Qt::LeftButton);
-    }
-    bool panelShown(const QString& area) const
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* panel = qobject_cast<TestWindow*>(widget);
-            if (panel && panel->Bridge()->AreaKeyword() == area)
-                return panel->isVisible();
-        }
-        return false;
-    }
-
-    MainWindow* window = nullptr;
-};
 
 TEST_F(MainWindowTest, TypingAnIdFillsTheItemLineAndRegisteringAddsTheRow)
 {
@@ -285,6 +225,22 @@ TEST_F(MainWindowTest, TheWindowKeepsItsSizeBetweenRuns)
     window->showNormal();
     QApplication::processEvents();
     EXPECT_EQ(window->size(), QSize(900, 700));
+}
+
+} // namespace
+
+namespace {
+
+// The window shows the program's own icon, the one the desktop entry names, not the toolkit's.
+TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIcon)
+{
+    open();
+    const QImage shown = window->windowIcon().pixmap(48, 48).toImage();
+    ASSERT_FALSE(shown.isNull());
+    const QImage own = QIcon(u":/velmoro/icon.svg"_qs).pixmap(48, 48).toImage();
+    ASSERT_FALSE(own.isNull()) << "the icon is built into the program";
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(MainWindow::DesktopFileName(), u"io.github.velmoro.Velmoro"_qs);
 }
 
 } // namespace
