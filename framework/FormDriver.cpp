@@ -304,17 +304,28 @@ void FormDriver::ShowMessageBox(const QString& keyword,
     const QPointer<FormDriver> alive(this);
     QString reply;
     {
-        FSimpleMsgbox box;
+        // The box belongs to the window on show it concerns: centred on it, on its screen, without a taskbar
+        // entry of its own. A hidden window (a queue's) lends the box to the active one.
+        QWidget* owner = m_host ? m_host->window() : nullptr;
+        if (!owner || !owner->isVisible())
+            owner = QApplication::activeWindow();
+        FSimpleMsgbox box(owner);
         connect(&box, &FSimpleMsgbox::FormUnload, this, [this, &box] { m_msgboxReply = box.ReplyText(); });
         box.SetKeyword(keyword);
         box.SetTitle(title);
         box.SetType(messageBoxType(buttons));
         box.SetMessage(message);
         QApplication::beep();
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            box.move(screen->geometry().center() - box.rect().center());
         if (m_host->isMinimized())
             m_host->setWindowState(m_host->windowState() & ~Qt::WindowMinimized);
+        if (owner && owner->isVisible()) {
+            QRect area = owner->frameGeometry();
+            if (const QScreen* screen = owner->screen())
+                area = area.intersected(screen->availableGeometry());
+            box.move(area.center() - box.rect().center());
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            box.move(screen->geometry().center() - box.rect().center());
+        }
         reply = box.Run();
     }
     letEventsRun();
