@@ -16,6 +16,7 @@
 #include "windows/Statusbar.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -241,6 +242,36 @@ TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIcon)
     ASSERT_FALSE(own.isNull()) << "the icon is built into the program";
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(MainWindow::DesktopFileName(), u"io.github.velmoro.Velmoro"_qs);
+}
+
+// Screen readers name every box of the toolbar by its label, and hear the status text.
+TEST_F(MainWindowTest, BoxesAreNamedByTheirLabelsAndTheStatusTextIsExposed)
+{
+    open();
+    const std::pair<InputBoxBase*, QString> boxes[] = {
+        {bar().auctionId(), u"オークションID"_qs},
+        {bar().limit(), u"価格"_qs},
+        {bar().quantity(), u"個数"_qs},
+        {bar().leadSeconds(), u"時間"_qs},
+        {bar().title(), u"品名"_qs},
+        {bar().price(), u"現在の価格"_qs},
+        {bar().endTime(), u"終了時間"_qs},
+        {bar().loginState(), u"ログイン状況"_qs},
+    };
+    for (const auto& [box, name] : boxes) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box->textField());
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        EXPECT_EQ(field->text(QAccessible::Name), name);
+    }
+    core->RelayIFCommand(
+        QString(),
+        u"Main"_qs,
+        u"Main"_qs,
+        VBFormDriverExp::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"s100000001 の情報取得中...  "_qs)));
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window->statusbar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(QAccessible::Name), u"状況"_qs);
+    EXPECT_EQ(status->text(QAccessible::Description), u"s100000001 の情報取得中...  "_qs);
 }
 
 } // namespace
