@@ -7,6 +7,7 @@
 
 #include "common/IniFileControl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,6 +102,12 @@ protected:
         environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
         environment.remove(u"QT_IM_MODULE"_qs);
         environment.remove(u"WAYLAND_DISPLAY"_qs);
+        // A session of its own, as on another desktop: the single-instance check does not meet a program
+        // another test runs meanwhile.
+        const QString runtime = folder.file(u"runtime"_qs);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
         program.setProcessEnvironment(environment);
         QObject::connect(
             &program, &QProcess::readyReadStandardError, [this] { errorBytes += program.readAllStandardError(); });
