@@ -3,6 +3,8 @@
 #include "MainProgram.h"
 #include "TerminationSignals.h"
 
+#include "windows/MainWindow.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -87,6 +89,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     nameProgram();
+    // Docks and Wayland sessions match the program's windows to its menu entry by this name.
+    QGuiApplication::setDesktopFileName(velmoro::MainWindow::DesktopFileName());
+    QApplication::setWindowIcon(velmoro::MainWindow::ProgramIcon());
     Options options;
     options.parser.process(app);
 

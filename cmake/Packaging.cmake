@@ -7,7 +7,6 @@
 set(CMAKE_INSTALL_LIBDIR lib)
 include(GNUInstallDirs)
 
-set(VELMORO_APP_ID io.github.velmoro.Velmoro)
 set(VELMORO_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # The menu icons of every size, rendered from the one SVG.

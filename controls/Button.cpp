@@ -4,6 +4,7 @@
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -18,6 +19,22 @@ Button::Button(QWidget* parent)
     const int least = Twips::toPixels(200);
     setMinimumSize(least, least);
     connect(m_button, &QPushButton::clicked, this, &Button::pressed);
+    m_button->installEventFilter(this);
+}
+
+bool Button::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter presses the button that has the focus, as Space does.
+    if (watched == m_button && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !key->isAutoRepeat()) {
+            if (m_button->isEnabled())
+                m_button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Button::setCaption(const QString& caption)

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace velmoro {
 
@@ -63,6 +64,13 @@ void ChoiceButton::chosen()
 
 bool ChoiceButton::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_button && event->type() == QEvent::KeyPress && m_group) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_Down || key == Qt::Key_Right) {
+            chooseNeighbour(key == Qt::Key_Down || key == Qt::Key_Right);
+            return true;
+        }
+    }
     if (watched == m_button && event->type() == QEvent::FocusIn && m_group) {
         auto* focus = static_cast<QFocusEvent*>(event);
         // Arrow keys and Tab choose like a click does.
@@ -71,6 +79,22 @@ bool ChoiceButton::eventFilter(QObject* watched, QEvent* event)
             m_group->SetValue(m_selectedValue);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ChoiceButton::chooseNeighbour(bool forward)
+{
+    // The arrows walk the group's choices in order, round at the ends, past disabled ones.
+    const QList<ChoiceButton*> choices = m_group->findChildren<ChoiceButton*>(Qt::FindDirectChildrenOnly);
+    const qsizetype here = choices.indexOf(this);
+    for (qsizetype step = 1; step < choices.size(); ++step) {
+        const qsizetype at = (here + (forward ? step : -step) + choices.size()) % choices.size();
+        ChoiceButton* next = choices.at(at);
+        if (next->innerButton()->isEnabled() && next->isVisible()) {
+            m_group->SetValue(next->SelectedValue());
+            next->innerButton()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void ChoiceButton::resizeEvent(QResizeEvent* event)

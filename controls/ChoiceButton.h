@@ -39,6 +39,7 @@ protected:
 
 private:
     void chosen();
+    void chooseNeighbour(bool forward);
 
     QAbstractButton* m_button;
     OptionGroup* m_group = nullptr;

@@ -6,14 +6,25 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMimeData>
+#include <QTimer>
 
 namespace velmoro {
 
 Q_LOGGING_CATEGORY(lcInput, "velmoro.controls.input")
+
+namespace {
+bool movedByUser(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+}
+} // namespace
 
 InputBoxBase::InputBoxBase(QWidget* parent)
     : FramedControl(parent)
@@ -108,6 +119,13 @@ void InputBoxBase::applyGeometryRules()
     setMinimumWidth(QFontMetrics(font()).horizontalAdvance(u'0') + Twips::toPixels(60));
 }
 
+void InputBoxBase::selectForEntry()
+{
+    m_field->selectAll();
+    if (m_entryReason == Qt::MouseFocusReason)
+        QTimer::singleShot(0, m_field, &QLineEdit::selectAll);
+}
+
 bool InputBoxBase::typedKey(QKeyEvent*)
 {
     return false;
@@ -180,20 +198,66 @@ bool InputBoxBase::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
         updateTextColor();
         return false;
-    case QEvent::FocusIn:
+    case QEvent::ShortcutOverride:
+        // F5 commits the box; the window's own F5 waits for a control that has none.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+            event->accept();
+            return true;
+        }
+        return false;
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Back from another window, a menu or a message box: the typing goes on as it was.
+        if (m_inside && !movedByUser(reason))
+            return false;
+        m_inside = true;
+        m_entryReason = reason;
         m_textBeforeEdit = m_field->text();
         entered();
         return false;
+    }
     case QEvent::FocusOut:
         m_lastSelection = m_field->selectedText();
+        // Only the user's own move (Tab, Enter, a click) ends the typing; switching windows does not.
+        if (!m_inside || !movedByUser(static_cast<QFocusEvent*>(event)->reason()))
+            return false;
+        m_inside = false;
         left();
         m_field->deselect();
         m_editedColor = false;
         applyColors();
         return false;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (m_field->isReadOnly() || !drop->mimeData()->hasText())
+            return false;
+        takeDrop(pastedText(drop->mimeData()->text()));
+        drop->acceptProposedAction();
+        return true;
+    }
     default:
         return false;
     }
+}
+
+void InputBoxBase::takeDrop(const QString& text)
+{
+    // Dropped text replaces the value; a box the user is not typing in takes it as its new value at
+    // once, as if it had been typed in and left.
+    const bool typing = m_inside;
+    if (!typing)
+        entered();
+    const QString previous = m_field->text();
+    m_field->setText(text);
+    m_applyingRules = true;
+    editedText(previous);
+    m_applyingRules = false;
+    m_textBeforeEdit = m_field->text();
+    if (!typing) {
+        left();
+        m_field->deselect();
+    }
+    updateTextColor();
 }
 
 } // namespace velmoro

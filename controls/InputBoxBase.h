@@ -53,6 +53,8 @@ protected:
     virtual void editedText(const QString& previous) { }
     // Whether the value differs from the one at entry: the edited colour shows.
     virtual bool changedSinceEntry() const { return false; }
+    // Selects the whole text on entry; after a click once the click is through, as the caret lands later.
+    void selectForEntry();
     // Height of the box for its font; members that size otherwise override.
     virtual int boxHeight() const;
     // Refuses the key or change audibly; the reason goes to the log for support.
@@ -65,6 +67,7 @@ protected:
 
 private:
     bool navigationKey(QKeyEvent* event);
+    void takeDrop(const QString& text);
     void moveFocus(bool forward);
 
     QLineEdit* m_field;
@@ -78,6 +81,9 @@ private:
     QString m_lastSelection;
     QString m_textBeforeEdit;
     bool m_applyingRules = false;
+    // Entered and not yet left by the user: a focus loss to another window or a menu does not count.
+    bool m_inside = false;
+    Qt::FocusReason m_entryReason = Qt::OtherFocusReason;
 };
 
 } // namespace velmoro

@@ -198,11 +198,8 @@ void NumericInputBox::entered()
     if (!gdLocked() && gdEnabled() && text == u"0")
         text.clear();
     field->setText(text);
-    if (gdEnterFieldBehavior() == 0) {
-        // After a mouse click the caret lands after focus-in; select once the click is through.
-        field->selectAll();
-        QTimer::singleShot(0, field, &QLineEdit::selectAll);
-    }
+    if (gdEnterFieldBehavior() == 0)
+        selectForEntry();
 }
 
 void NumericInputBox::left()
@@ -242,7 +239,7 @@ void NumericInputBox::applyTyped(const QString& text, int cursor)
 
 bool NumericInputBox::typedKey(QKeyEvent* event)
 {
-    const QChar c = event->text().at(0);
+    const QChar c = NumericText::halfWidth(event->text()).at(0);
     if (c == u'\b')
         return typedBackspace();
     if (c.unicode() < 0x20)
@@ -349,7 +346,7 @@ bool NumericInputBox::typedBackspace()
 void NumericInputBox::editedText(const QString& previous)
 {
     QLineEdit* field = textField();
-    QString text = field->text();
+    QString text = NumericText::halfWidth(field->text());
     // Leading zeros before further integer digits go ("007" -> "7", "-05" -> "-5").
     const int signLength = text.startsWith(u'-') ? 1 : 0;
     while (text.size() > signLength + 1 && text.at(signLength) == u'0' && text.at(signLength + 1).isDigit())

@@ -144,4 +144,18 @@ int NumericText::decimalDigits(const QString& text)
     return point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
+QString NumericText::halfWidth(const QString& text)
+{
+    QString half = text;
+    for (QChar& c : half) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(c.unicode() - 0xFEE0);
+        else if (c.unicode() == 0x3000)
+            c = u' ';
+        else if (c.unicode() == 0x2212 || c.unicode() == 0x30FC) // minus sign, the long vowel mark typed for "-"
+            c = u'-';
+    }
+    return half;
+}
+
 } // namespace velmoro

@@ -27,6 +27,9 @@ public:
     // Digits before the point, ignoring sign and separators.
     static int integerDigits(const QString& text);
     static int decimalDigits(const QString& text);
+    // Full-width forms as a Japanese input method types them ("１５００", "－", "．") in their ASCII form;
+    // everything else unchanged.
+    static QString halfWidth(const QString& text);
 };
 
 } // namespace velmoro

@@ -348,8 +348,23 @@ void SelectListView::moveFocus(bool forward)
 bool SelectListView::handleViewKey(QKeyEvent* event)
 {
     if (event->type() == QEvent::KeyRelease) {
-        if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && !event->isAutoRepeat())
+        if (event->isAutoRepeat())
+            return false;
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
             reportSelection(false);
+            break;
+        default:
+            // Typing the start of a row's text moves to it: the rest of the window must follow.
+            if (!event->text().isEmpty())
+                reportSelection(true);
+            break;
+        }
         return false;
     }
     switch (event->key()) {

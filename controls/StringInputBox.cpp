@@ -1,5 +1,7 @@
 #include "StringInputBox.h"
 
+#include "controls/NumericText.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -93,6 +95,8 @@ QString StringInputBox::value() const
 void StringInputBox::setValue(const QString& text)
 {
     textField()->setText(text);
+    // A value the program sets is no change of the user's to commit on leaving.
+    m_entryText = text;
 }
 
 bool StringInputBox::changedSinceEntry() const
@@ -104,13 +108,18 @@ bool StringInputBox::typedKey(QKeyEvent* event)
 {
     if (m_imeType == 3 && gdTabBehavior() != 0)
         textField()->setAttribute(Qt::WA_InputMethodEnabled, true);
-    for (QChar c : event->text()) {
+    // Limited boxes take letters and digits: those typed full-width by an input method count as such.
+    const QString typed = m_limitMode ? NumericText::halfWidth(event->text()) : event->text();
+    for (QChar c : typed) {
         if (!allowed(c)) {
             refuse("character outside the allowed set");
             return true;
         }
     }
-    return false;
+    if (typed == event->text())
+        return false;
+    textField()->insert(typed);
+    return true;
 }
 
 QString StringInputBox::pastedText(const QString& text)
@@ -118,7 +127,7 @@ QString StringInputBox::pastedText(const QString& text)
     if (!m_limitMode)
         return text;
     QString kept;
-    for (QChar c : text) {
+    for (QChar c : NumericText::halfWidth(text)) {
         if (allowed(c))
             kept += c;
     }
@@ -145,10 +154,8 @@ void StringInputBox::editedText(const QString& previous)
 void StringInputBox::entered()
 {
     m_entryText = textField()->text();
-    if (gdEnterFieldBehavior() == 0) {
-        textField()->selectAll();
-        QTimer::singleShot(0, textField(), &QLineEdit::selectAll);
-    }
+    if (gdEnterFieldBehavior() == 0)
+        selectForEntry();
 }
 
 void StringInputBox::left()

@@ -134,7 +134,14 @@ QString FSimpleMsgbox::Run()
     return m_reply;
 }
 
-void FSimpleMsgbox::reject() { }
+void FSimpleMsgbox::reject()
+{
+    // Escape answers the box's way out, キャンセル or いいえ; a box with only OK waits for it.
+    if (m_type == YesNoCancel)
+        press(WordCancel);
+    else if (m_type == YesNo)
+        press(WordNo);
+}
 
 void FSimpleMsgbox::closeEvent(QCloseEvent* event)
 {

@@ -8,6 +8,7 @@
 #include "framework/IFCommandText.h"
 #include "framework/IFDriverBridge.h"
 #include "framework/IgnoreErrors.h"
+#include "framework/InputHold.h"
 #include "framework/ModalAnswers.h"
 #include "framework/TaskTrayModule.h"
 #include "framework/Twips.h"
@@ -125,8 +126,11 @@ const std::vector<FormDriver::Command>& FormDriver::commands()
         {QStringLiteral("FORM_NOTOPMOST"), 0, AnyCount, [](FormDriver& d, Args) { d.setTopMost(false); }},
         {QStringLiteral("VISIBLE"), 1, 1, [](FormDriver& d, Args a) { d.setVisible(a[0]); }},
         {QStringLiteral("CHANGE_WINDOW_STATE"), 1, 1, [](FormDriver& d, Args a) { d.changeWindowState(a[0]); }},
-        {QStringLiteral("ACCESS_LOCK"), 0, AnyCount, [](FormDriver& d, Args) { d.m_host->setEnabled(false); }},
-        {QStringLiteral("ACCESS_UNLOCK"), 0, AnyCount, [](FormDriver& d, Args) { d.m_host->setEnabled(true); }},
+        {QStringLiteral("ACCESS_LOCK"), 0, AnyCount, [](FormDriver& d, Args) { InputHold::of(*qApp).lock(d.m_host); }},
+        {QStringLiteral("ACCESS_UNLOCK"),
+         0,
+         AnyCount,
+         [](FormDriver& d, Args) { InputHold::of(*qApp).unlock(d.m_host); }},
         {QStringLiteral("CHANGE_TITLE"), 1, AnyCount, [](FormDriver& d, Args a) { d.changeTitle(a[0].trimmed()); }},
         {QStringLiteral("ANIME_WINDOW"),
          0,
@@ -224,6 +228,7 @@ void FormDriver::UnloadInterface()
         return;
     if (FormBridge* b = bridge())
         b->SetFormUnloadFlag(true);
+    InputHold::of(*qApp).unlock(m_host);
     m_host->close();
     if (m_host) // a window that deletes itself on close is gone already
         m_host->hide();
@@ -299,17 +304,28 @@ void FormDriver::ShowMessageBox(const QString& keyword,
     const QPointer<FormDriver> alive(this);
     QString reply;
     {
-        FSimpleMsgbox box;
+        // The box belongs to the window on show it concerns: centred on it, on its screen, without a taskbar
+        // entry of its own. A hidden window (a queue's) lends the box to the active one.
+        QWidget* owner = m_host ? m_host->window() : nullptr;
+        if (!owner || !owner->isVisible())
+            owner = QApplication::activeWindow();
+        FSimpleMsgbox box(owner);
         connect(&box, &FSimpleMsgbox::FormUnload, this, [this, &box] { m_msgboxReply = box.ReplyText(); });
         box.SetKeyword(keyword);
         box.SetTitle(title);
         box.SetType(messageBoxType(buttons));
         box.SetMessage(message);
         QApplication::beep();
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            box.move(screen->geometry().center() - box.rect().center());
         if (m_host->isMinimized())
             m_host->setWindowState(m_host->windowState() & ~Qt::WindowMinimized);
+        if (owner && owner->isVisible()) {
+            QRect area = owner->frameGeometry();
+            if (const QScreen* screen = owner->screen())
+                area = area.intersected(screen->availableGeometry());
+            box.move(area.center() - box.rect().center());
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            box.move(screen->geometry().center() - box.rect().center());
+        }
         reply = box.Run();
     }
     letEventsRun();

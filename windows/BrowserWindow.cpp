@@ -5,9 +5,11 @@
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 #include "web/CookieList.h"
+#include "windows/BrowserSandbox.h"
 #include "windows/PanelLayout.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QNetworkCookie>
 #include <QNetworkProxy>
 #include <QPushButton>
@@ -22,6 +24,7 @@ namespace velmoro {
 using PanelLayout::FromTwips;
 
 namespace {
+Q_LOGGING_CATEGORY(lcBrowser, "velmoro.browser")
 constexpr int StripPixels = 55; // the buttons' strip on the left
 constexpr int StatusPixels = 18;
 
@@ -149,13 +152,28 @@ void BrowserWindow::showEvent(QShowEvent* event)
     // Loading the panel shows it for a moment before the main logic hides it again: only a panel that
     // stays shown gets its browser.
     QTimer::singleShot(0, this, [this] {
-        if (!m_view && isVisible())
+        if (!m_view && !m_notice && isVisible())
             createBrowser();
     });
 }
 
 void BrowserWindow::createBrowser()
 {
+    // Where the browser cannot start, making it would end the program and every pending bid with it.
+    const QString obstacle = BrowserSandbox::obstacle(BrowserSandbox::current());
+    if (!obstacle.isEmpty()) {
+        qCWarning(lcBrowser).noquote() << "browser panel not started:" << obstacle;
+        m_notice = new QLabel(obstacle, this);
+        m_notice->setObjectName(QStringLiteral("LNotice"));
+        m_notice->setWordWrap(true);
+        m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_notice->setMargin(Twips::toPixels(150));
+        relayout();
+        m_notice->show();
+        showStatus(QString());
+        return;
+    }
     // The site's host names may only resolve through the program's proxy (a stand-in of the site).
     const QString proxy = m_session.Proxy().trimmed();
     if (!proxy.isEmpty()) {
@@ -232,8 +250,11 @@ void BrowserWindow::relayout()
 {
     const int strip = StripPixels;
     const int statusHeight = StatusPixels;
+    const QRect page(strip, 0, std::max(0, width() - strip), std::max(0, height() - statusHeight));
     if (m_view)
-        m_view->setGeometry(strip, 0, std::max(0, width() - strip), std::max(0, height() - statusHeight));
+        m_view->setGeometry(page);
+    if (m_notice)
+        m_notice->setGeometry(page);
     m_status->setGeometry(strip,
                           height() - statusHeight + Twips::toPixels(20),
                           std::max(0, width() - Twips::toPixels(100)),

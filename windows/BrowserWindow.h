@@ -38,6 +38,8 @@ public:
     // nullptr until the panel was first shown.
     QWebEngineView* View() const { return m_view; }
     QLabel* Status() const { return m_status; }
+    // Why the browser could not be made here (shown in its place); nullptr while nothing stands in its way.
+    QLabel* Notice() const { return m_notice; }
     // The auction top page: http, the site's main host, path "/".
     QString TopPageUrl() const;
 
@@ -62,6 +64,7 @@ private:
     QPushButton* m_forward;
     QPushButton* m_back;
     QLabel* m_status;
+    QLabel* m_notice = nullptr;
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
     QWebEngineView* m_view = nullptr;

@@ -1,6 +1,7 @@
 #include "MainToolbar.h"
 
 #include "controls/Button.h"
+#include "controls/InputBoxBase.h"
 #include "controls/NormalLabel.h"
 #include "controls/NumericInputBox.h"
 #include "controls/NumericRefBox.h"
@@ -13,7 +14,11 @@
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 #include "framework/Value.h"
+#include "windows/AuctionIdBox.h"
 #include "windows/PanelLayout.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 namespace velmoro {
 
@@ -71,7 +76,7 @@ MainToolbar::MainToolbar(QWidget* parent)
 
     // The auction entry line.
     addLabel(QStringLiteral("NormalLabel2"), QStringLiteral("オークションID"), QRect(1605, 675, 1095, 180));
-    m_auctionId = placed(new StringInputBox(this), QStringLiteral("TBオークションID"), QRect(2775, 585, 1290, 345));
+    m_auctionId = placed(new AuctionIdBox(this), QStringLiteral("TBオークションID"), QRect(2775, 585, 1290, 345));
     m_auctionId->setGdMaxLength(10);
     m_auctionId->setGdIMEType(1);
     m_auctionId->setGdLimitMode(true);
@@ -116,6 +121,33 @@ MainToolbar::MainToolbar(QWidget* parent)
 
     addLabel(QStringLiteral("NormalLabel13"), QStringLiteral("現在時間"), QRect(12945, 750, 720, 180));
     m_currentTime = addTextDisplay(QStringLiteral("TX現在時間"), QRect(12015, 990, 2595, 345), true);
+
+    // Screen readers name each box by the caption of its label, and the label points at its box.
+    const std::pair<InputBoxBase*, const char16_t*> labelled[] = {
+        {m_loginId, u"NormalLabel9"},
+        {m_loginState, u"NormalLabel10"},
+        {m_auctionId, u"NormalLabel2"},
+        {m_limit, u"NormalLabel5"},
+        {m_quantity, u"NormalLabel4"},
+        {m_leadSeconds, u"NormalLabel1"},
+        {m_title, u"NormalLabel12"},
+        {m_price, u"NormalLabel7"},
+        {m_autoExtension, u"NormalLabel6"},
+        {m_reserve, u"NormalLabel15"},
+        {m_bidUnit, u"NormalLabel8"},
+        {m_endTime, u"NormalLabel11"},
+        {m_currentTime, u"NormalLabel13"},
+    };
+    for (const auto& [box, labelName] : labelled) {
+        auto* label = findChild<NormalLabel*>(QString::fromUtf16(labelName), Qt::FindDirectChildrenOnly);
+        if (!label)
+            continue;
+        box->setAccessibleName(label->gdText());
+        box->textField()->setAccessibleName(label->gdText());
+        label->frontLabel()->setBuddy(box->textField());
+    }
+    m_method->setAccessibleName(QStringLiteral("方法"));
+    m_panelMenu->setAccessibleName(QStringLiteral("パネル"));
 }
 
 QList<Button*> MainToolbar::buttons() const

@@ -5,6 +5,7 @@
 
 #include "common/IniFileControl.h"
 #include "controls/Button.h"
+#include "controls/ChoiceButton.h"
 #include "controls/NumericInputBox.h"
 #include "controls/NumericRefBox.h"
 #include "controls/OptionButton.h"
@@ -13,12 +14,18 @@
 #include "controls/StringRefBox.h"
 #include "framework/FormBridge.h"
 #include "framework/Twips.h"
+#include "windows/MainPanelWindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace velmoro {
@@ -42,6 +49,7 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
     m_bridge->SetFormDesignType(FormBridge::FrameWindow);
     m_bridge->SetDefaultVisible(false);
     setWindowTitle(TitleText(VELMORO_VERSION_MAJOR, VELMORO_VERSION_MINOR, VELMORO_VERSION_PATCH));
+    setWindowIcon(ProgramIcon());
     setMinimumSize(MinimumWidth, MinimumHeight);
     resize(Twips::toPixels(11835), Twips::toPixels(6930));
     m_panels->setBackground(palette().brush(QPalette::Dark));
@@ -57,15 +65,28 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
 
     buildMenus();
     wireToolbar();
+    addShortcuts();
     connect(m_bridge, &FormBridge::DataReceive, this, &MainWindow::onData);
     connect(m_bridge, &FormBridge::MessageReceive, this, &MainWindow::onMessage);
     restoreWindowGeometry();
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow()
 {
     // The framework may delete the window while it is shown, without a hide first.
     saveWindowGeometry();
+}
+
+QIcon MainWindow::ProgramIcon()
+{
+    // An installed theme icon of the program's name wins, as the desktop entry shows that one.
+    return QIcon::fromTheme(DesktopFileName(), QIcon(QStringLiteral(":/velmoro/icon.svg")));
+}
+
+QString MainWindow::DesktopFileName()
+{
+    return QStringLiteral(VELMORO_APP_ID);
 }
 
 QString MainWindow::TitleText(int major, int minor, int revision)
@@ -86,6 +107,8 @@ void MainWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
     item(file, QStringLiteral("mnuFileExit"), QStringLiteral("終了(&X)"), QStringLiteral("CANCEL"));
+    // Ctrl+Q asks the usual question, as the menu's 終了 does.
+    file->actions().constLast()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* setting = menuBar()->addMenu(QStringLiteral("設定(&Y)"));
     setting->setObjectName(QStringLiteral("mnuSetting"));
     item(setting,
@@ -98,6 +121,48 @@ void MainWindow::buildMenus()
          QStringLiteral("mnuImportWatchList"),
          QStringLiteral("ウォッチリストの取り込み(&W)"),
          QStringLiteral("BTウォッチリスト取り込み"));
+}
+
+void MainWindow::addShortcuts()
+{
+    const auto shortcut = [this](const QList<QKeySequence>& keys, std::function<void()> run) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, std::move(run));
+        addAction(action);
+    };
+    const QList<ChoiceButton*> panels = m_toolbar->panelMenu()->findChildren<ChoiceButton*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < panels.size() && i < 9; ++i) {
+        shortcut({QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))},
+                 [this, value = panels.at(i)->SelectedValue()] { m_toolbar->panelMenu()->SetValue(value); });
+    }
+    shortcut({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+             [this] { pressButton(QStringLiteral("BT登録更新")); });
+    shortcut({QKeySequence(Qt::Key_F5)}, [this] { pressButton(QStringLiteral("BT最新情報取得")); });
+    // Delete removes the auction highlighted in the main panel's list; in a box it deletes text.
+    shortcut({QKeySequence(QKeySequence::Delete)}, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
+            if (qobject_cast<MainPanelWindow*>(w)) {
+                pressButton(QStringLiteral("BT削除"));
+                return;
+            }
+        }
+    });
+}
+
+void MainWindow::pressButton(const QString& name)
+{
+    auto* button = m_toolbar->findChild<Button*>(name);
+    if (!button || !button->gdEnabled())
+        return;
+    // As a click does: the box being typed in is left first, so that its value counts.
+    QPointer<QWidget> typing = QApplication::focusWidget();
+    button->innerButton()->setFocus(Qt::ShortcutFocusReason);
+    button->innerButton()->click();
+    if (typing && typing->isVisible() && typing->isEnabled() && typing->window() == this)
+        typing->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MainWindow::wireToolbar()
@@ -204,6 +269,45 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         qCInfo(lcMainWindow) << "main window shown";
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool fromToolbar = m_lastFocus && m_toolbar->isAncestorOf(m_lastFocus);
+    m_lastFocus = widget;
+    if (m_toolbar->isAncestorOf(widget)) {
+        m_toolbarFocus = widget;
+    } else if (m_panels->isAncestorOf(widget)) {
+        // The user goes into a panel with a click or from the toolbar with Tab; a panel that hides while
+        // it has the focus passes it on with Tab's reason too, which is no move of the user's.
+        const bool tabbedIn = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && fromToolbar;
+        if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason || tabbedIn) {
+            m_toolbarFocus = nullptr;
+        } else if ((reason == Qt::OtherFocusReason || reason == Qt::ActiveWindowFocusReason) && m_toolbarFocus
+                   && m_toolbarFocus->isVisible()) {
+            // A panel the program shows does not take the focus from the toolbar the user works in.
+            QTimer::singleShot(0, this, [this] {
+                QWidget* now = QApplication::focusWidget();
+                if (m_toolbarFocus && m_toolbarFocus->isVisible() && now && m_panels->isAncestorOf(now))
+                    m_toolbarFocus->setFocus(Qt::OtherFocusReason);
+            });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activatedOnce) {
+        m_activatedOnce = true;
+        // The first thing a user types is an auction ID; the panels shown at the start do not take it.
+        QTimer::singleShot(0, this, [this] { m_toolbar->auctionId()->setFocus(Qt::OtherFocusReason); });
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "framework/Value.h"
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -32,6 +34,9 @@ public:
     ~MainWindow() override;
 
     static QString TitleText(int major, int minor, int revision);
+    // The program's icon and the name of its desktop entry.
+    static QIcon ProgramIcon();
+    static QString DesktopFileName();
 
     FormBridge* Bridge() const { return m_bridge; }
     MainToolbar* toolbar() const { return m_toolbar; }
@@ -43,10 +48,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void wireToolbar();
+    void addShortcuts();
+    // Presses a toolbar button for a shortcut, as if it had been clicked.
+    void pressButton(const QString& name);
     void onData(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
     void onMessage(const QString& message);
     void restoreWindowGeometry();
@@ -60,6 +70,10 @@ private:
     Statusbar* m_statusbar;
     CountdownTimer m_timer;
     bool m_shownOnce = false;
+    bool m_activatedOnce = false;
+    // Where in the toolbar the user was last, while they have not gone into a panel since.
+    QPointer<QWidget> m_toolbarFocus;
+    QPointer<QWidget> m_lastFocus;
 };
 
 } // namespace velmoro

@@ -1,5 +1,7 @@
 #include "Statusbar.h"
 
+#include <QAccessible>
+
 #include "framework/Twips.h"
 
 #include <QPainter>
@@ -18,6 +20,8 @@ constexpr int StripRoomMargin = 20;
 Statusbar::Statusbar(QWidget* parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("Statusbar"));
+    setAccessibleName(QStringLiteral("状況"));
     setFixedHeight(Height);
     m_stripTimer.setInterval(StripStepMs);
     connect(&m_stripTimer, &QTimer::timeout, this, [this] {
@@ -29,6 +33,10 @@ Statusbar::Statusbar(QWidget* parent)
 void Statusbar::setStatusMessage(const QString& text)
 {
     m_message = text;
+    // The text is painted; screen readers get it as the bar's description.
+    setAccessibleDescription(text);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
     relayout();
     update();
 }

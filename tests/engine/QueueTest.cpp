@@ -2,6 +2,7 @@
 #include "support/WindowTestKit.h"
 
 #include "engine/AccessIndicator.h"
+#include "framework/InputHold.h"
 
 #include "auction/BidTexts.h"
 #include "auction/ItemInfo.h"
@@ -198,12 +199,12 @@ protected:
         simulator().faults().add(slow);
     }
 
-    // Whether the recording main window is enabled (ACCESS_LOCK disables every window).
+    // Whether the recording main window takes input (ACCESS_LOCK locks every window).
     bool mainWindowEnabled() const
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<TestWindow*>(widget); window && window->Bridge()->AreaKeyword() == u"Main")
-                return window->isEnabled();
+                return !InputHold::of(*qApp).isLocked(window);
         }
         ADD_FAILURE() << "no main window";
         return false;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace velmoro;
@@ -71,6 +73,26 @@ TEST_F(ModalAnswersTest, HeadlessRunsAnswerWithTheFirstButtonOrNoPath)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ファイル名を付けて保存"), std::string::npos);
     EXPECT_EQ(dialogs.SaveKeyword(), u"K"_qs);
     EXPECT_EQ(dialogs.SavePath(), QString());
+}
+
+// Escape is the way out where the box has one: キャンセル, else いいえ; a box with only OK waits for it.
+TEST(FSimpleMsgbox, EscapeAnswersCancelOrNo)
+{
+    const struct
+    {
+        int type;
+        QString reply;
+    } cases[] = {{FSimpleMsgbox::YesNoCancel, u"KCancel"_qs},
+                 {FSimpleMsgbox::YesNo, u"KNo"_qs},
+                 {FSimpleMsgbox::OkOnly, u""_qs}};
+    for (const auto& c : cases) {
+        FSimpleMsgbox box;
+        box.SetKeyword(u"K"_qs);
+        box.SetType(c.type);
+        box.SetMessage(u"よろしいですか？"_qs);
+        QTest::keyClick(&box, Qt::Key_Escape);
+        EXPECT_EQ(box.ReplyText(), c.reply) << c.type;
+    }
 }
 
 TEST(FDialogBase, FiltersAndStartPaths)

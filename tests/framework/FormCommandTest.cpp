@@ -1,7 +1,10 @@
 #include "support/WindowTestKit.h"
 
 #include "framework/DataBag.h"
+#include "framework/FSimpleMsgbox.h"
 #include "framework/IFCommandText.h"
+#include "framework/InputHold.h"
+#include "framework/ModalAnswers.h"
 #include "framework/Twips.h"
 #include "framework/VBFormDriverExp.h"
 
@@ -13,6 +16,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +52,7 @@ protected:
         QWidget* w = host();
         return QStringList{w->windowTitle(),
                            w->isVisible() ? u"visible"_qs : u"hidden"_qs,
-                           w->isEnabled() ? u"enabled"_qs : u"disabled"_qs,
+                           InputHold::of(*qApp).isLocked(w) ? u"locked"_qs : u"open"_qs,
                            QString::number(w->windowState().toInt()),
                            QString::number(fw.answers.asked.size())}
                    .join(u'|')
@@ -86,9 +91,9 @@ TEST_F(FormCommandTest, ArgumentCountsDecideWhetherACommandRuns)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.word.toStdString());
-        // A known starting point: shown, minimised, enabled, titled.
+        // A known starting point: shown, minimised, open to input, titled.
         host()->show();
-        host()->setEnabled(true);
+        InputHold::of(*qApp).unlock(host());
         host()->setWindowTitle(u"T"_qs);
         host()->setWindowState(Qt::WindowMinimized);
         fw.take();
@@ -153,6 +158,37 @@ TEST_F(FormCommandTest, MessageBoxRepliesReachTheAreaLogicAsKeywordAndWord)
         EXPECT_EQ(asked.choices, row.choices);
         EXPECT_EQ(fw.take(), (QStringList{u"logic Main ReceiveMessage "_qs + row.reply}));
     }
+}
+
+// The box belongs to the window that asked: its child, centred on it, on its screen.
+TEST_F(FormCommandTest, AMessageBoxIsCentredOnTheWindowThatAsksAndBelongsToIt)
+{
+    struct Watching : ModalAnswers
+    {
+        std::optional<QString> answer(const ModalRequest&) override
+        {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (auto* box = qobject_cast<FSimpleMsgbox*>(widget)) {
+                    owner = box->parentWidget();
+                    centre = box->geometry().center();
+                    isWindow = box->isWindow();
+                }
+            }
+            return u"OK"_qs;
+        }
+        QWidget* owner = nullptr;
+        QPoint centre;
+        bool isWindow = false;
+    } watching;
+    QWidget* solo = host();
+    solo->show();
+    solo->setGeometry(300, 200, 500, 400);
+    ModalAnswers::install(&watching);
+    send(VBFormDriverExp::IFCmdMsgBox(u"K"_qs, u"OK"_qs, u"確認"_qs, u"よろしいですか？"_qs));
+    ModalAnswers::install(&fw.answers);
+    EXPECT_EQ(watching.owner, solo);
+    EXPECT_TRUE(watching.isWindow) << "a dialog of its own, not a widget inside the window";
+    EXPECT_LE((watching.centre - solo->frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST_F(FormCommandTest, DataConvertsByTypeNameWithoutPassingTheBag)

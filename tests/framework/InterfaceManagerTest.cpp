@@ -1,8 +1,10 @@
 #include "support/WindowTestKit.h"
 
 #include "framework/IFManagerClass.h"
+#include "framework/InputHold.h"
 #include "framework/VBFormDriverExp.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -86,17 +88,17 @@ TEST_F(InterfaceManagerTest, DataFollowsTheAreaHierarchyCommandsAddressOneArea)
     EXPECT_NE(fw.window(u"MainX"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
 }
 
-TEST_F(InterfaceManagerTest, AccessLockWithEmptyKeywordsDisablesEveryWindow)
+TEST_F(InterfaceManagerTest, AccessLockWithEmptyKeywordsLocksEveryWindow)
 {
     fw.load(u"Main"_qs, u"Frame"_qs);
     fw.load(u"ログ"_qs, u"Child"_qs);
     fw.load(u"MainX"_qs, u"Solo"_qs);
     const QList<QWidget*> hosts{
         fw.host(u"Main"_qs, u"Frame"_qs), fw.host(u"ログ"_qs, u"Child"_qs), fw.host(u"MainX"_qs, u"Solo"_qs)};
-    for (const auto& [word, enabled] : {std::pair{u"ACCESS_LOCK"_qs, false}, std::pair{u"ACCESS_UNLOCK"_qs, true}}) {
+    for (const auto& [word, locked] : {std::pair{u"ACCESS_LOCK"_qs, true}, std::pair{u"ACCESS_UNLOCK"_qs, false}}) {
         fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.SendIFCommand(word, u""_qs, u""_qs); });
         for (QWidget* host : hosts)
-            EXPECT_EQ(host->isEnabled(), enabled) << word.toStdString();
+            EXPECT_EQ(InputHold::of(*qApp).isLocked(host), locked) << word.toStdString();
     }
 }
 
@@ -177,7 +179,7 @@ TEST_F(InterfaceManagerTest, RegistryRules)
     // Requests for a decision without windows do nothing.
     fw.core->RelayIFCommand(u"other"_qs, u""_qs, u""_qs, u"ACCESS_LOCK"_qs);
     fw.core->RelayClearInterface(u"other"_qs);
-    EXPECT_TRUE(fw.host(u"Main"_qs, u"Solo"_qs)->isEnabled());
+    EXPECT_FALSE(InputHold::of(*qApp).isLocked(fw.host(u"Main"_qs, u"Solo"_qs)));
 
     // A command that unloads windows does not reach the ones already gone.
     fw.load(u"Main"_qs, u"Quiet"_qs);

@@ -1,4 +1,4 @@
-#include "engine/MainLogicFixture.h"
+#include "MainWindowFixture.h"
 
 #include "controls/Button.h"
 #include "controls/ChoiceButton.h"
@@ -16,6 +16,7 @@
 #include "windows/Statusbar.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -25,69 +26,9 @@
 
 using namespace velmoro;
 using namespace velmoro::testkit;
+using velmoro::test::MainWindowTest;
 
 namespace {
-
-// The real main window on the real main logic, signed in to the simulator; the panels are recording
-// windows. Each test drives the window as a user would.
-class MainWindowTest : public test::MainLogicTest
-{
-protected:
-    void SetUp() override
-    {
-        MainLogicTest::SetUp();
-        realWindows << u"Main"_qs;
-    }
-    void registerRealWindows(IFAllocator& windows) override
-    {
-        windows.Register(u"Main"_qs, [this] {
-            return std::make_unique<MainWindow>([this] { return program->countdownSeconds; }, settings);
-        });
-    }
-    void open()
-    {
-        start();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<MainWindow*>(widget))
-                window = found;
-        }
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
-    }
-    MainToolbar& bar() const { return *window->toolbar(); }
-    void click(const QString& buttonName)
-    {
-        auto* button = bar().findChild<Button*>(buttonName);
-        ASSERT_NE(button, nullptr) << buttonName.toStdString();
-        QTest::mouseClick(button->innerButton(), Qt::LeftButton);
-    }
-    // Types into a box and leaves it with Tab, as a user moves on to the next field.
-    void type(InputBoxBase* box, const QString& text)
-    {
-        box->textField()->setFocus();
-        box->textField()->selectAll();
-        QTest::keyClicks(box->textField(), text);
-        QTest::keyClick(box->textField(), Qt::Key_Tab);
-    }
-    void choose(OptionGroup* group, const QString& objectName)
-    {
-        auto* choice = group->findChild<ChoiceButton*>(objectName);
-        ASSERT_NE(choice, nullptr) << objectName.toStdString();
-        QTest::mouseClick(choice->innerButton(), Qt::LeftButton);
-    }
-    bool panelShown(const QString& area) const
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* panel = qobject_cast<TestWindow*>(widget);
-            if (panel && panel->Bridge()->AreaKeyword() == area)
-                return panel->isVisible();
-        }
-        return false;
-    }
-
-    MainWindow* window = nullptr;
-};
 
 TEST_F(MainWindowTest, TypingAnIdFillsTheItemLineAndRegisteringAddsTheRow)
 {
@@ -285,6 +226,52 @@ TEST_F(MainWindowTest, TheWindowKeepsItsSizeBetweenRuns)
     window->showNormal();
     QApplication::processEvents();
     EXPECT_EQ(window->size(), QSize(900, 700));
+}
+
+} // namespace
+
+namespace {
+
+// The window shows the program's own icon, the one the desktop entry names, not the toolkit's.
+TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIcon)
+{
+    open();
+    const QImage shown = window->windowIcon().pixmap(48, 48).toImage();
+    ASSERT_FALSE(shown.isNull());
+    const QImage own = QIcon(u":/velmoro/icon.svg"_qs).pixmap(48, 48).toImage();
+    ASSERT_FALSE(own.isNull()) << "the icon is built into the program";
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(MainWindow::DesktopFileName(), u"io.github.velmoro.Velmoro"_qs);
+}
+
+// Screen readers name every box of the toolbar by its label, and hear the status text.
+TEST_F(MainWindowTest, BoxesAreNamedByTheirLabelsAndTheStatusTextIsExposed)
+{
+    open();
+    const std::pair<InputBoxBase*, QString> boxes[] = {
+        {bar().auctionId(), u"オークションID"_qs},
+        {bar().limit(), u"価格"_qs},
+        {bar().quantity(), u"個数"_qs},
+        {bar().leadSeconds(), u"時間"_qs},
+        {bar().title(), u"品名"_qs},
+        {bar().price(), u"現在の価格"_qs},
+        {bar().endTime(), u"終了時間"_qs},
+        {bar().loginState(), u"ログイン状況"_qs},
+    };
+    for (const auto& [box, name] : boxes) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box->textField());
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        EXPECT_EQ(field->text(QAccessible::Name), name);
+    }
+    core->RelayIFCommand(
+        QString(),
+        u"Main"_qs,
+        u"Main"_qs,
+        VBFormDriverExp::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"s100000001 の情報取得中...  "_qs)));
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window->statusbar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(QAccessible::Name), u"状況"_qs);
+    EXPECT_EQ(status->text(QAccessible::Description), u"s100000001 の情報取得中...  "_qs);
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#include "AuctionIdBox.h"
+
+#include <QRegularExpression>
+
+namespace velmoro {
+
+AuctionIdBox::AuctionIdBox(QWidget* parent)
+    : StringInputBox(parent)
+{
+}
+
+QString AuctionIdBox::idFromText(const QString& text)
+{
+    // ".../jp/auction/ID", ".../show/bid_hist?aID=ID" and ".../now?ID", with or without a query after.
+    static const QRegularExpression address(
+        QStringLiteral(
+            R"(^\s*(?:https?://)?[^\s/]+(?:/jp)?/(?:auction/|show/bid_hist\?(?:[^\s#]*&)?aID=|now\?)([A-Za-z0-9]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = address.match(text);
+    return match.hasMatch() ? match.captured(1) : text;
+}
+
+QString AuctionIdBox::pastedText(const QString& text)
+{
+    return StringInputBox::pastedText(idFromText(text));
+}
+
+} // namespace velmoro
