@@ -42,6 +42,37 @@ TEST(YAuctionModule, WrongEntryCountsFillNothing)
     }
 }
 
+// A designator is spliced into a host name: anything but a-z, 0-9 and "-" could move an item page,
+// and the session cookies sent with it, to another host.
+TEST(YAuctionModule, DesignatorsOutsideLettersDigitsAndHyphenRefuseTheList)
+{
+    const struct
+    {
+        QString designator;
+        bool accepted;
+    } cases[] = {
+        {u"page-2"_qs, true},
+        {u"09"_qs, true},
+        {u"evil.example#"_qs, false},
+        {u"x@evil"_qs, false},
+        {u"a/b"_qs, false},
+        {u"a.b"_qs, false},
+        {u"Upper"_qs, false},
+        {u"a%2e"_qs, false},
+        {u"ページ"_qs, false},
+    };
+    for (const auto& c : cases) {
+        YAuctionModule site;
+        QString list = serverList(26);
+        list.replace(u"b:2"_qs, u"b:"_qs + c.designator);
+        EXPECT_EQ(site.SetServerList(list), c.accepted) << c.designator.toStdString();
+        EXPECT_EQ(site.ServerTable().Count(), c.accepted ? 26 : 0) << c.designator.toStdString();
+        const QString expectedHost = c.accepted ? u"page"_qs + c.designator : u"page"_qs;
+        EXPECT_EQ(site.GetItemPageURL(u"b1"_qs),
+                  u"http://"_qs + expectedHost + u".auctions.yahoo.co.jp/jp/auction/b1"_qs);
+    }
+}
+
 TEST(YAuctionModule, HostsComeFromSettings)
 {
     test::TempDir dir;
