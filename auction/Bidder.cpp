@@ -5,6 +5,7 @@
 #include "auction/BidPageParser.h"
 #include "auction/BidPageTests.h"
 #include "auction/BidTexts.h"
+#include "auction/FormTargetCheck.h"
 #include "auction/ItemPageParser.h"
 #include "auction/MD5Module.h"
 #include "auction/PageText.h"
@@ -123,6 +124,10 @@ void Bidder::Bid(const QString& strAuctionId,
         target = itemUrl;
     }
 
+    if (const QString why = FormTargetCheck::RefusalReason(itemUrl, target, m_session.Hosts()); !why.isEmpty()) {
+        ErrorMessage(m_auctionId, why);
+        return finish(BidTexts::UnsafeTarget, m_price);
+    }
     const auto bidForms = m_access->SaveForms();
     const QString confirmation = withRetries(
         [&] {
@@ -139,6 +144,11 @@ void Bidder::Bid(const QString& strAuctionId,
 
     const QString confirmForm = m_access->GetFormName(1);
     const QString confirmTarget = SiteAccess::ResolveLocation(m_access->GetFormAction(1), m_access->LastURL());
+    if (const QString why = FormTargetCheck::RefusalReason(m_access->LastURL(), confirmTarget, m_session.Hosts());
+        !why.isEmpty()) {
+        ErrorMessage(m_auctionId, why);
+        return finish(BidTexts::UnsafeTarget, m_price);
+    }
     m_access->SetInputValue(confirmForm, QStringLiteral("Partial"), QStringLiteral("1"));
     m_access->SetInputValue(confirmForm, QStringLiteral("comment"), QString());
     const auto confirmForms = m_access->SaveForms();

@@ -51,7 +51,7 @@ QString YAuctionModule::pageHost(const QString& auctionId) const
     QString designator;
     if (!auctionId.isEmpty() && !(auctionId.front() >= u'0' && auctionId.front() <= u'9'))
         designator = m_servers.SearchValue(auctionId.left(1));
-    return QStringLiteral("http://") + m_hosts.pagePrefix + designator + m_hosts.domain;
+    return m_hosts.Scheme() + QStringLiteral("://") + m_hosts.pagePrefix + designator + m_hosts.domain;
 }
 
 QString YAuctionModule::GetItemPageURL(const QString& auctionId) const
