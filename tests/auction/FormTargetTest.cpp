@@ -6,6 +6,7 @@
 #include "auction/BidTexts.h"
 #include "auction/Bidder.h"
 #include "auction/FormTargetCheck.h"
+#include "auction/SiteLogin.h"
 #include "common/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,50 @@ TEST(FormTarget, BidFormLeavingTheSiteIsNotPosted)
         if (!c.posted) {
             ASSERT_EQ(errors.size(), 1);
             EXPECT_TRUE(errors.first().contains(u"ドメイン外"_qs)) << errors.first().toStdString();
+        }
+    }
+}
+
+// The password re-confirmation form carries the password in clear: never off the site.
+TEST(FormTarget, SignInFormLeavingTheSiteIsNotPosted)
+{
+    const struct
+    {
+        QString action;
+        bool posted;
+    } cases[] = {
+        {u"/config/login_verify"_qs, true},
+        {u"http://evil.example/config/login_verify"_qs, false},
+        {u"http://login.auctions.example.evil.example/config/login_verify"_qs, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        RawHttpServer proxy([&](const ReceivedRequest& request, const Responder& r) {
+            const QString page = request.method() == "POST"
+                ? u"<p>こんにちは、 alice さん</p>"_qs
+                : u"<p>パスワードの再確認</p><form name=\"verify\" method=\"post\" action=\"%1\">"
+                  u"<input type=\"password\" name=\"passwd\"></form>"_qs.arg(c.action);
+            r.reply(RawHttpServer::response(
+                "HTTP/1.0 200 OK", {"Content-Type: text/html; charset=Shift_JIS"}, TextCodec::toCp932(page)));
+        });
+        AuctionSession session(siteHosts(u"http"_qs));
+        session.SetProxy(u"127.0.0.1:"_qs + QString::number(proxy.port()));
+        SiteLogin login(session);
+        QStringList events;
+        login.LoginComp.Subscribe([&](const QString&) { events.append(u"LoginComp"_qs); });
+        login.LoginFail.Subscribe([&](const QString&) { events.append(u"LoginFail"_qs); });
+        login.ErrorMessage.Subscribe([&](const QString&, const QString& message) { events.append(message); });
+        login.Login(u"alice"_qs, u"secret"_qs);
+
+        int posts = 0;
+        for (const ReceivedRequest& request : proxy.requests())
+            posts += request.method() == "POST" ? 1 : 0;
+        EXPECT_EQ(posts, c.posted ? 1 : 0);
+        ASSERT_FALSE(events.isEmpty());
+        EXPECT_EQ(events.last(), c.posted ? u"LoginComp"_qs : u"LoginFail"_qs);
+        if (!c.posted) {
+            ASSERT_EQ(events.size(), 2);
+            EXPECT_TRUE(events.first().contains(u"ドメイン外"_qs)) << events.first().toStdString();
         }
     }
 }
