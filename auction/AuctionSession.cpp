@@ -44,7 +44,8 @@ void AuctionSession::LoadServerList()
     if (!m_site.SetServerList(text))
         qCWarning(lcSession).noquote()
             << "the auction-server list could not be used; every auction uses the default page host."
-            << (failure.isEmpty() ? QStringLiteral("(wrong number of entries)") : failure);
+            << (failure.isEmpty() ? QStringLiteral("(not 26 entries, or a designator other than a-z, 0-9 and -)")
+                                  : failure);
 }
 
 } // namespace velmoro

@@ -19,6 +19,8 @@ inline const QString Restricted = QStringLiteral("入札者制限: 入札の権�
 inline const QString Accepted = QStringLiteral("入札完了");
 inline const QString NotHighest = QStringLiteral("あなたの入札は、最高額入札ではありません。");
 inline const QString BidGaveUp = QStringLiteral("入札失敗(リトライを断念しました)");
+// The page's form would have gone to http from https, or off the site; the log says which.
+inline const QString UnsafeTarget = QStringLiteral("入札中止(入札フォームの送信先が安全ではありません)");
 
 constexpr int Retries = 3;
 

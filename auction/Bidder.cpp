@@ -5,9 +5,14 @@
 #include "auction/BidPageParser.h"
 #include "auction/BidPageTests.h"
 #include "auction/BidTexts.h"
+#include "auction/FormTargetCheck.h"
+#include "auction/ItemPageParser.h"
 #include "auction/MD5Module.h"
 #include "auction/PageText.h"
+#include "common/Clock.h"
 #include "web/SiteAccess.h"
+
+#include <algorithm>
 
 namespace velmoro {
 
@@ -20,7 +25,18 @@ Bidder::~Bidder() = default;
 
 std::unique_ptr<SiteAccess> Bidder::newAccess()
 {
-    return m_session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_auctionId, message); });
+    auto access = m_session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_auctionId, message); });
+    access->SetRequestDeadline(RequestDeadlineMs);
+    return access;
+}
+
+int Bidder::deadlineBefore(const QDateTime& auctionEnd)
+{
+    if (!auctionEnd.isValid() || auctionEnd == YAuctionModule::ZeroDate())
+        return RequestDeadlineMs;
+    // A request still waiting when the auction has ended could only bid too late.
+    const qint64 left = Clock::now().msecsTo(auctionEnd) - 1000;
+    return static_cast<int>(std::clamp<qint64>(left, 1000, RequestDeadlineMs));
 }
 
 QString Bidder::withRetries(const std::function<QString()>& request, QString (*notice)(int))
@@ -80,6 +96,10 @@ void Bidder::Bid(const QString& strAuctionId,
         highest = parser.BiddersFromHistory(history->GetPageSource());
     }
 
+    const QDateTime auctionEnd = QDateTime::fromString(
+        ItemPageParser(m_session.Hosts().domain).Parse(strAuctionId, PageText(item), QString()).endTime,
+        QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+
     const BidDecision decision = BidDecision::Decide(strMethod, m_price, info.price, info.bidUnit, highest, strLoginId);
     if (!decision.bid)
         return finish(decision.finalText, decision.price);
@@ -104,10 +124,15 @@ void Bidder::Bid(const QString& strAuctionId,
         target = itemUrl;
     }
 
+    if (const QString why = FormTargetCheck::RefusalReason(itemUrl, target, m_session.Hosts()); !why.isEmpty()) {
+        ErrorMessage(m_auctionId, why);
+        return finish(BidTexts::UnsafeTarget, m_price);
+    }
     const auto bidForms = m_access->SaveForms();
     const QString confirmation = withRetries(
         [&] {
             m_access->RestoreForms(bidForms);
+            m_access->SetRequestDeadline(deadlineBefore(auctionEnd));
             m_access->PostAccess(target, form, proxy);
             return m_access->GetPageSource();
         },
@@ -119,12 +144,18 @@ void Bidder::Bid(const QString& strAuctionId,
 
     const QString confirmForm = m_access->GetFormName(1);
     const QString confirmTarget = SiteAccess::ResolveLocation(m_access->GetFormAction(1), m_access->LastURL());
+    if (const QString why = FormTargetCheck::RefusalReason(m_access->LastURL(), confirmTarget, m_session.Hosts());
+        !why.isEmpty()) {
+        ErrorMessage(m_auctionId, why);
+        return finish(BidTexts::UnsafeTarget, m_price);
+    }
     m_access->SetInputValue(confirmForm, QStringLiteral("Partial"), QStringLiteral("1"));
     m_access->SetInputValue(confirmForm, QStringLiteral("comment"), QString());
     const auto confirmForms = m_access->SaveForms();
     const QString reply = withRetries(
         [&] {
             m_access->RestoreForms(confirmForms);
+            m_access->SetRequestDeadline(deadlineBefore(auctionEnd));
             m_access->PostAccess(confirmTarget, confirmForm, proxy);
             return m_access->GetPageSource();
         },

@@ -3,6 +3,7 @@
 #include "framework/Currency.h"
 #include "framework/Notification.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -18,6 +19,9 @@ class SiteAccess;
 class Bidder
 {
 public:
+    // No request of a bid waits longer than this, and none lasts past the auction's end.
+    static constexpr int RequestDeadlineMs = 10000;
+
     explicit Bidder(AuctionSession& session);
     ~Bidder();
 
@@ -39,6 +43,8 @@ private:
     void finish(const QString& text, Currency price);
     QString bidders(const QString& itemPageBidders, bool fromHistory);
     std::unique_ptr<SiteAccess> newAccess();
+    // The deadline of the next request: RequestDeadlineMs, cut to end a second before the auction.
+    static int deadlineBefore(const QDateTime& auctionEnd);
 
     AuctionSession& m_session;
     std::unique_ptr<SiteAccess> m_access;

@@ -1,6 +1,8 @@
 #include "SiteHosts.h"
 
 #include "common/IniFileControl.h"
+#include "web/PublicSuffix.h"
+#include "web/SiteUrl.h"
 
 namespace velmoro {
 
@@ -33,6 +35,44 @@ SiteHosts SiteHosts::fromSettings(const QString& iniPath)
     read("Maker", hosts.maker);
     read("Update", hosts.update);
     return hosts;
+}
+
+QString SiteHosts::Scheme() const
+{
+    return SiteUrl::Parse(auction).scheme() == QLatin1String("http") ? QStringLiteral("http") : QStringLiteral("https");
+}
+
+QStringList SiteHosts::SiteDomains() const
+{
+    QStringList domains;
+    for (const QString& host : {SiteUrl::Parse(auction).host(), SiteUrl::Parse(login).host(), domain}) {
+        const QString registrable = PublicSuffix::RegistrableDomain(host);
+        if (!registrable.isEmpty() && !domains.contains(registrable))
+            domains.append(registrable);
+    }
+    return domains;
+}
+
+bool SiteHosts::IsSiteHost(const QString& host) const
+{
+    const QString name = host.toLower();
+    if (name.isEmpty())
+        return false;
+    for (const QString& site : SiteDomains()) {
+        if (name == site || name.endsWith(u'.' + site))
+            return true;
+    }
+    return false;
+}
+
+bool SiteHosts::IsKnownHost(const QString& host) const
+{
+    const QString name = host.toLower();
+    for (const QString& entry : {auction, login, maker, update}) {
+        if (!name.isEmpty() && SiteUrl::Parse(entry).host() == name)
+            return true;
+    }
+    return IsSiteHost(name);
 }
 
 } // namespace velmoro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace velmoro {
 
@@ -16,6 +17,16 @@ struct SiteHosts
     QString update; // scheme://host[:port] of the update server
 
     static SiteHosts defaults();
+
+    // The scheme of every site address: https, unless the Auction entry names http (a local stand-in).
+    QString Scheme() const;
+    // The site's own domains: the registrable domains of the auction and sign-in hosts and of the
+    // page-host domain ("yahoo.co.jp" by default).
+    QStringList SiteDomains() const;
+    // host lies on one of the site's domains.
+    bool IsSiteHost(const QString& host) const;
+    // host is one the settings name (any of the entries), or lies on the site's domains.
+    bool IsKnownHost(const QString& host) const;
     // The "Hosts" section of the settings file at iniPath over the defaults.
     static SiteHosts fromSettings(const QString& iniPath);
 };

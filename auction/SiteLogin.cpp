@@ -1,6 +1,7 @@
 #include "SiteLogin.h"
 
 #include "auction/AuctionSession.h"
+#include "auction/FormTargetCheck.h"
 #include "auction/MD5Module.h"
 #include "web/CookieList.h"
 #include "web/SiteAccess.h"
@@ -123,6 +124,9 @@ void SiteLogin::Login(const QString& strLoginID, const QString& strPasswd)
         // to a stand-in of the site on this machine.
         const QString form = m_access->GetFormName(1);
         const QString action = SiteAccess::ResolveLocation(m_access->GetFormAction(1), m_access->LastURL());
+        if (const QString why = FormTargetCheck::RefusalReason(m_access->LastURL(), action, m_session.Hosts());
+            !why.isEmpty())
+            return fail(Outcome::FormRefused, why);
         if (!mayCarryClearPassword(action, proxy))
             return fail(Outcome::ClearPasswordRefused);
         m_access->SetInputValue(form, QStringLiteral("passwd"), strPasswd);

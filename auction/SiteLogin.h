@@ -24,7 +24,9 @@ public:
     // Why the last Login ended as it did. Only Refused is the site's own word on the ID or password;
     // the network and the site's own trouble are worth trying again, a refusal and the clear-password
     // refusal are not.
-    enum class Outcome { SignedIn, Refused, SiteTrouble, NetworkFailure, ClearPasswordRefused };
+    // FormRefused: the site's form would send the password off the site's domains or from https to
+    // http (troubleText() says which).
+    enum class Outcome { SignedIn, Refused, SiteTrouble, NetworkFailure, ClearPasswordRefused, FormRefused };
 
     // Ends with exactly one of LoginComp and LoginFail; outcome() and troubleText() then say why.
     void Login(const QString& strLoginID, const QString& strPasswd);

@@ -3,6 +3,8 @@
 #include "common/Clock.h"
 #include "common/StringFunc.h"
 
+#include <algorithm>
+
 namespace velmoro {
 
 YAuctionModule::YAuctionModule(SiteHosts hosts)
@@ -23,11 +25,25 @@ bool YAuctionModule::SetServerList(const QString& text)
     const QStringList pieces = text.split(u' ');
     if (pieces.size() != 26)
         return false;
+    StringHashList servers;
     for (const QString& piece : pieces) {
         const auto split = StringFunc::SplitAt(piece, QStringLiteral(":"));
-        m_servers.PushValue(StringFunc::TrimSpaces(split.head), StringFunc::TrimSpaces(split.tail));
+        const QString designator = StringFunc::TrimSpaces(split.tail);
+        // A designator becomes part of a host name: a dot, "@", "/" or "#" would move the page to
+        // another host, so one such entry makes the whole list untrustworthy.
+        if (!IsDesignator(designator))
+            return false;
+        servers.PushValue(StringFunc::TrimSpaces(split.head), designator);
     }
+    m_servers = std::move(servers);
     return true;
+}
+
+bool YAuctionModule::IsDesignator(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+    });
 }
 
 QString YAuctionModule::pageHost(const QString& auctionId) const
@@ -35,7 +51,7 @@ QString YAuctionModule::pageHost(const QString& auctionId) const
     QString designator;
     if (!auctionId.isEmpty() && !(auctionId.front() >= u'0' && auctionId.front() <= u'9'))
         designator = m_servers.SearchValue(auctionId.left(1));
-    return QStringLiteral("http://") + m_hosts.pagePrefix + designator + m_hosts.domain;
+    return m_hosts.Scheme() + QStringLiteral("://") + m_hosts.pagePrefix + designator + m_hosts.domain;
 }
 
 QString YAuctionModule::GetItemPageURL(const QString& auctionId) const
@@ -98,7 +114,11 @@ QDateTime YAuctionModule::ParseEndDateText(const QString& text)
             ++after;
         const QDate today = now.date();
         return MakeDateValue(today.daysTo(QDate(after, 2, 29)) < QDate(before, 2, 29).daysTo(today) ? after : before,
-                             2, 29, parts[2], parts[3], 0);
+                             2,
+                             29,
+                             parts[2],
+                             parts[3],
+                             0);
     }
     const QDateTime first = MakeDateValue(year, parts[0], parts[1], parts[2], parts[3], 0);
     if (first == ZeroDate())

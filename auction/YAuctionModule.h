@@ -14,8 +14,10 @@ public:
     explicit YAuctionModule(SiteHosts hosts = SiteHosts::defaults());
 
     // Fills the server table from the text of the server-list file: exactly 26 space-separated
-    // "key:designator" entries; anything else leaves the table empty. False when the text was refused.
+    // "key:designator" entries, each designator of a-z, 0-9 and "-" only; anything else leaves the
+    // table empty. False when the text was refused.
     bool SetServerList(const QString& text);
+    static bool IsDesignator(const QString& text);
     const StringHashList& ServerTable() const { return m_servers; }
     const SiteHosts& Hosts() const { return m_hosts; }
     QString ServerListURL() const;

@@ -38,11 +38,27 @@ bool hasLineBreak(const QString& text)
 
 IniDocument IniDocument::load(const QString& path)
 {
+    return read(path).value_or(IniDocument());
+}
+
+std::optional<IniDocument> IniDocument::read(const QString& path, QString* error)
+{
     IniDocument doc;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return doc;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        // Read as empty, the next write would replace the password, the hosts and every registration.
+        const QString why = path + QStringLiteral(" exists but cannot be read (") + file.errorString()
+            + QStringLiteral("); nothing is written over it");
+        qCWarning(lcSettings).noquote() << why;
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
     if (bytes.isEmpty())
         return doc;
     QList<QByteArray> raws = bytes.split('\n');

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velmoro {
 
 // The settings file as its lines. Lines are kept as the bytes they were read as, so that a line this
@@ -15,6 +17,10 @@ class IniDocument
 public:
     // Reads path; a missing or unreadable file gives an empty document.
     static IniDocument load(const QString& path);
+    // Reads path for changing it: a missing file gives an empty document, but one that exists and
+    // cannot be read (no permission, I/O error, no file handles left) gives nullopt, logged, so that
+    // nothing is ever written over it.
+    static std::optional<IniDocument> read(const QString& path, QString* error = nullptr);
 
     // The first value of key in the first section named section; nullopt-like empty + false when absent.
     bool value(const QString& section, const QString& key, QString* out) const;
@@ -39,7 +45,7 @@ private:
     struct Range
     {
         qsizetype header = -1; // line index of "[section]"
-        qsizetype end = -1;    // one past the last line of the section
+        qsizetype end = -1; // one past the last line of the section
     };
 
     Range findSection(const QString& section) const;

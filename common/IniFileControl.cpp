@@ -42,16 +42,18 @@ QString GetIniValue(const QString& section, const QString& key, const QString& f
 
 bool SetIniValue(const QString& section, const QString& key, const QString& value, const QString& filePath)
 {
-    IniDocument doc = IniDocument::load(filePath);
-    return doc.setValue(section, key, value) && doc.save(filePath);
+    std::optional<IniDocument> doc = IniDocument::read(filePath);
+    return doc && doc->setValue(section, key, value) && doc->save(filePath);
 }
 
 bool DeleteIniKey(const QString& section, const QString& key, const QString& filePath)
 {
-    IniDocument doc = IniDocument::load(filePath);
-    if (!doc.removeKey(section, key))
+    std::optional<IniDocument> doc = IniDocument::read(filePath);
+    if (!doc)
+        return false;
+    if (!doc->removeKey(section, key))
         return true;
-    return doc.save(filePath);
+    return doc->save(filePath);
 }
 
 bool GetIniSection(const QString& section, const QString& filePath, QStringList& keys, QStringList& values)

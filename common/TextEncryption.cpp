@@ -14,8 +14,11 @@ constexpr int LastChar = 0x7E; // "~"
 constexpr int CharCount = LastChar - FirstChar + 1;
 constexpr int Modulus = 95;
 constexpr QChar Escape = u'*';
-const QString UnknownCode = QStringLiteral("~~~");
-constexpr QChar UnknownChar = u'?';
+// A character outside printable ASCII is this marker, which no ASCII character has as its code,
+// followed by its UTF-16 code unit in six hexadecimal digits (two more groups of three). ASCII keeps
+// its codes, so every password stored before reads as it always did.
+const QString WideMarker = QStringLiteral("~~~");
+constexpr int WideDigits = 6;
 
 // The program's own substitution table: every printable ASCII character (blank included) gets a code
 // of three characters from "!" to "~". Codes hold no blank, so trailing-blank removal on decoding can
@@ -38,9 +41,15 @@ public:
     QString code(QChar ch) const
     {
         const int u = ch.unicode();
-        return u >= FirstChar && u <= LastChar ? m_codes[static_cast<size_t>(u - FirstChar)] : UnknownCode;
+        if (u >= FirstChar && u <= LastChar)
+            return m_codes[static_cast<size_t>(u - FirstChar)];
+        return WideMarker + QStringLiteral("%1").arg(u, WideDigits, 16, QChar(u'0')).toUpper();
     }
-    QChar decode(const QString& code) const { return m_inverse.value(code, UnknownChar); }
+    std::optional<QChar> decode(const QString& code) const
+    {
+        const auto it = m_inverse.constFind(code);
+        return it == m_inverse.constEnd() ? std::nullopt : std::optional<QChar>(*it);
+    }
 
 private:
     std::array<QString, CharCount> m_codes;
@@ -142,8 +151,24 @@ std::optional<QString> DecodePassword(const QString& stored)
         return std::nullopt;
 
     QString clear;
-    for (qsizetype i = 0; i < substituted.size(); i += 3)
-        clear += tables().decode(substituted.mid(i, 3));
+    for (qsizetype i = 0; i < substituted.size(); i += 3) {
+        const QString group = substituted.mid(i, 3);
+        if (group == WideMarker) {
+            // A damaged text must not turn into a wrong password silently.
+            bool ok = false;
+            const QString digits = substituted.mid(i + 3, WideDigits);
+            const uint unit = digits.toUInt(&ok, 16);
+            if (!ok || digits.size() != WideDigits || digits != digits.toUpper() || unit > 0xFFFF)
+                return std::nullopt;
+            clear += QChar(char16_t(unit));
+            i += WideDigits;
+            continue;
+        }
+        const std::optional<QChar> ch = tables().decode(group);
+        if (!ch)
+            return std::nullopt;
+        clear += *ch;
+    }
     return clear;
 }
 

@@ -7,7 +7,8 @@
 namespace velmoro::TextEncryption {
 
 // Scrambles a password into printable ASCII that can stand as a settings value (no blanks, "=",
-// quotes, "`" or ","). This only keeps the password from being read at a glance; it is not encryption.
+// quotes, "`" or ","). Any text round-trips, characters outside ASCII included. This only keeps the
+// password from being read at a glance; it is not encryption.
 QString EncodePassword(const QString& clearText);
 
 // Reverses EncodePassword; nullopt when the text is damaged (the caller reports "Decode Error").

@@ -167,20 +167,23 @@ void MainLogic::reportSignInFailure(MainArea& main,
 {
     using O = SiteLogin::Outcome;
     const QString head = MainArea::now() + u' ' + loginId + QStringLiteral("のログイン > ");
-    if (outcome == O::Refused || outcome == O::ClearPasswordRefused) {
-        // The site refused the ID or password, or asked for it in clear: trying again by itself could
-        // get the account locked, or send the password where it must not go.
+    if (outcome == O::Refused || outcome == O::ClearPasswordRefused || outcome == O::FormRefused) {
+        // The site refused the ID or password, or its form would send the password where it must not
+        // go: trying again by itself could get the account locked, or send the password there.
         m_program.signInRetryAt = QDateTime();
         m_program.signInRetrySeconds = 0;
         const QString why = outcome == O::Refused
             ? QStringLiteral("ログインできませんでした。IDとパスワードを確かめて「再ログイン」を押してください。")
+            : outcome == O::FormRefused
+            ? trouble
             : QStringLiteral("暗号化されていない送信先にパスワードを送るよう求められたため、ログインしませんでした。"
                              "ブラウザでサイトにログインしてから「再ログイン」を押してください。");
         main.log(head + why);
         main.windowData(QStringLiteral("Main"),
                         QStringLiteral("StatusMessage"),
-                        Value(outcome == O::Refused
-                                  ? QStringLiteral("ログイン失敗: IDまたはパスワードが違います")
+                        Value(outcome == O::Refused ? QStringLiteral("ログイン失敗: IDまたはパスワードが違います")
+                                  : outcome == O::FormRefused
+                                  ? QStringLiteral("ログイン失敗: フォームの送信先を拒否しました")
                                   : QStringLiteral("ログイン失敗: パスワードの平文送信を拒否しました")));
         return;
     }

@@ -53,13 +53,33 @@ QString SettingsLocation::SettingsFile(const QString& programFolder, const QStri
     return Folder(programFolder) + QLatin1String(FileName);
 }
 
+bool SettingsLocation::MakeOwnerOnlyPath(const QString& folder)
+{
+    // Each missing folder is created owner-only from the start: the settings hold the password and
+    // the log the user's bids. Folders that exist already are left as they are.
+    QStringList missing;
+    QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).absolutePath();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString& path : std::as_const(missing)) {
+        if (!QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+            return false;
+    }
+    return QFileInfo(folder).isDir();
+}
+
 QString SettingsLocation::PrepareFirstStart(const QString& settingsFile)
 {
     const QFileInfo info(settingsFile);
     if (info.exists())
         return {};
     const QString folder = info.absolutePath();
-    QDir().mkpath(folder);
+    MakeOwnerOnlyPath(folder);
     return QStringLiteral("Velmoro: settings and log are kept in ") + folder + QStringLiteral(" (")
         + info.absoluteFilePath() + u')';
 }

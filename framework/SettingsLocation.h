@@ -25,6 +25,8 @@ public:
     // Before the first start with this settings file: creates its folder and returns the line that tells
     // the user where the settings and the log are kept; "" when the file exists already.
     static QString PrepareFirstStart(const QString& settingsFile);
+    // Creates folder and any missing parents readable by the owner only (0700). True when it exists.
+    static bool MakeOwnerOnlyPath(const QString& folder);
 };
 
 } // namespace velmoro

@@ -1,9 +1,13 @@
 #include "web/CookieList.h"
 
+#include "common/Clock.h"
 #include "common/StringFunc.h"
+#include "web/PublicSuffix.h"
+#include "web/SiteUrl.h"
 #include "web/WebLog.h"
 
 #include <QHostAddress>
+#include <QNetworkCookie>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,39 +18,6 @@ const QString CookieList::DeletedValue = QStringLiteral("delete-flag");
 
 namespace {
 
-struct UrlHostPath
-{
-    QString host; // may carry a port
-    QString path;
-    bool valid = false;
-};
-
-// Host and path as the jar sees a URL: without "http://" or "https://", split at the first "/".
-UrlHostPath splitUrl(const QString& url)
-{
-    QString rest = url;
-    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")}) {
-        if (rest.startsWith(scheme, Qt::CaseInsensitive)) {
-            rest = rest.mid(scheme.size());
-            break;
-        }
-    }
-    const qsizetype slash = rest.indexOf(u'/');
-    if (slash < 0)
-        return {};
-    return {rest.left(slash), rest.mid(slash), true};
-}
-
-QString withoutPort(const QString& hostPort)
-{
-    if (hostPort.startsWith(u'[')) {
-        const qsizetype close = hostPort.indexOf(u']');
-        return close < 0 ? hostPort : hostPort.left(close + 1);
-    }
-    const qsizetype colon = hostPort.indexOf(u':');
-    return colon < 0 ? hostPort : hostPort.left(colon);
-}
-
 bool isIpAddress(const QString& host)
 {
     QString bare = host;
@@ -55,96 +26,209 @@ bool isIpAddress(const QString& host)
     return !QHostAddress(bare).isNull();
 }
 
+QString bareDomain(const QString& domain)
+{
+    QString bare = StringFunc::TrimSpaces(domain).toLower();
+    if (bare.startsWith(u'.'))
+        bare.remove(0, 1);
+    return bare;
+}
+
+// Expires dates come in several historic forms; Qt's cookie parser knows them all.
+QDateTime parseExpires(const QString& text)
+{
+    const QList<QNetworkCookie> parsed = QNetworkCookie::parseCookies("x=1; expires=" + text.toLatin1());
+    return parsed.isEmpty() ? QDateTime() : parsed.first().expirationDate();
+}
+
+struct Parsed
+{
+    CookieRecord cookie;
+    bool named = false;
+    bool hasMaxAge = false;
+    qint64 maxAge = 0;
+};
+
+Parsed parse(const QString& cookieString)
+{
+    Parsed p;
+    for (const QString& piece : cookieString.split(u';')) {
+        const qsizetype eq = piece.indexOf(u'=');
+        const QString key = StringFunc::TrimSpaces(eq < 0 ? piece : piece.left(eq));
+        const QString value = eq < 0 ? QString() : StringFunc::TrimSpaces(piece.mid(eq + 1));
+        const QString lowerKey = key.toLower();
+        if (lowerKey == QLatin1String("secure"))
+            p.cookie.secure = true;
+        else if (lowerKey == QLatin1String("httponly"))
+            p.cookie.httpOnly = true;
+        else if (eq < 0)
+            continue;
+        else if (lowerKey == QLatin1String("expires"))
+            p.cookie.expires = value;
+        else if (lowerKey == QLatin1String("max-age")) {
+            bool ok = false;
+            const qint64 seconds = value.toLongLong(&ok);
+            if (ok) {
+                p.hasMaxAge = true;
+                p.maxAge = seconds;
+            }
+        } else if (lowerKey == QLatin1String("path"))
+            p.cookie.path = value;
+        else if (lowerKey == QLatin1String("domain"))
+            p.cookie.domain = value;
+        else if (!p.named) {
+            p.cookie.name = key;
+            p.cookie.value = value;
+            p.named = true;
+        }
+    }
+    return p;
+}
+
+bool sameCookie(const CookieRecord& a, const CookieRecord& b)
+{
+    return a.name == b.name && a.path == b.path && a.domain == b.domain && (!a.domain.isEmpty() || a.host == b.host);
+}
+
+// Cookies are counted per registrable domain, so that many subdomains cannot each fill a share.
+QString limitKey(const CookieRecord& record)
+{
+    const QString owner = record.domain.isEmpty() ? record.host : bareDomain(record.domain);
+    return owner.isEmpty() ? QString() : PublicSuffix::RegistrableDomain(owner);
+}
+
 } // namespace
 
 QString CookieList::HostOf(const QString& url)
 {
-    QString rest = url;
-    const qsizetype scheme = rest.indexOf(QLatin1String("://"));
-    if (scheme >= 0)
-        rest = rest.mid(scheme + 3);
-    const qsizetype slash = rest.indexOf(u'/');
-    if (slash >= 0)
-        rest = rest.left(slash);
-    const qsizetype at = rest.lastIndexOf(u'@');
-    if (at >= 0)
-        rest = rest.mid(at + 1);
-    return withoutPort(rest).toLower();
+    return SiteUrl::Parse(url).host();
 }
 
 bool CookieList::DomainMatches(const QString& host, const QString& domain)
 {
     const QString bareHost = host.toLower();
-    QString bareDomain = StringFunc::TrimSpaces(domain).toLower();
-    if (bareDomain.startsWith(u'.'))
-        bareDomain.remove(0, 1);
-    if (bareHost.isEmpty() || bareDomain.isEmpty())
+    const QString bare = bareDomain(domain);
+    if (bareHost.isEmpty() || bare.isEmpty())
         return false;
-    if (bareHost == bareDomain)
+    if (bareHost == bare)
         return true;
-    return !isIpAddress(bareHost) && bareHost.endsWith(u'.' + bareDomain);
+    return !isIpAddress(bareHost) && bareHost.endsWith(u'.' + bare);
+}
+
+bool CookieList::PathMatches(const QString& requestPath, const QString& cookiePath)
+{
+    if (cookiePath.isEmpty() || requestPath == cookiePath)
+        return true;
+    if (!requestPath.startsWith(cookiePath))
+        return false;
+    return cookiePath.endsWith(u'/') || requestPath.at(cookiePath.size()) == u'/';
 }
 
 void CookieList::SetCookie(const QString& cookieString, const QString& originUrl)
 {
-    CookieRecord cookie;
-    bool named = false;
-    for (const QString& piece : cookieString.split(u';')) {
-        const qsizetype eq = piece.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const QString key = StringFunc::TrimSpaces(piece.left(eq));
-        const QString value = StringFunc::TrimSpaces(piece.mid(eq + 1));
-        const QString lowerKey = key.toLower();
-        if (lowerKey == QLatin1String("expires"))
-            cookie.expires = value;
-        else if (lowerKey == QLatin1String("path"))
-            cookie.path = value;
-        else if (lowerKey == QLatin1String("domain"))
-            cookie.domain = value;
-        else if (!named) {
-            cookie.name = key;
-            cookie.value = value;
-            named = true;
-        }
-    }
-    if (!named) {
+    Parsed parsed = parse(cookieString);
+    CookieRecord& cookie = parsed.cookie;
+    if (!parsed.named) {
         qCWarning(lcWeb) << "ignoring a Set-Cookie value without name=value";
         return;
     }
+    if (cookieString.size() > MaxCookieBytes) {
+        qCWarning(lcWeb) << "refusing cookie" << cookie.name << "of" << cookieString.size() << "characters; at most"
+                         << MaxCookieBytes << "are kept";
+        return;
+    }
+    cookie.domain = StringFunc::TrimSpaces(cookie.domain);
+    bool fromHttps = true;
     if (!originUrl.isEmpty()) {
-        const QString origin = HostOf(originUrl);
+        const SiteUrl origin = SiteUrl::Parse(originUrl);
+        if (!origin.isValid()) {
+            qCWarning(lcWeb) << "refusing cookie" << cookie.name << "from an address that is not a usable URL";
+            return;
+        }
+        fromHttps = origin.isHttps();
+        if (cookie.secure && !fromHttps) {
+            qCWarning(lcWeb).noquote() << "refusing Secure cookie" << cookie.name << "sent over plain http by"
+                                       << origin.host();
+            return;
+        }
+        if (!cookie.domain.isEmpty() && PublicSuffix::IsPublicSuffix(cookie.domain)) {
+            // A public suffix may only name the very host that answered, and then means that host only.
+            if (bareDomain(cookie.domain) != origin.host()) {
+                qCWarning(lcWeb).noquote() << "refusing cookie" << cookie.name << "for the public suffix"
+                                           << cookie.domain << "sent by host" << origin.host();
+                return;
+            }
+            cookie.domain.clear();
+        }
         if (cookie.domain.isEmpty()) {
-            cookie.host = origin;
-        } else if (!DomainMatches(origin, cookie.domain)) {
+            cookie.host = origin.host();
+        } else if (!DomainMatches(origin.host(), cookie.domain)) {
             qCWarning(lcWeb).noquote() << "refusing cookie" << cookie.name << "for domain" << cookie.domain
-                                       << "sent by host" << origin;
+                                       << "sent by host" << origin.host();
             return;
         }
     }
-    const auto same = std::find_if(m_records.begin(), m_records.end(), [&cookie](const CookieRecord& r) {
-        return r.name == cookie.name && r.path == cookie.path && r.domain == cookie.domain
-            && (!cookie.domain.isEmpty() || r.host == cookie.host);
-    });
+    const QDateTime now = Clock::now();
+    if (parsed.hasMaxAge)
+        cookie.expiry = now.addSecs(std::clamp<qint64>(parsed.maxAge, -1, qint64(400) * 24 * 3600));
+    else if (!cookie.expires.isEmpty())
+        cookie.expiry = parseExpires(cookie.expires);
+    const auto same = std::find_if(
+        m_records.begin(), m_records.end(), [&cookie](const CookieRecord& r) { return sameCookie(r, cookie); });
+    // A plain http page may not replace what an https page set as Secure.
+    if (!fromHttps && same != m_records.end() && same->secure) {
+        qCWarning(lcWeb) << "refusing cookie" << cookie.name << "from plain http over a Secure cookie";
+        return;
+    }
+    if (cookie.expiry.isValid() && cookie.expiry <= now) {
+        // An expiry in the past is how a server deletes a cookie.
+        if (same != m_records.end())
+            m_records.erase(same);
+        return;
+    }
     if (same == m_records.end()) {
         m_records.push_back(cookie);
+        enforceLimits(cookie);
         return;
     }
     same->value = cookie.value;
     same->expires = cookie.expires;
+    same->expiry = cookie.expiry;
+    same->secure = cookie.secure;
+    same->httpOnly = cookie.httpOnly;
+}
+
+void CookieList::enforceLimits(const CookieRecord& added)
+{
+    const QString key = limitKey(added);
+    const auto count = std::count_if(
+        m_records.begin(), m_records.end(), [&key](const CookieRecord& r) { return limitKey(r) == key; });
+    if (count > MaxPerDomain) {
+        // The oldest of the domain gives way.
+        const auto oldest = std::find_if(
+            m_records.begin(), m_records.end(), [&key](const CookieRecord& r) { return limitKey(r) == key; });
+        qCWarning(lcWeb).noquote() << "more than" << MaxPerDomain << "cookies for" << key << "- dropping"
+                                   << oldest->name;
+        m_records.erase(oldest);
+    }
+    if (m_records.size() > static_cast<size_t>(MaxCookies))
+        m_records.erase(m_records.begin());
 }
 
 QString CookieList::GetCookieString(const QString& url) const
 {
-    const UrlHostPath target = splitUrl(url);
-    if (!target.valid)
+    const SiteUrl target = SiteUrl::Parse(url);
+    if (!target.isValid())
         return {};
-    const QString host = withoutPort(target.host).toLower();
+    const QString host = target.host();
+    const QDateTime now = Clock::now();
     QStringList pairs;
     for (const CookieRecord& record : m_records) {
         const bool hostOk = record.domain.isEmpty() ? record.host.isEmpty() || record.host == host
                                                     : DomainMatches(host, record.domain);
-        if (!hostOk || !target.path.startsWith(record.path) || record.value == DeletedValue)
+        if (!hostOk || !PathMatches(target.path(), record.path) || record.value == DeletedValue)
+            continue;
+        if ((record.secure && !target.isHttps()) || (record.expiry.isValid() && record.expiry <= now))
             continue;
         pairs.append(record.name + u'=' + record.value);
     }

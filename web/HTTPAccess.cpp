@@ -8,6 +8,7 @@
 #include "web/InternetRequest.h"
 #include "web/ResponseHeaders.h"
 #include "web/SecretMask.h"
+#include "web/SiteUrl.h"
 #include "web/Utf8Converter.h"
 
 #include <QCoreApplication>
@@ -24,52 +25,6 @@ constexpr qsizetype BodyGrowthStep = 32767;
 
 const QByteArray AcceptHeader = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
                                 "application/vnd.ms-powerpoint, application/vnd.ms-excel, application/msword, */*";
-
-struct Target
-{
-    QString error; // set when the URL cannot be used
-    QString scheme;
-    QString host;
-    int port = 0;
-    QString path;
-};
-
-Target splitUrl(const QString& url)
-{
-    Target target;
-    if (url.isEmpty()) {
-        target.error = QStringLiteral("URL is empty.");
-        return target;
-    }
-    const qsizetype schemeEnd = url.indexOf(QLatin1String("://"));
-    if (schemeEnd < 0) {
-        target.error = QStringLiteral("URL is invalid.");
-        return target;
-    }
-    target.scheme = url.left(schemeEnd).toLower();
-    const QString rest = url.mid(schemeEnd + 3);
-    const qsizetype slash = rest.indexOf(u'/');
-    const QString hostPart = slash < 0 ? rest : rest.left(slash);
-    target.path = slash < 0 ? QStringLiteral("/") : rest.mid(slash);
-    const qsizetype colon = hostPart.indexOf(u':');
-    const bool tls = target.scheme == QLatin1String("https");
-    if (colon >= 0) {
-        // An explicit port is taken for any scheme; the request then speaks HTTP (TLS for https).
-        target.host = hostPart.left(colon);
-        target.port = hostPart.mid(colon + 1).toInt();
-        if (target.port == 0)
-            target.port = tls ? 443 : 80;
-        return target;
-    }
-    target.host = hostPart;
-    if (target.scheme == QLatin1String("http"))
-        target.port = 80;
-    else if (tls)
-        target.port = 443;
-    else
-        target.error = QStringLiteral("No support protocol!!");
-    return target;
-}
 
 // Lets pending events run (timers, windows, other exchanges) at the points the exchange yields.
 void pumpEvents(int times)
@@ -117,16 +72,13 @@ int HTTPAccess::Access(const QString& method,
     const bool isMultipart = upperMethod == QLatin1String("MULTIPARTPOST");
     if (!isGet && !isPost && !isMultipart)
         return fail(QStringLiteral("No support method!!"));
-    const Target target = splitUrl(url);
-    if (!target.error.isEmpty())
-        return fail(target.error);
+    SiteUrl target = SiteUrl::Parse(url);
+    if (!target.isValid())
+        return fail(target.errorText());
 
     RequestOptions options;
     options.agent = m_userAgent;
     options.proxy = proxy;
-    options.tls = target.scheme == QLatin1String("https");
-    options.host = target.host;
-    options.port = target.port;
     options.method = isMultipart ? QByteArray("POST") : method.toLatin1();
     options.userName = userName;
     options.password = password;
@@ -134,16 +86,15 @@ int HTTPAccess::Access(const QString& method,
     options.sendTimeoutMs = m_sendTimeout;
     options.receiveTimeoutMs = m_recieveTimeout;
     options.bodyLimit = m_bodyLimit;
-    options.path = target.path;
+    options.maxBodyBytes = m_maxBodyBytes > 0 ? m_maxBodyBytes : fileDownload ? DownloadBodyLimit : PageBodyLimit;
+    options.deadlineMs = m_deadlineMs > 0 ? m_deadlineMs : fileDownload ? DownloadDeadlineMs : PageDeadlineMs;
+    options.lowSpeedBytesPerSecond = LowSpeedBytesPerSecond;
+    options.lowSpeedSeconds = LowSpeedSeconds;
     if (isGet && !formName.isEmpty()) {
         // The form's fields replace whatever query the URL carried.
-        const QString query = BuildFormQuery(formName);
-        const qsizetype question = options.path.indexOf(u'?');
-        if (question >= 0)
-            options.path.truncate(question);
-        if (!query.isEmpty())
-            options.path += u'?' + query;
+        target.setQuery(BuildFormQuery(formName));
     }
+    options.url = std::move(target);
     options.headers = {AcceptHeader, "Accept-Language: ja", "Proxy-Connection: Keep-Alive"};
     if (!referer.isEmpty()) {
         options.headers.append("Referer: " + TextCodec::toCp932(referer));
@@ -155,7 +106,15 @@ int HTTPAccess::Access(const QString& method,
     }
     pumpEvents(2);
 
-    if (isPost) {
+    if (m_resending) {
+        // A 307 or 308 redirect: the same method and the same body go to the new address.
+        if (m_lastSent.hasBody) {
+            Q_EMIT Notice(m_lastSent.notice);
+            options.headers.append(m_lastSent.contentType);
+            options.body = m_lastSent.body;
+            options.hasBody = true;
+        }
+    } else if (isPost) {
         const QString query = BuildFormQuery(formName);
         Q_EMIT Notice(QStringLiteral("[Send Header] PostData>> ") + SecretMask::MaskQuery(query));
         options.headers.append("Content-Type: application/x-www-form-urlencoded");
@@ -167,6 +126,18 @@ int HTTPAccess::Access(const QString& method,
                       + QStringLiteral("bytes"));
         options.headers.append("Content-Type: multipart/form-data; boundary=" + TextCodec::toCp932(m_boundary));
         options.hasBody = true;
+    }
+    if (!m_resending) {
+        m_lastSent.method = method;
+        m_lastSent.hasBody = options.hasBody;
+        m_lastSent.body = options.body;
+        m_lastSent.contentType = options.hasBody ? options.headers.last() : QByteArray();
+        if (isPost)
+            m_lastSent.notice = QStringLiteral("[Send Header] PostData>> ")
+                + SecretMask::MaskQuery(TextCodec::fromCp932(options.body));
+        else
+            m_lastSent.notice = QStringLiteral("[Send Header] PostData(binary)>> ")
+                + QString::number(options.body.size()) + QStringLiteral("bytes");
     }
 
     QByteArray body;
@@ -217,6 +188,21 @@ int HTTPAccess::Access(const QString& method,
         pumpEvents(1);
         ParseForms(m_pageSource);
     }
+    return status;
+}
+
+int HTTPAccess::Resend(const QString& url,
+                       const QString& referer,
+                       const QString& cookie,
+                       const QString& proxy,
+                       const QString& userName,
+                       const QString& password,
+                       bool fileDownload)
+{
+    m_resending = true;
+    const int status
+        = Access(m_lastSent.method, url, referer, cookie, QString(), proxy, userName, password, fileDownload);
+    m_resending = false;
     return status;
 }
 

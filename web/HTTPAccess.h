@@ -24,6 +24,14 @@ public:
     static const QString DefaultUserAgent;
     static const QString DefaultBoundary;
 
+    // Bounds of one reply by purpose: a page, or a file in download mode.
+    static constexpr qint64 PageBodyLimit = 4 * 1024 * 1024;
+    static constexpr qint64 DownloadBodyLimit = 256 * 1024 * 1024;
+    static constexpr int PageDeadlineMs = 60000;
+    static constexpr int DownloadDeadlineMs = 600000;
+    static constexpr int LowSpeedBytesPerSecond = 256;
+    static constexpr int LowSpeedSeconds = 20;
+
     explicit HTTPAccess(QObject* parent = nullptr);
     ~HTTPAccess() override;
 
@@ -44,6 +52,12 @@ public:
     void SetGetFormNameFlag(bool value) { m_formScan.formNameFromAttribute = value; }
     bool GetHiddenNodeFlag() const { return m_formScan.collectHidden; }
     void SetGetHiddenNodeFlag(bool value) { m_formScan.collectHidden = value; }
+    // The largest body accepted; 0 takes the limit of the purpose (page or download).
+    qint64 MaxBodyBytes() const { return m_maxBodyBytes; }
+    void SetMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+    // The whole request, connect to last byte, must end within this; 0 takes that of the purpose.
+    int RequestDeadline() const { return m_deadlineMs; }
+    void SetRequestDeadline(int ms) { m_deadlineMs = ms; }
     bool ErrorFlag() const { return m_errorFlag; }
     void SetErrorFlag(bool value) { m_errorFlag = value; }
     // Body bytes one exchange accepts at most; a longer reply fails with what fitted. Negative: no limit.
@@ -62,6 +76,15 @@ public:
                const QString& referer,
                const QString& cookie,
                const QString& formName,
+               const QString& proxy,
+               const QString& userName,
+               const QString& password,
+               bool fileDownload);
+
+    // The last request again, same method and body, to another address (a 307 or 308 redirect).
+    int Resend(const QString& url,
+               const QString& referer,
+               const QString& cookie,
                const QString& proxy,
                const QString& userName,
                const QString& password,
@@ -125,6 +148,8 @@ private:
     int m_connectTimeout = 10000;
     int m_sendTimeout = 10000;
     int m_recieveTimeout = 30000;
+    qint64 m_maxBodyBytes = 0;
+    int m_deadlineMs = 0;
     QString m_recieveKanjiType = QStringLiteral("AUTO");
     FormScanOptions m_formScan;
     bool m_errorFlag = false;
@@ -144,6 +169,17 @@ private:
     HTMLFormInputList m_inputs;
 
     InternetRequest* m_activeRequest = nullptr;
+    // What the last request sent, for a redirect that keeps method and body.
+    struct SentRequest
+    {
+        QString method = QStringLiteral("GET");
+        bool hasBody = false;
+        QByteArray body;
+        QByteArray contentType; // the Content-Type header line
+        QString notice;
+    };
+    SentRequest m_lastSent;
+    bool m_resending = false;
 };
 
 } // namespace velmoro

@@ -81,6 +81,7 @@ int FromCurlCode(int curlCode)
         return ConnectionAborted;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_WRITE_ERROR:
+    case CURLE_FILESIZE_EXCEEDED:
         return InvalidServerResponse;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_ENGINE_NOTFOUND:

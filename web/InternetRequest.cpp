@@ -1,6 +1,5 @@
 #include "web/InternetRequest.h"
 
-#include "common/TextCodec.h"
 #include "web/CertificateBundle.h"
 #include "web/CurlMultiDriver.h"
 #include "web/InternetError.h"
@@ -21,25 +20,6 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-QByteArray encodePath(const QString& path)
-{
-    const QByteArray bytes = TextCodec::toCp932(path);
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        // Spaces, controls and bytes above ASCII are not valid in a request line; sending them escaped
-        // also keeps a path from ever breaking the request line.
-        if (b <= 0x20 || b >= 0x7F) {
-            out.append('%');
-            out.append(QByteArray::number(b, 16).rightJustified(2, '0').toUpper());
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 InternetRequest::InternetRequest(RequestOptions options)
@@ -52,18 +32,13 @@ InternetRequest::InternetRequest(RequestOptions options)
 
 InternetRequest::~InternetRequest() = default;
 
-QByteArray InternetRequest::effectiveUrl(const RequestOptions& options)
-{
-    return QByteArray(options.tls ? "https://" : "http://") + options.host.toUtf8() + ':'
-        + QByteArray::number(options.port) + encodePath(options.path);
-}
-
 RequestFailure InternetRequest::perform(const BodySink& sink, const std::function<void()>& resetBody)
 {
     m_sink = sink;
     m_resetBody = resetBody;
     m_headerBlock.clear();
     m_headersComplete = false;
+    m_bodyReceived = 0;
     m_uploadDone = !m_options.hasBody;
     if (!QCoreApplication::instance()) {
         qCWarning(lcWeb) << "a transfer needs an application event loop; none exists";
@@ -81,6 +56,7 @@ RequestFailure InternetRequest::perform(const BodySink& sink, const std::functio
     RequestFailure failure;
     switch (m_abort) {
     case Abort::HeaderOverflow:
+    case Abort::BodyOverflow:
         failure.number = InternetError::InvalidServerResponse;
         break;
     case Abort::BodyOverflow:
@@ -99,7 +75,7 @@ RequestFailure InternetRequest::perform(const BodySink& sink, const std::functio
     }
     failure.lastResponseText = QString::fromUtf8(m_errorText);
     if (failure.number != InternetError::None)
-        qCWarning(lcWeb).noquote() << "request to" << m_options.host << "port" << m_options.port
+        qCWarning(lcWeb).noquote() << "request to" << m_options.url.host() << "port" << m_options.url.port()
                                    << "failed:" << failure.number
                                    << (m_errorText[0] ? m_errorText : curl_easy_strerror(rc));
     m_easy.reset();
@@ -117,7 +93,6 @@ void InternetRequest::cancel()
 bool InternetRequest::configure()
 {
     CURL* easy = m_easy.get();
-    m_url = effectiveUrl(m_options);
     m_agent = m_options.agent.toUtf8();
     curl_slist* list = nullptr;
     for (const QByteArray& header : m_options.headers) {
@@ -130,7 +105,12 @@ bool InternetRequest::configure()
     }
     m_headerList.reset(list);
 
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, m_url.constData()) == CURLE_OK;
+    if (!m_options.url.isValid())
+        return false;
+    bool ok = curl_easy_setopt(easy, CURLOPT_CURLU, m_options.url.handle()) == CURLE_OK;
+    // Nothing but the web: no file, ftp or other scheme even if a URL or a server names one.
+    ok = curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK && ok;
+    ok = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK && ok;
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
@@ -163,6 +143,14 @@ bool InternetRequest::configure()
         // Credentials go out only when the server asks for them.
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
+    if (m_options.deadlineMs > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.deadlineMs));
+    if (m_options.lowSpeedBytesPerSecond > 0 && m_options.lowSpeedSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(m_options.lowSpeedBytesPerSecond));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.lowSpeedSeconds));
+    }
+    if (m_options.maxBodyBytes > 0) // refuses a stated length over the limit before the body comes
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_options.maxBodyBytes));
     if (m_options.connectTimeoutMs > 0)
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeoutMs));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &InternetRequest::onHeader);
@@ -216,6 +204,12 @@ size_t InternetRequest::onBody(char* data, size_t size, size_t count, void* self
     auto* request = static_cast<InternetRequest*>(self);
     const auto total = static_cast<qsizetype>(size * count);
     request->noteActivity();
+    if (request->m_options.maxBodyBytes > 0 && request->m_bodyReceived + total > request->m_options.maxBodyBytes) {
+        qCWarning(lcWeb) << "reply body exceeds" << request->m_options.maxBodyBytes << "bytes; the request fails";
+        request->abortWith(Abort::BodyOverflow);
+        return 0;
+    }
+    // A body cut at its expected length: what came up to it goes to the sink, then the transfer ends.
     qsizetype accepted = total;
     const qsizetype limit = request->m_options.bodyLimit;
     if (limit >= 0 && request->m_bodyReceived + total > limit)

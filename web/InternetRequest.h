@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "web/SiteUrl.h"
+
 #include <curl/curl.h>
 
 #include <functional>
@@ -23,10 +25,7 @@ struct RequestOptions
 {
     QString agent;
     QString proxy; // "" for the system's settings
-    bool tls = false;
-    QString host;
-    int port = 80;
-    QString path = QStringLiteral("/");
+    SiteUrl url; // scheme, host, port, path and query, exactly as the cookie jar saw them
     QByteArray method = "GET";
     QList<QByteArray> headers; // "Name: value" lines without CR LF
     QString userName;
@@ -34,6 +33,11 @@ struct RequestOptions
     int connectTimeoutMs = 0; // 0 or less: no limit of our own
     int sendTimeoutMs = 0;
     int receiveTimeoutMs = 0;
+    // Bounds on the whole reply, so an endless or trickling one fails in bounded time and memory.
+    qint64 maxBodyBytes = 0; // 0 or less: no limit
+    int deadlineMs = 0; // the whole request, connect to last byte; 0 or less: none
+    int lowSpeedBytesPerSecond = 0; // slower than this for lowSpeedSeconds fails; 0: no check
+    int lowSpeedSeconds = 0;
     QByteArray body;
     bool hasBody = false;
     // Bytes of body accepted at most; one more ends the transfer as failed. Negative: no limit.
@@ -72,9 +76,6 @@ public:
     // The body went past the options' bodyLimit; what arrived up to the limit went to the sink.
     bool bodyLimitReached() const { return m_abort == Abort::BodyOverflow; }
 
-    // The URL libcurl is given; path bytes outside printable ASCII are percent-encoded.
-    static QByteArray effectiveUrl(const RequestOptions& options);
-
 private:
     enum class Abort { None, HeaderOverflow, BodyOverflow, TimedOut, Cancelled };
 
@@ -102,7 +103,6 @@ private:
     std::unique_ptr<CurlMultiDriver> m_driver;
     std::unique_ptr<CURL, EasyDeleter> m_easy;
     std::unique_ptr<curl_slist, HeaderListDeleter> m_headerList;
-    QByteArray m_url;
     QByteArray m_agent;
     QByteArray m_proxy;
     QByteArray m_user;

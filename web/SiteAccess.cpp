@@ -1,6 +1,7 @@
 #include "web/SiteAccess.h"
 
 #include "web/CookieFunction.h"
+#include "web/SiteUrl.h"
 #include "web/WebLog.h"
 
 namespace velmoro {
@@ -10,6 +11,11 @@ namespace {
 QString statusNotice(int status)
 {
     return QStringLiteral("Status > ") + QString::number(status) + QStringLiteral("\r\n");
+}
+
+bool keepsMethod(int status)
+{
+    return status == 307 || status == 308;
 }
 
 } // namespace
@@ -94,7 +100,8 @@ void SiteAccess::request(const QString& method,
     Q_EMIT Notice(label + url);
     const std::shared_ptr<HTTPAccess> http = m_http;
     const QString cookie = m_cookies->GetCookieString(url);
-    m_resultNo = http->Access(method, url, m_lastUrl, cookie, formName, proxy, userName, password, fileDownload);
+    m_resultNo = http->Access(
+        method, url, RefererFor(m_lastUrl, url), cookie, formName, proxy, userName, password, fileDownload);
     Q_EMIT Notice(statusNotice(m_resultNo));
     m_lastUrl = url;
     followRedirects(*http, proxy, userName, password, fileDownload);
@@ -118,25 +125,23 @@ void SiteAccess::followRedirects(
         ++followed;
         storeCookies(http.GetSetCookies(), m_lastUrl);
         const QString current = ResolveLocation(http.GetHeaderValue(QStringLiteral("Location")), m_lastUrl);
-        if (m_redirectCheck && !m_redirectCheck(current)) {
-            qCWarning(lcWeb).noquote() << "redirect from" << m_lastUrl << "to" << current << "refused";
+        if (!RedirectAllowed(m_lastUrl, current) || (m_redirectCheck && !m_redirectCheck(current))) {
+            // What was asked for encrypted, and its cookies, must not go on in the clear; a caller may
+            // narrow where redirects may lead further.
+            qCWarning(lcWeb).noquote() << "refused a redirect from" << m_lastUrl << "to" << current;
             http.SetErrorFlag(true);
             m_resultNo = 0;
             Q_EMIT ErrorMessage(QStringLiteral("Redirect refused: ") + current);
             return;
         }
         Q_EMIT Notice(QStringLiteral("Connect (Redirect)> ") + current);
+        const QString referer = RefererFor(m_lastUrl, current);
+        const QString cookie = m_cookies->GetCookieString(current);
         // A download stays a download across redirects: an update file moved elsewhere still arrives
-        // as its bytes.
-        m_resultNo = http.Access(QStringLiteral("GET"),
-                                 current,
-                                 m_lastUrl,
-                                 m_cookies->GetCookieString(current),
-                                 {},
-                                 proxy,
-                                 userName,
-                                 password,
-                                 fileDownload);
+        // as its bytes. 307 and 308 repeat the request as it was; the others fetch the new address.
+        m_resultNo = keepsMethod(m_resultNo)
+            ? http.Resend(current, referer, cookie, proxy, userName, password, fileDownload)
+            : http.Access(QStringLiteral("GET"), current, referer, cookie, {}, proxy, userName, password, fileDownload);
         m_lastUrl = current;
         Q_EMIT Notice(statusNotice(m_resultNo));
     }
@@ -170,6 +175,20 @@ void SiteAccess::SetCookieObject(std::shared_ptr<CookieList> jar)
 {
     if (jar)
         m_cookies = std::move(jar);
+}
+
+bool SiteAccess::RedirectAllowed(const QString& fromUrl, const QString& toUrl)
+{
+    return !SiteUrl::Parse(fromUrl).isHttps() || SiteUrl::Parse(toUrl).isHttps();
+}
+
+QString SiteAccess::RefererFor(const QString& previousUrl, const QString& nextUrl)
+{
+    const SiteUrl from = SiteUrl::Parse(previousUrl);
+    const SiteUrl to = SiteUrl::Parse(nextUrl);
+    if (!from.isValid() || !to.isValid() || (from.isHttps() && !to.isHttps()))
+        return {};
+    return from.sameOrigin(to) ? from.withoutFragment() : from.origin() + u'/';
 }
 
 QString SiteAccess::ResolveLocation(const QString& location, const QString& currentUrl)

@@ -12,7 +12,8 @@ namespace velmoro {
 
 // Fetches and posts pages the way a browser does between pages: cookies from the jar go out with
 // every request and every Set-Cookie comes back into it, each request names the page before it as
-// referrer, and redirects are followed (at most MaxRedirects of them).
+// referrer (within the bounds a browser keeps), and redirects are followed (at most MaxRedirects of
+// them, never from https to http).
 class SiteAccess : public QObject
 {
     Q_OBJECT
@@ -94,6 +95,10 @@ public:
     void SetSendTimeout(int ms) { m_http->SetSendTimeout(ms); }
     int ReceiveTimeout() const { return m_http->ReceiveTimeout(); }
     void SetReceiveTimeout(int ms) { m_http->SetReceiveTimeout(ms); }
+    qint64 MaxBodyBytes() const { return m_http->MaxBodyBytes(); }
+    void SetMaxBodyBytes(qint64 bytes) { m_http->SetMaxBodyBytes(bytes); }
+    int RequestDeadline() const { return m_http->RequestDeadline(); }
+    void SetRequestDeadline(int ms) { m_http->SetRequestDeadline(ms); }
     QString ReceiveKanjiType() const { return m_http->ReceiveKanjiType(); }
     void SetReceiveKanjiType(const QString& value) { m_http->SetReceiveKanjiType(value); }
     bool GetFormNameFlag() const { return m_http->GetFormNameFlag(); }
@@ -108,6 +113,12 @@ public:
     // Shares jar with whoever else holds it; a null jar is ignored.
     void SetCookieObject(std::shared_ptr<CookieList> jar);
 
+    // Whether a redirect from fromUrl may be followed to toUrl: never from https to anything else.
+    static bool RedirectAllowed(const QString& fromUrl, const QString& toUrl);
+    // The Referer a request to nextUrl carries after previousUrl, as a browser's
+    // strict-origin-when-cross-origin: the whole address within one origin, only the origin to
+    // another, nothing from https to http.
+    static QString RefererFor(const QString& previousUrl, const QString& nextUrl);
     // Resolves a Location header against the URL that answered with it.
     static QString ResolveLocation(const QString& location, const QString& currentUrl);
 

@@ -8,6 +8,7 @@
 #include "windows/BrowserSandbox.h"
 #include "windows/PanelLayout.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QNetworkCookie>
@@ -29,22 +30,29 @@ constexpr int StripPixels = 55; // the buttons' strip on the left
 constexpr int StatusPixels = 18;
 
 // A page another page asked to open as a new window: its first address is loaded in the panel
-// instead, and the page goes.
+// instead when it lies on the site, else it goes to the desktop's browser when the user clicked a link
+// to it; either way the page goes.
 class NewWindowCatcher : public QWebEnginePage
 {
 public:
-    NewWindowCatcher(QWebEngineProfile* profile, QWebEnginePage* panelPage)
+    NewWindowCatcher(QWebEngineProfile* profile, QWebEnginePage* panelPage, BrowserWindow* window)
         : QWebEnginePage(profile, panelPage)
         , m_panelPage(panelPage)
+        , m_window(window)
     {
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
         if (isMainFrame && !m_done) {
             m_done = true;
-            m_panelPage->setUrl(url);
+            if (m_window && m_window->MayShow(url)) {
+                if (m_panelPage)
+                    m_panelPage->setUrl(url);
+            } else if (m_window) {
+                m_window->leaveThePanel(url, type == NavigationTypeLinkClicked);
+            }
             deleteLater();
         }
         return false;
@@ -52,11 +60,14 @@ protected:
 
 private:
     QPointer<QWebEnginePage> m_panelPage;
+    QPointer<BrowserWindow> m_window;
     bool m_done = false;
 };
 } // namespace
 
-// The panel's page: reports every navigation, frames included, and keeps new windows in the panel.
+// The panel's page: its main frame stays on the site, and only the main frame's addresses are reported
+// (an advertising frame must not change the toolbar's auction). New windows onto the site open in the
+// panel. Certificate errors are refused, the engine's default.
 class BrowserPage : public QWebEnginePage
 {
 public:
@@ -67,12 +78,18 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
+        if (!isMainFrame)
+            return true;
+        if (!m_window->MayShow(url)) {
+            m_window->leaveThePanel(url, true);
+            return false;
+        }
         m_window->navigating(url);
         return true;
     }
-    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowCatcher(profile(), this); }
+    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowCatcher(profile(), this, m_window); }
 
 private:
     BrowserWindow* m_window;
@@ -136,7 +153,7 @@ BrowserWindow::~BrowserWindow()
 QString BrowserWindow::TopPageUrl() const
 {
     QUrl main(m_session.Hosts().auction);
-    main.setScheme(QStringLiteral("http"));
+    main.setScheme(m_session.Hosts().Scheme());
     main.setPath(QStringLiteral("/"));
     return main.toString();
 }
@@ -212,6 +229,11 @@ void BrowserWindow::copyCookiesIfSignedInAgain()
             continue;
         QNetworkCookie cookie(record.name.toUtf8(), record.value.toUtf8());
         cookie.setPath(record.path.isEmpty() ? QStringLiteral("/") : record.path);
+        // The page's scripts must not read what the site marked HttpOnly, nor plain http carry Secure.
+        cookie.setSecure(record.secure);
+        cookie.setHttpOnly(record.httpOnly);
+        if (record.expiry.isValid())
+            cookie.setExpirationDate(record.expiry);
         QString host = record.host;
         if (!record.domain.isEmpty()) {
             QString domain = record.domain;
@@ -222,7 +244,8 @@ void BrowserWindow::copyCookiesIfSignedInAgain()
         }
         if (host.isEmpty())
             host = QUrl(m_session.Hosts().auction).host();
-        store->setCookie(cookie, QUrl(QStringLiteral("http://") + host + u'/'));
+        const QString scheme = record.secure ? QStringLiteral("https") : QUrl(m_session.Hosts().auction).scheme();
+        store->setCookie(cookie, QUrl(scheme + QStringLiteral("://") + host + u'/'));
     }
 }
 
@@ -232,6 +255,24 @@ void BrowserWindow::navigating(const QUrl& url)
     // The logic may fetch from the site and run the event loop: not inside the browser's own call.
     QTimer::singleShot(
         0, this, [this, address = url.toString()] { m_bridge->SendData(QStringLiteral("AccessURL"), Value(address)); });
+}
+
+bool BrowserWindow::MayShow(const QUrl& url) const
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && m_session.Hosts().IsKnownHost(url.host());
+}
+
+void BrowserWindow::leaveThePanel(const QUrl& url, bool open)
+{
+    const QString scheme = url.scheme().toLower();
+    if (open && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        showStatus(QStringLiteral("サイトの外のページはブラウザで開きます: ") + url.toString());
+        QTimer::singleShot(0, this, [url] { QDesktopServices::openUrl(url); });
+        return;
+    }
+    showStatus(QStringLiteral("サイトの外のページは開きません: ") + url.toString());
 }
 
 void BrowserWindow::showStatus(const QString& text)

@@ -40,10 +40,17 @@ public:
     QLabel* Status() const { return m_status; }
     // Why the browser could not be made here (shown in its place); nullptr while nothing stands in its way.
     QLabel* Notice() const { return m_notice; }
-    // The auction top page: http, the site's main host, path "/".
+    // The auction top page: the site's scheme (https unless the settings name http), main host, path "/".
     QString TopPageUrl() const;
 
     QSize sizeHint() const override;
+
+    // The panel's main frame shows only http and https pages of the site's domains and of the hosts
+    // the settings name; anything else opens in the desktop's browser.
+    bool MayShow(const QUrl& url) const;
+    // An address the panel does not show: to the desktop's browser when open is set and it is a web
+    // address; the status line says what happened.
+    void leaveThePanel(const QUrl& url, bool open);
 
 protected:
     void showEvent(QShowEvent* event) override;

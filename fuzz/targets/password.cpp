@@ -1,4 +1,5 @@
-// The stored password form read from the settings; what decodes encodes back to the same text.
+// The stored password form read from the settings; what decodes encodes back to the same text, and
+// any text encodes to a stored form that decodes to it exactly.
 #include "common/TextEncryption.h"
 #include "fuzz/FuzzInput.h"
 
@@ -6,9 +7,11 @@ using namespace velmoro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString stored = fuzz::FuzzInput(data, size).restText();
-    if (const auto clear = TextEncryption::DecodePassword(stored))
+    const QString text = fuzz::FuzzInput(data, size).restText();
+    if (const auto clear = TextEncryption::DecodePassword(text))
         fuzz::check(TextEncryption::DecodePassword(TextEncryption::EncodePassword(*clear)) == clear,
                     "a decoded password survives encoding");
+    fuzz::check(TextEncryption::DecodePassword(TextEncryption::EncodePassword(text)) == text,
+                "any password round-trips");
     return 0;
 }

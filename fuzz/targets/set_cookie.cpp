@@ -1,21 +1,55 @@
-// Set-Cookie headers from the site, and the Cookie header built from what they stored.
+// Set-Cookie headers from the site, and the Cookie header built from what they stored; the URLs both
+// sides are judged by.
 #include "fuzz/FuzzInput.h"
 #include "web/CookieList.h"
+#include "web/SiteUrl.h"
 
 #include <QStringList>
 
 using namespace velmoro;
+
+namespace {
+
+// The jar and the connection must agree on the host of every URL, and the URL as sent must name the
+// same host again.
+void checkOneParse(const QString& text)
+{
+    const SiteUrl url = SiteUrl::Parse(text);
+    fuzz::check(CookieList::HostOf(text) == url.host(), "the jar's host is the parse's host");
+    if (!url.isValid())
+        return;
+    fuzz::check(!url.host().isEmpty() && url.port() > 0 && url.port() <= 65535, "a usable URL has a host and port");
+    fuzz::check(url.path().startsWith(u'/'), "a usable URL has a path");
+    const SiteUrl again = SiteUrl::Parse(url.withoutFragment());
+    fuzz::check(again.isValid() && again.host() == url.host() && again.port() == url.port()
+                    && again.pathAndQuery() == url.pathAndQuery(),
+                "the URL as sent names the same host, port and path");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::FuzzInput in(data, size);
     const QString origin = QString::fromUtf8(in.takeField());
     const QString url = QString::fromUtf8(in.takeField());
+    checkOneParse(origin);
+    checkOneParse(url);
     CookieList cookies;
     for (const QString& line : in.restText().split(u'\n'))
         cookies.SetCookie(line, origin);
-    cookies.GetCookieString(url);
+    const SiteUrl from = SiteUrl::Parse(origin);
+    for (const CookieRecord& record : origin.isEmpty() ? std::vector<CookieRecord>() : cookies.Records()) {
+        fuzz::check(from.isValid(), "a page that is no URL sets no cookie");
+        fuzz::check(!record.secure || from.isHttps(), "plain http sets no Secure cookie");
+        fuzz::check(record.domain.isEmpty() ? record.host == from.host()
+                                            : CookieList::DomainMatches(from.host(), record.domain),
+                    "a cookie belongs to the host that set it");
+    }
+    fuzz::check(cookies.Records().size() <= size_t(CookieList::MaxCookies), "the jar stays bounded");
+    const QString sent = cookies.GetCookieString(url);
+    if (!SiteUrl::Parse(url).isValid())
+        fuzz::check(sent.isEmpty(), "no cookies for an unusable URL");
     cookies.GetCookieString(origin);
-    CookieList::HostOf(url);
     return 0;
 }

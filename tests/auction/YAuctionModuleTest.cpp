@@ -23,12 +23,12 @@ TEST(YAuctionModule, PageHostsFollowTheServerTable)
     YAuctionModule site;
     ASSERT_TRUE(site.SetServerList(serverList(26)));
     EXPECT_EQ(site.ServerTable().Count(), 26);
-    EXPECT_EQ(site.GetItemPageURL(u"b123"_qs), u"http://page2.auctions.yahoo.co.jp/jp/auction/b123"_qs);
-    EXPECT_EQ(site.GetBidHistoryURL(u"a9"_qs), u"http://page.auctions.yahoo.co.jp/jp/show/bid_hist?aID=a9"_qs);
-    EXPECT_EQ(site.GetRemainTimeURL(u"c5"_qs), u"http://page3.auctions.yahoo.co.jp/now?c5"_qs);
+    EXPECT_EQ(site.GetItemPageURL(u"b123"_qs), u"https://page2.auctions.yahoo.co.jp/jp/auction/b123"_qs);
+    EXPECT_EQ(site.GetBidHistoryURL(u"a9"_qs), u"https://page.auctions.yahoo.co.jp/jp/show/bid_hist?aID=a9"_qs);
+    EXPECT_EQ(site.GetRemainTimeURL(u"c5"_qs), u"https://page3.auctions.yahoo.co.jp/now?c5"_qs);
     // A digit always means the default host; an unknown letter too.
-    EXPECT_EQ(site.GetItemPageURL(u"1234"_qs), u"http://page.auctions.yahoo.co.jp/jp/auction/1234"_qs);
-    EXPECT_EQ(site.GetItemPageURL(u"Z1"_qs), u"http://page.auctions.yahoo.co.jp/jp/auction/Z1"_qs);
+    EXPECT_EQ(site.GetItemPageURL(u"1234"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/1234"_qs);
+    EXPECT_EQ(site.GetItemPageURL(u"Z1"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/Z1"_qs);
 }
 
 TEST(YAuctionModule, WrongEntryCountsFillNothing)
@@ -38,8 +38,70 @@ TEST(YAuctionModule, WrongEntryCountsFillNothing)
     for (int n : {25, 27, 0}) {
         EXPECT_FALSE(site.SetServerList(n ? serverList(n) : QString())) << n;
         EXPECT_EQ(site.ServerTable().Count(), 0) << n;
-        EXPECT_EQ(site.GetItemPageURL(u"b1"_qs), u"http://page.auctions.yahoo.co.jp/jp/auction/b1"_qs);
+        EXPECT_EQ(site.GetItemPageURL(u"b1"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/b1"_qs);
     }
+}
+
+// A designator is spliced into a host name: anything but a-z, 0-9 and "-" could move an item page,
+// and the session cookies sent with it, to another host.
+TEST(YAuctionModule, DesignatorsOutsideLettersDigitsAndHyphenRefuseTheList)
+{
+    const struct
+    {
+        QString designator;
+        bool accepted;
+    } cases[] = {
+        {u"page-2"_qs, true},
+        {u"09"_qs, true},
+        {u"evil.example#"_qs, false},
+        {u"x@evil"_qs, false},
+        {u"a/b"_qs, false},
+        {u"a.b"_qs, false},
+        {u"Upper"_qs, false},
+        {u"a%2e"_qs, false},
+        {u"ページ"_qs, false},
+    };
+    for (const auto& c : cases) {
+        YAuctionModule site;
+        QString list = serverList(26);
+        list.replace(u"b:2"_qs, u"b:"_qs + c.designator);
+        EXPECT_EQ(site.SetServerList(list), c.accepted) << c.designator.toStdString();
+        EXPECT_EQ(site.ServerTable().Count(), c.accepted ? 26 : 0) << c.designator.toStdString();
+        const QString expectedHost = c.accepted ? u"page"_qs + c.designator : u"page"_qs;
+        EXPECT_EQ(site.GetItemPageURL(u"b1"_qs),
+                  u"https://"_qs + expectedHost + u".auctions.yahoo.co.jp/jp/auction/b1"_qs);
+    }
+}
+
+// Every site address is https; only a settings file that names http for the auction host (a local
+// stand-in of the site) gets http pages, and a browser panel top page of the same scheme.
+TEST(YAuctionModule, PageSchemeFollowsTheAuctionHost)
+{
+    const struct
+    {
+        QString auction; // "" leaves the default
+        QString itemPage;
+    } cases[] = {
+        {QString(), u"https://page.auctions.yahoo.co.jp/jp/auction/x1"_qs},
+        {u"https://auctions.example"_qs, u"https://page.auctions.yahoo.co.jp/jp/auction/x1"_qs},
+        {u"http://auctions.example"_qs, u"http://page.auctions.yahoo.co.jp/jp/auction/x1"_qs},
+        {u"HTTP://auctions.example:8080"_qs, u"http://page.auctions.yahoo.co.jp/jp/auction/x1"_qs},
+        {u"auctions.example"_qs, u"https://page.auctions.yahoo.co.jp/jp/auction/x1"_qs},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const QString ini = dir.file(u"velmoro.ini"_qs);
+        if (!c.auction.isEmpty())
+            IniFileControl::SetIniValue(u"Hosts"_qs, u"Auction"_qs, c.auction, ini);
+        const YAuctionModule site(SiteHosts::fromSettings(ini));
+        EXPECT_EQ(site.GetItemPageURL(u"x1"_qs), c.itemPage) << c.auction.toStdString();
+        const QString scheme = c.itemPage.left(c.itemPage.indexOf(u':'));
+        EXPECT_TRUE(site.GetBidHistoryURL(u"x1"_qs).startsWith(scheme + u"://"_qs));
+        EXPECT_TRUE(site.GetRemainTimeURL(u"x1"_qs).startsWith(scheme + u"://"_qs));
+    }
+    const SiteHosts real = SiteHosts::defaults();
+    for (const QString& entry : {real.auction, real.login, real.maker, real.update})
+        EXPECT_TRUE(entry.startsWith(u"https://"_qs)) << entry.toStdString();
 }
 
 TEST(YAuctionModule, HostsComeFromSettings)
@@ -52,7 +114,7 @@ TEST(YAuctionModule, HostsComeFromSettings)
     EXPECT_EQ(hosts.login, SiteHosts::defaults().login);
     EXPECT_TRUE(hosts.login.startsWith(u"https://"_qs));
     YAuctionModule site(hosts);
-    EXPECT_EQ(site.GetItemPageURL(u"x1"_qs), u"http://page.auctions.example/jp/auction/x1"_qs);
+    EXPECT_EQ(site.GetItemPageURL(u"x1"_qs), u"https://page.auctions.example/jp/auction/x1"_qs);
     EXPECT_EQ(site.ServerListURL(), u"http://127.0.0.1:8080/auc_setting/yservers.txt"_qs);
 }
 

@@ -12,6 +12,7 @@
 #include "windows/MainWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -109,13 +110,17 @@ protected:
     // for the browser's history); target "_blank" asks for a new window.
     void followLink(const QString& url, const QString& target = {})
     {
+        clickLink(url, target);
+        waitForPage(url);
+    }
+    void clickLink(const QString& url, const QString& target = {})
+    {
         script(uR"(var a = document.createElement('a'); a.href = '%1'; a.target = '%2'; a.textContent = 'link';
                    a.style.cssText = 'position: fixed; left: 0; top: 0; width: 80px; height: 40px; z-index: 9999; display: block';
                    document.body.appendChild(a);)"_qs.arg(url, target));
         QWidget* content = browser->View()->focusProxy();
         ASSERT_NE(content, nullptr);
         QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(20, 20));
-        waitForPage(url);
     }
     QString pageText() { return script(u"document.body.innerText"_qs).toString(); }
     void press(const QString& button)
@@ -232,16 +237,73 @@ TEST_F(BrowserPanelTest, EveryAddressTellsTheToolbarItsAuctionAndTheButtonsNavig
     EXPECT_EQ(browser->Status()->text(), ended);
 }
 
-TEST_F(BrowserPanelTest, AFrameGoingToAnItemPageTellsItsAuctionToo)
+// An advertising frame may load what it likes, but only the page itself names the auction.
+TEST_F(BrowserPanelTest, AFrameGoingToAnItemPageDoesNotChangeTheAuction)
 {
     open();
     showBrowser();
     const QString item = itemUrl(u"e100000002"_qs);
+    const QString itemPath = QUrl(item).path();
+    const int before = requestsFor(itemPath);
     script(u"var f = document.createElement('iframe'); f.src = '%1'; document.body.appendChild(f);"_qs.arg(item));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbarId() == u"e100000002"_qs; }, LoadTimeoutMs));
-    EXPECT_EQ(lastAccessUrl(), item);
-    // The page itself stays where it was.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor(itemPath) > before; }, LoadTimeoutMs));
+    QTest::qWait(500);
+    EXPECT_EQ(toolbarId(), u""_qs);
+    EXPECT_EQ(mainId(), u""_qs);
+    EXPECT_EQ(lastAccessUrl(), browser->TopPageUrl());
     EXPECT_EQ(page()->url(), QUrl(browser->TopPageUrl()));
+}
+
+// Receives what the panel hands to the desktop's browser.
+class DesktopBrowser : public QObject
+{
+    Q_OBJECT
+public:
+    DesktopBrowser()
+    {
+        QDesktopServices::setUrlHandler(u"http"_qs, this, "open");
+        QDesktopServices::setUrlHandler(u"https"_qs, this, "open");
+    }
+    ~DesktopBrowser() override
+    {
+        QDesktopServices::unsetUrlHandler(u"http"_qs);
+        QDesktopServices::unsetUrlHandler(u"https"_qs);
+    }
+    Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
+    QList<QUrl> opened;
+};
+
+// The panel shows the site only: a link elsewhere, in the page or asking for a new window, goes to the
+// desktop's browser and the panel stays where it was.
+TEST_F(BrowserPanelTest, ALinkToAnotherSiteOpensInTheDesktopsBrowser)
+{
+    DesktopBrowser desktop;
+    open();
+    showBrowser();
+    const struct
+    {
+        QString url;
+        QString target;
+    } cases[] = {
+        {u"http://elsewhere.example/page"_qs, QString()},
+        {u"https://elsewhere.example/popup"_qs, u"_blank"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const qsizetype before = desktop.opened.size();
+        clickLink(c.url, c.target);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.opened.size() > before; }, LoadTimeoutMs));
+        EXPECT_EQ(desktop.opened.last(), QUrl(c.url));
+        QTest::qWait(300);
+        EXPECT_EQ(page()->url(), QUrl(browser->TopPageUrl()));
+        EXPECT_EQ(lastAccessUrl(), browser->TopPageUrl());
+        EXPECT_TRUE(browser->Status()->text().contains(c.url)) << browser->Status()->text().toStdString();
+    }
+    for (const auto& entry : simulator().record().entries())
+        EXPECT_FALSE(entry.host.contains(u"elsewhere"_qs)) << entry.host.toStdString();
+    // The site's own pages still load in the panel.
+    followLink(itemUrl(u"s100000001"_qs));
+    EXPECT_EQ(toolbarId(), u"s100000001"_qs);
 }
 
 TEST_F(BrowserPanelTest, ScreenshotOfAnItemPageInTheMainWindow)
@@ -291,3 +353,5 @@ TEST_F(BrowserPanelTest, ScreenshotOfAnItemPageInTheMainWindow)
 }
 
 } // namespace
+
+#include "BrowserWindowTest.moc"

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 using namespace velmoro;
 using namespace velmoro::IniFileControl;
@@ -159,6 +163,83 @@ TEST(IniFileControl, RandomBytesNeverBreakReadsOrWrites)
                 kept.chop(1);
             EXPECT_TRUE(after.contains(kept)) << "lost a line of the damaged file";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct ChildOutcome
+{
+    bool written = false;
+    QString log;
+};
+
+// Runs change in a child process that cannot read the settings file: as the unprivileged user when
+// the suite runs as root (root reads any file), else as this user. Returns what it reported.
+ChildOutcome changeAsReaderWithoutRights(const std::function<bool()>& change)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        static int out = -1;
+        out = fds[1];
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            const QByteArray line = message.toUtf8() + '\n';
+            [[maybe_unused]] const auto n = ::write(out, line.constData(), static_cast<size_t>(line.size()));
+        });
+        const char result = change() ? '1' : '0';
+        [[maybe_unused]] const auto n = ::write(out, &result, 1);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ChildOutcome outcome;
+    outcome.written = bytes.endsWith('1');
+    outcome.log = QString::fromUtf8(bytes.chopped(bytes.isEmpty() ? 0 : 1));
+    return outcome;
+}
+
+// A settings file that exists but cannot be read must never be taken as empty: the next write would
+// replace the password, the hosts and every registration by one key.
+TEST(IniFileControl, AnUnreadableFileIsNeverWrittenOver)
+{
+    const QByteArray original = "[Application Setting]\r\nLoginID=user\r\nEncodedPasswd=abc\r\n[AuctionID]\r\nb1=1\r\n";
+    const struct
+    {
+        const char* what;
+        std::function<bool(const QString&)> change;
+    } cases[] = {
+        {"write a value",
+         [](const QString& p) { return SetIniValue(u"Application Setting"_qs, u"Proxy"_qs, u"x"_qs, p); }},
+        {"delete a key", [](const QString& p) { return DeleteIniKey(u"AuctionID"_qs, u"b1"_qs, p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        // The folder stays writable to the reader, so only the read stands in the way.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString path = dir.file(u"velmoro.ini"_qs);
+        writeBytes(path, original);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+        const ChildOutcome outcome = changeAsReaderWithoutRights([&] { return c.change(path); });
+        EXPECT_FALSE(outcome.written);
+        EXPECT_TRUE(outcome.log.contains(path + u" exists but cannot be read"_qs)) << outcome.log.toStdString();
+        EXPECT_TRUE(outcome.log.contains(u"nothing is written over it"_qs)) << outcome.log.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        EXPECT_EQ(readBytes(path), original);
     }
 }
 

@@ -44,14 +44,45 @@ TEST(TextEncryption, ShapeOfTheStoredForm)
     EXPECT_EQ(seen.size(), 0x7E - 0x20 + 1);
 }
 
-TEST(TextEncryption, CharactersOutsideTheTableDecodeToOneFixedCharacter)
+// Passwords outside ASCII are kept exactly: never stored as a placeholder and read back as "?".
+TEST(TextEncryption, AnyTextRoundTrips)
 {
-    const auto back = TextEncryption::DecodePassword(TextEncryption::EncodePassword(u"aé漢b"_qs));
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->size(), 4);
-    EXPECT_EQ(back->at(0), u'a');
-    EXPECT_EQ(back->at(1), back->at(2));
-    EXPECT_EQ(back->at(3), u'b');
+    const QString cases[] = {
+        u"aé漢b"_qs,
+        u"パスワード"_qs,
+        u"ｐａｓｓ１"_qs,
+        u"😀x"_qs, // a surrogate pair
+        u"tab\there"_qs,
+        QString(QChar(0xFFFF)) + QChar(0x7F) + QChar(0x1F),
+        u"~~~"_qs,
+    };
+    for (const QString& p : cases) {
+        const QString stored = TextEncryption::EncodePassword(p);
+        for (QChar f : Forbidden)
+            EXPECT_FALSE(stored.contains(f)) << p.toStdString();
+        for (QChar c : stored)
+            EXPECT_TRUE(c.unicode() > 0x20 && c.unicode() < 0x7F) << p.toStdString();
+        EXPECT_EQ(TextEncryption::DecodePassword(stored), std::optional<QString>(p)) << p.toStdString();
+    }
+    EXPECT_NE(TextEncryption::EncodePassword(u"漢"_qs), TextEncryption::EncodePassword(u"字"_qs));
+}
+
+// Settings files written before keep working: ASCII passwords have exactly the stored form they had.
+TEST(TextEncryption, StoredFormsOfAsciiPasswordsAreUnchanged)
+{
+    const struct
+    {
+        QString clear;
+        QString stored;
+    } cases[] = {
+        {u"password"_qs, u"ZmN5{3k?g$+\\C*siKqsF.~u^i"_qs},
+        {u"Pa ss=w'o\"r`d,*"_qs, u"*dB>E{3*c2&e+\\k?gk_<C*si**9(5\\e1J*cF.~?F*stiHH($&tZE"_qs},
+        {u"x"_qs, u"h0RM"_qs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextEncryption::EncodePassword(c.clear), c.stored) << c.clear.toStdString();
+        EXPECT_EQ(TextEncryption::DecodePassword(c.stored), std::optional<QString>(c.clear)) << c.clear.toStdString();
+    }
 }
 
 TEST(TextEncryption, DamagedTextIsADecodeError)
@@ -61,7 +92,9 @@ TEST(TextEncryption, DamagedTextIsADecodeError)
                                           good + u"*"_qs,
                                           good.left(good.size() - 1) + u"*z"_qs,
                                           good + u"a"_qs,
-                                          u"\u3042\u3044"_qs})
+                                          u"\u3042\u3044"_qs,
+                                          // "aéb" as once stored, with a placeholder for the é
+                                          u"c8/o~*s**Hv)"_qs})
         EXPECT_FALSE(TextEncryption::DecodePassword(bad).has_value()) << bad.toStdString();
 }
 

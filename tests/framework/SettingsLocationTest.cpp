@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -97,10 +98,29 @@ TEST(SettingsLocation, FirstStartCreatesTheFolderAndSaysWhereOnlyOnce)
     const QString notice = SettingsLocation::PrepareFirstStart(settings);
     EXPECT_TRUE(notice.contains(folder)) << notice.toStdString();
     EXPECT_TRUE(QDir(folder).exists());
+    // The folder holds the password and the bid log: no one but the user may look inside.
+    EXPECT_EQ(QFileInfo(folder).permissions() & QFileDevice::Permissions(0x7077),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_EQ(SettingsLocation::PrepareFirstStart(settings), u""_qs);
+}
+
+// Every folder the program creates on the way is owner-only; one that already existed keeps its mode.
+TEST(SettingsLocation, CreatedFoldersAreOwnerOnly)
+{
+    const test::TempDir root;
+    ASSERT_TRUE(QFile::setPermissions(root.path(), QFileInfo(root.path()).permissions() | QFileDevice::ReadOther));
+    const QFileDevice::Permissions before = QFileInfo(root.path()).permissions();
+    ASSERT_TRUE(SettingsLocation::MakeOwnerOnlyPath(root.file(u"a/b/c"_qs)));
+    for (const char* created : {"a", "a/b", "a/b/c"}) {
+        const QFileDevice::Permissions mode = QFileInfo(root.file(QString::fromLatin1(created))).permissions();
+        EXPECT_EQ(mode & QFileDevice::Permissions(0x7077),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+            << created;
+    }
+    EXPECT_EQ(QFileInfo(root.path()).permissions(), before);
 }
 
 } // namespace

@@ -15,14 +15,17 @@ const QString Shop = u"http://www.example.jp/auction/item?id=1"_qs;
 TEST(CookieList, NameValueAndAttributes)
 {
     CookieList jar;
-    jar.SetCookie(u" a = 1 ; expires=Wed, 01 Jan 2031 00:00:00 GMT; Path=/auction; secure; max-age=10; x=y"_qs, Shop);
+    const QString secureShop = u"https://www.example.jp/auction/item?id=1"_qs;
+    jar.SetCookie(u" a = 1 ; expires=Wed, 01 Jan 2031 00:00:00 GMT; Path=/auction; secure; max-age=10; x=y"_qs,
+                  secureShop);
     ASSERT_EQ(jar.Records().size(), 1u);
     const CookieRecord& a = jar.Records().front();
     EXPECT_EQ(a.name, u"a"_qs);
     EXPECT_EQ(a.value, u"1"_qs);
     EXPECT_EQ(a.expires, u"Wed, 01 Jan 2031 00:00:00 GMT"_qs);
     EXPECT_EQ(a.path, u"/auction"_qs);
-    EXPECT_EQ(jar.GetCookieString(Shop), u"a=1"_qs);
+    EXPECT_TRUE(a.secure);
+    EXPECT_EQ(jar.GetCookieString(secureShop), u"a=1"_qs);
 
     jar.SetCookie(u"secure; httponly"_qs, Shop); // names no cookie
     EXPECT_EQ(jar.Records().size(), 1u);
@@ -55,7 +58,7 @@ TEST(CookieList, DomainScope)
         {u"http://EXAMPLE.JP/"_qs, true},
         {u"http://example.jp.attacker.test/"_qs, false},
         {u"http://notexample.jp/"_qs, false},
-        {u"http://www.example.jp"_qs, false}, // no path: nothing matches
+        {u"http://www.example.jp"_qs, true}, // requested as "/", as libcurl sends it
     };
     for (const auto& c : cases)
         EXPECT_EQ(jar.GetCookieString(c.url), c.sent ? u"a=1"_qs : QString()) << c.url.toStdString();
@@ -93,14 +96,27 @@ TEST(CookieList, CookieWithoutDomainGoesOnlyToItsHost)
     EXPECT_EQ(own.GetCookieString(u"http://anywhere.test/x"_qs), u"k=v"_qs);
 }
 
-TEST(CookieList, PathIsAPrefixOfTheRequestPath)
+// A cookie's path covers itself and what lies below it, segment by segment; the query plays no part.
+TEST(CookieList, PathMatchesWholeSegments)
 {
     CookieList jar;
     jar.SetCookie(u"a=1; path=/auc"_qs, Shop);
-    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/auction"_qs), u"a=1"_qs);
-    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/auc?x"_qs), u"a=1"_qs);
-    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/Auc"_qs), QString());
-    EXPECT_EQ(jar.GetCookieString(u"http://www.example.jp/"_qs), QString());
+    jar.SetCookie(u"b=2; path=/auc/"_qs, Shop);
+    const struct
+    {
+        QString url;
+        QString sent;
+    } cases[] = {
+        {u"http://www.example.jp/auc"_qs, u"a=1"_qs},
+        {u"http://www.example.jp/auc?x=/auc/"_qs, u"a=1"_qs},
+        {u"http://www.example.jp/auc/"_qs, u"a=1; b=2"_qs},
+        {u"http://www.example.jp/auc/item"_qs, u"a=1; b=2"_qs},
+        {u"http://www.example.jp/auction"_qs, QString()},
+        {u"http://www.example.jp/Auc"_qs, QString()},
+        {u"http://www.example.jp/"_qs, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jar.GetCookieString(c.url), c.sent) << c.url.toStdString();
 }
 
 TEST(CookieList, DeletedCookiesStayAsRecordsAndRevive)

@@ -134,8 +134,7 @@ TEST_F(EventPump, BodyIsHandedOverInPiecesOfAtMost1024Bytes)
     const QByteArray body(10000, 'x');
     RawHttpServer server([&](const ReceivedRequest&, const Responder& r) { r.reply(ok(body)); });
     RequestOptions options;
-    options.host = u"127.0.0.1"_qs;
-    options.port = server.port();
+    options.url = SiteUrl::Parse(server.url());
     options.receiveTimeoutMs = 30000;
     InternetRequest request(options);
     QList<qsizetype> pieces;
