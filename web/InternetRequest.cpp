@@ -56,7 +56,6 @@ RequestFailure InternetRequest::perform(const BodySink& sink, const std::functio
     RequestFailure failure;
     switch (m_abort) {
     case Abort::HeaderOverflow:
-    case Abort::BodyOverflow:
         failure.number = InternetError::InvalidServerResponse;
         break;
     case Abort::BodyOverflow:
