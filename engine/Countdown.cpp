@@ -1,5 +1,6 @@
 #include "Countdown.h"
 
+#include "auction/AuctionSession.h"
 #include "common/Clock.h"
 #include "engine/AuctionColumns.h"
 #include "engine/AuctionRules.h"
@@ -67,14 +68,7 @@ void Countdown::Tick()
             continue;
         }
         const QString id = row.text(C::AuctionId);
-        facts.endMs = row.text(C::EndInstant).toLongLong();
-        facts.limit = row.get(C::Limit).toCurrency();
-        facts.leadSeconds = row.get(C::LeadSeconds).toLong();
-        facts.remainingSeconds = row.get(C::RemainingSeconds).toLong();
-        facts.bidFlag = row.get(C::BidFlag).toLong();
-        facts.group = row.text(C::Group);
-        facts.price = row.get(C::Price).toCurrency();
-        facts.bidders = row.text(C::HighestBidders);
+        readFacts(row, facts);
         // A fetch that failed is tried again only after its pause.
         if (facts.state.isEmpty() && !watch.MayFetch(id, clockNow))
             continue;
@@ -94,6 +88,7 @@ void Countdown::Tick()
                 sendState(id, action.newState);
                 if (action.newState == S::Leading && !facts.group.isEmpty())
                     groups.NotePlaceTaken(facts.group, id);
+                facts.state = action.newState;
             }
             prefetchBeforeMoment(facts, id, now);
             break;
@@ -113,25 +108,49 @@ void Countdown::Tick()
             row.set(C::State, Value(S::Unneeded));
             sendState(id, S::Unneeded);
             break;
-        case A::Bid: {
-            row.set(C::State, Value(S::Bidding));
-            row.set(C::BidFlag, Value::integer(1));
-            sendState(id, S::Bidding);
-            if (!facts.group.isEmpty())
-                groups.NotePlaceTaken(facts.group, id);
-            const BidRequest request{id,
-                                     facts.limit,
-                                     static_cast<qint16>(row.get(C::Quantity).toLong()),
-                                     loginId,
-                                     m_main.text(QStringLiteral("Passwd")),
-                                     row.text(C::Method)};
-            const QString queue = QStringLiteral("ヤフオク入札キュー");
-            m_main.windowData(queue, QStringLiteral("ヤフオク入札Push"), Value(request.ToText()));
+        case A::Bid:
+            // Its moment has passed (the program was busy or asleep, or the auction was registered
+            // late): it goes at once.
+            startBid(row, facts, id, groups, loginId);
             break;
-        }
         }
     }
     keepAwake(bidDueSoon);
+}
+
+void Countdown::readFacts(const RowCells& row, AuctionRules::RowFacts& facts)
+{
+    facts.endMs = row.text(C::EndInstant).toLongLong();
+    facts.limit = row.get(C::Limit).toCurrency();
+    facts.leadSeconds = row.get(C::LeadSeconds).toLong();
+    facts.remainingSeconds = row.get(C::RemainingSeconds).toLong();
+    facts.bidFlag = row.get(C::BidFlag).toLong();
+    facts.group = row.text(C::Group);
+    facts.price = row.get(C::Price).toCurrency();
+    facts.bidders = row.text(C::HighestBidders);
+}
+
+void Countdown::startBid(RowCells& row,
+                         const AuctionRules::RowFacts& facts,
+                         const QString& auctionId,
+                         GroupCounts& groups,
+                         const QString& loginId)
+{
+    row.set(C::State, Value(S::Bidding));
+    row.set(C::BidFlag, Value::integer(1));
+    sendState(auctionId, S::Bidding);
+    if (!facts.group.isEmpty())
+        groups.NotePlaceTaken(facts.group, auctionId);
+    // The bidder sends its confirmation to arrive at the moment (at once when it has passed).
+    m_main.program().session.NoteBidMoment(auctionId, facts.endMs - qint64(facts.leadSeconds) * 1000);
+    const BidRequest request{auctionId,
+                             facts.limit,
+                             static_cast<qint16>(row.get(C::Quantity).toLong()),
+                             loginId,
+                             m_main.text(QStringLiteral("Passwd")),
+                             row.text(C::Method)};
+    const QString queue = QStringLiteral("ヤフオク入札キュー");
+    m_main.windowData(queue, QStringLiteral("ヤフオク入札Push"), Value(request.ToText()));
 }
 
 void Countdown::keepAwake(bool bidDueSoon)
@@ -184,8 +203,11 @@ void Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
         || row.endMs > now.momentMs(row.leadSeconds + SnipeWatch::PrefetchSeconds)
         || row.endMs <= now.momentMs(row.leadSeconds + SnipeWatch::PrefetchLatestSeconds))
         return;
-    if (m_main.program().watch.TakePrefetch(auctionId, QString::number(row.endMs)))
+    if (m_main.program().watch.TakePrefetch(auctionId, row.endMs)) {
+        // This fetch also pins the end to a tenth of a second.
+        m_main.program().session.RequestFineEnd(auctionId, row.leadSeconds);
         pushFetch(auctionId);
+    }
 }
 
 void Countdown::ApplyLatestInfo(const QString& text)

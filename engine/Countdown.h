@@ -6,6 +6,7 @@
 
 namespace velmoro {
 
+class GroupCounts;
 class MainArea;
 class RowCells;
 
@@ -24,6 +25,13 @@ public:
 
 private:
     void pushFetch(const QString& auctionId);
+    static void readFacts(const RowCells& row, AuctionRules::RowFacts& facts);
+    // "入札中", the flag, the group's place, the moment for the bidder, and the request to the bid queue.
+    void startBid(RowCells& row,
+                  const AuctionRules::RowFacts& facts,
+                  const QString& auctionId,
+                  GroupCounts& groups,
+                  const QString& loginId);
     void sendState(const QString& auctionId, const QString& state);
     // An auction the user will bid on: a limit, no bid handed over yet, its end known.
     static bool meansToBid(const AuctionRules::RowFacts& row);
