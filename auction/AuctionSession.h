@@ -52,9 +52,16 @@ public:
     void NoteBidMoment(const QString& auctionId, qint64 momentMs) { m_moments.insert(auctionId, momentMs); }
     std::optional<qint64> TakeBidMoment(const QString& auctionId);
     // Bids being placed. Work that waits while one is under way runs inside it and would hold it up.
-    void BidStarted() { ++m_bidsUnderWay; }
+    void BidStarted()
+    {
+        ++m_bidsUnderWay;
+        ++m_bidsBegun;
+    }
     void BidEnded() { --m_bidsUnderWay; }
     bool BidUnderWay() const { return m_bidsUnderWay > 0; }
+    // Counts every bid begun: a request during which it changed had a bid run inside its wait, and
+    // its timing says nothing about the network.
+    quint64 BidsBegun() const { return m_bidsBegun; }
     // The next fetch of the auction pins its end to a tenth of a second, for a bid leadSeconds before it.
     void RequestFineEnd(const QString& auctionId, int leadSeconds) { m_fineEnds.insert(auctionId, leadSeconds); }
     std::optional<int> TakeFineEndRequest(const QString& auctionId);
@@ -72,6 +79,7 @@ private:
     QHash<QString, qint64> m_moments;
     QHash<QString, int> m_fineEnds;
     int m_bidsUnderWay = 0;
+    quint64 m_bidsBegun = 0;
 };
 
 } // namespace velmoro

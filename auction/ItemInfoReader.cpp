@@ -29,15 +29,20 @@ ItemInfoReader::ItemInfoReader(AuctionSession& session)
 QString ItemInfoReader::fetch(const QString& url, EndEstimator::Reading* timing)
 {
     const auto access = m_session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_auctionId, message); });
+    const quint64 bidsBefore = m_session.BidsBegun();
+    const bool clean = !m_session.BidUnderWay();
     const qint64 sent = nowMs();
     access->GetAccess(url, QString(), m_session.Proxy());
     const QString page = access->GetPageSource();
     const qint64 received = nowMs();
-    if (!page.isEmpty())
+    // A bid that ran inside this request's wait (or this inside a bid's) stretched it.
+    const bool timed = clean && m_session.BidsBegun() == bidsBefore;
+    if (!page.isEmpty() && timed)
         m_session.RoundTrip().Note(received - sent);
     if (timing) {
         timing->sentMs = sent;
         timing->receivedMs = received;
+        timing->remaining = timed ? 0 : -1;
     }
     return page;
 }
@@ -46,7 +51,9 @@ EndEstimator::Reading ItemInfoReader::readRemaining(const QString& url)
 {
     EndEstimator::Reading reading;
     const QString page = fetch(url, &reading);
-    reading.remaining = page.isEmpty() ? -1 : PageFields::ToInt32(StringFunc::TrimSpaces(page));
+    // A reading whose request was stretched cannot be placed in time: it counts as lost.
+    if (reading.valid())
+        reading.remaining = page.isEmpty() ? -1 : PageFields::ToInt32(StringFunc::TrimSpaces(page));
     return reading;
 }
 
@@ -86,7 +93,8 @@ void ItemInfoReader::ReadItem(const QString& strAuctionId)
     const ItemPageParser parser(m_session.Hosts().domain);
     ItemInfo info = parser.Parse(strAuctionId, item, remain);
     info.remainingReadAt = remainingReadAt;
-    first.remaining = remain.isEmpty() ? -1 : info.remainingSeconds;
+    if (first.valid())
+        first.remaining = remain.isEmpty() ? -1 : info.remainingSeconds;
     if (const auto lead = m_session.TakeFineEndRequest(strAuctionId); lead && info.remainingSeconds > 0)
         info.fineEndMs = pinEnd(remainUrl, first, info, *lead);
 
