@@ -1,10 +1,14 @@
 #pragma once
 
+#include "auction/RoundTripEstimate.h"
 #include "auction/SiteHosts.h"
 #include "auction/YAuctionModule.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velmoro {
 
@@ -39,11 +43,43 @@ public:
     // table empty, so every auction uses the default page host.
     void LoadServerList();
 
+    // The site's round trip, from the workers' requests.
+    RoundTripEstimate& RoundTrip() { return m_roundTrip; }
+    const RoundTripEstimate& RoundTrip() const { return m_roundTrip; }
+
+    // Bidding moments (ms since the epoch) the countdown expects: the bidder sends its confirmation to
+    // arrive at its auction's.
+    void NoteBidMoment(const QString& auctionId, qint64 momentMs) { m_moments.insert(auctionId, momentMs); }
+    std::optional<qint64> TakeBidMoment(const QString& auctionId);
+    // Bids being placed. Work that waits while one is under way runs inside it and would hold it up.
+    void BidStarted()
+    {
+        ++m_bidsUnderWay;
+        ++m_bidsBegun;
+    }
+    void BidEnded() { --m_bidsUnderWay; }
+    bool BidUnderWay() const { return m_bidsUnderWay > 0; }
+    // Counts every bid begun: a request during which it changed had a bid run inside its wait, and
+    // its timing says nothing about the network.
+    quint64 BidsBegun() const { return m_bidsBegun; }
+    // The next fetch of the auction pins its end to a tenth of a second, for a bid leadSeconds before it.
+    void RequestFineEnd(const QString& auctionId, int leadSeconds) { m_fineEnds.insert(auctionId, leadSeconds); }
+    std::optional<int> TakeFineEndRequest(const QString& auctionId);
+
+    // Waits, letting events run, until the installed clock reaches instantMs. False when it did not get
+    // there in the real time that should have taken (a clock that stands still).
+    static bool WaitUntil(qint64 instantMs);
+
 private:
     YAuctionModule m_site;
     std::shared_ptr<CookieList> m_jar;
     QString m_proxy;
     int m_receiveTimeoutMs = 0;
+    RoundTripEstimate m_roundTrip;
+    QHash<QString, qint64> m_moments;
+    QHash<QString, int> m_fineEnds;
+    int m_bidsUnderWay = 0;
+    quint64 m_bidsBegun = 0;
 };
 
 } // namespace velmoro

@@ -46,9 +46,12 @@ QString Bidder::withRetries(const std::function<QString()>& request, QString (*n
             BidResult(m_auctionId, m_price, m_quantity, notice(attempt));
             m_access->SetErrorFlag(false);
         }
+        const qint64 sent = Clock::now().toMSecsSinceEpoch();
         const QString page = request();
-        if (!page.isEmpty())
+        if (!page.isEmpty()) {
+            m_session.RoundTrip().Note(Clock::now().toMSecsSinceEpoch() - sent, RoundTripEstimate::BidWeight);
             return page;
+        }
     }
     return {};
 }
@@ -70,6 +73,17 @@ void Bidder::Bid(const QString& strAuctionId,
     m_auctionId = strAuctionId;
     m_quantity = intQuantity;
     m_price = curPrice;
+    const std::optional<qint64> moment = m_session.TakeBidMoment(strAuctionId);
+    struct UnderWay
+    {
+        AuctionSession& session;
+        explicit UnderWay(AuctionSession& s)
+            : session(s)
+        {
+            session.BidStarted();
+        }
+        ~UnderWay() { session.BidEnded(); }
+    } underWay(m_session);
     AccessStart(strAuctionId);
     m_access = newAccess();
     const QString proxy = m_session.Proxy();
@@ -152,6 +166,9 @@ void Bidder::Bid(const QString& strAuctionId,
     m_access->SetInputValue(confirmForm, QStringLiteral("Partial"), QStringLiteral("1"));
     m_access->SetInputValue(confirmForm, QStringLiteral("comment"), QString());
     const auto confirmForms = m_access->SaveForms();
+    // The confirmation places the bid: it is to reach the site at the moment, not leave then.
+    if (moment)
+        AuctionSession::WaitUntil(*moment - m_session.RoundTrip().OneWayMs());
     const QString reply = withRetries(
         [&] {
             m_access->RestoreForms(confirmForms);

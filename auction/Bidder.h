@@ -15,7 +15,8 @@ class SiteAccess;
 
 // Places one bid as a user would in a browser: opens the item page signed in, decides the amount
 // from the method and limit, sends the page's bid form, confirms it and classifies the answer.
-// Retry notices and the one final result all arrive through Get入札結果.
+// Retry notices and the one final result all arrive through Get入札結果. A bid the countdown gave a
+// moment sends its confirmation so that it arrives then: the moment less the site's one-way time.
 class Bidder
 {
 public:
@@ -38,7 +39,8 @@ public:
     Notification<const QString&, const QString&> ErrorMessage; // auction ID, message
 
 private:
-    // Up to four requests until one gives a page; retry notices before the repeats.
+    // Up to four requests until one gives a page; retry notices before the repeats. Each page's round
+    // trip goes into the session's estimate.
     QString withRetries(const std::function<QString()>& request, QString (*notice)(int));
     void finish(const QString& text, Currency price);
     QString bidders(const QString& itemPageBidders, bool fromHistory);

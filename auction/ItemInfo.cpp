@@ -6,6 +6,8 @@ namespace velmoro {
 
 QDateTime ItemInfo::computedEnd() const
 {
+    if (fineEndMs > 0)
+        return QDateTime::fromMSecsSinceEpoch(fineEndMs);
     // The site ends auctions on a whole second and counts the seconds left down to whole seconds, so
     // the end is the first whole second at or after the reading + remaining. Cutting the fraction off
     // instead would put the end up to a second early, and every bid that much earlier than the user

@@ -21,14 +21,19 @@ struct ItemInfo
     Currency bidUnit = Currency::fromYen(-1); // 入札単位
     QString startTime; // 開始日時, as the page shows it
     QString endTime; // 終了日時, "YYYY/MM/DD hh:nn:ss"; "" when absent
+    int endSecondShown = -1; // the seconds 終了日時 showed; -1 when the page shows minutes only
     bool autoExtension = true; // 自動延長有無
     bool reserveNotMet = false; // 最低落札価格有無
     qint32 remainingSeconds = -1; // 残り時間秒数
     // When the remaining time was read: the end counts from then, not from when the whole item was
     // read (an auction of many items needs its bid history fetched after it). Invalid: now.
     QDateTime remainingReadAt;
+    // The end pinned to a tenth of a second by readings around a change of the remaining time (ms
+    // since the epoch); 0 when it was not asked for or could not be pinned.
+    qint64 fineEndMs = 0;
 
-    // The end: the first whole second at or after the reading plus the remaining seconds.
+    // The end: the pinned one when there is one, else the first whole second at or after the reading
+    // plus the remaining seconds.
     QDateTime computedEnd() const;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auction/EndEstimator.h"
 #include "auction/ItemInfo.h"
 #include "framework/Notification.h"
 
@@ -10,7 +11,9 @@ namespace velmoro {
 class AuctionSession;
 
 // Reads one auction's current state: its item page and remaining time (and, for more than three
-// items, its bid history), reported in one Get商品情報取得 at the end of every call.
+// items, its bid history), reported in one Get商品情報取得 at the end of every call. When the
+// countdown asked for it before a bidding moment, the remaining time is read a few more times to pin
+// the end to a tenth of a second.
 class ItemInfoReader
 {
 public:
@@ -24,8 +27,11 @@ public:
     Notification<const QString&, const QString&> ErrorMessage; // auction ID, message
 
 private:
-    // GETs url with a fresh page-fetch object of the session; "" when it failed.
-    QString fetch(const QString& url);
+    // GETs url with a fresh page-fetch object of the session; "" when it failed. The request's
+    // round trip goes into the session's estimate.
+    QString fetch(const QString& url, EndEstimator::Reading* timing = nullptr);
+    EndEstimator::Reading readRemaining(const QString& url);
+    qint64 pinEnd(const QString& url, const EndEstimator::Reading& first, const ItemInfo& info, int leadSeconds);
 
     AuctionSession& m_session;
     QString m_auctionId;

@@ -71,8 +71,10 @@ ItemInfo ItemPageParser::Parse(const QString& auctionId, const PageText& page, c
     info.startTime = PageFields::Read(page, {{u"開始日時：</FONT>", u"</FONT></TD>"}, {u"開始日時：</TD>", u"</TD>"}});
     const QString end
         = PageFields::Read(page, {{u"終了日時：</FONT>", u"</FONT></TD>"}, {u"終了日時：</TD>", u"</TD>"}});
-    if (!end.isEmpty())
+    if (!end.isEmpty()) {
         info.endTime = YAuctionModule::ParseEndDateText(end).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        info.endSecondShown = YAuctionModule::SecondsOfEndDateText(end);
+    }
     info.autoExtension = !page.contains(u"自動延長はありません");
     info.reserveNotMet = page.contains(u"まだ達していません。")
         && (page.contains(u"<B>最低落札価格</B>") || page.contains(u"<b>最低落札価格</b>"));

@@ -103,6 +103,7 @@ QDateTime YAuctionModule::ParseEndDateText(const QString& text)
             return ZeroDate();
         rest = rest.mid(at + 1);
     }
+    const int second = SecondsOfEndDateText(text);
     int year = now.date().year();
     if (parts[0] == 2 && parts[1] == 29 && !QDate::isLeapYear(year)) {
         // 29 February exists only in leap years: take the one nearest to today.
@@ -118,9 +119,9 @@ QDateTime YAuctionModule::ParseEndDateText(const QString& text)
                              29,
                              parts[2],
                              parts[3],
-                             0);
+                             std::max(second, 0));
     }
-    const QDateTime first = MakeDateValue(year, parts[0], parts[1], parts[2], parts[3], 0);
+    const QDateTime first = MakeDateValue(year, parts[0], parts[1], parts[2], parts[3], std::max(second, 0));
     if (first == ZeroDate())
         return first;
     const qint64 n = first.date().daysTo(now.date());
@@ -133,7 +134,20 @@ QDateTime YAuctionModule::ParseEndDateText(const QString& text)
             return first;
         ++year;
     }
-    return MakeDateValue(year, parts[0], parts[1], parts[2], parts[3], 0);
+    return MakeDateValue(year, parts[0], parts[1], parts[2], parts[3], std::max(second, 0));
+}
+
+int YAuctionModule::SecondsOfEndDateText(const QString& text)
+{
+    // A site that shows the seconds writes them after the minute: "… 15分 07秒".
+    const qsizetype minute = text.indexOf(u'分');
+    const qsizetype mark = text.indexOf(u'秒', minute + 1);
+    if (minute < 0 || mark < 0)
+        return -1;
+    const QString number = StringFunc::TrimSpaces(text.mid(minute + 1, mark - minute - 1));
+    bool ok = false;
+    const int second = number.toInt(&ok);
+    return ok && !number.startsWith(u'+') && !number.startsWith(u'-') && second >= 0 && second <= 59 ? second : -1;
 }
 
 } // namespace velmoro

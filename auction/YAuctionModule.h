@@ -28,6 +28,8 @@ public:
 
     // "12月 30日 22時 15分" in the year that puts it nearest to now; the zero date-time when unreadable.
     static QDateTime ParseEndDateText(const QString& text);
+    // The seconds a site writes after the minute of its end date ("… 15分 07秒"); -1 without them.
+    static int SecondsOfEndDateText(const QString& text);
     static QDateTime MakeDateValue(int year, int month, int day, int hour, int minute, int second);
     // 1899/12/30 00:00:00, which stands for an unreadable date.
     static QDateTime ZeroDate();

@@ -2,8 +2,12 @@
 //  1. from the countdown tick that decides to bid to the bid arriving at the site, over 50 bids one
 //     second apart: p50 and p99;
 //  2. with 1,000 registered auctions, 20 of them ending in the same minute (pairs in the same second):
-//     each bid's lateness against its chosen moment (end less the chosen seconds).
-//   bench_snipe [1|2]   (both when no phase is named)
+//     each bid's lateness against its chosen moment (end less the chosen seconds);
+//  3. against sites that round the remaining time down or up, end auctions at .0, .3 or .7 of a
+//     second and delay every request and answer by 0, 50 or 150 ms: the arrival of each bid's
+//     confirmation at the site less its chosen moment, 10 bids each: min, median and max.
+//   bench_snipe [1|2|3 [one-way ms ...]]   (1 and 2 when no phase is named; 3 with all three delays
+//   unless some are named)
 #include "BenchProgram.h"
 #include "support/SimulatedSite.h"
 #include "support/TempDir.h"
@@ -195,6 +199,83 @@ void crowdedMinute(const SystemClock& clock)
     out.flush();
 }
 
+struct ArrivalSite
+{
+    bool roundsUp;
+    int fractionMs;
+    int oneWayMs;
+};
+
+void arrivalAtTheMoment(const SystemClock& clock, const ArrivalSite& timing)
+{
+    constexpr int Bids = 10;
+    // Far enough apart that the fetch pinning each end is done before the moment; the first after
+    // every auction has been fetched once.
+    constexpr int FirstMomentSeconds = 25;
+    constexpr int SpacingSeconds = 6;
+    sitesim::Scenario spec = scenario(Bids);
+    spec.timing.rounding = timing.roundsUp ? sitesim::RemainingRounding::Up : sitesim::RemainingRounding::Down;
+    spec.timing.endSeconds = true;
+    spec.timing.oneWayDelayMs = timing.oneWayMs;
+    test::SimulatedSite site(clock, spec);
+    test::TempDir folder;
+    const QString settings = folder.file(QStringLiteral("velmoro.ini"));
+    writeSettings(settings, site, Bids);
+    const QDateTime first = wholeSecondAfter(QDateTime::currentDateTime()).addSecs(FirstMomentSeconds);
+    QStringList ids;
+    for (int i = 0; i < Bids; ++i) {
+        ids << QStringLiteral("t%1").arg(100000000 + i);
+        site.simulator()
+            .state()
+            .house.auction(ids.back())
+            ->setEnd(first.addSecs(LeadSeconds + i * SpacingSeconds).addMSecs(timing.fractionMs));
+    }
+    BenchProgram program(site.session(), settings, true);
+    program.start();
+    runCountdown(
+        program,
+        [&] {
+            return std::all_of(
+                ids.cbegin(), ids.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
+        },
+        FirstMomentSeconds + Bids * SpacingSeconds + 30);
+    std::vector<qint64> arrival;
+    for (const QString& id : ids) {
+        const auto bids = ownBids(site, id);
+        if (bids.isEmpty())
+            continue;
+        const QDateTime moment = site.simulator().state().house.auction(id)->end().addSecs(-LeadSeconds);
+        arrival.push_back(moment.msecsTo(bids.front().at));
+    }
+    out << QStringLiteral("| %1 | .%2 | %3 ms |")
+               .arg(timing.roundsUp ? QStringLiteral("up  ") : QStringLiteral("down"))
+               .arg(timing.fractionMs / 100)
+               .arg(timing.oneWayMs, 3);
+    if (arrival.size() != Bids) {
+        out << " only " << arrival.size() << " of " << Bids << " bids arrived |\n";
+        out.flush();
+        return;
+    }
+    out << QStringLiteral(" %1 | %2 | %3 |\n")
+               .arg(*std::min_element(arrival.begin(), arrival.end()), 5)
+               .arg(percentile(arrival, 0.5), 5)
+               .arg(*std::max_element(arrival.begin(), arrival.end()), 5);
+    out.flush();
+}
+
+void arrivalTable(const SystemClock& clock, const QList<int>& oneWayDelays)
+{
+    out << "arrival of the confirmation at the site less the chosen moment (ms), 10 bids each\n"
+           "| rounding | end fraction | one way | min | median | max |\n|---|---|---|---|---|---|\n";
+    out.flush();
+    for (const int delay : oneWayDelays) {
+        for (const bool up : {false, true}) {
+            for (const int fraction : {0, 300, 700})
+                arrivalAtTheMoment(clock, {up, fraction, delay});
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -208,5 +289,11 @@ int main(int argc, char** argv)
         decisionToArrival(clock);
     if (phase.isEmpty() || phase == u"2")
         crowdedMinute(clock);
+    if (phase == u"3") {
+        QList<int> delays;
+        for (int i = 2; i < argc; ++i)
+            delays << QString::fromLocal8Bit(argv[i]).toInt();
+        arrivalTable(clock, delays.isEmpty() ? QList<int>{0, 50, 150} : delays);
+    }
     return 0;
 }

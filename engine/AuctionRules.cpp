@@ -139,7 +139,11 @@ bool EndMovedToLaterMinute(qint64 storedEndMs, qint64 fetchedEndMs)
 {
     // Minutes of the epoch: every zone's minutes begin with them, and they never repeat.
     constexpr qint64 MinuteMs = 60 * 1000;
-    return storedEndMs > 0 && fetchedEndMs / MinuteMs > storedEndMs / MinuteMs;
+    // An end pinned to a tenth of a second and the same end to the whole second differ by less than
+    // this, and may lie either side of a minute's start: that is no extension.
+    constexpr qint64 SameEndMs = 2000;
+    return storedEndMs > 0 && fetchedEndMs - storedEndMs >= SameEndMs
+        && fetchedEndMs / MinuteMs > storedEndMs / MinuteMs;
 }
 
 } // namespace velmoro::AuctionRules

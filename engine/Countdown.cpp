@@ -1,5 +1,6 @@
 #include "Countdown.h"
 
+#include "auction/AuctionSession.h"
 #include "common/Clock.h"
 #include "engine/AuctionColumns.h"
 #include "engine/AuctionRules.h"
@@ -9,6 +10,7 @@
 #include "engine/ProgramContext.h"
 #include "engine/RowCells.h"
 #include "engine/SnipeWatch.h"
+#include "framework/LogicManagerBridge.h"
 
 #include <utility>
 
@@ -67,14 +69,7 @@ void Countdown::Tick()
             continue;
         }
         const QString id = row.text(C::AuctionId);
-        facts.endMs = row.text(C::EndInstant).toLongLong();
-        facts.limit = row.get(C::Limit).toCurrency();
-        facts.leadSeconds = row.get(C::LeadSeconds).toLong();
-        facts.remainingSeconds = row.get(C::RemainingSeconds).toLong();
-        facts.bidFlag = row.get(C::BidFlag).toLong();
-        facts.group = row.text(C::Group);
-        facts.price = row.get(C::Price).toCurrency();
-        facts.bidders = row.text(C::HighestBidders);
+        readFacts(row, facts);
         // A fetch that failed is tried again only after its pause.
         if (facts.state.isEmpty() && !watch.MayFetch(id, clockNow))
             continue;
@@ -94,8 +89,10 @@ void Countdown::Tick()
                 sendState(id, action.newState);
                 if (action.newState == S::Leading && !facts.group.isEmpty())
                     groups.NotePlaceTaken(facts.group, id);
+                facts.state = action.newState;
             }
             prefetchBeforeMoment(facts, id, now);
+            planBid(facts, id, now);
             break;
         case A::FirstFetch:
             row.set(C::State, Value(S::AwaitingFetch));
@@ -113,25 +110,129 @@ void Countdown::Tick()
             row.set(C::State, Value(S::Unneeded));
             sendState(id, S::Unneeded);
             break;
-        case A::Bid: {
-            row.set(C::State, Value(S::Bidding));
-            row.set(C::BidFlag, Value::integer(1));
-            sendState(id, S::Bidding);
-            if (!facts.group.isEmpty())
-                groups.NotePlaceTaken(facts.group, id);
-            const BidRequest request{id,
-                                     facts.limit,
-                                     static_cast<qint16>(row.get(C::Quantity).toLong()),
-                                     loginId,
-                                     m_main.text(QStringLiteral("Passwd")),
-                                     row.text(C::Method)};
-            const QString queue = QStringLiteral("ヤフオク入札キュー");
-            m_main.windowData(queue, QStringLiteral("ヤフオク入札Push"), Value(request.ToText()));
+        case A::Bid:
+            // Its moment has passed (the program was busy or asleep, or the auction was registered
+            // late): it goes at once.
+            startBid(row, facts, id, groups, loginId);
             break;
-        }
         }
     }
     keepAwake(bidDueSoon);
+}
+
+void Countdown::readFacts(const RowCells& row, AuctionRules::RowFacts& facts)
+{
+    facts.endMs = row.text(C::EndInstant).toLongLong();
+    facts.limit = row.get(C::Limit).toCurrency();
+    facts.leadSeconds = row.get(C::LeadSeconds).toLong();
+    facts.remainingSeconds = row.get(C::RemainingSeconds).toLong();
+    facts.bidFlag = row.get(C::BidFlag).toLong();
+    facts.group = row.text(C::Group);
+    facts.price = row.get(C::Price).toCurrency();
+    facts.bidders = row.text(C::HighestBidders);
+}
+
+void Countdown::startBid(RowCells& row,
+                         const AuctionRules::RowFacts& facts,
+                         const QString& auctionId,
+                         GroupCounts& groups,
+                         const QString& loginId)
+{
+    m_main.program().bidStarts.remove(auctionId);
+    row.set(C::State, Value(S::Bidding));
+    row.set(C::BidFlag, Value::integer(1));
+    sendState(auctionId, S::Bidding);
+    if (!facts.group.isEmpty())
+        groups.NotePlaceTaken(facts.group, auctionId);
+    // The bidder sends its confirmation to arrive at the moment (at once when it has passed).
+    m_main.program().session.NoteBidMoment(auctionId, facts.endMs - qint64(facts.leadSeconds) * 1000);
+    const BidRequest request{auctionId,
+                             facts.limit,
+                             static_cast<qint16>(row.get(C::Quantity).toLong()),
+                             loginId,
+                             m_main.text(QStringLiteral("Passwd")),
+                             row.text(C::Method)};
+    const QString queue = QStringLiteral("ヤフオク入札キュー");
+    m_main.windowData(queue, QStringLiteral("ヤフオク入札Push"), Value(request.ToText()));
+}
+
+qint64 Countdown::BidStartMs(qint64 momentMs, const RoundTripEstimate& roundTrip)
+{
+    // The item page and the bid form go first, each a round trip, then the confirmation leaves a
+    // one-way time before the moment; a third round trip and PrepareMs spare the slack.
+    return momentMs - roundTrip.OneWayMs() - 3 * roundTrip.RoundTripMs() - PrepareMs;
+}
+
+void Countdown::planBid(const AuctionRules::RowFacts& row, const QString& auctionId, const AuctionRules::TickTime& now)
+{
+    if (row.state != S::Waiting || !meansToBid(row) || row.remainingSeconds <= 0)
+        return;
+    const qint64 moment = row.endMs - qint64(row.leadSeconds) * 1000;
+    if (moment <= now.nowMs() || moment > now.momentMs(SnipeWatch::PrefetchSeconds))
+        return;
+    ProgramContext& program = m_main.program();
+    program.session.NoteBidMoment(auctionId, moment);
+    // Started by the tick, the bid would go up to a tick late: one that is to start before the next
+    // tick gets a timer of its own.
+    const qint64 start = BidStartMs(moment, program.session.RoundTrip());
+    if (start > now.momentMs(std::max(1, program.countdownSeconds)))
+        return;
+    // Armed already, unless its instant has passed without it: then once more, to go at once.
+    if (const auto armed = program.bidStarts.constFind(auctionId);
+        armed != program.bidStarts.cend() && *armed == start && start > now.nowMs())
+        return;
+    program.bidStarts.insert(auctionId, start);
+    m_main.lmb().PostMessageIn(static_cast<int>(std::max<qint64>(0, start - now.nowMs())), BidTimeMessage);
+}
+
+void Countdown::StartDueBids()
+{
+    ProgramContext& program = m_main.program();
+    auto list = m_main.auctionList();
+    if (!list || program.bidStarts.isEmpty())
+        return;
+    const qint64 nowMs = Clock::now().toMSecsSinceEpoch();
+    // Which timers have come, first: starting a bid lets events run, and a tick among them re-arms.
+    QStringList due;
+    for (auto it = program.bidStarts.begin(); it != program.bidStarts.end();) {
+        const int index = list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(it.key()));
+        if (index < 0) {
+            it = program.bidStarts.erase(it);
+            continue;
+        }
+        AuctionRules::RowFacts facts;
+        readFacts(RowCells(*list, index), facts);
+        // The row as it is now says when: its end may have moved since the timer was set.
+        const qint64 start = BidStartMs(facts.endMs - qint64(facts.leadSeconds) * 1000, program.session.RoundTrip());
+        if (start <= nowMs + 2) {
+            due << it.key();
+            it = program.bidStarts.erase(it);
+        } else if (start != *it) {
+            it = program.bidStarts.erase(it); // stale: the tick plans it again
+        } else {
+            ++it; // not yet by the installed clock: the tick bids at the moment
+        }
+    }
+    const QString loginId = m_main.text(QStringLiteral("LoginID"));
+    GroupCounts groups(m_main);
+    for (const QString& id : due) {
+        const int index = list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id));
+        if (index < 0)
+            continue;
+        RowCells row(*list, index);
+        AuctionRules::RowFacts facts;
+        facts.state = row.text(C::State);
+        if (AuctionRules::IsSettledForTick(facts.state))
+            continue;
+        readFacts(row, facts);
+        // The tick's rules, as at the moment the bid is for.
+        const qint64 moment = facts.endMs - qint64(facts.leadSeconds) * 1000;
+        const AuctionRules::TickTime at(QDateTime::fromMSecsSinceEpoch(std::max(nowMs, moment)));
+        const auto action
+            = AuctionRules::DecideTick(facts, at, loginId, [&] { return groups.IsFull(facts.group, id); });
+        if (action.kind == AuctionRules::TickAction::Bid)
+            startBid(row, facts, id, groups, loginId);
+    }
 }
 
 void Countdown::keepAwake(bool bidDueSoon)
@@ -184,8 +285,11 @@ void Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
         || row.endMs > now.momentMs(row.leadSeconds + SnipeWatch::PrefetchSeconds)
         || row.endMs <= now.momentMs(row.leadSeconds + SnipeWatch::PrefetchLatestSeconds))
         return;
-    if (m_main.program().watch.TakePrefetch(auctionId, QString::number(row.endMs)))
+    if (m_main.program().watch.TakePrefetch(auctionId, row.endMs)) {
+        // This fetch also pins the end to a tenth of a second.
+        m_main.program().session.RequestFineEnd(auctionId, row.leadSeconds);
         pushFetch(auctionId);
+    }
 }
 
 void Countdown::ApplyLatestInfo(const QString& text)

@@ -6,7 +6,9 @@
 
 namespace velmoro {
 
+class GroupCounts;
 class MainArea;
+class RoundTripEstimate;
 class RowCells;
 
 // The countdown over the auction list and the two queue results: when to fetch, when to bid, and each
@@ -14,9 +16,18 @@ class RowCells;
 class Countdown
 {
 public:
+    // Sent to "Main" when a bid's own timer comes.
+    static inline const QString BidTimeMessage = QStringLiteral("MSG入札時刻");
+    // Spare time for the bidder between its start and its confirmation's send, beyond the round trips.
+    static constexpr qint64 PrepareMs = 800;
+
     explicit Countdown(MainArea& main);
 
     void Tick();
+    // Starts the bids whose own timers have come, as the tick would at their moments.
+    void StartDueBids();
+    // When a bid for momentMs is to start so that its confirmation can leave in time.
+    static qint64 BidStartMs(qint64 momentMs, const RoundTripEstimate& roundTrip);
     void ApplyLatestInfo(const QString& text);
     void ApplyBidResult(const QString& text);
     void RequestLatest();
@@ -24,6 +35,15 @@ public:
 
 private:
     void pushFetch(const QString& auctionId);
+    static void readFacts(const RowCells& row, AuctionRules::RowFacts& facts);
+    // "入札中", the flag, the group's place, the moment for the bidder, and the request to the bid queue.
+    void startBid(RowCells& row,
+                  const AuctionRules::RowFacts& facts,
+                  const QString& auctionId,
+                  GroupCounts& groups,
+                  const QString& loginId);
+    // A bid due before the next tick gets its own timer.
+    void planBid(const AuctionRules::RowFacts& row, const QString& auctionId, const AuctionRules::TickTime& now);
     void sendState(const QString& auctionId, const QString& state);
     // An auction the user will bid on: a limit, no bid handed over yet, its end known.
     static bool meansToBid(const AuctionRules::RowFacts& row);

@@ -1,5 +1,6 @@
 #include "FetchQueueWindow.h"
 
+#include "auction/AuctionSession.h"
 #include "auction/ItemInfoReader.h"
 #include "common/Clock.h"
 
@@ -9,6 +10,7 @@ namespace velmoro {
 
 FetchQueueWindow::FetchQueueWindow(AuctionSession& session)
     : QueueWindow(Workers, 1)
+    , m_session(session)
 {
     for (int i = 0; i < Workers; ++i) {
         auto worker = std::make_shared<ItemInfoReader>(session);
@@ -47,6 +49,11 @@ QString FetchQueueWindow::ResultText(const ItemInfo& info)
                        // The end as an instant: the local time above repeats an hour where clocks go back.
                        QString::number(endTime.toMSecsSinceEpoch())}
         .join(QStringLiteral("\r\n"));
+}
+
+bool FetchQueueWindow::HasQueued() const
+{
+    return m_queue.QueExist() && !m_session.BidUnderWay();
 }
 
 void FetchQueueWindow::RunNext(int slot)

@@ -27,11 +27,13 @@ public:
     static QString ResultText(const ItemInfo& info);
 
 protected:
-    bool HasQueued() const override { return m_queue.QueExist(); }
+    // A fetch begun while a bid is under way would run inside the bid's waits and hold it up.
+    bool HasQueued() const override;
     void RunNext(int slot) override;
     void OnData(const QString& keyword, const velmoro::Value& value) override;
 
 private:
+    AuctionSession& m_session;
     FetchQueue m_queue;
     std::vector<std::shared_ptr<ItemInfoReader>> m_workers;
 };

@@ -309,6 +309,10 @@ void MainLogic::ReceiveMessage(const QString& message)
             // After the tick: whether a bid is due soon is what it has just found.
             startDailySignInWhenDue(main);
         }
+    } else if (message == Countdown::BidTimeMessage) {
+        // A failed sign-in holds the bids back as it holds back the tick.
+        if (main.text(QStringLiteral("ログイン状況")) != u"失敗")
+            countdown.StartDueBids();
     } else if (message == u"BT登録更新") {
         needsAuction([&] {
             if (const auto refusal = RegistrationRules::LeadSeconds(main.text(QStringLiteral("OP入札方法")),

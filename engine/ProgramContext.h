@@ -6,6 +6,7 @@
 #include "engine/SnipeWatch.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ struct ProgramContext
     QStringList settingsRemovalsPending; // auction IDs whose entries still have to go
 
     SnipeWatch watch;
+    // Bids with a timer of their own: the instant (ms since the epoch) each is to start.
+    QHash<QString, qint64> bidStarts;
     // The log kept beside the settings file, from the start on.
     std::unique_ptr<BidLogFile> logFile;
     void writeLogFile(const QString& line) const

@@ -1,6 +1,7 @@
 #include "SnipeWatch.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velmoro {
 
@@ -70,12 +71,12 @@ void SnipeWatch::addPeriod(const Period& period)
         m_periods.removeFirst();
 }
 
-bool SnipeWatch::TakePrefetch(const QString& auctionId, const QString& endTime)
+bool SnipeWatch::TakePrefetch(const QString& auctionId, qint64 endMs)
 {
     Auction& a = m_auctions[auctionId];
-    if (a.prefetchedEnd == endTime)
+    if (a.prefetchedEndMs != 0 && std::abs(a.prefetchedEndMs - endMs) < PrefetchSameEndMs)
         return false;
-    a.prefetchedEnd = endTime;
+    a.prefetchedEndMs = endMs;
     return true;
 }
 

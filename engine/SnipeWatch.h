@@ -35,8 +35,10 @@ public:
     // program was not running); None when ticks ran then.
     Miss MissAt(const QDateTime& moment) const;
 
-    // Whether to fetch the auction again before its moment: once for each end time.
-    bool TakePrefetch(const QString& auctionId, const QString& endTime);
+    // Whether to fetch the auction again before its moment: once for each end (ms since the epoch).
+    // An end that moved less than PrefetchSameEndMs is the same one, pinned closer by that fetch.
+    static constexpr qint64 PrefetchSameEndMs = 2000;
+    bool TakePrefetch(const QString& auctionId, qint64 endMs);
 
     // A fetch that failed: the next try waits, doubling from FirstFetchRetrySeconds.
     void NoteFetchFailed(const QString& auctionId, const QDateTime& now);
@@ -59,7 +61,7 @@ public:
 private:
     struct Auction
     {
-        QString prefetchedEnd;
+        qint64 prefetchedEndMs = 0;
         int fetchFailures = 0; // in a row, for the pause
         bool fetchEverFailed = false;
         bool bidAnswered = false; // and the fetch after it not yet applied

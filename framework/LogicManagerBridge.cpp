@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velmoro {
 
 QString LogicManagerBridge::ResolveDecisionID(const QString& decisionId) const
@@ -130,11 +132,20 @@ void LogicManagerBridge::SendMessage(const QString& message, const QString& area
 
 void LogicManagerBridge::PostMessage(const QString& message, const QString& areaKeyword, const QString& decisionId)
 {
+    PostMessageIn(0, message, areaKeyword, decisionId);
+}
+
+void LogicManagerBridge::PostMessageIn(int delayMs,
+                                       const QString& message,
+                                       const QString& areaKeyword,
+                                       const QString& decisionId)
+{
     if (!LM)
         return;
     // The manager as the context: nothing is delivered once it is gone.
     QTimer::singleShot(
-        0,
+        std::chrono::milliseconds(std::max(0, delayMs)),
+        Qt::PreciseTimer,
         LM,
         [manager = LM, decision = ResolveDecisionID(decisionId), area = ResolveAreaKeyword(areaKeyword), message] {
             manager->SendMessageFromLogic(decision, area, message);

@@ -77,6 +77,11 @@ public:
     void PostMessage(const QString& message,
                      const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                      const QString& decisionId = Placeholder::OwnDecisionId);
+    // Like PostMessage, delivered delayMs from now (to the millisecond, as far as the system allows).
+    void PostMessageIn(int delayMs,
+                       const QString& message,
+                       const QString& areaKeyword = Placeholder::OwnAreaKeyword,
+                       const QString& decisionId = Placeholder::OwnDecisionId);
     void SendIFCommand(const QString& command,
                        const QString& ifKeyword = Placeholder::DefIFKeyword,
                        const QString& areaKeyword = Placeholder::OwnAreaKeyword,

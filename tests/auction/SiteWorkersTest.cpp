@@ -1,5 +1,6 @@
 #include "support/SiteFixture.h"
 
+#include "auction/AuctionSession.h"
 #include "auction/BidTexts.h"
 #include "auction/Bidder.h"
 #include "auction/ItemInfoReader.h"
@@ -11,6 +12,9 @@
 #include "tools/sitesim/ClientSettings.h"
 #include "tools/sitesim/ScenarioLoader.h"
 #include "web/CookieList.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace velmoro;
 using velmoro::test::SiteFixture;
@@ -230,6 +234,34 @@ TEST_F(ItemInformation, TheEndCountsFromWhenTheRemainingTimeWasRead)
     ASSERT_EQ(requested(u"/jp/show/bid_hist"_qs).size(), 1);
     EXPECT_EQ(five.remainingSeconds, 600);
     EXPECT_EQ(five.computedEnd(), start.addSecs(600));
+}
+
+TEST_F(ItemInformation, TheFetchBeforeAMomentPinsTheEndWithAtMostFiveMoreReadings)
+{
+    // A site that rounds up, ends this auction at .300 and takes 20 ms each way; the clock runs.
+    simulator().state().timing = {sitesim::RemainingRounding::Up, true, 20, 0};
+    const QString id = u"s100000001"_qs;
+    sitesim::Auction* auction = simulator().state().house.auction(id);
+    auction->setEndFraction(300);
+    const QDateTime start = clock().currentDateTime();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer running;
+    QObject::connect(&running, &QTimer::timeout, [&] { clock().set(start.addMSecs(elapsed.elapsed())); });
+    running.start(1);
+
+    session().RequestFineEnd(id, 15);
+    const ItemInfo pinned = fetch(id);
+    const qsizetype readings = requested(u"/now"_qs).size();
+    EXPECT_GT(readings, 1);
+    EXPECT_LE(readings, 1 + EndEstimator::MaxExtraReadings);
+    EXPECT_NEAR(pinned.computedEnd().toMSecsSinceEpoch(), auction->end().toMSecsSinceEpoch(), 100);
+
+    // Asked once, pinned once: the next fetch reads the remaining time once and keeps the whole second.
+    const ItemInfo plain = fetch(id);
+    EXPECT_EQ(requested(u"/now"_qs).size(), readings + 1);
+    EXPECT_EQ(plain.fineEndMs, 0);
+    EXPECT_EQ(plain.computedEnd().time().msec(), 0);
 }
 
 TEST_F(ItemInformation, FlagsAndTheEnd)

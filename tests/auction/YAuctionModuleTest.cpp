@@ -173,6 +173,16 @@ TEST_F(EndDate, YearRules)
         {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日 22時"_qs, YAuctionModule::ZeroDate()},
         {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"13月 1日 1時 1分"_qs, YAuctionModule::ZeroDate()},
         {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"1月 1日 25時 1分"_qs, YAuctionModule::ZeroDate()},
+        // A site that shows the seconds: they count; anything else after the minute does not.
+        {QDateTime(QDate(2026, 12, 12), QTime(9, 0)),
+         u"12月 14日 23時 5分 07秒"_qs,
+         QDateTime(QDate(2026, 12, 14), QTime(23, 5, 7))},
+        {QDateTime(QDate(2026, 12, 12), QTime(9, 0)),
+         u"12月 14日 23時 5分 75秒"_qs,
+         QDateTime(QDate(2026, 12, 14), QTime(23, 5))},
+        {QDateTime(QDate(2026, 12, 12), QTime(9, 0)),
+         u"12月 14日 23時 5分 (土)"_qs,
+         QDateTime(QDate(2026, 12, 14), QTime(23, 5))},
     };
     for (const auto& c : cases) {
         stand(c.now);

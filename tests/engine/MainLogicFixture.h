@@ -112,11 +112,11 @@ protected:
     {
         core->SendData(u"Main"_qs, keyword, QString(), Value(text));
     }
-    // A fetch result as the fetch queue words it: the end is remaining seconds from now, as local time
-    // and as an instant.
-    void fetched(const QString& id, qint64 price, const QString& bidders, int remaining)
+    // A fetch result as the fetch queue words it: the end is remaining seconds from now (and, pinned
+    // closer, pastTheSecondMs more), as local time and as an instant.
+    void fetched(const QString& id, qint64 price, const QString& bidders, int remaining, int pastTheSecondMs = 0)
     {
-        const QDateTime end = clock().currentDateTime().addSecs(remaining);
+        const QDateTime end = clock().currentDateTime().addSecs(remaining).addMSecs(pastTheSecondMs);
         result(u"Get最新情報"_qs,
                QStringList{id,
                            u"品 "_qs + id,

@@ -97,6 +97,36 @@ TEST_F(MainLogicTest, CountdownFetchesThenBidsAtTheChosenSecond)
     EXPECT_EQ(bids().size(), 1); // once per registration
 }
 
+// An end known to a tenth of a second puts the moment between two ticks: the bid starts by a timer of
+// its own, early enough for its confirmation to leave on time, with the tick's rules and effects.
+TEST_F(MainLogicTest, ABidBetweenTwoTicksStartsByItsOwnTimer)
+{
+    start();
+    registerAuction(u"s100000001"_qs, 1500);
+    tick();
+    fetched(u"s100000001"_qs, 1000, u""_qs, 20, 400); // ends at 12:00:20.4, the moment 12:00:05.4
+    clock().advance(4);
+    tick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bids().isEmpty()) << "its start (12:00:04.6) has not come by the installed clock";
+    clock().advance(1); // 12:00:05: the tick's rule is not met until 12:00:06
+    tick();
+    EXPECT_TRUE(bids().isEmpty());
+    EXPECT_EQ(program->session.TakeBidMoment(u"s100000001"_qs),
+              clock().currentDateTime().addMSecs(400).toMSecsSinceEpoch());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !bids().isEmpty(); }, 2000));
+    EXPECT_EQ(bids(), QStringList{u"s100000001\r\n1500\r\n1\r\nalice\r\nsecret\r\n一発"_qs});
+    EXPECT_EQ(cell(u"s100000001"_qs, u"状態"_qs), u"入札中"_qs);
+    EXPECT_EQ(cell(u"s100000001"_qs, u"入札フラグ"_qs), u"1"_qs);
+    EXPECT_TRUE(sent(u"メインパネル"_qs, u"入札リストXML状態"_qs).contains(u"入札中"_qs));
+    EXPECT_EQ(program->session.TakeBidMoment(u"s100000001"_qs),
+              clock().currentDateTime().addMSecs(400).toMSecsSinceEpoch());
+    clock().advance(1);
+    tick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bids().size(), 1);
+}
+
 TEST_F(MainLogicTest, IdenticalResultsInARowAreEachLoggedAndApplied)
 {
     start();

@@ -3,6 +3,7 @@
 #include "tools/sitesim/Auction.h"
 #include "tools/sitesim/ScenarioLoader.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 
 using namespace velmoro::sitesim;
@@ -84,6 +85,41 @@ TEST(AuctionModel, MultiItemAuctionFillsItsUnitsBeforeThePriceRises)
     EXPECT_EQ(auction.placeBid(u"d"_qs, 5000, 4, t0), Auction::BidOutcome::BadQuantity);
 }
 
+TEST(AuctionModel, RemainingTimeRoundsAsTheSiteDoesAtAnyEndFraction)
+{
+    // The auction ends 600 s after t0 plus the fraction; the remaining time is read at t0 + at ms.
+    struct Case
+    {
+        std::optional<int> fractionMs;
+        RemainingRounding rounding;
+        qint64 atMs;
+        qint64 remaining;
+    };
+    const Case cases[] = {
+        {std::nullopt, RemainingRounding::Down, 0, 600},
+        {std::nullopt, RemainingRounding::Up, 0, 600},
+        {std::nullopt, RemainingRounding::Down, 1, 599},
+        {std::nullopt, RemainingRounding::Up, 1, 600},
+        {300, RemainingRounding::Down, 300, 600},
+        {300, RemainingRounding::Down, 301, 599},
+        {300, RemainingRounding::Up, 301, 600},
+        {300, RemainingRounding::Up, 1300, 599},
+        {700, RemainingRounding::Down, 599'699, 1},
+        {700, RemainingRounding::Down, 599'701, 0},
+        {700, RemainingRounding::Up, 600'699, 1},
+        {700, RemainingRounding::Up, 600'700, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fractionMs.value_or(-1)
+                                        << (c.rounding == RemainingRounding::Up ? " up " : " down ") << c.atMs);
+        AuctionSpec spec = single();
+        spec.endFractionMs = c.fractionMs;
+        const Auction auction(spec, t0);
+        EXPECT_EQ(auction.end(), t0.addSecs(600).addMSecs(c.fractionMs.value_or(0)));
+        EXPECT_EQ(auction.remainingSeconds(t0.addMSecs(c.atMs), c.rounding), c.remaining);
+    }
+}
+
 TEST(ScenarioLoader, MistakesInAScenarioAreReportedNotGuessed)
 {
     struct Case
@@ -104,6 +140,10 @@ TEST(ScenarioLoader, MistakesInAScenarioAreReportedNotGuessed)
         {R"({"accounts":[{"id":"x","watch":["nope"]}]})", "unknown auction nope"},
         {R"({"faults":[{"kind":"meteor"}]})", "unknown fault kind"},
         {R"({"update":{"releases":[{"program":"A"}]}})", "needs a version"},
+        {R"({"site":{"remainingRounding":"sideways"}})", "remainingRounding"},
+        {R"({"site":{"oneWayDelayMs":-5}})", "oneWayDelayMs"},
+        {R"({"site":{"tempo":1}})", "unknown key \"tempo\""},
+        {R"({"auctions":[{"id":"a","endFractionMs":1000}]})", "endFractionMs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -162,6 +202,44 @@ TEST_F(ControlApiTest, ChangesValuesAtRunTime)
     SiteClient site = client();
     site.signIn(u"bob"_qs, u"hunter2"_qs);
     EXPECT_FALSE(site.get(u"http://login.auctions.example/config/login"_qs).text.contains(u"パスワードの再確認"_qs));
+}
+
+TEST_F(ControlApiTest, SiteTimingSwitchesRoundingEndSecondsAndDelay)
+{
+    SiteClient site = client();
+    const QString now = u"http://page.auctions.example/now?s100000001"_qs;
+    // The auction ends 600 s after the start; 400 ms in, down says 599 and up 600.
+    clock().set(startTime().addMSecs(400));
+    EXPECT_EQ(site.get(now).response.body, "599");
+    QJsonObject timing = control("POST", u"/site"_qs, R"({"remainingRounding":"up","endSeconds":true})");
+    EXPECT_EQ(timing.value(u"remainingRounding").toString(), u"up"_qs);
+    EXPECT_EQ(site.get(now).response.body, "600");
+
+    // A fraction moves the end within its second; the item page shows the second the end lies in.
+    const QJsonObject moved = control("POST", u"/auctions/s100000001"_qs, R"({"endsIn":20,"endFractionMs":700})");
+    EXPECT_EQ(moved.value(u"endFractionMs").toInt(), 700);
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(moved.value(u"end").toObject().value(u"ms").toInteger());
+    EXPECT_EQ(end.time().msec(), 700);
+    EXPECT_EQ(end, startTime().addSecs(21).addMSecs(700)) << "the next whole second after 20 s, plus the fraction";
+    const QString page = site.get(u"http://page.auctions.example/jp/auction/s100000001"_qs).text;
+    EXPECT_TRUE(
+        page.contains(u"%1分 %2秒"_qs.arg(end.time().minute()).arg(end.time().second(), 2, 10, QLatin1Char('0'))));
+    clock().set(end.addMSecs(-1001));
+    EXPECT_EQ(site.get(now).response.body, "2");
+    control("POST", u"/site"_qs, R"({"remainingRounding":"down"})");
+    EXPECT_EQ(site.get(now).response.body, "1");
+
+    EXPECT_EQ(control("POST", u"/site"_qs, R"({"remainingRounding":"sideways"})").value(u"status").toInt(), 400);
+
+    // Each way delayed: the answer takes at least the round trip, and the control surface none of it.
+    control("POST", u"/site"_qs, R"({"oneWayDelayMs":150})");
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(site.get(now).status(), 200);
+    EXPECT_GE(took.elapsed(), 300);
+    took.restart();
+    EXPECT_EQ(control("GET", u"/site"_qs).value(u"oneWayDelayMs").toInt(), 150);
+    EXPECT_LT(took.elapsed(), 150);
 }
 
 TEST_F(ControlApiTest, RecordCanBeReadFromASequenceNumberAndCleared)

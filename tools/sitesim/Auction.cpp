@@ -8,12 +8,19 @@ Auction::Auction(AuctionSpec spec, const QDateTime& scenarioStart)
     : m_spec(std::move(spec))
     , m_scenarioStart(scenarioStart)
     , m_start(scenarioStart.addSecs(m_spec.startsIn))
-    , m_end(scenarioStart.addSecs(m_spec.endsIn))
+    , m_end(endFrom(scenarioStart.addSecs(m_spec.endsIn)))
     , m_rivalDone(m_spec.rivals.size(), false)
 {
-    // Like the real site, auctions end on a whole second: the next one, never before endsIn.
-    if (const int ms = m_end.time().msec(); ms != 0)
-        m_end = m_end.addMSecs(1000 - ms);
+}
+
+QDateTime Auction::endFrom(const QDateTime& at) const
+{
+    // Like the real site, auctions end at one phase of the second: the next whole second, never
+    // before at, plus the fraction the scenario chose (none by default).
+    QDateTime end = at;
+    if (const int ms = end.time().msec(); ms != 0)
+        end = end.addMSecs(1000 - ms);
+    return end.addMSecs(m_spec.endFractionMs.value_or(0));
 }
 
 void Auction::advanceTo(const QDateTime& now)
@@ -164,16 +171,24 @@ bool Auction::reserveMet() const
     return !held.isEmpty() && held.first().max >= m_spec.reserve;
 }
 
-qint64 Auction::remainingSeconds(const QDateTime& now) const
+qint64 Auction::remainingSeconds(const QDateTime& now, RemainingRounding rounding) const
 {
     if (m_closed || now >= m_end)
         return 0;
-    return now.msecsTo(m_end) / 1000;
+    const qint64 ms = now.msecsTo(m_end);
+    return rounding == RemainingRounding::Up ? (ms + 999) / 1000 : ms / 1000;
 }
 
 void Auction::setEnd(const QDateTime& end)
 {
     m_end = end;
+    m_closed = false;
+}
+
+void Auction::setEndFraction(int fractionMs)
+{
+    m_spec.endFractionMs = fractionMs;
+    m_end = m_end.addMSecs(fractionMs - m_end.time().msec());
     m_closed = false;
 }
 

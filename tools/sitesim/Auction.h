@@ -46,10 +46,15 @@ public:
     bool reserveMet() const;
     int bidCount() const { return static_cast<int>(m_history.size()); }
     const QList<BidRecord>& history() const { return m_history; }
-    qint64 remainingSeconds(const QDateTime& now) const;
+    // Whole seconds to the end as the site's remaining-time page counts them; 0 once it has passed.
+    qint64 remainingSeconds(const QDateTime& now, RemainingRounding rounding = RemainingRounding::Down) const;
+    // The first whole second at or after at, plus the auction's end fraction.
+    QDateTime endFrom(const QDateTime& at) const;
 
     // Changes made at run time through the control surface.
     void setEnd(const QDateTime& end);
+    // Moves the end within its second to fractionMs past it.
+    void setEndFraction(int fractionMs);
     void setAutoExtend(bool on) { m_spec.autoExtend = on; }
     void setReserve(qint64 reserve) { m_spec.reserve = reserve; }
     void setTitle(const QString& title) { m_spec.title = title; }

@@ -8,7 +8,9 @@ AuctionHouse::AuctionHouse(const Scenario& scenario, const QDateTime& scenarioSt
     : m_scenarioStart(scenarioStart)
     , m_accounts(scenario.accounts)
 {
-    for (const AuctionSpec& spec : scenario.auctions) {
+    for (AuctionSpec spec : scenario.auctions) {
+        if (!spec.endFractionMs && scenario.timing.endFractionMs != 0)
+            spec.endFractionMs = scenario.timing.endFractionMs;
         m_auctions.push_back(std::make_unique<Auction>(spec, scenarioStart));
         m_byId.insert(spec.id, m_auctions.back().get());
     }

@@ -79,6 +79,15 @@ HttpResponse ControlApi::handle(const HttpRequest& request)
     }
     if (method == "POST" && head == u"accounts" && parts.size() == 2)
         return patchAccount(id, *body);
+    if (method == "GET" && head == u"site" && parts.size() == 1)
+        return ResponseFactory::json(ScenarioLoader::timingJson(m_state.timing));
+    if (method == "POST" && head == u"site" && parts.size() == 1) {
+        const auto timing = ScenarioLoader::timing(*body, m_state.timing);
+        if (!timing)
+            return ResponseFactory::jsonError(timing.error);
+        m_state.timing = *timing.value;
+        return ResponseFactory::json(ScenarioLoader::timingJson(m_state.timing));
+    }
     if (method == "POST" && head == u"update")
         return setUpdate(*body);
     if (method == "POST" && head == u"serverlist")
@@ -113,6 +122,7 @@ QJsonObject ControlApi::auctionJson(const Auction& auction, const QDateTime& now
             {u"start"_s, timeJson(auction.start())},
             {u"end"_s, timeJson(auction.end())},
             {u"remainingSeconds"_s, auction.remainingSeconds(now)},
+            {u"endFractionMs"_s, auction.end().time().msec()},
             {u"extensions"_s, auction.extensions()},
             {u"closed"_s, auction.closed()},
             {u"bidCount"_s, auction.bidCount()},
@@ -145,6 +155,7 @@ HttpResponse ControlApi::stateJson() const
                      {u"control"_s, hosts.control}}},
         {u"accounts"_s, accounts},
         {u"sessions"_s, m_state.sessions.sessionCount()},
+        {u"site"_s, ScenarioLoader::timingJson(m_state.timing)},
         {u"auctions"_s, auctionList()},
         {u"faults"_s, faultList()},
         {u"recorded"_s, m_record.entries().size()},
@@ -176,7 +187,11 @@ HttpResponse ControlApi::patchAuction(const QString& id, const QJsonObject& patc
         const QString& key = it.key();
         const QJsonValue& value = it.value();
         if (key == u"endsIn") {
-            auction->setEnd(m_now.addSecs(value.toInteger()));
+            // An auction given an end fraction keeps it; others end exactly endsIn from now.
+            const QDateTime end = m_now.addSecs(value.toInteger());
+            auction->setEnd(auction->spec().endFractionMs ? auction->endFrom(end) : end);
+        } else if (key == u"endFractionMs" && value.toInt(-1) >= 0 && value.toInt(-1) <= 999) {
+            auction->setEndFraction(value.toInt());
         } else if (key == u"autoExtend") {
             auction->setAutoExtend(value.toBool());
         } else if (key == u"reserve") {

@@ -42,6 +42,12 @@ void HttpConnection::onReadyRead()
         answer(m_handler.reject(m_parser.error(), m_socket->peerAddress().toString()));
         return;
     case HttpRequestParser::State::Complete:
+        if (const int delay = m_handler.arrivalDelayMs(m_parser.request()); delay > 0) {
+            m_answered = true;
+            m_idleTimer->stop();
+            QTimer::singleShot(delay, this, [this] { answer(m_handler.handle(m_parser.request())); });
+            return;
+        }
         answer(m_handler.handle(m_parser.request()));
         return;
     }

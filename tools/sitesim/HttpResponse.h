@@ -42,6 +42,8 @@ class RequestHandler
 public:
     virtual ~RequestHandler() = default;
     virtual Reply handle(const HttpRequest& request) = 0;
+    // How long after it was read a request reaches the handler: the network's delay on the way in.
+    virtual int arrivalDelayMs(const HttpRequest& /*request*/) const { return 0; }
     // A request that could not be read; the answer goes out and the connection closes.
     virtual Reply reject(const HttpError& error, const QString& peer) = 0;
 };

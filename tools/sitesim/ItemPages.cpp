@@ -9,8 +9,9 @@ namespace velmoro::sitesim {
 
 using namespace Qt::StringLiterals;
 
-ItemPages::ItemPages(const HostMap& hosts)
+ItemPages::ItemPages(const HostMap& hosts, const SiteTiming& timing)
     : m_hosts(hosts)
+    , m_timing(timing)
 {
 }
 
@@ -54,7 +55,10 @@ QString ItemPages::fieldsTable(const Auction& auction, const Viewer& viewer) con
     else
         rows += style.usersRow(u"最高額入札者"_s, auction.highestBidders());
     rows += style.row(u"開始日時"_s, PageStyle::dateText(auction.start()));
-    rows += style.row(u"終了日時"_s, PageStyle::dateText(auction.end()));
+    // Truncated to its second, as any clock shows the time it is in.
+    rows += style.row(u"終了日時"_s,
+                      m_timing.endSeconds ? PageStyle::dateSecondsText(auction.end())
+                                          : PageStyle::dateText(auction.end()));
     rows += style.row(u"自動延長"_s, spec.autoExtend ? u"あり"_s : u"自動延長はありません"_s);
     if (spec.reserve > 0)
         rows += style.row(style.bold(u"最低落札価格"_s),
@@ -125,9 +129,9 @@ QString ItemPages::historyPage(const Auction& auction, const Viewer& viewer) con
     return PageFrame::page(u"入札履歴 - "_s + spec.title, body, spec.encoding, viewer.user);
 }
 
-QString ItemPages::remainingTime(const Auction& auction, const QDateTime& now)
+QString ItemPages::remainingTime(const Auction& auction, const QDateTime& now, RemainingRounding rounding)
 {
-    return QString::number(auction.remainingSeconds(now));
+    return QString::number(auction.remainingSeconds(now, rounding));
 }
 
 QString ItemPages::missingPage(const QString& id, PageEncoding encoding, const Viewer& viewer)

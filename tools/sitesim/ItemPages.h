@@ -16,13 +16,14 @@ struct Viewer
 class ItemPages
 {
 public:
-    explicit ItemPages(const HostMap& hosts);
+    explicit ItemPages(const HostMap& hosts, const SiteTiming& timing = {});
 
     // challenge goes into the bid form, which only a signed-in viewer of an open auction gets.
     QString itemPage(const Auction& auction, const Viewer& viewer, const QString& challenge) const;
     QString historyPage(const Auction& auction, const Viewer& viewer) const;
     // Whole seconds to the end, 0 once it has passed.
-    static QString remainingTime(const Auction& auction, const QDateTime& now);
+    static QString
+    remainingTime(const Auction& auction, const QDateTime& now, RemainingRounding rounding = RemainingRounding::Down);
     static QString missingPage(const QString& id, PageEncoding encoding, const Viewer& viewer);
 
 private:
@@ -30,6 +31,7 @@ private:
     static QString bidForm(const Auction& auction, const Viewer& viewer, const QString& challenge);
 
     const HostMap& m_hosts;
+    SiteTiming m_timing;
 };
 
 } // namespace velmoro::sitesim

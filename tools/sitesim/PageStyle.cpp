@@ -75,6 +75,11 @@ QString PageStyle::number(qint64 amount)
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(amount);
 }
 
+QString PageStyle::dateSecondsText(const QDateTime& when)
+{
+    return dateText(when) + u" %1秒"_s.arg(when.time().second(), 2, 10, QLatin1Char('0'));
+}
+
 QString PageStyle::dateText(const QDateTime& when)
 {
     const QDate date = when.date();

@@ -32,6 +32,8 @@ public:
     static QString number(qint64 amount);
     // The site's date text, for example "12月 30日 22時 5分".
     static QString dateText(const QDateTime& when);
+    // The same with the seconds: "3月 10日 11時 5分 07秒".
+    static QString dateSecondsText(const QDateTime& when);
 
 private:
     MarkerStyle m_style;

@@ -15,6 +15,21 @@ namespace velmoro::sitesim {
 // Which of the two marker layouts the client knows a page uses.
 enum class MarkerStyle { Font, Td };
 
+// How the remaining-time page turns the time left into whole seconds.
+enum class RemainingRounding { Down, Up };
+
+// How the site keeps time as a client sees it: the rounding of the remaining time, whether the item
+// page's end date shows the seconds, and the network's delay each way.
+struct SiteTiming
+{
+    RemainingRounding rounding = RemainingRounding::Down;
+    bool endSeconds = false;
+    // Each request is handled this long after it was sent, and its answer arrives this long after that.
+    int oneWayDelayMs = 0;
+    // Milliseconds past the whole second at which auctions without their own fraction end.
+    int endFractionMs = 0;
+};
+
 // A rival who places a maximum bid at one moment: seconds after the scenario start, or seconds
 // before the auction's current end (which moves with extensions).
 struct RivalSpec
@@ -37,6 +52,8 @@ struct AuctionSpec
     // Seconds relative to the scenario start.
     qint64 startsIn = -3600;
     qint64 endsIn = 600;
+    // Milliseconds past the whole second the auction ends at; unset: the site's.
+    std::optional<int> endFractionMs;
     bool autoExtend = true;
     qint64 reserve = 0;
     PageEncoding encoding = PageEncoding::ShiftJis;
@@ -109,6 +126,7 @@ struct Scenario
 {
     QString name;
     HostNames hosts;
+    SiteTiming timing;
     PageEncoding loginEncoding = PageEncoding::ShiftJis;
     PageEncoding auctionHostEncoding = PageEncoding::EucJp;
     // One line of 26 "key:designator" entries; empty means the built-in table.

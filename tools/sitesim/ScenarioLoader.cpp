@@ -105,7 +105,8 @@ Parsed<Scenario> ScenarioLoader::fromObject(const QJsonObject& json)
                                     u"auctions"_s,
                                     u"update"_s,
                                     u"faults"_s,
-                                    u"client"_s},
+                                    u"client"_s,
+                                    u"site"_s},
                                    u"scenario"_s);
         !error.isEmpty())
         return Parsed<Scenario>::fail(error);
@@ -116,6 +117,10 @@ Parsed<Scenario> ScenarioLoader::fromObject(const QJsonObject& json)
     if (!hosts)
         return Parsed<Scenario>::fail(hosts.error);
     scenario.hosts = *hosts.value;
+    const auto site = timing(json.value(u"site").toObject(), {});
+    if (!site)
+        return Parsed<Scenario>::fail(site.error);
+    scenario.timing = *site.value;
 
     const QJsonObject encodings = json.value(u"encodings").toObject();
     const auto login = encodingOf(encodings.value(u"login"), PageEncoding::ShiftJis, u"encodings.login"_s);
@@ -243,7 +248,8 @@ Parsed<QList<AuctionSpec>> ScenarioLoader::auctions(const QJsonObject& json)
                                     u"restrictedBidders"_s,
                                     u"rivals"_s,
                                     u"count"_s,
-                                    u"spacing"_s},
+                                    u"spacing"_s,
+                                    u"endFractionMs"_s},
                                    where);
         !error.isEmpty())
         return Result::fail(error);
@@ -257,6 +263,12 @@ Parsed<QList<AuctionSpec>> ScenarioLoader::auctions(const QJsonObject& json)
     spec.startsIn = json.value(u"startsIn").toInteger(spec.startsIn);
     spec.endsIn = json.value(u"endsIn").toInteger(spec.endsIn);
     spec.autoExtend = json.value(u"autoExtend").toBool(spec.autoExtend);
+    if (json.contains(u"endFractionMs")) {
+        const int fraction = json.value(u"endFractionMs").toInt(-1);
+        if (fraction < 0 || fraction > 999)
+            return Result::fail(where + u": endFractionMs must lie in 0 to 999"_s);
+        spec.endFractionMs = fraction;
+    }
     spec.reserve = json.value(u"reserve").toInteger(0);
     spec.restrictedBidders = stringList(json.value(u"restrictedBidders"));
     const auto encoding = encodingOf(json.value(u"encoding"), PageEncoding::ShiftJis, where);
@@ -373,6 +385,47 @@ Parsed<UpdateSpec> ScenarioLoader::update(const QJsonObject& json)
         update.releases.append(release);
     }
     return Parsed<UpdateSpec>::ok(update);
+}
+
+Parsed<SiteTiming> ScenarioLoader::timing(const QJsonObject& json, SiteTiming base)
+{
+    using Result = Parsed<SiteTiming>;
+    if (QString error = unknownKey(
+            json, {u"remainingRounding"_s, u"endSeconds"_s, u"oneWayDelayMs"_s, u"endFractionMs"_s}, u"site"_s);
+        !error.isEmpty())
+        return Result::fail(error);
+    if (json.contains(u"remainingRounding")) {
+        const QString rounding = json.value(u"remainingRounding").toString();
+        if (rounding != u"down" && rounding != u"up")
+            return Result::fail(u"site: remainingRounding must be \"down\" or \"up\""_s);
+        base.rounding = rounding == u"up" ? RemainingRounding::Up : RemainingRounding::Down;
+    }
+    if (json.contains(u"endSeconds")) {
+        if (!json.value(u"endSeconds").isBool())
+            return Result::fail(u"site: endSeconds must be true or false"_s);
+        base.endSeconds = json.value(u"endSeconds").toBool();
+    }
+    if (json.contains(u"oneWayDelayMs")) {
+        const int delay = json.value(u"oneWayDelayMs").toInt(-1);
+        if (delay < 0 || delay > 60000)
+            return Result::fail(u"site: oneWayDelayMs must lie in 0 to 60000"_s);
+        base.oneWayDelayMs = delay;
+    }
+    if (json.contains(u"endFractionMs")) {
+        const int fraction = json.value(u"endFractionMs").toInt(-1);
+        if (fraction < 0 || fraction > 999)
+            return Result::fail(u"site: endFractionMs must lie in 0 to 999"_s);
+        base.endFractionMs = fraction;
+    }
+    return Result::ok(base);
+}
+
+QJsonObject ScenarioLoader::timingJson(const SiteTiming& timing)
+{
+    return {{u"remainingRounding"_s, timing.rounding == RemainingRounding::Up ? u"up"_s : u"down"_s},
+            {u"endSeconds"_s, timing.endSeconds},
+            {u"oneWayDelayMs"_s, timing.oneWayDelayMs},
+            {u"endFractionMs"_s, timing.endFractionMs}};
 }
 
 std::optional<MarkerStyle> ScenarioLoader::markersFromName(const QString& name)

@@ -18,6 +18,9 @@ public:
 
     static Parsed<UpdateSpec> update(const QJsonObject& json);
     static Parsed<RivalSpec> rival(const QJsonObject& json);
+    // The "site" block (or a control change of it): the keys given change base.
+    static Parsed<SiteTiming> timing(const QJsonObject& json, SiteTiming base);
+    static QJsonObject timingJson(const SiteTiming& timing);
     static Parsed<AccountSpec> account(const QJsonObject& json);
     static Parsed<ClientSpec> client(const QJsonObject& json, const Scenario& scenario);
     // One auction entry; an entry with "count" above 1 stands for that many copies.

@@ -34,6 +34,11 @@ void Simulator::log(const QString& line) const
         qWarning().noquote() << line;
 }
 
+int Simulator::arrivalDelayMs(const HttpRequest& request) const
+{
+    return m_state->hosts.roleOf(request.host) == HostRole::Control ? 0 : m_state->timing.oneWayDelayMs;
+}
+
 Reply Simulator::handle(const HttpRequest& request)
 {
     const QDateTime now = m_clock.currentDateTime();
@@ -92,6 +97,8 @@ Reply Simulator::handle(const HttpRequest& request)
             break;
         }
     }
+    // The answer travels back as long as the request took to come.
+    reply.delivery.delayMs += m_state->timing.oneWayDelayMs;
     const QString faultName = fault ? Fault::kindName(fault->kind) : QString();
     m_record.complete(seq, reply.response.status, faultName, note);
     if (m_verbose)

@@ -24,6 +24,8 @@ public:
 
     Reply handle(const HttpRequest& request) override;
     Reply reject(const HttpError& error, const QString& peer) override;
+    // The site's one-way delay; control requests come at once.
+    int arrivalDelayMs(const HttpRequest& request) const override;
 
     // Starts the scenario afresh at the clock's present moment; its faults replace the staged ones.
     void load(const Scenario& scenario);

@@ -151,9 +151,9 @@ SiteAnswer SiteRouter::item(SiteContext& context)
                 u"no auction %1"_s.arg(id)};
     const QString challenge
         = context.user.isEmpty() || auction->closed() ? QString() : m_state.sessions.issueChallenge();
-    return {
-        ResponseFactory::html(ItemPages(m_state.hosts).itemPage(*auction, viewer, challenge), auction->spec().encoding),
-        {}};
+    return {ResponseFactory::html(ItemPages(m_state.hosts, m_state.timing).itemPage(*auction, viewer, challenge),
+                                  auction->spec().encoding),
+            {}};
 }
 
 SiteAnswer SiteRouter::history(SiteContext& context)
@@ -175,7 +175,7 @@ SiteAnswer SiteRouter::remaining(SiteContext& context)
     const Auction* auction = m_state.house.auction(id);
     if (!auction)
         return {ResponseFactory::text(u"-1"_s, 404), u"no auction %1"_s.arg(id)};
-    return {ResponseFactory::text(ItemPages::remainingTime(*auction, context.now)), {}};
+    return {ResponseFactory::text(ItemPages::remainingTime(*auction, context.now, m_state.timing.rounding)), {}};
 }
 
 SiteAnswer SiteRouter::userPage(SiteContext& context)

@@ -5,6 +5,7 @@ namespace velmoro::sitesim {
 SiteState::SiteState(const Scenario& scenario, const QDateTime& start)
     : scenarioName(scenario.name)
     , hosts(scenario.hosts)
+    , timing(scenario.timing)
     , loginEncoding(scenario.loginEncoding)
     , auctionHostEncoding(scenario.auctionHostEncoding)
     , house(scenario, start)

@@ -14,6 +14,7 @@ struct SiteState
 
     QString scenarioName;
     HostMap hosts;
+    SiteTiming timing;
     PageEncoding loginEncoding;
     PageEncoding auctionHostEncoding;
     AuctionHouse house;

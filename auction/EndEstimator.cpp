@@ -1,0 +1,108 @@
+#include "EndEstimator.h"
+
+#include <algorithm>
+
+namespace velmoro {
+
+namespace {
+constexpr qint64 SecondMs = 1000;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// Seconds of the minute: every zone's minutes start on the epoch's minutes, so no zone is needed.
+int secondOfMinute(qint64 ms)
+{
+    const qint64 s = floorDiv(ms, SecondMs) % 60;
+    return static_cast<int>(s < 0 ? s + 60 : s);
+}
+} // namespace
+
+const EndEstimator::Reading* EndEstimator::first(const QList<Reading>& readings)
+{
+    const auto found = std::find_if(readings.cbegin(), readings.cend(), [](const Reading& r) { return r.valid(); });
+    return found == readings.cend() ? nullptr : &*found;
+}
+
+int EndEstimator::extraReadings(const QList<Reading>& readings)
+{
+    const Reading* base = first(readings);
+    return base ? static_cast<int>(readings.cend() - (base + 1)) : 0;
+}
+
+std::optional<EndEstimator::Window> EndEstimator::ChangeWindow(const QList<Reading>& readings)
+{
+    const Reading* base = first(readings);
+    if (!base)
+        return std::nullopt;
+    qint64 fastest = base->roundTripMs();
+    qint64 slowest = fastest;
+    Window window;
+    for (const Reading& r : readings) {
+        if (!r.valid())
+            continue;
+        fastest = std::min(fastest, r.roundTripMs());
+        slowest = std::max(slowest, r.roundTripMs());
+        // Seen at x after the first reading with c changes since: the first change came in (x-c, x-c+1].
+        const qint64 shifted = r.atMs() - base->atMs() - (base->remaining - r.remaining) * SecondMs;
+        window.loMs = std::max(window.loMs, shifted);
+        window.hiMs = std::min(window.hiMs, shifted + SecondMs);
+    }
+    if (window.loMs >= window.hiMs || slowest - fastest > JitterLimitMs)
+        return std::nullopt;
+    return window;
+}
+
+std::optional<qint64> EndEstimator::NextSendAt(const QList<Reading>& readings, qint64 earliestMs, qint64 momentMs)
+{
+    const auto window = ChangeWindow(readings);
+    if (!window || window->width() <= PinnedWidthMs || extraReadings(readings) >= MaxExtraReadings)
+        return std::nullopt;
+    const Reading* base = first(readings);
+    const qint64 halfTrip
+        = readings.constLast().valid() ? readings.constLast().roundTripMs() / 2 : base->roundTripMs() / 2;
+    // Land in the middle of the window, a whole number of seconds on: the value seen there halves it.
+    const qint64 middle = base->atMs() + window->loMs + window->width() / 2;
+    const qint64 seconds = std::max<qint64>(0, floorDiv(earliestMs + halfTrip - middle + SecondMs - 1, SecondMs));
+    const qint64 landAt = middle + seconds * SecondMs;
+    if (landAt + halfTrip > momentMs - QuietBeforeMomentMs)
+        return std::nullopt;
+    return landAt - halfTrip;
+}
+
+bool EndEstimator::fitsSecond(qint64 endMs, int pageSecond)
+{
+    return secondOfMinute(endMs) == pageSecond || secondOfMinute(endMs - EdgeNoiseMs) == pageSecond
+        || secondOfMinute(endMs + EdgeNoiseMs) == pageSecond;
+}
+
+EndEstimator::Estimate EndEstimator::EndOf(const QList<Reading>& readings, int pageSecond, qint64 wholeSecondEndMs)
+{
+    const auto whole = [wholeSecondEndMs](const QString& why) { return Estimate{wholeSecondEndMs, false, why}; };
+    const auto window = ChangeWindow(readings);
+    if (!window)
+        return whole(QStringLiteral("the readings contradict each other or the round trips vary too much"));
+    if (window->width() > PinnedWidthMs)
+        return whole(QStringLiteral("the readings left the change %1 ms wide").arg(window->width()));
+    if (pageSecond < 0)
+        return whole(QStringLiteral("the item page shows no seconds for the end"));
+    const Reading* base = first(readings);
+    // The value fell from r0 to r0-1 at the change: a site rounding down ends r0 seconds after it, one
+    // rounding up a second earlier.
+    const qint64 change = base->atMs() + window->loMs + window->width() / 2;
+    const qint64 roundedDown = change + base->remaining * SecondMs;
+    const qint64 roundedUp = roundedDown - SecondMs;
+    const bool downFits = fitsSecond(roundedDown, pageSecond);
+    const bool upFits = fitsSecond(roundedUp, pageSecond);
+    // Both fit only when the end lies at a second's edge: the earlier one errs on the side of a bid
+    // that is a second early rather than one that is too late.
+    if (upFits)
+        return {roundedUp, true, {}};
+    if (downFits)
+        return {roundedDown, true, {}};
+    return whole(QStringLiteral("neither end fits the second %1 the item page shows").arg(pageSecond));
+}
+
+} // namespace velmoro

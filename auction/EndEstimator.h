@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace velmoro {
+
+// The end of an auction to a tenth of a second, from the instants at which the site's whole-second
+// remaining time changes. The site rounds the time left down or up; either way the value changes
+// once a second at the same phase, so a few readings timed around a change pin that phase, and the
+// end lies a whole number of seconds after it. Which whole number the readings cannot tell (down and
+// up fit them equally, a second apart); the item page's end second settles it.
+class EndEstimator
+{
+public:
+    // Readings beyond the first, per auction and bidding moment.
+    static constexpr int MaxExtraReadings = 5;
+    // No reading is made this close to the bidding moment: the bid goes first.
+    static constexpr int QuietBeforeMomentMs = 3000;
+    // How far a reading's instant may be off: an end this near to a second's edge fits either second.
+    static constexpr int EdgeNoiseMs = 150;
+    // A change known within this is pinned.
+    static constexpr int PinnedWidthMs = 100;
+    // Round trips spread wider than this: the middle of a request is no longer when the site read
+    // its clock, and the readings cannot place a change.
+    static constexpr int JitterLimitMs = 100;
+
+    struct Reading
+    {
+        qint64 sentMs = 0; // ms since the epoch
+        qint64 receivedMs = 0;
+        qint64 remaining = -1; // whole seconds; -1 when the reading was lost
+        bool valid() const { return remaining >= 0; }
+        // Where the site read its clock, as far as one can tell: the middle of the round trip.
+        qint64 atMs() const { return sentMs + (receivedMs - sentMs) / 2; }
+        qint64 roundTripMs() const { return receivedMs - sentMs; }
+    };
+
+    // The first change of the value after the first valid reading lies in (loMs, hiMs], counted from
+    // that reading's instant.
+    struct Window
+    {
+        qint64 loMs = 0;
+        qint64 hiMs = 1000;
+        qint64 width() const { return hiMs - loMs; }
+    };
+    // nullopt when there is no valid reading or the readings contradict each other (the end moved,
+    // or the network's noise is larger than the window).
+    static std::optional<Window> ChangeWindow(const QList<Reading>& readings);
+
+    // When to send the next reading so that it lands in the middle of the window, not before
+    // earliestMs; nullopt when no more are to be made: the change is pinned, five extra readings were
+    // made, the readings contradict, or the reading would end within QuietBeforeMomentMs of momentMs.
+    static std::optional<qint64> NextSendAt(const QList<Reading>& readings, qint64 earliestMs, qint64 momentMs);
+
+    struct Estimate
+    {
+        qint64 endMs = 0;
+        bool fine = false; // false: the whole-second end, and why in reason
+        QString reason;
+    };
+    // The end from the readings and the seconds the item page shows for it (-1: not shown);
+    // wholeSecondEndMs when the readings cannot pin it.
+    static Estimate EndOf(const QList<Reading>& readings, int pageSecond, qint64 wholeSecondEndMs);
+
+private:
+    static const Reading* first(const QList<Reading>& readings);
+    static int extraReadings(const QList<Reading>& readings);
+    static bool fitsSecond(qint64 endMs, int pageSecond);
+};
+
+} // namespace velmoro
