@@ -2,6 +2,7 @@
 // (xdotool): the auction ID, Tab, the price while the look-up of the ID still runs, Tab on to
 // 登録/更新 and Enter. The settings file must then hold the typed price, for ASCII digits and for the
 // full-width digits a Japanese input method types.
+#include "support/ProgramLaunch.h"
 #include "support/SimTestClient.h"
 #include "support/TempDir.h"
 
@@ -74,25 +75,8 @@ protected:
     }
     void startSimulator()
     {
-        QFile scenario(folder.file(u"scenario.json"_qs));
-        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-        scenario.write(Scenario);
-        scenario.close();
         settings = folder.file(u"velmoro.ini"_qs);
-        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        simulator.start(QStringLiteral(VELMORO_SITESIM),
-                        {u"--port"_qs,
-                         u"0"_qs,
-                         u"--scenario"_qs,
-                         scenario.fileName(),
-                         u"--port-file"_qs,
-                         folder.file(u"port"_qs),
-                         u"--client-settings"_qs,
-                         settings});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder.file(u"port"_qs)).size() > 0; }, 10000));
-        QFile portFile(folder.file(u"port"_qs));
-        ASSERT_TRUE(portFile.open(QIODevice::ReadOnly));
-        port = static_cast<quint16>(portFile.readAll().trimmed().toUInt());
+        port = test::LaunchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
         ASSERT_NE(port, 0);
     }
     void startProgram()
@@ -104,9 +88,8 @@ protected:
         environment.remove(u"WAYLAND_DISPLAY"_qs);
         // A session of its own, as on another desktop: the single-instance check does not meet a program
         // another test runs meanwhile.
-        const QString runtime = folder.file(u"runtime"_qs);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString runtime = test::PrivateRuntimeFolder(folder);
+        ASSERT_FALSE(runtime.isEmpty());
         environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
         program.setProcessEnvironment(environment);
         QObject::connect(

@@ -1,6 +1,7 @@
 // Velmoro without a screen, driven only by its command line: no display at all (no DISPLAY, no Qt
 // platform given), the simulator as the site, a runtime folder of the test's own so that a Velmoro the
 // same user runs elsewhere is never reached.
+#include "support/ProgramLaunch.h"
 #include "support/SimTestClient.h"
 #include "support/TempDir.h"
 
@@ -49,30 +50,12 @@ class HeadlessEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QFile scenario(folder.file(u"scenario.json"_qs));
-        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-        scenario.write(Scenario);
-        scenario.close();
         settings = folder.file(u"velmoro.ini"_qs);
-        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        simulator.start(QStringLiteral(VELMORO_SITESIM),
-                        {u"--port"_qs,
-                         u"0"_qs,
-                         u"--scenario"_qs,
-                         scenario.fileName(),
-                         u"--port-file"_qs,
-                         folder.file(u"port"_qs),
-                         u"--client-settings"_qs,
-                         settings});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder.file(u"port"_qs)).size() > 0; }, 10000));
-        QFile portFile(folder.file(u"port"_qs));
-        ASSERT_TRUE(portFile.open(QIODevice::ReadOnly));
-        port = static_cast<quint16>(portFile.readAll().trimmed().toUInt());
+        port = test::LaunchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
         ASSERT_NE(port, 0);
 
-        const QString runtime = folder.file(u"run"_qs);
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        const QString runtime = test::PrivateRuntimeFolder(folder);
+        ASSERT_FALSE(runtime.isEmpty());
         environment = QProcessEnvironment::systemEnvironment();
         for (const QString& display : {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs})
             environment.remove(display);

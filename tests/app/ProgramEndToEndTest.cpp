@@ -1,3 +1,4 @@
+#include "support/ProgramLaunch.h"
 #include "support/SimTestClient.h"
 #include "support/TempDir.h"
 
@@ -53,25 +54,8 @@ class ProgramEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QFile scenario(folder.file(u"scenario.json"_qs));
-        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-        scenario.write(Scenario);
-        scenario.close();
         settings = folder.file(u"velmoro.ini"_qs);
-        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        simulator.start(QStringLiteral(VELMORO_SITESIM),
-                        {u"--port"_qs,
-                         u"0"_qs,
-                         u"--scenario"_qs,
-                         scenario.fileName(),
-                         u"--port-file"_qs,
-                         folder.file(u"port"_qs),
-                         u"--client-settings"_qs,
-                         settings});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(folder.file(u"port"_qs)).size() > 0; }, 10000));
-        QFile portFile(folder.file(u"port"_qs));
-        ASSERT_TRUE(portFile.open(QIODevice::ReadOnly));
-        port = static_cast<quint16>(portFile.readAll().trimmed().toUInt());
+        port = test::LaunchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
         ASSERT_NE(port, 0);
     }
     void TearDown() override
@@ -88,11 +72,8 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-        // A runtime folder of its own: a Velmoro the user has running holds the single-instance lock
-        // of theirs, and this one must not meet it.
-        const QString runtime = folder.file(u"run"_qs);
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString runtime = test::PrivateRuntimeFolder(folder);
+        ASSERT_FALSE(runtime.isEmpty());
         environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
         program.setProcessEnvironment(environment);
         QObject::connect(
