@@ -105,6 +105,32 @@ Option<QString> group(const QJsonObject& request, bool mayClear)
     return option;
 }
 
+// The options add and update share, read and checked in one go; error is the first that is wrong.
+struct RegistrationOptions
+{
+    Option<qint64> limit, lead, quantity;
+    Option<QString> method, group;
+    QString error;
+};
+
+RegistrationOptions registrationOptions(const QJsonObject& request, bool groupMayBeNone)
+{
+    RegistrationOptions options{wholeNumber(request, "limit", 0, HighestLimit, "yen"),
+                                wholeNumber(request, "lead", ShortestLead, LongestLead, "seconds"),
+                                wholeNumber(request, "quantity", 1, LargestQuantity, "items"),
+                                method(request),
+                                group(request, groupMayBeNone),
+                                {}};
+    for (const QString& error :
+         {options.limit.error, options.lead.error, options.quantity.error, options.method.error, options.group.error}) {
+        if (!error.isEmpty()) {
+            options.error = error;
+            break;
+        }
+    }
+    return options;
+}
+
 std::optional<QString> auctionIdError(const QString& id)
 {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
@@ -195,15 +221,9 @@ ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     if (const auto error = auctionIdError(id))
         return Refused(*error);
-    const auto limit = wholeNumber(request, "limit", 0, HighestLimit, "yen");
-    const auto lead = wholeNumber(request, "lead", ShortestLead, LongestLead, "seconds");
-    const auto quantity = wholeNumber(request, "quantity", 1, LargestQuantity, "items");
-    const auto chosenMethod = method(request);
-    const auto chosenGroup = group(request, false);
-    for (const QString& error : {limit.error, lead.error, quantity.error, chosenMethod.error, chosenGroup.error}) {
-        if (!error.isEmpty())
-            return Refused(error);
-    }
+    const auto& [limit, lead, quantity, chosenMethod, chosenGroup, error] = registrationOptions(request, false);
+    if (!error.isEmpty())
+        return Refused(error);
     if (!limit.given)
         return Refused(QStringLiteral("--limit is needed: the most you will pay, in yen"));
     auto auctions = main.auctionList();
@@ -233,15 +253,9 @@ ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     if (const auto error = auctionIdError(id))
         return Refused(*error);
-    const auto limit = wholeNumber(request, "limit", 0, HighestLimit, "yen");
-    const auto lead = wholeNumber(request, "lead", ShortestLead, LongestLead, "seconds");
-    const auto quantity = wholeNumber(request, "quantity", 1, LargestQuantity, "items");
-    const auto chosenMethod = method(request);
-    const auto chosenGroup = group(request, true);
-    for (const QString& error : {limit.error, lead.error, quantity.error, chosenMethod.error, chosenGroup.error}) {
-        if (!error.isEmpty())
-            return Refused(error);
-    }
+    const auto& [limit, lead, quantity, chosenMethod, chosenGroup, error] = registrationOptions(request, true);
+    if (!error.isEmpty())
+        return Refused(error);
     auto auctions = main.auctionList();
     const int index = rowOf(*auctions, id);
     if (index < 0)
