@@ -234,6 +234,7 @@ void arrivalAtTheMoment(const SystemClock& clock, const ArrivalSite& timing)
     program.start();
     runCountdown(
         program,
+        ids,
         [&] {
             return std::all_of(
                 ids.cbegin(), ids.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
