@@ -8,7 +8,6 @@
 
 #include "common/IniFileControl.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>

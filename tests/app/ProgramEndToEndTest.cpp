@@ -4,7 +4,6 @@
 
 #include "common/IniFileControl.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
