@@ -21,7 +21,7 @@ std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program)
 {
     auto windows = std::make_shared<IFAllocator>();
     ProgramLogics::RegisterQueueWindows(*windows, program);
-    PanelWindows::Register(*windows);
+    PanelWindows::Register(*windows, program.settingsPath);
     windows->Register(BrowserWindow::Keyword(),
                       [&program] { return std::make_unique<BrowserWindow>(program.session); });
     windows->Register(QStringLiteral("Main"), [&program] {

@@ -34,6 +34,11 @@ bool Button::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == m_button && event->type() == QEvent::Shortcut && m_mnemonicAction) {
+        if (m_button->isEnabled())
+            m_mnemonicAction();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
 
 namespace velmoro {
@@ -25,6 +27,9 @@ public:
     void setParentLock(bool on) { m_parentLock = on; }
 
     QPushButton* innerButton() const { return m_button; }
+    // What Alt and the caption's "(&X)" letter do instead of Qt's own focus-and-click (which would take
+    // the focus from the box being typed in); unset, the toolkit's way.
+    void setMnemonicAction(std::function<void()> action) { m_mnemonicAction = std::move(action); }
 
 Q_SIGNALS:
     void Click();
@@ -43,6 +48,7 @@ private:
     bool m_enabled = true;
     bool m_parentLock = false;
     bool m_pressInProgress = false;
+    std::function<void()> m_mnemonicAction;
 };
 
 } // namespace velmoro

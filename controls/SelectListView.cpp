@@ -74,6 +74,7 @@ SelectListView::SelectListView(QWidget* parent)
     setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
 
     connect(m_view->header(), &QHeaderView::sectionClicked, this, &SelectListView::sortByColumn);
+    connect(m_view->header(), &QHeaderView::sectionResized, this, &SelectListView::ArrangementChanged);
     connect(m_model, &ListStoreModel::tickChanged, this, [this](int row, int state) {
         Q_EMIT ItemCheck(m_store->List(fieldKey(m_valueField), row).toString(), state);
     });
@@ -309,20 +310,67 @@ bool SelectListView::updateCell(const QString& key, const QString& field, const 
 void SelectListView::sortByColumn(int column)
 {
     Q_EMIT ColumnClick(column);
-    const QStringList entries = m_sortColumns.split(u';');
-    if (!m_sortByColumn || column < 0 || column >= entries.size())
+    if (!sortable(column))
         return;
-    bool numeric = false;
-    const int position = entries.at(column).trimmed().toShort(&numeric);
-    const QString field = numeric ? m_store->GetFieldName(position) : entries.at(column);
-    const QString noted = value();
     qint16& direction = m_sortDirections[column];
     direction = direction == 0 ? 1 : 0;
-    setGdSort(field + (direction == 1 ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    applySort(column);
+    Q_EMIT ArrangementChanged();
+}
+
+bool SelectListView::sortable(int column) const
+{
+    return m_sortByColumn && column >= 0 && column < m_sortColumns.split(u';').size()
+        && column < m_sortDirections.size();
+}
+
+void SelectListView::applySort(int column)
+{
+    const QString entry = m_sortColumns.split(u';').at(column);
+    bool numeric = false;
+    const int position = entry.trimmed().toShort(&numeric);
+    const QString field = numeric ? m_store->GetFieldName(position) : entry;
+    const QString noted = value();
+    const bool descending = m_sortDirections.at(column) == 1;
+    setGdSort(field + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    m_sortedColumn = column;
     m_view->header()->setSortIndicatorShown(true);
-    m_view->header()->setSortIndicator(column, direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_view->header()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     refill();
     restoreSelection(noted);
+}
+
+Qt::SortOrder SelectListView::sortOrder() const
+{
+    const bool descending = m_sortedColumn >= 0 && m_sortDirections.value(m_sortedColumn) == 1;
+    return descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+bool SelectListView::sortBy(int column, Qt::SortOrder order)
+{
+    if (!sortable(column))
+        return false;
+    m_sortDirections[column] = order == Qt::DescendingOrder ? 1 : 0;
+    applySort(column);
+    return true;
+}
+
+QList<int> SelectListView::columnWidths() const
+{
+    QList<int> widths;
+    for (int c = 0; c < m_view->header()->count(); ++c)
+        widths.append(m_view->header()->sectionSize(c));
+    return widths;
+}
+
+bool SelectListView::setColumnWidths(const QList<int>& widths)
+{
+    if (widths.size() != m_view->header()->count()
+        || std::any_of(widths.begin(), widths.end(), [](int w) { return w <= 0; }))
+        return false;
+    for (int c = 0; c < widths.size(); ++c)
+        m_view->header()->resizeSection(c, widths.at(c));
+    return true;
 }
 
 void SelectListView::reportSelection(bool onlyWhenMoved)

@@ -77,6 +77,15 @@ public:
     // logged warning) when no row has the key or the field is unknown.
     bool updateCell(const QString& key, const QString& field, const velmoro::Value& value);
 
+    // What the user arranged: the columns' widths in pixels and the column sorted by (-1: none).
+    QList<int> columnWidths() const;
+    // False, changing nothing, when the count differs from the columns' or a width is not positive.
+    bool setColumnWidths(const QList<int>& widths);
+    int sortColumn() const { return m_sortedColumn; }
+    Qt::SortOrder sortOrder() const;
+    // Sorts as a header click would; false when the column cannot be sorted by.
+    bool sortBy(int column, Qt::SortOrder order);
+
     QTreeView* view() const { return m_view; }
     ListStoreModel* model() const { return m_model; }
 
@@ -84,6 +93,8 @@ Q_SIGNALS:
     void Click();
     void ColumnClick(int column);
     void ItemCheck(const QString& key, int state);
+    // The user resized a column or sorted by one.
+    void ArrangementChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +103,8 @@ private:
     void rebuildColumns();
     void refill();
     void sortByColumn(int column);
+    bool sortable(int column) const;
+    void applySort(int column);
     void restoreSelection(const QString& noted);
     void reportSelection(bool onlyWhenMoved);
     bool handleViewKey(QKeyEvent* event);
@@ -115,6 +128,7 @@ private:
     bool m_sortByColumn = false;
     QString m_sortColumns = QStringLiteral("0;1;2");
     QVector<qint16> m_sortDirections;
+    int m_sortedColumn = -1;
     QString m_valueField = QStringLiteral("0");
     bool m_refreshRepaint = false;
     QString m_noSelectValue;

@@ -7,6 +7,11 @@
 
 namespace velmoro {
 
+namespace {
+// Larger than any screen a pane could fill.
+constexpr int MaxStoredPixels = 20000;
+} // namespace
+
 SplitterEx::SplitterEx(QWidget* parent)
     : QWidget(parent)
 {
@@ -34,6 +39,15 @@ void SplitterEx::AttachObjects(QWidget* first, QWidget* second, bool initZOrder,
     }
     update();
     Refresh();
+}
+
+bool SplitterEx::setStoredSize(int pixels)
+{
+    if (pixels <= 0 || pixels > MaxStoredPixels)
+        return false;
+    m_size = pixels;
+    Refresh();
+    return true;
 }
 
 void SplitterEx::setTileMode(int mode)

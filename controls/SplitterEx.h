@@ -26,6 +26,8 @@ public:
 
     // The bar's position: the first pane's extent (or the second's with a fixed type), in pixels.
     int storedSize() const { return m_size; }
+    // Puts the bar back where storedSize said it was; false for a size no pane could have.
+    bool setStoredSize(int pixels);
     static int barPixels();
 
 Q_SIGNALS:

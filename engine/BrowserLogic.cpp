@@ -1,7 +1,5 @@
 #include "BrowserLogic.h"
 
-#include "framework/VBFormDriverExp.h"
-
 namespace velmoro {
 
 QString BrowserLogic::AuctionIdFromUrl(const QString& url)
@@ -23,9 +21,9 @@ QString BrowserLogic::AuctionIdFromUrl(const QString& url)
     return rest.trimmed();
 }
 
-void BrowserLogic::LoadInterface(const QString&)
+BrowserLogic::BrowserLogic()
+    : PanelLogic(Keyword(), false)
 {
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2));
 }
 
 void BrowserLogic::ReceiveData(const QString& keyword, const QString&, const Value&)
@@ -36,12 +34,10 @@ void BrowserLogic::ReceiveData(const QString& keyword, const QString&, const Val
 
 void BrowserLogic::ReceiveMessage(const QString& message)
 {
-    if (message == u"開始")
-        LMB.LoadInterface(Keyword(), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
-    else if (message == u"CANCEL")
-        LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
-    else if (message == u"MSGAccessURLRefresh")
+    if (message == u"MSGAccessURLRefresh")
         readAuctionIdFromUrl();
+    else
+        PanelLogic::ReceiveMessage(message);
 }
 
 void BrowserLogic::readAuctionIdFromUrl()

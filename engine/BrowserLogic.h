@@ -1,14 +1,16 @@
 #pragma once
 
-#include "framework/LogicClass.h"
+#include "engine/PanelLogic.h"
 
 namespace velmoro {
 
-// The logic of the browser panel ("Bidブラウザ"): loads its window maximised, unloads it on "CANCEL",
-// and tells "Main" the auction ID of every address the browser goes to, so the toolbar can offer it.
-class BrowserLogic : public LogicClass
+// The logic of the browser panel ("Bidブラウザ"): a panel that also tells "Main" the auction ID of every
+// address the browser goes to, so the toolbar can offer it.
+class BrowserLogic : public PanelLogic
 {
 public:
+    BrowserLogic();
+
     // Area and interface keyword.
     static QString Keyword() { return QStringLiteral("Bidブラウザ"); }
 
@@ -16,7 +18,6 @@ public:
     // another address in its query ("?http...") is judged by the carried one.
     static QString AuctionIdFromUrl(const QString& url);
 
-    void LoadInterface(const QString& ifKeyword) override;
     void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
     void ReceiveMessage(const QString& message) override;
 

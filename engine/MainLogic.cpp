@@ -11,6 +11,7 @@
 #include "engine/Countdown.h"
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
+#include "engine/PanelLogic.h"
 #include "engine/ProgramContext.h"
 #include "engine/RegistrationRules.h"
 #include "framework/AppPath.h"
@@ -29,6 +30,9 @@ const QString Panels[] = {QStringLiteral("メインパネル"),
                           QStringLiteral("ログ"),
                           QStringLiteral("Bidブラウザ"),
                           QStringLiteral("グルーピング")};
+// The panel shown last is shown again at the next start.
+const QString PanelSection = QStringLiteral("Window");
+const QString LastPanelKey = QStringLiteral("LastPanel");
 const QString StartedAreas[] = {QStringLiteral("ヤフオク情報キュー"),
                                 QStringLiteral("ヤフオク入札キュー"),
                                 QStringLiteral("メインパネル"),
@@ -83,12 +87,9 @@ void MainLogic::start(MainArea& main)
     for (const QString& area : StartedAreas)
         LMB.SendMessage(QStringLiteral("開始"), area);
     // The log panel begins with the end of the earlier runs' log, then marks where this run begins.
-    if (m_program.logFile) {
-        for (const QString& line : m_program.logFile->readRecent(EarlierLogLines))
-            BidLog::Show(LMB, line);
-    }
+    showEarlierLog();
     main.log(MainArea::now() + QStringLiteral(" ----- Velmoro を起動しました -----"));
-    main.send(QStringLiteral("OPメニュー"), Value(QStringLiteral("メインパネル")));
+    main.send(QStringLiteral("OPメニュー"), Value(lastPanel(main)));
     if (main.text(QStringLiteral("LoginID")).isEmpty())
         main.sendMessage(QStringLiteral("BTユーザー登録"));
     else if (main.value(QStringLiteral("パスワード破損")).toBool())
@@ -251,16 +252,57 @@ void MainLogic::logout()
     login.Logout();
 }
 
-void MainLogic::showPanel(const QString& panel)
+void MainLogic::showEarlierLog()
+{
+    if (!m_program.logFile)
+        return;
+    for (const QString& line : m_program.logFile->readRecent(EarlierLogLines))
+        BidLog::Show(LMB, line);
+}
+
+void MainLogic::showPanel(MainArea& main, const QString& panel)
 {
     if (std::find(std::begin(Panels), std::end(Panels), panel) == std::end(Panels))
         return;
+    if (lastPanel(main) != panel)
+        main.writeSetting(PanelSection, LastPanelKey, panel);
+    // A panel whose close box unloaded its window is loaded anew.
+    if (LMB.value(PanelLogic::ClosedKeyword(), panel).toBool()) {
+        LMB.setValue(PanelLogic::ClosedKeyword(), Value(false), panel);
+        LMB.SendMessage(QStringLiteral("開始"), panel);
+        refillPanel(panel);
+    }
     LMB.SendIFCommand(VBFormDriverExp::IFCmdVisible(true), panel, panel);
     LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2), panel, panel);
     for (const QString& other : Panels) {
         if (other != panel)
             LMB.SendIFCommand(VBFormDriverExp::IFCmdVisible(false), other, other);
     }
+}
+
+void MainLogic::panelClosed(MainArea& main, const QString& panel)
+{
+    // The selector lets go of a panel that is gone, so choosing it again is a choice the window reports.
+    if (main.text(QStringLiteral("OPメニュー")) == panel)
+        main.send(QStringLiteral("OPメニュー"), Value(QString()));
+}
+
+void MainLogic::refillPanel(const QString& panel)
+{
+    // A new window knows only what its area holds; the lists and the log lines went to the old one.
+    if (panel == u"ログ") {
+        showEarlierLog();
+    } else if (panel == u"メインパネル" || panel == u"グルーピング") {
+        ReceiveMessage(QStringLiteral("MSGRefオークション入札リストXML"));
+        ReceiveMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
+    }
+}
+
+QString MainLogic::lastPanel(const MainArea& main)
+{
+    const QString saved = main.setting(PanelSection, LastPanelKey);
+    const bool known = std::find(std::begin(Panels), std::end(Panels), saved) != std::end(Panels);
+    return known ? saved : Panels[0];
 }
 
 void MainLogic::openItemPage(MainArea& main)
@@ -364,7 +406,9 @@ void MainLogic::ReceiveData(const QString& keyword, const QString& keyIndex, con
 {
     MainArea main(LMB, m_program);
     if (keyword == u"OPメニュー") {
-        showPanel(value.toString());
+        showPanel(main, value.toString());
+    } else if (keyword == PanelLogic::ClosedKeyword() && value.toBool()) {
+        panelClosed(main, keyIndex);
     } else if (keyword == u"オークション入札リスト") {
         AuctionRegistry(main).FillToolbarFromSelection(value.toString());
     } else if (keyword == u"Get最新情報" || keyword == u"Get入札結果") {

@@ -39,7 +39,11 @@ private:
     void
     reportSignInFailure(MainArea& main, const QString& loginId, SiteLogin::Outcome outcome, const QString& trouble);
     void logout();
-    void showPanel(const QString& panel);
+    void showPanel(MainArea& main, const QString& panel);
+    void panelClosed(MainArea& main, const QString& panel);
+    void refillPanel(const QString& panel);
+    static QString lastPanel(const MainArea& main);
+    void showEarlierLog();
     void openItemPage(MainArea& main);
 
     ProgramContext& m_program;

@@ -26,7 +26,16 @@ void PanelLogic::ReceiveMessage(const QString& message)
     if (message == u"開始")
         LMB.LoadInterface(m_ifKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
     else if (message == u"CANCEL")
-        LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
+        close();
+}
+
+void PanelLogic::close()
+{
+    LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
+    const QString main = QStringLiteral("Main");
+    // Cleared first: the same panel closed a second time must reach "Main" too.
+    LMB.setValue(ClosedKeyword(), Value(), m_ifKeyword, main);
+    LMB.SendData(ClosedKeyword(), Value(true), m_ifKeyword, main);
 }
 
 } // namespace velmoro

@@ -4,8 +4,9 @@
 
 namespace velmoro {
 
-// The logic of a panel inside the main window ("メインパネル", "ログ"): loads its window maximised,
-// unloads it on "CANCEL", and for the main panel passes the selected auction on to "Main".
+// The logic of a panel inside the main window ("メインパネル", "ログ", and the base of the grouping and
+// browser panels): loads its window maximised, unloads it on "CANCEL" and tells "Main" so the selector
+// can load it again, and for the list panels passes the selected auction on to "Main".
 class PanelLogic : public LogicClass
 {
 public:
@@ -15,7 +16,12 @@ public:
     void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
     void ReceiveMessage(const QString& message) override;
 
+    // Data of "Main", index key = the panel: True while its close box has unloaded its window.
+    static QString ClosedKeyword() { return QStringLiteral("閉じたパネル"); }
+
 private:
+    void close();
+
     QString m_ifKeyword;
     bool m_passesSelection;
 };

@@ -10,6 +10,7 @@
 #include "framework/FormBridge.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
+#include "windows/AccessibleNames.h"
 #include "windows/PanelLayout.h"
 
 namespace velmoro {
@@ -54,7 +55,8 @@ AccountWindow::AccountWindow(QWidget* parent)
     frame->setObjectName(QStringLiteral("DesignBox1"));
     frame->setGeometry(FromTwips(420, 1005, 5820, 1575));
 
-    label(this, QStringLiteral("NormalLabel1"), QStringLiteral("Yahoo LoginID"), FromTwips(990, 1380, 1395, 225));
+    NormalLabel* idLabel
+        = label(this, QStringLiteral("NormalLabel1"), QStringLiteral("Yahoo LoginID"), FromTwips(990, 1380, 1395, 225));
     m_loginId = new StringInputBox(this);
     m_loginId->setObjectName(QStringLiteral("TBLoginID"));
     m_loginId->setGdMaxLength(30);
@@ -66,11 +68,14 @@ AccountWindow::AccountWindow(QWidget* parent)
     m_loginId->setGdLimitMode(true);
     m_loginId->setGeometry(FromTwips(2475, 1335, 3165, 345));
 
-    label(this, QStringLiteral("NormalLabel2"), QStringLiteral("Password"), FromTwips(990, 1920, 900, 225));
+    NormalLabel* passwordLabel
+        = label(this, QStringLiteral("NormalLabel2"), QStringLiteral("Password"), FromTwips(990, 1920, 900, 225));
     m_password = new PasswordInputBox(this);
     m_password->setObjectName(QStringLiteral("TBPasswd"));
     m_password->setGdMaxLength(30);
     m_password->setGeometry(FromTwips(2475, 1875, 3165, 345));
+    AccessibleNames::NameByLabel(*m_loginId, *idLabel);
+    AccessibleNames::NameByLabel(*m_password, *passwordLabel);
 
     m_register = new ToggleButton(this);
     m_register->setObjectName(Registered);

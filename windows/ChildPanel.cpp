@@ -3,6 +3,7 @@
 #include "framework/FormBridge.h"
 #include "framework/Twips.h"
 #include "windows/PanelLayout.h"
+#include "windows/ViewStateKeeper.h"
 
 namespace velmoro {
 
@@ -18,6 +19,15 @@ ChildPanel::ChildPanel(int designWidth, int designHeight, QWidget* parent)
     connect(m_bridge, &FormBridge::DataReceive, this, [this](const QString& k, const QString& i, const Value& v) {
         received(k, i, v);
     });
+}
+
+ChildPanel::~ChildPanel() = default;
+
+ViewStateKeeper& ChildPanel::keepArrangement(const QString& settingsPath)
+{
+    if (!m_keeper)
+        m_keeper = std::make_unique<ViewStateKeeper>(settingsPath);
+    return *m_keeper;
 }
 
 void ChildPanel::setFilling(QWidget* filling)

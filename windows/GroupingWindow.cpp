@@ -10,8 +10,13 @@
 #include "framework/FormBridge.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
+#include "windows/AccessibleNames.h"
 #include "windows/AuctionListView.h"
 #include "windows/PanelLayout.h"
+#include "windows/ViewStateKeeper.h"
+
+#include <QPushButton>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -48,7 +53,7 @@ QFont listFont()
 
 } // namespace
 
-GroupingWindow::GroupingWindow(QWidget* parent)
+GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     : ChildPanel(10875, 7260, parent)
     // The splitter goes first so that it lies behind the panes and shows only in the bar between them.
     , m_splitter(new SplitterEx(this))
@@ -100,6 +105,14 @@ GroupingWindow::GroupingWindow(QWidget* parent)
     m_splitter->setMinTilePixels(200);
     m_splitter->setMaxTilePixels(60);
     setFilling(m_splitter);
+    AccessibleNames::Name(*m_auctions, *m_auctions->view(), QStringLiteral("オークション入札リスト"));
+    AccessibleNames::Name(*m_grouped, *m_grouped->view(), QStringLiteral("グルーピングリスト"));
+    AccessibleNames::Name(*m_counts, *m_counts->view(), QStringLiteral("グルーピング個数リスト"));
+    ViewStateKeeper& kept = keepArrangement(settingsPath);
+    kept.keep(m_auctions, QStringLiteral("GroupingAuctionList"));
+    kept.keep(m_grouped, QStringLiteral("GroupingList"));
+    kept.keep(m_counts, QStringLiteral("GroupCountList"));
+    kept.keep(m_splitter, QStringLiteral("GroupingSplitter"));
 
     for (SelectListView* list : {static_cast<SelectListView*>(m_auctions), m_grouped}) {
         connect(list, &SelectListView::Click, this, [this, list] {
@@ -132,12 +145,18 @@ void GroupingWindow::buildRegistrationPanel()
         button->setObjectName(name);
         button->setCaption(caption);
         button->setGeometry(at);
+        AccessibleNames::NameByCaption(*button);
         connect(button, &Button::Click, this, [this, name] { Bridge()->SendMessage(name); });
+        return button;
     };
     const QString letters = QStringLiteral("ABCDE");
     const QString captions = QStringLiteral("ＡＢＣＤＥ");
-    for (int i = 0; i < letters.size(); ++i)
-        addButton(QStringLiteral("BTグループ") + letters.at(i), captions.at(i), FromTwips(15 + 510 * i, 465, 405, 360));
+    for (int i = 0; i < letters.size(); ++i) {
+        Button* button = addButton(
+            QStringLiteral("BTグループ") + letters.at(i), captions.at(i), FromTwips(15 + 510 * i, 465, 405, 360));
+        // A lone full-width letter says little to a screen reader.
+        AccessibleNames::Name(*button, *button->innerButton(), QStringLiteral("グループ") + letters.at(i));
+    }
     addButton(QStringLiteral("BTグループ解除"), QStringLiteral("解除"), FromTwips(1545, 900, 930, 360));
 
     auto* countTitle = new DesignBox(m_registration);
@@ -145,7 +164,8 @@ void GroupingWindow::buildRegistrationPanel()
     countTitle->setGeometry(FromTwips(0, 1425, 2490, 420));
     styleAsTitle(countTitle, QStringLiteral("グルーピング購入個数"));
 
-    label(m_registration, QStringLiteral("NormalLabel4"), QStringLiteral("最大"), FromTwips(60, 2010, 450, 225));
+    NormalLabel* most
+        = label(m_registration, QStringLiteral("NormalLabel4"), QStringLiteral("最大"), FromTwips(60, 2010, 450, 225));
     m_purchaseCount = new NumericInputBox(m_registration);
     m_purchaseCount->setObjectName(QStringLiteral("TBグルーピング購入個数"));
     m_purchaseCount->setGdCommaDisplay(false);
@@ -153,6 +173,7 @@ void GroupingWindow::buildRegistrationPanel()
     m_purchaseCount->setGdMaxLimit(Value(qint32(99)));
     m_purchaseCount->setValue(Value(qint32(1)));
     m_purchaseCount->setGeometry(FromTwips(615, 1950, 570, 345));
+    AccessibleNames::NameByLabel(*m_purchaseCount, *most, QStringLiteral("グルーピング購入個数"));
     label(m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), FromTwips(1275, 2010, 225, 225));
     addButton(QStringLiteral("BT購入個数更新"), QStringLiteral("更新"), FromTwips(1635, 1950, 825, 360));
     addButton(QStringLiteral("BT落札個数クリア"), QStringLiteral("落札個数リセット"), FromTwips(0, 2415, 2460, 360));

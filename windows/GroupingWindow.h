@@ -21,7 +21,8 @@ public:
     // Area and interface keyword.
     static QString Keyword() { return QStringLiteral("グルーピング"); }
 
-    explicit GroupingWindow(QWidget* parent = nullptr);
+    // settingsPath: where the lists' column widths and sort and the splitter bar are kept ("": not kept).
+    explicit GroupingWindow(const QString& settingsPath = {}, QWidget* parent = nullptr);
 
     SplitterEx* Splitter() const { return m_splitter; }
     Container* GroupingPane() const { return m_groupingPane; }

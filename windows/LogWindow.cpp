@@ -2,6 +2,9 @@
 
 #include "controls/ControlColor.h"
 #include "controls/LogBox.h"
+#include "windows/AccessibleNames.h"
+
+#include <QPlainTextEdit>
 
 namespace velmoro {
 
@@ -12,6 +15,7 @@ LogWindow::LogWindow(QWidget* parent)
     m_log->setObjectName(QStringLiteral("TX入札ログ"));
     m_log->setGdBackColor(ControlColor::HighlightText);
     setFilling(m_log);
+    AccessibleNames::Name(*m_log, *m_log->textArea(), QStringLiteral("入札ログ"));
 }
 
 void LogWindow::received(const QString& keyword, const QString&, const Value& value)

@@ -16,7 +16,8 @@ public:
     // Area and interface keyword.
     static QString Keyword() { return QStringLiteral("メインパネル"); }
 
-    explicit MainPanelWindow(QWidget* parent = nullptr);
+    // settingsPath: where the list's column widths and sort are kept ("": not kept).
+    explicit MainPanelWindow(const QString& settingsPath = {}, QWidget* parent = nullptr);
 
     AuctionListView* AuctionList() const { return m_list; }
 

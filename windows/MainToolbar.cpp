@@ -14,6 +14,7 @@
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 #include "framework/Value.h"
+#include "windows/AccessibleNames.h"
 #include "windows/AuctionIdBox.h"
 #include "windows/PanelLayout.h"
 
@@ -69,10 +70,10 @@ MainToolbar::MainToolbar(QWidget* parent)
     m_loginId = addTextDisplay(QStringLiteral("TXLoginID"), QRect(2760, 135, 1305, 345), true);
     addLabel(QStringLiteral("NormalLabel10"), QStringLiteral("ログイン状況"), QRect(4170, 240, 975, 180));
     m_loginState = addTextDisplay(QStringLiteral("TXログイン状況"), QRect(5220, 135, 855, 345), true);
-    addButton(QStringLiteral("BT再ログイン"), QStringLiteral("再ログイン"), QRect(6135, 135, 1110, 360));
-    addButton(QStringLiteral("BT掃除"), QStringLiteral("掃除"), QRect(7785, 135, 780, 360));
-    addButton(QStringLiteral("BT最新情報取得"), QStringLiteral("最新情報取得"), QRect(8625, 135, 1485, 360));
-    addButton(QStringLiteral("BTすべて最新取得"), QStringLiteral("すべて最新取得"), QRect(10170, 135, 1485, 360));
+    addButton(QStringLiteral("BT再ログイン"), QStringLiteral("再ログイン(&L)"), QRect(6135, 135, 1110, 360));
+    addButton(QStringLiteral("BT掃除"), QStringLiteral("掃除(&C)"), QRect(7785, 135, 780, 360));
+    addButton(QStringLiteral("BT最新情報取得"), QStringLiteral("最新情報取得(&G)"), QRect(8625, 135, 1485, 360));
+    addButton(QStringLiteral("BTすべて最新取得"), QStringLiteral("すべて最新取得(&A)"), QRect(10170, 135, 1485, 360));
 
     // The auction entry line.
     addLabel(QStringLiteral("NormalLabel2"), QStringLiteral("オークションID"), QRect(1605, 675, 1095, 180));
@@ -100,13 +101,13 @@ MainToolbar::MainToolbar(QWidget* parent)
     m_stepMethod->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     m_stepMethod->setCaption(QStringLiteral("じわじわ"));
     m_stepMethod->setSelectedValue(QStringLiteral("じわじわ"));
-    addButton(QStringLiteral("BT登録更新"), QStringLiteral("登録/更新"), QRect(10635, 585, 1020, 360))
+    addButton(QStringLiteral("BT登録更新"), QStringLiteral("登録/更新(&R)"), QRect(10635, 585, 1020, 360))
         ->setGdForeColor(DarkBlue);
 
     // The item line.
     addLabel(QStringLiteral("NormalLabel12"), QStringLiteral("品名"), QRect(2325, 1110, 360, 180));
     m_title = addTextDisplay(QStringLiteral("TX品名"), QRect(2775, 1020, 7725, 345), false);
-    addButton(QStringLiteral("BT削除"), QStringLiteral("削除"), QRect(10635, 990, 1020, 360));
+    addButton(QStringLiteral("BT削除"), QStringLiteral("削除(&D)"), QRect(10635, 990, 1020, 360));
     addLabel(QStringLiteral("NormalLabel7"), QStringLiteral("現在の価格"), QRect(1785, 1500, 900, 180));
     m_price = addNumberDisplay(QStringLiteral("TX現在の価格"), QRect(2775, 1425, 1170, 345));
     addLabel(QStringLiteral("NormalLabel6"), QStringLiteral("自延"), QRect(4110, 1500, 360, 180));
@@ -117,7 +118,7 @@ MainToolbar::MainToolbar(QWidget* parent)
     m_bidUnit = addNumberDisplay(QStringLiteral("TX入札単位"), QRect(6345, 1425, 720, 345));
     addLabel(QStringLiteral("NormalLabel11"), QStringLiteral("終了時間"), QRect(7230, 1515, 720, 180));
     m_endTime = addTextDisplay(QStringLiteral("TX終了時間"), QRect(8025, 1425, 2475, 345), true);
-    addButton(QStringLiteral("BTHP"), QStringLiteral("HP"), QRect(10635, 1395, 1020, 360));
+    addButton(QStringLiteral("BTHP"), QStringLiteral("&HP"), QRect(10635, 1395, 1020, 360));
 
     addLabel(QStringLiteral("NormalLabel13"), QStringLiteral("現在時間"), QRect(12945, 750, 720, 180));
     m_currentTime = addTextDisplay(QStringLiteral("TX現在時間"), QRect(12015, 990, 2595, 345), true);
@@ -139,12 +140,8 @@ MainToolbar::MainToolbar(QWidget* parent)
         {m_currentTime, u"NormalLabel13"},
     };
     for (const auto& [box, labelName] : labelled) {
-        auto* label = findChild<NormalLabel*>(QString::fromUtf16(labelName), Qt::FindDirectChildrenOnly);
-        if (!label)
-            continue;
-        box->setAccessibleName(label->gdText());
-        box->textField()->setAccessibleName(label->gdText());
-        label->frontLabel()->setBuddy(box->textField());
+        if (auto* label = findChild<NormalLabel*>(QString::fromUtf16(labelName), Qt::FindDirectChildrenOnly))
+            AccessibleNames::NameByLabel(*box, *label);
     }
     m_method->setAccessibleName(QStringLiteral("方法"));
     m_panelMenu->setAccessibleName(QStringLiteral("パネル"));
@@ -160,6 +157,7 @@ Button* MainToolbar::addButton(const QString& name, const QString& caption, QRec
     auto* button = placed(new Button(this), name, twips);
     button->setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
     button->setCaption(caption);
+    AccessibleNames::NameByCaption(*button);
     return button;
 }
 

@@ -140,6 +140,9 @@ void MainWindow::addShortcuts()
     shortcut({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
              [this] { pressButton(QStringLiteral("BT登録更新")); });
     shortcut({QKeySequence(Qt::Key_F5)}, [this] { pressButton(QStringLiteral("BT最新情報取得")); });
+    // The underlined letters press the buttons as Ctrl+Enter does: the focus stays in the box.
+    for (Button* button : m_toolbar->buttons())
+        button->setMnemonicAction([this, name = button->objectName()] { pressButton(name); });
     // Delete removes the auction highlighted in the main panel's list; in a box it deletes text.
     shortcut({QKeySequence(QKeySequence::Delete)}, [this] {
         QWidget* focus = QApplication::focusWidget();

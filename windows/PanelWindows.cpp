@@ -8,11 +8,13 @@
 
 namespace velmoro::PanelWindows {
 
-void Register(IFAllocator& windows)
+void Register(IFAllocator& windows, const QString& settingsPath)
 {
-    windows.Register(MainPanelWindow::Keyword(), [] { return std::make_unique<MainPanelWindow>(); });
+    windows.Register(MainPanelWindow::Keyword(),
+                     [settingsPath] { return std::make_unique<MainPanelWindow>(settingsPath); });
     windows.Register(LogWindow::Keyword(), [] { return std::make_unique<LogWindow>(); });
-    windows.Register(GroupingWindow::Keyword(), [] { return std::make_unique<GroupingWindow>(); });
+    windows.Register(GroupingWindow::Keyword(),
+                     [settingsPath] { return std::make_unique<GroupingWindow>(settingsPath); });
     windows.Register(AccountWindow::Keyword(), [] { return std::make_unique<AccountWindow>(); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace velmoro {
 
 class IFAllocator;
@@ -8,7 +10,8 @@ class IFAllocator;
 // dialog, each under its interface keyword ("メインパネル", "ログ", "グルーピング", "ユーザー登録").
 namespace PanelWindows {
 
-void Register(IFAllocator& windows);
+// settingsPath: where the panels keep what the user arranged in them ("": nothing is kept).
+void Register(IFAllocator& windows, const QString& settingsPath = {});
 
 } // namespace PanelWindows
 } // namespace velmoro

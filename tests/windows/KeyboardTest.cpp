@@ -1,16 +1,12 @@
 // The main window with its real panels driven from the keyboard alone: shortcuts, the arrows in the
 // option groups and the list's navigation keys. Keys go to whatever has the focus; the focus moves
 // only by the user's keys and clicks.
-#include "MainWindowFixture.h"
+#include "RealPanelsFixture.h"
 
-#include "controls/ListStoreModel.h"
 #include "controls/NumericInputBox.h"
-#include "controls/SelectListView.h"
 #include "controls/StringInputBox.h"
-#include "framework/InputHold.h"
-#include "windows/MainPanelWindow.h"
-#include "windows/PanelWindows.h"
 
+#include <QAccessible>
 #include <QTreeView>
 
 using namespace velmoro;
@@ -18,47 +14,7 @@ using velmoro::test::MainWindowTest;
 
 namespace {
 
-class KeyboardTest : public MainWindowTest
-{
-protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        realWindows << u"メインパネル"_qs << u"ログ"_qs << u"グルーピング"_qs;
-        set(u"AuctionID"_qs, u"s100000001"_qs, u"1500,15,1,一発,"_qs);
-        set(u"AuctionID"_qs, u"e100000002"_qs, u"3000,20,1,じわじわ,"_qs);
-        set(u"AuctionID"_qs, u"t100000006"_qs, u"2000,10,1,一発,"_qs);
-    }
-    void registerRealWindows(IFAllocator& windows) override
-    {
-        MainWindowTest::registerRealWindows(windows);
-        PanelWindows::Register(windows);
-    }
-    SelectListView* auctionList() const
-    {
-        auto* panel = window->findChild<MainPanelWindow*>();
-        return panel ? panel->findChild<SelectListView*>(u"LVオークション入札リスト"_qs) : nullptr;
-    }
-    bool panelVisible(const char* objectName) const
-    {
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (w->metaObject()->className() == QByteArray(objectName))
-                return w->isVisible();
-        }
-        return false;
-    }
-    QString toolbarId() const { return bar().auctionId()->value(); }
-    QString shownKey(int row) const
-    {
-        SelectListView* list = auctionList();
-        return list->List(list->gdValueFieldIndex(), row).toString();
-    }
-    void settle() const
-    {
-        ASSERT_TRUE(QTest::qWaitFor([] { return !InputHold::of(*qApp).holding(); }, 5000));
-        QApplication::processEvents();
-    }
-};
+using KeyboardTest = test::RealPanelsTest;
 
 TEST_F(KeyboardTest, ShortcutsShowThePanelsAndPressTheButtons)
 {
@@ -91,6 +47,36 @@ TEST_F(KeyboardTest, ShortcutsShowThePanelsAndPressTheButtons)
     ASSERT_FALSE(answers.asked.empty());
     EXPECT_EQ(answers.asked.back().text, u"終了してもよろしいですか？"_qs);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Alt and the letter underlined in a toolbar button's caption press it, from whichever box has the focus.
+TEST_F(KeyboardTest, TheToolbarButtonsAnswerTheirMnemonics)
+{
+    open();
+    keys(u"a100000009"_qs);
+    press(Qt::Key_Tab);
+    keys(u"4200"_qs);
+    press(Qt::Key_R, Qt::AltModifier); // 登録/更新(R)
+    settle();
+    EXPECT_EQ(get(u"AuctionID"_qs, u"a100000009"_qs), u"4200,15,1,一発,"_qs);
+    EXPECT_TRUE(bar().limit()->textField()->hasFocus()) << "the focus stays where the user typed";
+
+    answers.queued.push_back(u"No"_qs);
+    press(Qt::Key_C, Qt::AltModifier); // 掃除(C)
+    settle();
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked.back().text, u"終了済みの項目をリストから削除します。よろしいですか？"_qs);
+
+    press(Qt::Key_D, Qt::AltModifier); // 削除(D): the auction in the toolbar
+    settle();
+    EXPECT_EQ(get(u"AuctionID"_qs, u"a100000009"_qs), u""_qs);
+
+    // What a screen reader says of a button is its caption without the mnemonic.
+    auto* registerButton = bar().findChild<Button*>(u"BT登録更新"_qs);
+    ASSERT_NE(registerButton, nullptr);
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(registerButton->innerButton());
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), u"登録/更新"_qs);
 }
 
 TEST_F(KeyboardTest, ArrowsChooseInThePanelSelectorAndTheBidMethod)

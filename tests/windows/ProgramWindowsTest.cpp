@@ -6,6 +6,8 @@
 #include "common/TextEncryption.h"
 #include "controls/Button.h"
 #include "controls/ListStoreModel.h"
+#include "controls/LogBox.h"
+#include "controls/NormalLabel.h"
 #include "controls/NumericInputBox.h"
 #include "controls/PasswordInputBox.h"
 #include "controls/SelectListView.h"
@@ -18,8 +20,11 @@
 #include "windows/MainPanelWindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -252,6 +257,44 @@ TEST_F(ProgramWindowsTest, TheAccountWindowOpensWithTheStoredAccountAndClosesWit
     EXPECT_EQ(window<AccountWindow>(), nullptr);
     testkit::FrameworkHarness::flushDeletions();
     EXPECT_TRUE(account.isNull());
+}
+
+// Screen readers call every control of the panels and the account window by a name, the boxes by their
+// labels, which point at them.
+TEST_F(ProgramWindowsTest, EveryPanelControlHasAName)
+{
+    answers.queued.push_back(u""_qs); // no account: the account window comes up
+    start();
+    const auto nameOf = [](QWidget* focusPart) {
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(focusPart);
+        return shown ? shown->text(QAccessible::Name) : u"<none>"_qs;
+    };
+    auto* grouping = window<GroupingWindow>();
+    auto* account = window<AccountWindow>();
+    ASSERT_NE(grouping, nullptr);
+    ASSERT_NE(account, nullptr);
+    const std::pair<QWidget*, QString> named[] = {
+        {window<MainPanelWindow>()->AuctionList()->view(), u"オークション入札リスト"_qs},
+        {window<LogWindow>()->findChild<LogBox*>()->textArea(), u"入札ログ"_qs},
+        {grouping->AuctionList()->view(), u"オークション入札リスト"_qs},
+        {grouping->GroupingList()->view(), u"グルーピングリスト"_qs},
+        {grouping->CountList()->view(), u"グルーピング個数リスト"_qs},
+        {grouping->PurchaseCount()->textField(), u"グルーピング購入個数"_qs},
+        {grouping->findChild<Button*>(u"BTグループC"_qs)->innerButton(), u"グループC"_qs},
+        {grouping->findChild<Button*>(u"BT落札個数クリア"_qs)->innerButton(), u"落札個数リセット"_qs},
+        {account->LoginIdBox()->textField(), u"Yahoo LoginID"_qs},
+        {account->PasswordBox()->textField(), u"Password"_qs},
+        {account->CloseButton()->innerButton(), u"閉じる"_qs},
+    };
+    for (const auto& [part, name] : named)
+        EXPECT_EQ(nameOf(part), name);
+    // The labels lead to their boxes.
+    for (auto [box, labelName] : {std::pair<InputBoxBase*, const char16_t*>{account->LoginIdBox(), u"NormalLabel1"},
+                                  {account->PasswordBox(), u"NormalLabel2"}}) {
+        auto* label = account->findChild<NormalLabel*>(QString::fromUtf16(labelName));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->frontLabel()->buddy(), box->textField());
+    }
 }
 
 // The close box of every window becomes "CANCEL" to its logic, which unloads the window.
