@@ -95,8 +95,8 @@ void MainArea::notify(const std::optional<DesktopNotice>& notice)
         return;
     if (m_program.notifier)
         m_program.notifier->Show(*notice);
-    else
-        qCInfo(lcMain).noquote() << u"no way to show the notice: %1"_qs.arg(notice->summary);
+    else // a run without a desktop of its own (tests, benchmarks)
+        qCDebug(lcMain).noquote() << u"no way to show the notice: %1"_qs.arg(notice->summary);
 }
 
 void MainArea::beep()
