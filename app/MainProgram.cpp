@@ -7,6 +7,7 @@
 #include "common/UpdateCommit.h"
 #include "engine/ControlChannel.h"
 #include "engine/ControlServer.h"
+#include "engine/FreedesktopNotifier.h"
 #include "engine/ProgramContext.h"
 #include "engine/RecXMLDomWrap.h"
 #include "framework/AppPath.h"
@@ -17,7 +18,10 @@
 #include "framework/NoMultipleStartup.h"
 #include "framework/PlainMessageBox.h"
 #include "framework/SettingsLocation.h"
+#include "framework/TrayMessage.h"
+#include "windows/MainWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QLoggingCategory>
@@ -36,6 +40,8 @@ Q_LOGGING_CATEGORY(lcProgram, "velmoro.program")
 std::unique_ptr<AuctionSession> programSession;
 std::unique_ptr<ProgramContext> programContext;
 std::unique_ptr<CorvelCoreClass> programCore;
+// The tray icon that carries notices where the desktop has no notification service.
+std::unique_ptr<TrayMessage> programTray;
 
 // An update whose commit was cut off (a crash, a power cut) is finished or undone before anything of
 // the program folder is read, so that the program never runs on a mixture of two versions' files.
@@ -86,6 +92,23 @@ void Main(const QString& settingsPath, bool headless)
     programSession = std::make_unique<AuctionSession>(SiteHosts::fromSettings(settings));
     programContext = std::make_unique<ProgramContext>(*programSession);
     programContext->settingsPath = settings;
+    FreedesktopNotifier::Fallback toTray;
+    if (!headless) {
+        programTray = std::make_unique<TrayMessage>(MainWindow::ProgramIcon());
+        QObject::connect(programTray.get(), &TrayMessage::Activated, [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* main = qobject_cast<MainWindow*>(window)) {
+                    main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+                    main->raise();
+                    main->activateWindow();
+                }
+            }
+        });
+        toTray = [](const DesktopNotice& notice) {
+            return programTray && programTray->Show(notice.summary, notice.body, notice.urgent);
+        };
+    }
+    programContext->notifier = std::make_unique<FreedesktopNotifier>(std::move(toTray));
     programCore = std::make_unique<CorvelCoreClass>();
     programCore->SetLogicAllocator(ProgramFactories::Logic(*programContext));
     auto drivers = std::make_shared<IFDriverAllocator>();
@@ -115,6 +138,7 @@ void Shutdown()
     controlServer.reset();
     programCore.reset();
     programContext.reset();
+    programTray.reset();
     programSession.reset();
 }
 

@@ -230,6 +230,7 @@ void AuctionRegistry::Store(const AuctionSettings& settings)
     row.set(C::Quantity, Value::integer(static_cast<qint16>(settings.quantity)));
     row.set(C::Method, Value(settings.method));
     row.set(C::BidFlag, Value::integer(0));
+    m_main.program().notices.Forget(settings.auctionId);
     m_main.writeRegistration(index);
     announce();
 }
@@ -247,6 +248,7 @@ bool AuctionRegistry::DeleteAuction(const QString& auctionId)
         list->DeleteItem(index);
         m_main.removeRegistration(auctionId);
         m_main.program().watch.Forget(auctionId);
+        m_main.program().notices.Forget(auctionId);
         if (m_main.text(QStringLiteral("オークションID")) == auctionId)
             m_main.send(QStringLiteral("オークションID"), Value(QString()));
     }
@@ -271,6 +273,7 @@ void AuctionRegistry::CleanEnded()
                 m_main.send(QStringLiteral("オークションID"), Value(QString()));
             m_main.removeRegistration(id);
             m_main.program().watch.Forget(id);
+            m_main.program().notices.Forget(id);
             const int at = rowOf(*edited, id);
             if (at >= 0)
                 edited->DeleteItem(at);

@@ -315,6 +315,7 @@ void Countdown::ApplyLatestInfo(const QString& text)
     if (index >= 0) {
         RowCells row(*list, index);
         const QString loginId = m_main.text(QStringLiteral("LoginID"));
+        const QString before = row.text(C::State);
         QString state;
         if (info.remainingSeconds != 0) {
             state = AuctionRules::PriceState(info.price, row.get(C::Limit).toCurrency(), info.bidders, loginId);
@@ -330,8 +331,9 @@ void Countdown::ApplyLatestInfo(const QString& text)
         } else {
             state = S::Ended;
         }
-        if (state == S::Ended)
-            explainMissedBid(row, info.auctionId, info.pageEndTime);
+        const QString missReason
+            = state == S::Ended ? explainMissedBid(row, info.auctionId, info.pageEndTime) : QString();
+        notifyOutcome(row, before, state, info.title, missReason);
         row.set(C::State, Value(state));
         if (row.text(C::Method) == u"じわじわ"
             && AuctionRules::EndMovedToLaterMinute(row.text(C::EndInstant).toLongLong(), info.computedEndMs))
@@ -357,19 +359,39 @@ void Countdown::ApplyLatestInfo(const QString& text)
     m_main.sendMessage(QStringLiteral("MSGRefオークション入札リストXML"));
 }
 
-void Countdown::explainMissedBid(const RowCells& row, const QString& auctionId, const QString& pageEndTime)
+void Countdown::notifyOutcome(
+    const RowCells& row, const QString& before, const QString& state, const QString& title, const QString& missReason)
+{
+    // A row loaded at the start has no end yet: what ended before this run is in the log, not news.
+    if (before == state || row.text(C::EndInstant).isEmpty())
+        return;
+    const QString id = row.text(C::AuctionId);
+    DesktopNotices& notices = m_main.program().notices;
+    if (state == S::Won && before != S::Ended) {
+        m_main.notify(DesktopNotices::Won(id, title));
+    } else if (state == S::Ended && before != S::Won) {
+        if (row.get(C::Limit).toCurrency() > Currency())
+            m_main.notify(notices.EndedWithoutBid(id, title, missReason, row.get(C::BidFlag).toLong() != 0));
+    } else if (state == S::PriceOver && row.text(C::Method) == u"じわじわ"
+               && (before == S::Waiting || before == S::Leading || before == S::Bidding)) {
+        m_main.notify(notices.StepPassedLimit(id, title));
+    }
+}
+
+QString Countdown::explainMissedBid(const RowCells& row, const QString& auctionId, const QString& pageEndTime)
 {
     if (row.get(C::Limit).toCurrency() <= Currency() || row.get(C::BidFlag).toLong() != 0)
-        return;
+        return QString();
     // Found ended without a bid handed over: one line says why.
     const QDateTime end = QDateTime::fromString(pageEndTime, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     const QDateTime moment = end.isValid() ? end.addSecs(-row.get(C::LeadSeconds).toLong()) : Clock::now();
     const auto reason = m_main.program().watch.TakeMissExplanation(auctionId, moment);
     // A full group is told when the auction passes its end ("グルーピングによる制限…").
     if (reason == SnipeWatch::Miss::None || reason == SnipeWatch::Miss::GroupFull)
-        return;
-    m_main.log(MainArea::now() + u' ' + auctionId + QStringLiteral(" > 入札しませんでした: ")
-               + SnipeWatch::MissText(reason) + u'。');
+        return QString();
+    const QString told = SnipeWatch::MissText(reason) + u'。';
+    m_main.log(MainArea::now() + u' ' + auctionId + QStringLiteral(" > 入札しませんでした: ") + told);
+    return told;
 }
 
 void Countdown::ApplyBidResult(const QString& text)
@@ -381,6 +403,14 @@ void Countdown::ApplyBidResult(const QString& text)
                + AuctionRules::FormatYen(outcome->price) + QStringLiteral("円)、 入札個数(")
                + QString::number(outcome->quantity) + QStringLiteral(") ") + outcome->text);
     m_main.program().watch.NoteBidAnswered(outcome->auctionId);
+    if (auto list = m_main.auctionList()) {
+        const int index = list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(outcome->auctionId));
+        if (index >= 0) {
+            const RowCells row(*list, index);
+            m_main.notify(m_main.program().notices.BidAnswered(
+                outcome->auctionId, row.text(C::Title), row.text(C::Method), outcome->text));
+        }
+    }
     pushFetch(outcome->auctionId);
 }
 

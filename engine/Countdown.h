@@ -55,7 +55,14 @@ private:
                               const QString& auctionId,
                               const AuctionRules::TickTime& now);
     void keepAwake(bool bidDueSoon);
-    void explainMissedBid(const RowCells& row, const QString& auctionId, const QString& pageEndTime);
+    // The reason logged, "" when none was.
+    QString explainMissedBid(const RowCells& row, const QString& auctionId, const QString& pageEndTime);
+    // The desktop is told of a change the run has seen happen: not of auctions found ended at the start.
+    void notifyOutcome(const RowCells& row,
+                       const QString& before,
+                       const QString& state,
+                       const QString& title,
+                       const QString& missReason);
 
     MainArea& m_main;
 };

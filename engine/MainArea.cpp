@@ -89,6 +89,16 @@ void MainArea::log(const QString& line)
     BidLog::Append(m_lmb, line, [this](const QString& text) { m_program.writeLogFile(text); });
 }
 
+void MainArea::notify(const std::optional<DesktopNotice>& notice)
+{
+    if (!notice || !value(NotificationsKey).toBool())
+        return;
+    if (m_program.notifier)
+        m_program.notifier->Show(*notice);
+    else // a run without a desktop of its own (tests, benchmarks)
+        qCDebug(lcMain).noquote() << u"no way to show the notice: %1"_qs.arg(notice->summary);
+}
+
 void MainArea::beep()
 {
     QApplication::beep();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/DesktopNotifier.h"
 #include "framework/Value.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace velmoro {
 
@@ -21,6 +23,8 @@ public:
     static inline const QString AuctionListKey = QStringLiteral("オークション入札リストXML");
     static inline const QString GroupCountListKey = QStringLiteral("グルーピング個数リストXML");
     static inline const QString GroupingListKey = QStringLiteral("グルーピングリストXML");
+    // Whether notices go to the desktop: settings "Application Setting"/"Notifications".
+    static inline const QString NotificationsKey = QStringLiteral("デスクトップ通知");
 
     MainArea(LogicManagerBridge& lmb, ProgramContext& program);
 
@@ -36,6 +40,8 @@ public:
     void windowMessage(const QString& target, const QString& message);
     void msgBox(const QString& keyword, const QString& buttons, const QString& title, const QString& text);
     void log(const QString& line);
+    // To the desktop, unless the user turned notices off.
+    void notify(const std::optional<DesktopNotice>& notice);
     static void beep();
     static QString now();
 

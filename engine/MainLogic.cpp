@@ -75,6 +75,18 @@ void MainLogic::LogicInitialize()
     main.send(QStringLiteral("設定個数"), Value::integer(1));
     main.send(QStringLiteral("設定時間"), Value::integer(15));
     main.send(QStringLiteral("OP入札方法"), Value(QStringLiteral("一発")));
+    const QString notifications = setting(u"Notifications").trimmed();
+    if (!notifications.isEmpty() && notifications != u"0" && notifications != u"1")
+        qCWarning(lcMainLogic).noquote()
+            << u"Application Setting/Notifications=%1 is neither 0 nor 1: notices stay on"_qs.arg(notifications);
+    main.send(MainArea::NotificationsKey, Value(notifications != u"0"));
+}
+
+void MainLogic::switchNotifications(MainArea& main)
+{
+    const bool on = !main.value(MainArea::NotificationsKey).toBool();
+    main.writeSetting(QStringLiteral("Application Setting"), QStringLiteral("Notifications"), on ? u"1"_qs : u"0"_qs);
+    main.send(MainArea::NotificationsKey, Value(on));
 }
 
 void MainLogic::start(MainArea& main)
@@ -110,8 +122,9 @@ void MainLogic::askForDamagedPassword(MainArea& main)
     // Failed, without a retry: no bid goes out until the user has typed the password again.
     main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("失敗")));
     m_program.signInRetryAt = QDateTime();
-    main.log(MainArea::now() + u' ' + main.text(QStringLiteral("LoginID"))
-             + QStringLiteral("のログイン > 保存されているパスワードが壊れているため、ログインしませんでした。"));
+    const QString why = QStringLiteral("保存されているパスワードが壊れているため、ログインしませんでした。");
+    main.log(MainArea::now() + u' ' + main.text(QStringLiteral("LoginID")) + QStringLiteral("のログイン > ") + why);
+    main.notify(m_program.notices.SignInFailed(main.text(QStringLiteral("LoginID")), why));
     main.msgBox(QString(),
                 QString(),
                 QStringLiteral("パスワードの確認"),
@@ -145,6 +158,7 @@ void MainLogic::startLogin(MainArea& main)
         main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("成功")));
         m_program.signInRetryAt = QDateTime();
         m_program.signInRetrySeconds = 0;
+        m_program.notices.SignedIn();
     });
     login.LoginFail.Subscribe([&](const QString&) {
         endAccess();
@@ -180,6 +194,7 @@ void MainLogic::reportSignInFailure(MainArea& main,
             : QStringLiteral("暗号化されていない送信先にパスワードを送るよう求められたため、ログインしませんでした。"
                              "ブラウザでサイトにログインしてから「再ログイン」を押してください。");
         main.log(head + why);
+        main.notify(m_program.notices.SignInFailed(loginId, why));
         main.windowData(QStringLiteral("Main"),
                         QStringLiteral("StatusMessage"),
                         Value(outcome == O::Refused ? QStringLiteral("ログイン失敗: IDまたはパスワードが違います")
@@ -194,9 +209,12 @@ void MainLogic::reportSignInFailure(MainArea& main,
     m_program.signInRetryAt = Clock::now().addSecs(m_program.signInRetrySeconds);
     const QString cause
         = outcome == O::SiteTrouble ? QStringLiteral("サイトの障害(%1)").arg(trouble) : QStringLiteral("通信エラー");
-    main.log(head + cause
-             + QStringLiteral("のためログインできませんでした。%1秒後にもう一度ログインします。")
-                   .arg(m_program.signInRetrySeconds));
+    const QString why = cause
+        + QStringLiteral("のためログインできませんでした。%1秒後にもう一度ログインします。")
+              .arg(m_program.signInRetrySeconds);
+    main.log(head + why);
+    // Told once: the retries that follow fail or succeed in the log.
+    main.notify(m_program.notices.SignInFailed(loginId, why));
     main.windowData(
         QStringLiteral("Main"),
         QStringLiteral("StatusMessage"),
@@ -397,6 +415,8 @@ void MainLogic::ReceiveMessage(const QString& message)
         main.windowData(QStringLiteral("グルーピング"),
                         MainArea::GroupCountListKey,
                         Value(LMB.GetListXML(MainArea::GroupCountListKey)));
+    } else if (message == u"BTデスクトップ通知") {
+        switchNotifications(main);
     } else if (message == u"BTウォッチリスト取り込み") {
         registry.ImportWatchList();
     }

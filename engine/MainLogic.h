@@ -38,6 +38,7 @@ private:
     void startDailySignInWhenDue(MainArea& main);
     void
     reportSignInFailure(MainArea& main, const QString& loginId, SiteLogin::Outcome outcome, const QString& trouble);
+    void switchNotifications(MainArea& main);
     void logout();
     void showPanel(MainArea& main, const QString& panel);
     void panelClosed(MainArea& main, const QString& panel);

@@ -2,6 +2,8 @@
 
 #include "engine/AccessIndicator.h"
 #include "engine/BidLogFile.h"
+#include "engine/DesktopNotices.h"
+#include "engine/DesktopNotifier.h"
 #include "engine/SleepInhibitor.h"
 #include "engine/SnipeWatch.h"
 
@@ -58,6 +60,10 @@ struct ProgramContext
     static constexpr int SleepGuardSeconds = 300;
     std::unique_ptr<SleepInhibitor> sleepInhibitor;
     std::function<std::unique_ptr<SleepInhibitor>(SleepInhibitor::LogFunction)> makeSleepInhibitor;
+    // What the desktop has been told, and where notices go: the start routine puts in the desktop's
+    // notification service, tests their own; without one a notice is only logged.
+    DesktopNotices notices;
+    std::unique_ptr<DesktopNotifier> notifier;
     // The account was changed and no sign-in has started since.
     bool accountSignInPending = false;
     // A bid is due within SleepGuardSeconds or on its way, as the last tick found.

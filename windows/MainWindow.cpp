@@ -115,6 +115,12 @@ void MainWindow::buildMenus()
          QStringLiteral("mnuUserAcception"),
          QStringLiteral("アカウント設定/ユーザー登録(&U)"),
          QStringLiteral("BTユーザー登録"));
+    // The logic owns the setting: a click asks it to switch, and its answer sets the check.
+    item(setting,
+         QStringLiteral("mnuNotifications"),
+         QStringLiteral("デスクトップ通知(&N)"),
+         QStringLiteral("BTデスクトップ通知"));
+    setting->actions().constLast()->setCheckable(true);
     QMenu* control = menuBar()->addMenu(QStringLiteral("操作(&T)"));
     control->setObjectName(QStringLiteral("mnuControl"));
     item(control,
@@ -216,7 +222,10 @@ void MainWindow::onData(const QString& keyword, const QString&, const Value& val
         t.title()->setValue(text);
     else if (keyword == u"現在の価格")
         t.price()->setValue(value);
-    else if (keyword == u"OBじわじわEnabled")
+    else if (keyword == u"デスクトップ通知") {
+        if (auto* notifications = findChild<QAction*>(QStringLiteral("mnuNotifications")))
+            notifications->setChecked(value.toBool());
+    } else if (keyword == u"OBじわじわEnabled")
         t.stepMethod()->setGdEnabled(value.toBool());
     else if (keyword == u"自動延長")
         t.autoExtension()->setValue(text);

@@ -68,6 +68,22 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !busy(); }, 30000)) << logLines().join(u'\n').toStdString();
         noteStates();
     }
+    // Ticks one second at a time until the auctions have ended, at most seconds.
+    void runUntilEnded(const QStringList& ids, int seconds)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            bool allEnded = true;
+            for (const QString& id : ids)
+                allEnded = allEnded && ended(id);
+            if (allEnded)
+                return;
+            tickAndSettle();
+            if (::testing::Test::HasFatalFailure())
+                return;
+            clock().advance(1);
+        }
+        FAIL() << "still running after " << seconds << " s\n" << logLines().join(u'\n').toStdString();
+    }
     bool ended(const QString& id) const
     {
         const QString state = cell(id, u"状態"_qs);

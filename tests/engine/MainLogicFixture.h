@@ -38,6 +38,8 @@ protected:
     // Windows a derived fixture registers itself in registerRealWindows instead of recording ones.
     QStringList realWindows;
     virtual void registerRealWindows(IFAllocator&) { }
+    // What a derived fixture puts into the program before it starts (a notifier, a sleep lock).
+    virtual void prepareProgram(ProgramContext&) { }
 
     void SetUp() override
     {
@@ -68,6 +70,7 @@ protected:
     {
         program = std::make_unique<ProgramContext>(session());
         program->settingsPath = settings;
+        prepareProgram(*program);
         core = std::make_unique<CorvelCoreClass>();
         auto windows = std::make_shared<IFAllocator>();
         QStringList recorded(std::begin(Windows), std::end(Windows));

@@ -21,22 +21,6 @@ namespace {
 class SnipeTrust : public MainLogicEndToEnd
 {
 protected:
-    // Ticks one second at a time until the auctions have ended, at most seconds.
-    void runUntilEnded(const QStringList& ids, int seconds)
-    {
-        for (int second = 0; second < seconds; ++second) {
-            bool allEnded = true;
-            for (const QString& id : ids)
-                allEnded = allEnded && ended(id);
-            if (allEnded)
-                return;
-            tickAndSettle();
-            if (HasFatalFailure())
-                return;
-            clock().advance(1);
-        }
-        FAIL() << "still running after " << seconds << " s\n" << logLines().join(u'\n').toStdString();
-    }
     QStringList lines(const QString& part) const { return logLines().filter(part); }
     QDateTime t0 = clock().currentDateTime();
 };
