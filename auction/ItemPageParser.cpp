@@ -1,5 +1,6 @@
 #include "ItemPageParser.h"
 
+#include "auction/CharacterReferences.h"
 #include "auction/PageFields.h"
 #include "auction/PageText.h"
 #include "auction/TagAnalyze.h"
@@ -26,8 +27,9 @@ QString ItemPageParser::GetItemTitle(const PageText& page)
     if (at < 0)
         return {};
     const QString head = page.text().mid(at, cut - at);
-    return StringFunc::TrimSpaces(
-        TagAnalyze::CutTag(TagAnalyze::CutoutPart(head, QStringLiteral("<B>"), QStringLiteral("</B>"))));
+    // The page writes "&", "<" and ">" of a title as references; the user reads the characters.
+    return StringFunc::TrimSpaces(CharacterReferences::Decode(
+        TagAnalyze::CutTag(TagAnalyze::CutoutPart(head, QStringLiteral("<B>"), QStringLiteral("</B>")))));
 }
 
 QString ItemPageParser::readSeller(const PageText& page) const

@@ -167,6 +167,11 @@ TEST_F(ItemPageParserTest, TitleRule)
         {u"<font size=+1><b>no advice marker</b></font>"_qs, u""_qs},
         {u"利用者からのアドバイス<font size=+1><b>after</b></font>"_qs, u""_qs},
         {u"<b>no font</b>利用者からのアドバイス"_qs, u""_qs},
+        // References become characters once, after the tags are cut; unknown ones stay as written.
+        {u"<font size=+1><b>&nbsp;箱 &amp; 説明書 &lt;新品&gt; &#12354;&#x3042; &quot;A&apos;</b></font>利用者からのアドバイス"_qs,
+         u"箱 & 説明書 <新品> ああ \"A'"_qs},
+        {u"<font size=+1><b>&amp;lt; &bogus; &#0; &#xD800; &#99999999; & ; AT&T</b></font>利用者からのアドバイス"_qs,
+         u"&lt; &bogus; &#0; &#xD800; &#99999999; & ; AT&T"_qs},
     };
     for (const auto& [page, expected] : cases)
         EXPECT_EQ(ItemPageParser::GetItemTitle(PageText(page)), expected) << page.toStdString();
