@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+#include "controls/ControlColor.h"
 #include "framework/Twips.h"
 
 #include <QPainter>
@@ -83,8 +84,8 @@ void Statusbar::relayout()
 {
     if (hostMinimized())
         return;
-    const int logoWidth = Twips::toPixels(600);
-    const int logoHeight = Twips::toPixels(240);
+    const int logoWidth = Twips::toPixels(600, this);
+    const int logoHeight = Twips::toPixels(240, this);
     m_logo = QRect(3, (height() - logoHeight) / 2 + 2, logoWidth, logoHeight);
     const QFontMetrics metrics(font());
     const int labelWidth = m_message.isEmpty() ? 0 : metrics.horizontalAdvance(m_message) + 2;
@@ -110,7 +111,7 @@ void Statusbar::paintEvent(QPaintEvent*)
     painter.setPen(colors.color(QPalette::Dark));
     painter.drawLine(0, FrameTop, right, FrameTop);
     painter.drawLine(0, FrameTop, 0, bottom);
-    painter.setPen(Qt::white);
+    painter.setPen(ControlColor::shade(ControlColor::Shade::White));
     painter.drawLine(right, FrameTop, right, bottom);
     painter.drawLine(0, bottom, right, bottom);
 
@@ -153,7 +154,8 @@ void Statusbar::paintEvent(QPaintEvent*)
         // Nine short diagonals in the corner.
         for (int i = 0; i < 9; ++i) {
             const int d = 2 + i + (i / 3);
-            painter.setPen(i % 3 == 2 ? QPen(Qt::white) : QPen(colors.color(QPalette::Dark)));
+            painter.setPen(i % 3 == 2 ? QPen(ControlColor::shade(ControlColor::Shade::White))
+                                      : QPen(colors.color(QPalette::Dark)));
             painter.drawLine(width() - 1, height() - 1 - d, width() - 1 - d, height() - 1);
         }
     }
