@@ -1,6 +1,7 @@
 #include "MainToolbar.h"
 
 #include "controls/Button.h"
+#include "controls/ControlFrame.h"
 #include "controls/InputBoxBase.h"
 #include "controls/NormalLabel.h"
 #include "controls/NumericInputBox.h"
@@ -156,38 +157,52 @@ void MainToolbar::placeControls()
 
 void MainToolbar::fitEntryLine()
 {
-    const int grown = m_auctionId->widthShowing(AuctionIdBox::WidestId(m_auctionId->font()));
-    if (grown <= m_auctionId->width())
-        return;
-    int previousDesignRight = m_auctionId->x() + m_auctionId->width();
-    m_auctionId->resize(grown, m_auctionId->height());
-    // What follows on the line moves right only as far as it must to keep a small gap, so the design's
-    // wider gaps take the growth up; the price box gives up its room beyond seven digits as well.
+    // The ID box shows a whole ID, and the bidding method's group holds its choices whole, frame
+    // included; the price box needs no more than seven digits.
+    const auto widthNeeded = [this](QWidget* control) {
+        if (control == m_auctionId)
+            return std::max(control->width(), m_auctionId->widthShowing(AuctionIdBox::WidestId(m_auctionId->font())));
+        if (control == m_method) {
+            const QMargins frame = ControlFrame::margins(m_method->gdSpecialEffect());
+            return std::max(control->width(), m_method->childrenRect().right() + 1 + frame.right());
+        }
+        if (control == m_limit)
+            return std::min(control->width(), m_limit->widthShowing(QStringLiteral("9999999")));
+        return control->width();
+    };
+    // Each control moves right only as far as it must to keep a small gap after the one before, so the
+    // design's wider gaps take up the growth; a control that needs less room than it has gives it back.
     constexpr int LeastGap = 3;
-    const char16_t* const following[] = {u"NormalLabel5",
-                                         u"TB設定価格",
-                                         u"NormalLabel4",
-                                         u"TB設定個数",
-                                         u"NormalLabel1",
-                                         u"TB設定時間",
-                                         u"NormalLabel3",
-                                         u"NormalLabel14",
-                                         u"OP入札方法",
-                                         u"BT登録更新"};
-    QWidget* previous = m_auctionId;
-    for (const char16_t* name : following) {
+    const char16_t* const line[] = {u"TBオークションID",
+                                    u"NormalLabel5",
+                                    u"TB設定価格",
+                                    u"NormalLabel4",
+                                    u"TB設定個数",
+                                    u"NormalLabel1",
+                                    u"TB設定時間",
+                                    u"NormalLabel3",
+                                    u"NormalLabel14",
+                                    u"OP入札方法",
+                                    u"BT登録更新"};
+    const QWidget* previous = nullptr;
+    int previousDesignRight = 0;
+    for (const char16_t* name : line) {
         auto* control = findChild<QWidget*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
         if (!control)
             continue;
         const int designLeft = control->x();
         const int designRight = designLeft + control->width();
-        const int gap = std::min(LeastGap, std::max(0, designLeft - previousDesignRight));
-        const int left = std::max(designLeft, previous->x() + previous->width() + gap);
-        control->move(left, control->y());
-        if (control == m_limit) {
-            const int spare = std::max(0, m_limit->width() - m_limit->widthShowing(QStringLiteral("9999999")));
-            m_limit->resize(m_limit->width() - std::min(left - designLeft, spare), m_limit->height());
+        int left = designLeft;
+        if (previous) {
+            const int gap = std::min(LeastGap, std::max(0, designLeft - previousDesignRight));
+            left = std::max(designLeft, previous->x() + previous->width() + gap);
         }
+        // Room the control can give back goes only as far as it moved.
+        const int needed = widthNeeded(control);
+        const int width = needed >= control->width()
+            ? needed
+            : control->width() - std::min(left - designLeft, control->width() - needed);
+        control->setGeometry(left, control->y(), width, control->height());
         previous = control;
         previousDesignRight = designRight;
     }

@@ -51,7 +51,7 @@ public:
     void placeControls();
 
 private:
-    // The auction ID box grows to show a whole ID; the entry line after it moves over.
+    // The auction entry line grows where a control must show more than its design size holds.
     void fitEntryLine();
 
 protected:

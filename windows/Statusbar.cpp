@@ -5,8 +5,12 @@
 #include "controls/ControlColor.h"
 #include "framework/Twips.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace velmoro {
 
@@ -23,12 +27,24 @@ Statusbar::Statusbar(QWidget* parent)
 {
     setObjectName(QStringLiteral("Statusbar"));
     setAccessibleName(QStringLiteral("状況"));
-    setFixedHeight(Height);
+    applyHeight();
     m_stripTimer.setInterval(StripStepMs);
     connect(&m_stripTimer, &QTimer::timeout, this, [this] {
         m_offset = (m_offset + StripStepPixels) % StripPeriodPixels;
         update(m_strip);
     });
+}
+
+void Statusbar::applyHeight()
+{
+    setFixedHeight(std::max(Height, QFontMetrics(font()).height() + 2 * FrameTop + 2));
+}
+
+void Statusbar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+        applyHeight();
 }
 
 void Statusbar::setStatusMessage(const QString& text)

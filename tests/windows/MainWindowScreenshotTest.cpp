@@ -7,6 +7,7 @@
 #include "controls/Button.h"
 #include "controls/ChoiceButton.h"
 #include "controls/ControlColor.h"
+#include "controls/ControlFrame.h"
 #include "controls/DesignBox.h"
 #include "controls/ListStoreModel.h"
 #include "controls/NormalLabel.h"
@@ -24,6 +25,7 @@
 #include "windows/MainToolbar.h"
 #include "windows/MainWindow.h"
 #include "windows/PanelWindows.h"
+#include "windows/Statusbar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -304,6 +306,7 @@ TEST_F(MainWindowScreens, ToolbarFitsAtTheScreensScaleAndWithALargerFont)
     MainToolbar& bar = *window->toolbar();
     bar.auctionId()->setValue(u"x123456789"_qs);
     bar.auctionId()->textField()->home(false);
+    window->statusbar()->setStatusMessage(u"alice のログイン中...  "_qs);
     const QImage shot = save(window, u"toolbar_scale_%1"_qs.arg(qRound(scale * 100)));
     const qreal ratio = shot.devicePixelRatio();
 
@@ -333,6 +336,11 @@ TEST_F(MainWindowScreens, ToolbarFitsAtTheScreensScaleAndWithALargerFont)
     }
     for (OptionGroup* group : {bar.panelMenu(), bar.method()}) {
         for (ChoiceButton* choice : group->findChildren<ChoiceButton*>(Qt::FindDirectChildrenOnly)) {
+            // Clear of the frame's sides, where the caption runs; within the group's height.
+            const QMargins frame = ControlFrame::margins(group->gdSpecialEffect());
+            EXPECT_GE(choice->geometry().left(), frame.left()) << choice->Caption().toStdString();
+            EXPECT_LE(choice->geometry().right(), group->width() - 1 - frame.right())
+                << choice->Caption().toStdString();
             EXPECT_TRUE(group->rect().contains(choice->geometry())) << choice->Caption().toStdString();
             const QFontMetrics metrics(choice->innerButton()->font());
             EXPECT_GE(choice->width(), metrics.horizontalAdvance(choice->Caption())) << choice->Caption().toStdString();
@@ -342,6 +350,10 @@ TEST_F(MainWindowScreens, ToolbarFitsAtTheScreensScaleAndWithALargerFont)
     for (InputBoxBase* box : bar.findChildren<InputBoxBase*>(Qt::FindDirectChildrenOnly))
         EXPECT_GE(box->textField()->height(), QFontMetrics(box->textField()->font()).height())
             << box->objectName().toStdString();
+
+    // The status bar is high enough for its text in the larger font.
+    const Statusbar* status = window->statusbar();
+    EXPECT_GE(status->height(), QFontMetrics(status->font()).height() + 2);
 
     // The ID box shows all ten characters: the ink is as wide as the text and stops inside the field.
     QLineEdit* id = bar.auctionId()->textField();
