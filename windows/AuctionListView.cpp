@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTreeView>
 
@@ -88,7 +89,7 @@ AuctionListView::AuctionListView(QWidget* parent)
                  QFontMetrics(font()).horizontalAdvance(AuctionIdBox::WidestId(font())) + 2 * margin + 2));
     // The columns the user watches (state, prices, end and time left) come before the highest bidders
     // and the seller, so that a window of the first size shows them without scrolling.
-    for (auto moved = std::rbegin(WatchedAfterColumns); moved != std::rend(WatchedAfterColumns); ++moved)
+    for (auto moved = std::rbegin(ShownAfterTimeLeft); moved != std::rend(ShownAfterTimeLeft); ++moved)
         header->moveSection(header->visualIndex(*moved), header->visualIndex(RemainingColumn));
     m_titleDesignWidth = header->sectionSize(TitleColumn);
     connect(header, &QHeaderView::sectionResized, this, [this] {
@@ -153,9 +154,8 @@ void AuctionListView::fitTitleColumn()
     const int width = std::clamp(view()->viewport()->width() - others, least, m_titleDesignWidth);
     if (width == header->sectionSize(TitleColumn))
         return;
-    m_fitting = true;
+    const QScopedValueRollback fitting(m_fitting, true);
     header->resizeSection(TitleColumn, width);
-    m_fitting = false;
 }
 
 bool AuctionListView::setState(const QString& auctionId, const QString& state)

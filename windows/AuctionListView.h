@@ -17,7 +17,7 @@ public:
     static constexpr int RemainingColumn = 9;
     static constexpr int TitleColumn = 1;
     // The highest bidders and the seller, shown after the time left.
-    static constexpr int WatchedAfterColumns[2] = {6, 7};
+    static constexpr int ShownAfterTimeLeft[2] = {6, 7};
 
     explicit AuctionListView(QWidget* parent = nullptr);
 
