@@ -4,6 +4,7 @@
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -13,10 +14,11 @@ namespace velmoro {
 Button::Button(QWidget* parent)
     : QWidget(parent)
     , m_button(new QPushButton(this))
+    , m_foreColor(ControlColor::ButtonText)
 {
     setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 11));
     setFocusProxy(m_button);
-    const int least = Twips::toPixels(200);
+    const int least = Twips::toPixels(200, this);
     setMinimumSize(least, least);
     connect(m_button, &QPushButton::clicked, this, &Button::pressed);
     m_button->installEventFilter(this);
@@ -51,10 +53,26 @@ void Button::setCaption(const QString& caption)
 void Button::setGdForeColor(quint32 color)
 {
     m_foreColor = color;
+    applyForeColor();
+}
+
+void Button::applyForeColor()
+{
+    // A design colour that marks a button (the blue of 登録/更新) stays its hue on any theme, made light
+    // or dark enough to read on the face.
+    const QColor face = palette().color(QPalette::Active, QPalette::Button);
+    const QColor caption = ControlColor::readableOnFace(ControlColor::toQColor(m_foreColor), face);
     QPalette pal = m_button->palette();
-    pal.setColor(QPalette::Active, QPalette::ButtonText, ControlColor::toQColor(color));
-    pal.setColor(QPalette::Inactive, QPalette::ButtonText, ControlColor::toQColor(color));
+    pal.setColor(QPalette::Active, QPalette::ButtonText, caption);
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText, caption);
     m_button->setPalette(pal);
+}
+
+void Button::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        applyForeColor();
 }
 
 void Button::setGdEnabled(bool enabled)

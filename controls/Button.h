@@ -36,15 +36,17 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pressed();
     void showFace(bool enabled);
+    void applyForeColor();
 
     QPushButton* m_button;
     QString m_caption;
-    quint32 m_foreColor = 0;
+    quint32 m_foreColor;
     bool m_enabled = true;
     bool m_parentLock = false;
     bool m_pressInProgress = false;

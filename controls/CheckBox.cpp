@@ -9,7 +9,7 @@ namespace velmoro {
 CheckBox::CheckBox(QWidget* parent)
     : TwoStateButton(new QCheckBox, parent)
 {
-    const int least = Twips::toPixels(200);
+    const int least = Twips::toPixels(200, this);
     setMinimumSize(least, least);
 }
 

@@ -36,15 +36,17 @@ protected:
     virtual void applySizeRules() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyForeColor();
     void chosen();
     void chooseNeighbour(bool forward);
 
     QAbstractButton* m_button;
     OptionGroup* m_group = nullptr;
     QString m_caption;
-    quint32 m_foreColor = 0;
+    quint32 m_foreColor;
     bool m_enabled = true;
     QString m_selectedValue;
     int m_value = 0;

@@ -8,9 +8,6 @@ namespace velmoro {
 
 namespace {
 
-const QColor LightGrey(0xC0, 0xC0, 0xC0);
-const QColor Grey(0x80, 0x80, 0x80);
-
 void hLine(QPainter& p, int x1, int x2, int y, const QColor& c)
 {
     p.setPen(c);
@@ -56,6 +53,10 @@ void ControlFrame::draw(QPainter& p, const QRect& r, int style, const QColor& bo
     const QColor shadow = ControlColor::toQColor(ControlColor::ButtonShadow);
     const QColor window = ControlColor::toQColor(ControlColor::Window);
     const QColor face = ControlColor::toQColor(ControlColor::ButtonFace);
+    const QColor black = ControlColor::shade(ControlColor::Shade::Black);
+    const QColor white = ControlColor::shade(ControlColor::Shade::White);
+    const QColor lightGrey = ControlColor::shade(ControlColor::Shade::LightGrey);
+    const QColor grey = ControlColor::shade(ControlColor::Shade::Grey);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     const int l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
@@ -64,25 +65,25 @@ void ControlFrame::draw(QPainter& p, const QRect& r, int style, const QColor& bo
         outline(p, l, t, rr, b, border);
         break;
     case 3:
-        outline(p, l + 1, t + 1, rr, b, Qt::black);
+        outline(p, l + 1, t + 1, rr, b, black);
         outline(p, l, t, rr - 1, b - 1, background);
         break;
     case 4:
-        bevel(p, r, 0, LightGrey, shadow);
-        bevel(p, r, 1, window, Qt::black);
+        bevel(p, r, 0, lightGrey, shadow);
+        bevel(p, r, 1, window, black);
         break;
     case 5:
         outline(p, l, t, rr, b, border);
         outline(p, l + 1, t + 1, rr - 1, b - 1, border);
-        outline(p, l + 2, t + 2, rr - 2, b - 2, Qt::white);
+        outline(p, l + 2, t + 2, rr - 2, b - 2, white);
         break;
     case 6:
         bevel(p, r, 0, shadow, window);
-        bevel(p, r, 1, Qt::black, LightGrey);
+        bevel(p, r, 1, black, lightGrey);
         break;
     case 7:
         outline(p, l + 1, t + 1, rr, b, window);
-        outline(p, l, t, rr - 1, b - 1, Grey);
+        outline(p, l, t, rr - 1, b - 1, grey);
         break;
     case 8:
         outline(p, l, t, rr - 2, b - 2, border);
@@ -92,8 +93,8 @@ void ControlFrame::draw(QPainter& p, const QRect& r, int style, const QColor& bo
         p.fillRect(QRect(rr - 1, t, 2, 2), face);
         break;
     case 9:
-        hLine(p, l, rr, b - 2, Grey);
-        hLine(p, l, rr, b - 1, Qt::black);
+        hLine(p, l, rr, b - 2, grey);
+        hLine(p, l, rr, b - 1, black);
         break;
     default: // 0, 1 and unknown styles draw nothing
         break;

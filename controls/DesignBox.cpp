@@ -17,7 +17,7 @@ DesignBox::DesignBox(QWidget* parent)
     , m_backColor(ControlColor::ButtonFace)
 {
     setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
-    const int least = Twips::toPixels(200);
+    const int least = Twips::toPixels(200, this);
     setMinimumSize(least, least);
 }
 
@@ -106,6 +106,8 @@ void DesignBox::drawFrame(QPainter& p) const
                                  QLine(w, 3, w, h)};
     const QColor face = ControlColor::toQColor(ControlColor::ButtonFace);
     const QColor shadow = ControlColor::toQColor(ControlColor::ButtonShadow);
+    const QColor black = ControlColor::shade(ControlColor::Shade::Black);
+    const QColor white = ControlColor::shade(ControlColor::Shade::White);
     const auto draw = [&](std::initializer_list<int> xs, std::initializer_list<int> ys, const QColor& c) {
         p.setPen(c);
         for (int i : xs)
@@ -115,32 +117,32 @@ void DesignBox::drawFrame(QPainter& p) const
     };
     switch (m_specialEffect) {
     case 2:
-        draw({0, 1}, {0, 1}, Qt::black);
+        draw({0, 1}, {0, 1}, black);
         break;
     case 3:
         draw({0, 1}, {0, 1}, face);
-        draw({2, 3}, {2, 3}, Qt::black);
+        draw({2, 3}, {2, 3}, black);
         break;
     case 4:
-        draw({0}, {0}, Qt::white);
-        draw({1}, {1}, Qt::black);
+        draw({0}, {0}, white);
+        draw({1}, {1}, black);
         draw({3}, {3}, shadow);
         break;
     case 6:
         draw({0}, {0}, shadow);
         draw({1}, {1}, face);
-        draw({2}, {2}, Qt::black);
-        draw({3}, {3}, Qt::white);
+        draw({2}, {2}, black);
+        draw({3}, {3}, white);
         break;
     case 7:
         draw({0, 1}, {0, 1}, shadow);
-        draw({2, 3}, {2, 3}, Qt::white);
+        draw({2, 3}, {2, 3}, white);
         break;
     case 8:
-        draw({0, 1, 3, 4, 5}, {0, 1, 3, 4, 5}, Qt::black);
+        draw({0, 1, 3, 4, 5}, {0, 1, 3, 4, 5}, black);
         break;
     case 9:
-        draw({1}, {}, Qt::black);
+        draw({1}, {}, black);
         draw({3}, {}, shadow);
         break;
     default: // 1, 5 and others: no lines
@@ -185,7 +187,8 @@ void DesignBox::paintEvent(QPaintEvent*)
             p.fillRect(faceRect, back);
         const QRect caption = captionRect();
         p.fillRect(caption, back);
-        p.setPen(ControlColor::toQColor(m_foreColor));
+        // The caption keeps its colour's hue but always reads on the face (navy headings on any theme).
+        p.setPen(ControlColor::readableOn(ControlColor::toQColor(m_foreColor), back));
         p.drawText(caption, Qt::AlignCenter, m_text);
     }
     drawFrame(p);

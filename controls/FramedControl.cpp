@@ -3,14 +3,18 @@
 #include "controls/ControlColor.h"
 #include "controls/ControlFrame.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 namespace velmoro {
 
 FramedControl::FramedControl(QWidget* parent)
     : QWidget(parent)
     , m_foreColor(ControlColor::WindowText)
+    // The designs' white field is the desktop's window colour, so that boxes follow a dark theme.
+    , m_backColor(ControlColor::Window)
 {
     setAutoFillBackground(true);
 }
@@ -60,6 +64,10 @@ void FramedControl::applyColors()
     // Disabled, field and control take the button face; the palette is set for every colour group so
     // that the disabled state shows exactly this colour.
     const QColor back = ControlColor::toQColor(m_enabled ? m_backColor : ControlColor::ButtonFace);
+    // Design colours were chosen against light fields; on another background the text keeps its hue but
+    // is made light or dark enough to read.
+    const QColor text = ControlColor::readableOn(currentTextColor(), back);
+    const QScopedValueRollback applying(m_applyingColors, true);
     QPalette own = palette();
     own.setColor(QPalette::Window, back);
     setPalette(own);
@@ -68,11 +76,22 @@ void FramedControl::applyColors()
     QPalette pal = m_field->palette();
     pal.setColor(QPalette::Base, back);
     pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::Active, QPalette::Text, currentTextColor());
-    pal.setColor(QPalette::Inactive, QPalette::Text, currentTextColor());
-    pal.setColor(QPalette::Active, QPalette::WindowText, currentTextColor());
-    pal.setColor(QPalette::Inactive, QPalette::WindowText, currentTextColor());
+    pal.setColor(QPalette::Active, QPalette::Text, text);
+    pal.setColor(QPalette::Inactive, QPalette::Text, text);
+    pal.setColor(QPalette::Active, QPalette::WindowText, text);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
+    adjustFieldPalette(pal);
     m_field->setPalette(pal);
+}
+
+void FramedControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop's theme changed: system colours are looked up again.
+    const bool themeChanged
+        = event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (themeChanged && !m_applyingColors)
+        applyColors();
 }
 
 QRect FramedControl::fieldRect() const

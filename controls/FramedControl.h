@@ -30,9 +30,12 @@ protected:
     QWidget* field() const { return m_field; }
     // The text colour the field shows now (members turn it to the edited colour while typing).
     virtual QColor currentTextColor() const;
+    // Members add their own roles to the field's palette each time the colours are applied.
+    virtual void adjustFieldPalette(QPalette&) const { }
     void applyColors();
     void relayout();
 
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -41,7 +44,8 @@ private:
     int m_specialEffect = 6;
     bool m_enabled = true;
     quint32 m_foreColor;
-    quint32 m_backColor = 0xFFFFFF;
+    quint32 m_backColor;
+    bool m_applyingColors = false;
 };
 
 } // namespace velmoro

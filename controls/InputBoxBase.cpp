@@ -1,6 +1,7 @@
 #include "InputBoxBase.h"
 
 #include "controls/ControlColor.h"
+#include "controls/ControlFrame.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 
@@ -108,7 +109,7 @@ void InputBoxBase::updateTextColor()
 
 int InputBoxBase::boxHeight() const
 {
-    return QFontMetrics(font()).boundingRect(QStringLiteral("種")).height() + Twips::toPixels(120);
+    return QFontMetrics(font()).boundingRect(QStringLiteral("種")).height() + Twips::toPixels(120, this);
 }
 
 void InputBoxBase::applyGeometryRules()
@@ -116,7 +117,15 @@ void InputBoxBase::applyGeometryRules()
     const int height = boxHeight();
     if (height > 0)
         setFixedHeight(height);
-    setMinimumWidth(QFontMetrics(font()).horizontalAdvance(u'0') + Twips::toPixels(60));
+    setMinimumWidth(QFontMetrics(font()).horizontalAdvance(u'0') + Twips::toPixels(60, this));
+}
+
+int InputBoxBase::widthShowing(const QString& text) const
+{
+    // The line edit keeps two pixels each side of its text and one for the caret.
+    constexpr int EditMargins = 2 * 2 + 1;
+    const QMargins frame = ControlFrame::margins(gdSpecialEffect());
+    return QFontMetrics(m_field->font()).horizontalAdvance(text) + EditMargins + frame.left() + frame.right();
 }
 
 void InputBoxBase::selectForEntry()

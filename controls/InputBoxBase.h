@@ -33,6 +33,8 @@ public:
     QString gdSelText() const;
 
     QLineEdit* textField() const { return m_field; }
+    // The width the box needs to show text whole in its font, frame and field margins included.
+    int widthShowing(const QString& text) const;
 
 Q_SIGNALS:
     // The user changed the value (on leaving the field, on F5, or on a drop).

@@ -17,7 +17,7 @@ LogBox::LogBox(QWidget* parent)
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setField(m_area);
     setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
-    setGdForeColor(0);
+    setGdForeColor(ControlColor::WindowText);
     setGdBackColor(ControlColor::ButtonFace);
 }
 

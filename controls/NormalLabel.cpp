@@ -3,8 +3,10 @@
 #include "controls/ControlColor.h"
 #include "framework/JapaneseFonts.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 namespace velmoro {
 
@@ -24,6 +26,7 @@ NormalLabel::NormalLabel(QWidget* parent)
     : QWidget(parent)
     , m_front(new QLabel(this))
     , m_back(new QLabel(this))
+    , m_foreColor(ControlColor::WindowText)
     , m_backColor(ControlColor::ButtonFace)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,9 +54,31 @@ void NormalLabel::setGdForeColor(quint32 color)
 void NormalLabel::setGdBackColor(quint32 color)
 {
     m_backColor = color;
+    applyColors();
+}
+
+void NormalLabel::applyColors()
+{
+    const QScopedValueRollback applying(m_applyingColors, true);
+    const QColor back = ControlColor::toQColor(m_backColor);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ControlColor::toQColor(color));
+    pal.setColor(QPalette::Window, back);
     setPalette(pal);
+    if (m_enabled) {
+        setTextColor(m_front, ControlColor::readableOn(ControlColor::toQColor(m_foreColor), back));
+    } else {
+        setTextColor(m_front, ControlColor::toQColor(ControlColor::ButtonShadow));
+        setTextColor(m_back, ControlColor::shade(ControlColor::Shade::White));
+    }
+}
+
+void NormalLabel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    const bool themeChanged
+        = event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (themeChanged && !m_applyingColors)
+        applyColors();
 }
 
 void NormalLabel::setGdTextAlign(int align)
@@ -105,13 +130,11 @@ void NormalLabel::relayout()
     } else {
         m_front->setGeometry(0, 0, w, h);
         resize(w, h);
+        applyColors();
         if (m_enabled) {
-            setTextColor(m_front, ControlColor::toQColor(m_foreColor));
             m_back->hide();
         } else {
             m_back->setGeometry(1, 1, w - 1, h - 1);
-            setTextColor(m_front, ControlColor::toQColor(ControlColor::ButtonShadow));
-            setTextColor(m_back, Qt::white);
             m_back->show();
         }
         m_front->show();

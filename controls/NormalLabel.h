@@ -34,15 +34,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void relayout();
+    void applyColors();
 
     QLabel* m_front;
     QLabel* m_back;
-    quint32 m_foreColor = 0;
+    quint32 m_foreColor;
     quint32 m_backColor;
     int m_textAlign = 0;
+    bool m_applyingColors = false;
     bool m_autoSize = true;
     bool m_enabled = true;
     QString m_text = QStringLiteral("文字");

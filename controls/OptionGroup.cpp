@@ -5,8 +5,10 @@
 #include "controls/ControlFrame.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace velmoro {
 
@@ -21,9 +23,20 @@ OptionGroup::OptionGroup(QWidget* parent)
 void OptionGroup::setGdBackColor(quint32 color)
 {
     m_backColor = color;
+    const QScopedValueRollback applying(m_applyingColors, true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlColor::toQColor(color));
     setPalette(pal);
+}
+
+void OptionGroup::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop's theme changed: the system colour is looked up again.
+    const bool themeChanged
+        = event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (themeChanged && !m_applyingColors)
+        setGdBackColor(m_backColor);
 }
 
 void OptionGroup::setGdEnabled(bool enabled)

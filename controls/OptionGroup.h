@@ -29,6 +29,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -41,6 +42,7 @@ private:
     QString m_value;
     bool m_writing = false;
     bool m_shownOnce = false;
+    bool m_applyingColors = false;
 };
 
 } // namespace velmoro

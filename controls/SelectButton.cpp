@@ -15,8 +15,8 @@ SelectButton::SelectButton(QWidget* parent)
 
 void SelectButton::applySizeRules()
 {
-    const int height = QFontMetrics(font()).boundingRect(QStringLiteral("種")).height() + Twips::toPixels(60);
-    setMinimumSize(Twips::toPixels(200), height);
+    const int height = QFontMetrics(font()).boundingRect(QStringLiteral("種")).height() + Twips::toPixels(60, this);
+    setMinimumSize(Twips::toPixels(200, this), height);
 }
 
 } // namespace velmoro

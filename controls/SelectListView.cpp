@@ -32,9 +32,9 @@ Qt::Alignment alignmentOf(const QString& entry)
 }
 
 // The designs give column widths in pixels at 96 dpi; they scale with the screen like twips do.
-int designPixels(int pixels)
+int designPixels(int pixels, const QWidget* on)
 {
-    return Twips::toPixels(pixels * 15.0);
+    return Twips::toPixels(pixels * 15.0, on);
 }
 
 Value fieldKey(const QString& entry)
@@ -65,11 +65,6 @@ SelectListView::SelectListView(QWidget* parent)
     m_view->setModel(m_model);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
-    // A selected row keeps its highlight while another control has the focus, as the panels expect.
-    QPalette pal = m_view->palette();
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-    m_view->setPalette(pal);
     setField(m_view);
     setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
 
@@ -98,7 +93,7 @@ void SelectListView::setGdFont(const QFont& font)
 
 void SelectListView::applyMinimumSize()
 {
-    const int side = QFontMetrics(font()).height() + Twips::toPixels(150);
+    const int side = QFontMetrics(font()).height() + Twips::toPixels(150, this);
     setMinimumSize(side, side);
 }
 
@@ -182,7 +177,7 @@ void SelectListView::rebuildColumns()
     m_view->setHeaderHidden(!m_headersVisible);
     m_view->header()->setSectionsClickable(m_columnsButton);
     for (int c = 0; c < widths.size(); ++c)
-        m_view->header()->resizeSection(c, designPixels(widths.at(c)));
+        m_view->header()->resizeSection(c, designPixels(widths.at(c), this));
     m_selectionMark = false;
     if (marked)
         setValue(noted);
@@ -436,6 +431,15 @@ bool SelectListView::handleViewKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+void SelectListView::adjustFieldPalette(QPalette& pal) const
+{
+    // A selected row keeps its highlight while another control has the focus, as the panels expect.
+    const QPalette theme = QGuiApplication::palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, theme.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(
+        QPalette::Inactive, QPalette::HighlightedText, theme.color(QPalette::Active, QPalette::HighlightedText));
 }
 
 bool SelectListView::eventFilter(QObject* watched, QEvent* event)

@@ -98,6 +98,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void adjustFieldPalette(QPalette& pal) const override;
 
 private:
     void rebuildColumns();

@@ -1,5 +1,6 @@
 #include "SeparateLine.h"
 
+#include "controls/ControlColor.h"
 #include "framework/Twips.h"
 
 #include <QMouseEvent>
@@ -11,14 +12,14 @@ SeparateLine::SeparateLine(QWidget* parent)
     : QWidget(parent)
 {
     setFixedHeight(2);
-    setMinimumWidth(Twips::toPixels(50));
+    setMinimumWidth(Twips::toPixels(50, this));
 }
 
 void SeparateLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.fillRect(rect(), ControlColor::shade(ControlColor::Shade::White));
+    painter.setPen(ControlColor::shade(ControlColor::Shade::Grey));
     painter.drawLine(0, 0, width() - 1, 0);
 }
 

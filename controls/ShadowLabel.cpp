@@ -75,8 +75,8 @@ void ShadowLabel::relayout()
 {
     const QFontMetrics metrics(font());
     const QSize text(metrics.horizontalAdvance(m_text), metrics.height());
-    const int gx = Twips::toPixels(m_gapX);
-    const int gy = Twips::toPixels(m_gapY);
+    const int gx = Twips::toPixels(m_gapX, this);
+    const int gy = Twips::toPixels(m_gapY, this);
     m_front->setText(m_text);
     m_back->setText(m_text);
     m_front->setGeometry(gx < 0 ? -gx : 0, gy < 0 ? -gy : 0, text.width(), text.height());

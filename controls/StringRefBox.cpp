@@ -10,7 +10,7 @@ StringRefBox::StringRefBox(QWidget* parent)
     : InputBoxBase(parent)
 {
     setGdLocked(true);
-    setGdForeColor(0);
+    setGdForeColor(ControlColor::WindowText);
     setGdBackColor(ControlColor::ButtonFace);
 }
 

@@ -10,8 +10,8 @@ namespace velmoro {
 ToggleButton::ToggleButton(QWidget* parent)
     : TwoStateButton(new QPushButton, parent)
 {
-    setMinimumSize(Twips::toPixels(200),
-                   QFontMetrics(font()).boundingRect(QStringLiteral("種")).height() + Twips::toPixels(60));
+    setMinimumSize(Twips::toPixels(200, this),
+                   QFontMetrics(font()).boundingRect(QStringLiteral("種")).height() + Twips::toPixels(60, this));
 }
 
 void ToggleButton::setValue(int value)

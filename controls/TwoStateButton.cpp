@@ -5,12 +5,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 
 namespace velmoro {
 
 TwoStateButton::TwoStateButton(QAbstractButton* button, QWidget* parent)
     : QWidget(parent)
     , m_button(button)
+    , m_foreColor(ControlColor::ButtonText)
 {
     m_button->setParent(this);
     m_button->setCheckable(true);
@@ -33,10 +35,28 @@ void TwoStateButton::setCaption(const QString& caption)
 void TwoStateButton::setGdForeColor(quint32 color)
 {
     m_foreColor = color;
+    applyForeColor();
+}
+
+void TwoStateButton::applyForeColor()
+{
+    // The caption reads on the face of a push button and on the window behind a round or tick box.
+    const QColor text = ControlColor::toQColor(m_foreColor);
     QPalette pal = m_button->palette();
-    pal.setColor(QPalette::ButtonText, ControlColor::toQColor(color));
-    pal.setColor(QPalette::WindowText, ControlColor::toQColor(color));
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(
+            group, QPalette::ButtonText, ControlColor::readableOnFace(text, palette().color(group, QPalette::Button)));
+        pal.setColor(
+            group, QPalette::WindowText, ControlColor::readableOn(text, palette().color(group, QPalette::Window)));
+    }
     m_button->setPalette(pal);
+}
+
+void TwoStateButton::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        applyForeColor();
 }
 
 void TwoStateButton::setGdEnabled(bool enabled)

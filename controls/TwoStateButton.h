@@ -30,11 +30,13 @@ protected:
     TwoStateButton(QAbstractButton* button, QWidget* parent);
     void storeValue(int value);
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyForeColor();
     QAbstractButton* m_button;
     QString m_caption;
-    quint32 m_foreColor = 0;
+    quint32 m_foreColor;
     bool m_enabled = true;
     int m_value = 0;
 };

@@ -43,20 +43,20 @@ AccountWindow::AccountWindow(QWidget* parent)
     // The logic shows it modal once the fields are filled.
     m_bridge->SetDefaultVisible(false);
     setWindowTitle(QStringLiteral("ユーザー登録フォーム"));
-    setFixedSize(Twips::toPixels(8040), Twips::toPixels(4605));
+    setFixedSize(Twips::toPixels(8040, this), Twips::toPixels(4605, this));
 
     auto* title = new ShadowLabel(this);
     title->setObjectName(QStringLiteral("ShadowLabel1"));
     title->setGdText(QStringLiteral("(アカウント設定 / ユーザー登録)"));
-    title->move(FromTwips(345, 285, 4980, 375).topLeft());
+    title->move(FromTwips(345, 285, 4980, 375, this).topLeft());
 
     // Behind the two fields it frames.
     auto* frame = new DesignBox(this);
     frame->setObjectName(QStringLiteral("DesignBox1"));
-    frame->setGeometry(FromTwips(420, 1005, 5820, 1575));
+    frame->setGeometry(FromTwips(420, 1005, 5820, 1575, this));
 
-    NormalLabel* idLabel
-        = label(this, QStringLiteral("NormalLabel1"), QStringLiteral("Yahoo LoginID"), FromTwips(990, 1380, 1395, 225));
+    NormalLabel* idLabel = label(
+        this, QStringLiteral("NormalLabel1"), QStringLiteral("Yahoo LoginID"), FromTwips(990, 1380, 1395, 225, this));
     m_loginId = new StringInputBox(this);
     m_loginId->setObjectName(QStringLiteral("TBLoginID"));
     m_loginId->setGdMaxLength(30);
@@ -66,26 +66,26 @@ AccountWindow::AccountWindow(QWidget* parent)
     m_loginId->setGdLimitAlphaL(true);
     m_loginId->setGdLimitAlphaS(true);
     m_loginId->setGdLimitMode(true);
-    m_loginId->setGeometry(FromTwips(2475, 1335, 3165, 345));
+    m_loginId->setGeometry(FromTwips(2475, 1335, 3165, 345, this));
 
     NormalLabel* passwordLabel
-        = label(this, QStringLiteral("NormalLabel2"), QStringLiteral("Password"), FromTwips(990, 1920, 900, 225));
+        = label(this, QStringLiteral("NormalLabel2"), QStringLiteral("Password"), FromTwips(990, 1920, 900, 225, this));
     m_password = new PasswordInputBox(this);
     m_password->setObjectName(QStringLiteral("TBPasswd"));
     m_password->setGdMaxLength(30);
-    m_password->setGeometry(FromTwips(2475, 1875, 3165, 345));
+    m_password->setGeometry(FromTwips(2475, 1875, 3165, 345, this));
     AccessibleNames::NameByLabel(*m_loginId, *idLabel);
     AccessibleNames::NameByLabel(*m_password, *passwordLabel);
 
     m_register = new ToggleButton(this);
     m_register->setObjectName(Registered);
     m_register->setCaption(QStringLiteral("登録"));
-    m_register->setGeometry(FromTwips(6375, 3135, 1245, 390));
+    m_register->setGeometry(FromTwips(6375, 3135, 1245, 390, this));
 
     m_close = new Button(this);
     m_close->setObjectName(QStringLiteral("BT閉じる"));
     m_close->setCaption(QStringLiteral("閉じる"));
-    m_close->setGeometry(FromTwips(6375, 3705, 1245, 390));
+    m_close->setGeometry(FromTwips(6375, 3705, 1245, 390, this));
 
     connect(m_bridge, &FormBridge::DataReceive, this, &AccountWindow::received);
     connect(m_loginId, &StringInputBox::UpdateByUser, this, [this] {

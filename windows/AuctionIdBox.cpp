@@ -1,5 +1,6 @@
 #include "AuctionIdBox.h"
 
+#include <QFontMetrics>
 #include <QRegularExpression>
 
 namespace velmoro {
@@ -7,6 +8,18 @@ namespace velmoro {
 AuctionIdBox::AuctionIdBox(QWidget* parent)
     : StringInputBox(parent)
 {
+}
+
+QString AuctionIdBox::WidestId(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    QString widest = QStringLiteral("0123456789");
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+        const QString id = QChar(letter) + QStringLiteral("123456789");
+        if (metrics.horizontalAdvance(id) > metrics.horizontalAdvance(widest))
+            widest = id;
+    }
+    return widest;
 }
 
 QString AuctionIdBox::idFromText(const QString& text)

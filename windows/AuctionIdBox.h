@@ -14,6 +14,9 @@ public:
 
     // The auction ID an item-page, bid-history or remaining-time address names; other text unchanged.
     static QString idFromText(const QString& text);
+    // The widest ten-character ID in font (a letter and nine digits, or ten digits), to size the places
+    // that show IDs.
+    static QString WidestId(const QFont& font);
 
 protected:
     QString pastedText(const QString& text) override;

@@ -2,13 +2,21 @@
 
 #include "engine/AuctionColumns.h"
 #include "framework/JapaneseFonts.h"
+#include "windows/AuctionIdBox.h"
 #include "windows/RemainingTimeDelegate.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QStyle>
 #include <QTreeView>
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace velmoro {
 
@@ -70,6 +78,24 @@ AuctionListView::AuctionListView(QWidget* parent)
     setGdSortByColumn(true);
     setGdValueFieldIndex(QString::fromUtf16(C::AuctionId));
     view()->setItemDelegateForColumn(RemainingColumn, new RemainingTimeDelegate(this));
+
+    QHeaderView* header = view()->header();
+    // An auction ID shows whole, whatever letter it starts with.
+    const int margin = view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view()) + 1;
+    const int idColumn = 0;
+    header->resizeSection(
+        idColumn,
+        std::max(header->sectionSize(idColumn),
+                 QFontMetrics(font()).horizontalAdvance(AuctionIdBox::WidestId(font())) + 2 * margin + 2));
+    // The columns the user watches (state, prices, end and time left) come before the highest bidders
+    // and the seller, so that a window of the first size shows them without scrolling.
+    for (auto moved = std::rbegin(ShownAfterTimeLeft); moved != std::rend(ShownAfterTimeLeft); ++moved)
+        header->moveSection(header->visualIndex(*moved), header->visualIndex(RemainingColumn));
+    m_titleDesignWidth = header->sectionSize(TitleColumn);
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (!m_fitting)
+            m_widthsChosen = true;
+    });
     m_countdown.setInterval(1000);
     connect(&m_countdown, &QTimer::timeout, this, [this] {
         if (isVisible())
@@ -101,6 +127,35 @@ QString AuctionListView::Alignments()
 QString AuctionListView::SortFields()
 {
     return joined([](const Column& c) { return QString::fromUtf16(c.sortField); });
+}
+
+bool AuctionListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view()->viewport() && event->type() == QEvent::Resize)
+        fitTitleColumn();
+    return SelectListView::eventFilter(watched, event);
+}
+
+void AuctionListView::fitTitleColumn()
+{
+    // Until the user (or saved settings) sets the widths, the title gives up room so that every column
+    // up to the time left is in view; it never grows past its design width nor shrinks to nothing.
+    if (m_widthsChosen)
+        return;
+    QHeaderView* header = view()->header();
+    int others = 0;
+    for (int visual = 0; visual <= header->visualIndex(RemainingColumn); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical != TitleColumn)
+            others += header->sectionSize(logical);
+    }
+    const int least
+        = std::min(m_titleDesignWidth, QFontMetrics(font()).horizontalAdvance(QStringLiteral("品名品名品名品名")));
+    const int width = std::clamp(view()->viewport()->width() - others, least, m_titleDesignWidth);
+    if (width == header->sectionSize(TitleColumn))
+        return;
+    const QScopedValueRollback fitting(m_fitting, true);
+    header->resizeSection(TitleColumn, width);
 }
 
 bool AuctionListView::setState(const QString& auctionId, const QString& state)

@@ -15,6 +15,9 @@ class AuctionListView : public SelectListView
 public:
     // The column that shows the time left of each auction.
     static constexpr int RemainingColumn = 9;
+    static constexpr int TitleColumn = 1;
+    // The highest bidders and the seller, shown after the time left.
+    static constexpr int ShownAfterTimeLeft[2] = {6, 7};
 
     explicit AuctionListView(QWidget* parent = nullptr);
 
@@ -29,8 +32,16 @@ public:
     // row holds the auction.
     bool setState(const QString& auctionId, const QString& state);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitTitleColumn();
+
     QTimer m_countdown;
+    int m_titleDesignWidth = 0;
+    bool m_fitting = false;
+    bool m_widthsChosen = false;
 };
 
 } // namespace velmoro

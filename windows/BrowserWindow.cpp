@@ -114,10 +114,10 @@ BrowserWindow::BrowserWindow(AuctionSession& session, QWidget* parent)
     m_forward->setObjectName(QStringLiteral("BT進む"));
     m_back->setObjectName(QStringLiteral("BT戻る"));
     m_status->setObjectName(QStringLiteral("LStatus"));
-    m_top->setGeometry(FromTwips(75, 120, 690, 300));
-    m_refresh->setGeometry(FromTwips(75, 480, 690, 300));
-    m_forward->setGeometry(FromTwips(75, 840, 690, 300));
-    m_back->setGeometry(FromTwips(75, 1200, 690, 300));
+    m_top->setGeometry(FromTwips(75, 120, 690, 300, this));
+    m_refresh->setGeometry(FromTwips(75, 480, 690, 300, this));
+    m_forward->setGeometry(FromTwips(75, 840, 690, 300, this));
+    m_back->setGeometry(FromTwips(75, 1200, 690, 300, this));
     setTabOrder(m_top, m_refresh);
     setTabOrder(m_refresh, m_forward);
     setTabOrder(m_forward, m_back);
@@ -160,7 +160,7 @@ QString BrowserWindow::TopPageUrl() const
 
 QSize BrowserWindow::sizeHint() const
 {
-    return QSize(Twips::toPixels(10875), Twips::toPixels(6345));
+    return QSize(Twips::toPixels(10875, this), Twips::toPixels(6345, this));
 }
 
 void BrowserWindow::showEvent(QShowEvent* event)
@@ -185,7 +185,7 @@ void BrowserWindow::createBrowser()
         m_notice->setWordWrap(true);
         m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_notice->setMargin(Twips::toPixels(150));
+        m_notice->setMargin(Twips::toPixels(150, this));
         relayout();
         m_notice->show();
         showStatus(QString());
@@ -297,8 +297,8 @@ void BrowserWindow::relayout()
     if (m_notice)
         m_notice->setGeometry(page);
     m_status->setGeometry(strip,
-                          height() - statusHeight + Twips::toPixels(20),
-                          std::max(0, width() - Twips::toPixels(100)),
+                          height() - statusHeight + Twips::toPixels(20, this),
+                          std::max(0, width() - Twips::toPixels(100, this)),
                           statusHeight);
 }
 

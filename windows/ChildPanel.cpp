@@ -10,7 +10,7 @@ namespace velmoro {
 ChildPanel::ChildPanel(int designWidth, int designHeight, QWidget* parent)
     : QWidget(parent)
     , m_bridge(new FormBridge(this))
-    , m_designSize(Twips::toPixels(designWidth), Twips::toPixels(designHeight))
+    , m_designSize(Twips::toPixels(designWidth, this), Twips::toPixels(designHeight, this))
 {
     m_bridge->SetFormDesignType(FormBridge::ChildWindow);
     // The main logic shows the panels one at a time.

@@ -67,15 +67,15 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
 
     m_splitter->setObjectName(QStringLiteral("SEグルーピング"));
     m_groupingPane->setObjectName(QStringLiteral("CTグルーピング"));
-    m_groupingPane->resize(FromTwips(0, 0, 9930, 3210).size());
+    m_groupingPane->resize(FromTwips(0, 0, 9930, 3210, this).size());
     m_auctions->setObjectName(QStringLiteral("LVオークション入札リスト"));
-    m_auctions->setGeometry(FromTwips(135, 165, 6885, 2700));
+    m_auctions->setGeometry(FromTwips(135, 165, 6885, 2700, this));
     m_registration->setObjectName(QStringLiteral("CT登録パネル"));
-    m_registration->setGeometry(FromTwips(6990, 135, 2520, 2940));
+    m_registration->setGeometry(FromTwips(6990, 135, 2520, 2940, this));
     buildRegistrationPanel();
 
     m_groupListPane->setObjectName(QStringLiteral("CTグループリスト"));
-    m_groupListPane->resize(FromTwips(0, 0, 10080, 2745).size());
+    m_groupListPane->resize(FromTwips(0, 0, 10080, 2745, this).size());
     m_grouped->setObjectName(QStringLiteral("LVグルーピングリスト"));
     m_grouped->setGdFont(listFont());
     m_grouped->setGdColumns(QStringLiteral("オークションID;グループ;品名;終了時間"));
@@ -85,7 +85,7 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     m_grouped->setGdSortColumns(QStringLiteral("オークションID;グループ;品名;終了時間"));
     m_grouped->setGdSortByColumn(true);
     m_grouped->setGdValueFieldIndex(QStringLiteral("オークションID"));
-    m_grouped->setGeometry(FromTwips(150, 90, 7575, 2475));
+    m_grouped->setGeometry(FromTwips(150, 90, 7575, 2475, this));
     m_counts->setObjectName(QStringLiteral("LVグルーピング個数リスト"));
     m_counts->setGdFont(listFont());
     m_counts->setGdColumns(QStringLiteral("グループ;購入個数;落札個数"));
@@ -95,7 +95,7 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     m_counts->setGdColumnsButton(false);
     m_counts->setGdSortColumns(QString());
     m_counts->setGdValueFieldIndex(QStringLiteral("グループ"));
-    m_counts->setGeometry(FromTwips(6915, 180, 2505, 1995));
+    m_counts->setGeometry(FromTwips(6915, 180, 2505, 1995, this));
 
     connect(m_groupingPane, &Container::Resize, this, &GroupingWindow::arrangeGroupingPane);
     connect(m_groupListPane, &Container::Resize, this, &GroupingWindow::arrangeGroupListPane);
@@ -134,11 +134,14 @@ void GroupingWindow::buildRegistrationPanel()
 {
     auto* title = new DesignBox(m_registration);
     title->setObjectName(QStringLiteral("DesignBox2"));
-    title->setGeometry(FromTwips(0, 0, 2490, 420));
+    title->setGeometry(FromTwips(0, 0, 2490, 420, this));
     styleAsTitle(title, QStringLiteral("グルーピング"));
 
     // Beside 解除 rather than over the title box, where the design's top would hide it.
-    label(m_registration, QStringLiteral("NormalLabel1"), QStringLiteral("グループ"), FromTwips(540, 967, 825, 225));
+    label(m_registration,
+          QStringLiteral("NormalLabel1"),
+          QStringLiteral("グループ"),
+          FromTwips(540, 967, 825, 225, this));
 
     const auto addButton = [this](const QString& name, const QString& caption, const QRect& at) {
         auto* button = new Button(m_registration);
@@ -153,30 +156,31 @@ void GroupingWindow::buildRegistrationPanel()
     const QString captions = QStringLiteral("ＡＢＣＤＥ");
     for (int i = 0; i < letters.size(); ++i) {
         Button* button = addButton(
-            QStringLiteral("BTグループ") + letters.at(i), captions.at(i), FromTwips(15 + 510 * i, 465, 405, 360));
+            QStringLiteral("BTグループ") + letters.at(i), captions.at(i), FromTwips(15 + 510 * i, 465, 405, 360, this));
         // A lone full-width letter says little to a screen reader.
         AccessibleNames::Name(*button, *button->innerButton(), QStringLiteral("グループ") + letters.at(i));
     }
-    addButton(QStringLiteral("BTグループ解除"), QStringLiteral("解除"), FromTwips(1545, 900, 930, 360));
+    addButton(QStringLiteral("BTグループ解除"), QStringLiteral("解除"), FromTwips(1545, 900, 930, 360, this));
 
     auto* countTitle = new DesignBox(m_registration);
     countTitle->setObjectName(QStringLiteral("DesignBox1"));
-    countTitle->setGeometry(FromTwips(0, 1425, 2490, 420));
+    countTitle->setGeometry(FromTwips(0, 1425, 2490, 420, this));
     styleAsTitle(countTitle, QStringLiteral("グルーピング購入個数"));
 
-    NormalLabel* most
-        = label(m_registration, QStringLiteral("NormalLabel4"), QStringLiteral("最大"), FromTwips(60, 2010, 450, 225));
+    NormalLabel* most = label(
+        m_registration, QStringLiteral("NormalLabel4"), QStringLiteral("最大"), FromTwips(60, 2010, 450, 225, this));
     m_purchaseCount = new NumericInputBox(m_registration);
     m_purchaseCount->setObjectName(QStringLiteral("TBグルーピング購入個数"));
     m_purchaseCount->setGdCommaDisplay(false);
     m_purchaseCount->setGdIntPartLength(2);
     m_purchaseCount->setGdMaxLimit(Value(qint32(99)));
     m_purchaseCount->setValue(Value(qint32(1)));
-    m_purchaseCount->setGeometry(FromTwips(615, 1950, 570, 345));
+    m_purchaseCount->setGeometry(FromTwips(615, 1950, 570, 345, this));
     AccessibleNames::NameByLabel(*m_purchaseCount, *most, QStringLiteral("グルーピング購入個数"));
-    label(m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), FromTwips(1275, 2010, 225, 225));
-    addButton(QStringLiteral("BT購入個数更新"), QStringLiteral("更新"), FromTwips(1635, 1950, 825, 360));
-    addButton(QStringLiteral("BT落札個数クリア"), QStringLiteral("落札個数リセット"), FromTwips(0, 2415, 2460, 360));
+    label(m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), FromTwips(1275, 2010, 225, 225, this));
+    addButton(QStringLiteral("BT購入個数更新"), QStringLiteral("更新"), FromTwips(1635, 1950, 825, 360, this));
+    addButton(
+        QStringLiteral("BT落札個数クリア"), QStringLiteral("落札個数リセット"), FromTwips(0, 2415, 2460, 360, this));
 }
 
 void GroupingWindow::arrangeGroupingPane()

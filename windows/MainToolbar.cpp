@@ -1,6 +1,7 @@
 #include "MainToolbar.h"
 
 #include "controls/Button.h"
+#include "controls/ControlFrame.h"
 #include "controls/InputBoxBase.h"
 #include "controls/NormalLabel.h"
 #include "controls/NumericInputBox.h"
@@ -21,17 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace velmoro {
 
 namespace {
-
-template <typename Control>
-Control* placed(Control* control, const QString& name, QRect twips)
-{
-    control->setObjectName(name);
-    control->setGeometry(PanelLayout::FromTwips(twips.x(), twips.y(), twips.width(), twips.height()));
-    return control;
-}
 
 constexpr quint32 DarkBlue = 12582912; // 0x00BBGGRR
 
@@ -43,9 +38,8 @@ MainToolbar::MainToolbar(QWidget* parent)
     , m_bottomLine(new SeparateLine(this))
 {
     setObjectName(QStringLiteral("UCToolbar1"));
-    setFixedHeight(Twips::toPixels(HeightTwips));
 
-    m_panelMenu = placed(new OptionGroup(this), QStringLiteral("OPメニュー"), QRect(120, 90, 1350, 1710));
+    m_panelMenu = place(new OptionGroup(this), QStringLiteral("OPメニュー"), QRect(120, 90, 1350, 1710));
     m_panelMenu->setGdSpecialEffect(8);
     const struct
     {
@@ -59,7 +53,7 @@ MainToolbar::MainToolbar(QWidget* parent)
                   {u"SelectButton4", u"グルーピング", u"グルーピング", 1245}};
     for (const auto& panel : panels) {
         auto* button
-            = placed(new SelectButton(m_panelMenu), QString::fromUtf16(panel.name), QRect(75, panel.top, 1185, 360));
+            = place(new SelectButton(m_panelMenu), QString::fromUtf16(panel.name), QRect(75, panel.top, 1185, 360));
         button->setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
         button->setCaption(QString::fromUtf16(panel.caption));
         button->setSelectedValue(QString::fromUtf16(panel.value));
@@ -77,7 +71,7 @@ MainToolbar::MainToolbar(QWidget* parent)
 
     // The auction entry line.
     addLabel(QStringLiteral("NormalLabel2"), QStringLiteral("オークションID"), QRect(1605, 675, 1095, 180));
-    m_auctionId = placed(new AuctionIdBox(this), QStringLiteral("TBオークションID"), QRect(2775, 585, 1290, 345));
+    m_auctionId = place(new AuctionIdBox(this), QStringLiteral("TBオークションID"), QRect(2775, 585, 1290, 345));
     m_auctionId->setGdMaxLength(10);
     m_auctionId->setGdIMEType(1);
     m_auctionId->setGdLimitMode(true);
@@ -92,12 +86,12 @@ MainToolbar::MainToolbar(QWidget* parent)
     m_leadSeconds = addNumberInput(QStringLiteral("TB設定時間"), QRect(7215, 585, 570, 345), 4, 3, 9999, 15);
     addLabel(QStringLiteral("NormalLabel3"), QStringLiteral("秒前"), QRect(7845, 675, 360, 180));
     addLabel(QStringLiteral("NormalLabel14"), QStringLiteral("方法"), QRect(8325, 675, 360, 180));
-    m_method = placed(new OptionGroup(this), QStringLiteral("OP入札方法"), QRect(8760, 570, 1740, 375));
-    auto* oneShot = placed(new OptionButton(m_method), QStringLiteral("OB一発"), QRect(60, 45, 675, 300));
+    m_method = place(new OptionGroup(this), QStringLiteral("OP入札方法"), QRect(8760, 570, 1740, 375));
+    auto* oneShot = place(new OptionButton(m_method), QStringLiteral("OB一発"), QRect(60, 45, 675, 300));
     oneShot->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     oneShot->setCaption(QStringLiteral("一発"));
     oneShot->setSelectedValue(QStringLiteral("一発"));
-    m_stepMethod = placed(new OptionButton(m_method), QStringLiteral("OBじわじわ"), QRect(765, 45, 945, 300));
+    m_stepMethod = place(new OptionButton(m_method), QStringLiteral("OBじわじわ"), QRect(765, 45, 945, 300));
     m_stepMethod->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     m_stepMethod->setCaption(QStringLiteral("じわじわ"));
     m_stepMethod->setSelectedValue(QStringLiteral("じわじわ"));
@@ -145,6 +139,70 @@ MainToolbar::MainToolbar(QWidget* parent)
     }
     m_method->setAccessibleName(QStringLiteral("方法"));
     m_panelMenu->setAccessibleName(QStringLiteral("パネル"));
+    placeControls();
+}
+
+void MainToolbar::placeControls()
+{
+    setFixedHeight(Twips::toPixels(HeightTwips, this));
+    for (const auto& [control, twips] : m_design) {
+        if (control)
+            control->setGeometry(PanelLayout::FromTwips(twips.x(), twips.y(), twips.width(), twips.height(), this));
+    }
+    fitEntryLine();
+}
+
+void MainToolbar::fitEntryLine()
+{
+    // The ID box shows a whole ID, and the bidding method's group holds its choices whole, frame
+    // included; the price box needs no more than seven digits.
+    const auto widthNeeded = [this](QWidget* control) {
+        if (control == m_auctionId)
+            return std::max(control->width(), m_auctionId->widthShowing(AuctionIdBox::WidestId(m_auctionId->font())));
+        if (control == m_method) {
+            const QMargins frame = ControlFrame::margins(m_method->gdSpecialEffect());
+            return std::max(control->width(), m_method->childrenRect().right() + 1 + frame.right());
+        }
+        if (control == m_limit)
+            return std::min(control->width(), m_limit->widthShowing(QStringLiteral("9999999")));
+        return control->width();
+    };
+    // Each control moves right only as far as it must to keep a small gap after the one before, so the
+    // design's wider gaps take up the growth; a control that needs less room than it has gives it back.
+    constexpr int LeastGap = 3;
+    const char16_t* const line[] = {u"TBオークションID",
+                                    u"NormalLabel5",
+                                    u"TB設定価格",
+                                    u"NormalLabel4",
+                                    u"TB設定個数",
+                                    u"NormalLabel1",
+                                    u"TB設定時間",
+                                    u"NormalLabel3",
+                                    u"NormalLabel14",
+                                    u"OP入札方法",
+                                    u"BT登録更新"};
+    const QWidget* previous = nullptr;
+    int previousDesignRight = 0;
+    for (const char16_t* name : line) {
+        auto* control = findChild<QWidget*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
+        if (!control)
+            continue;
+        const int designLeft = control->x();
+        const int designRight = designLeft + control->width();
+        int left = designLeft;
+        if (previous) {
+            const int gap = std::min(LeastGap, std::max(0, designLeft - previousDesignRight));
+            left = std::max(designLeft, previous->x() + previous->width() + gap);
+        }
+        // Room the control can give back goes only as far as it moved.
+        const int needed = widthNeeded(control);
+        const int width = needed >= control->width()
+            ? needed
+            : control->width() - std::min(left - designLeft, control->width() - needed);
+        control->setGeometry(left, control->y(), width, control->height());
+        previous = control;
+        previousDesignRight = designRight;
+    }
 }
 
 QList<Button*> MainToolbar::buttons() const
@@ -154,7 +212,7 @@ QList<Button*> MainToolbar::buttons() const
 
 Button* MainToolbar::addButton(const QString& name, const QString& caption, QRect twips)
 {
-    auto* button = placed(new Button(this), name, twips);
+    auto* button = place(new Button(this), name, twips);
     button->setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
     button->setCaption(caption);
     AccessibleNames::NameByCaption(*button);
@@ -163,14 +221,14 @@ Button* MainToolbar::addButton(const QString& name, const QString& caption, QRec
 
 void MainToolbar::addLabel(const QString& name, const QString& text, QRect twips)
 {
-    auto* label = placed(new NormalLabel(this), name, twips);
+    auto* label = place(new NormalLabel(this), name, twips);
     label->setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     label->setGdText(text);
 }
 
 StringRefBox* MainToolbar::addTextDisplay(const QString& name, QRect twips, bool centred)
 {
-    auto* box = placed(new StringRefBox(this), name, twips);
+    auto* box = place(new StringRefBox(this), name, twips);
     if (centred)
         box->setGdTextAlign(2);
     return box;
@@ -178,13 +236,13 @@ StringRefBox* MainToolbar::addTextDisplay(const QString& name, QRect twips, bool
 
 NumericRefBox* MainToolbar::addNumberDisplay(const QString& name, QRect twips)
 {
-    return placed(new NumericRefBox(this), name, twips);
+    return place(new NumericRefBox(this), name, twips);
 }
 
 NumericInputBox*
 MainToolbar::addNumberInput(const QString& name, QRect twips, int digits, int minimum, int maximum, int initial)
 {
-    auto* box = placed(new NumericInputBox(this), name, twips);
+    auto* box = place(new NumericInputBox(this), name, twips);
     box->setGdCommaDisplay(false);
     box->setGdIntPartLength(digits);
     box->setValue(Value(qint32(initial)));

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace velmoro {
 
@@ -42,11 +47,25 @@ public:
     StringRefBox* currentTime() const { return m_currentTime; }
     // The buttons, each named like the message it sends.
     QList<Button*> buttons() const;
+    // Places every control at its design position, in pixels of the screen the toolbar is on now.
+    void placeControls();
+
+private:
+    // The auction entry line grows where a control must show more than its design size holds.
+    void fitEntryLine();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Names the control and keeps its design rectangle (twips, within its parent) for placeControls.
+    template <typename Control>
+    Control* place(Control* control, const QString& name, QRect twips)
+    {
+        control->setObjectName(name);
+        m_design.emplace_back(control, twips);
+        return control;
+    }
     Button* addButton(const QString& name, const QString& caption, QRect twips);
     void addLabel(const QString& name, const QString& text, QRect twips);
     StringRefBox* addTextDisplay(const QString& name, QRect twips, bool centred);
@@ -72,6 +91,7 @@ private:
     NumericRefBox* m_bidUnit;
     StringRefBox* m_endTime;
     StringRefBox* m_currentTime;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_design;
 };
 
 } // namespace velmoro

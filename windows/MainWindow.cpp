@@ -6,6 +6,7 @@
 #include "common/IniFileControl.h"
 #include "controls/Button.h"
 #include "controls/ChoiceButton.h"
+#include "controls/ControlColor.h"
 #include "controls/NumericInputBox.h"
 #include "controls/NumericRefBox.h"
 #include "controls/OptionButton.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace velmoro {
 
@@ -51,8 +53,8 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
     setWindowTitle(TitleText(VELMORO_VERSION_MAJOR, VELMORO_VERSION_MINOR, VELMORO_VERSION_PATCH));
     setWindowIcon(ProgramIcon());
     setMinimumSize(MinimumWidth, MinimumHeight);
-    resize(Twips::toPixels(11835), Twips::toPixels(6930));
-    m_panels->setBackground(palette().brush(QPalette::Dark));
+    resize(Twips::toPixels(11835, this), Twips::toPixels(6930, this));
+    m_panels->setBackground(ControlColor::toQColor(ControlColor::AppWorkspace));
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -216,7 +218,7 @@ void MainWindow::onData(const QString& keyword, const QString&, const Value& val
         t.currentTime()->setValue(text);
     else if (keyword == u"オークションID") {
         t.auctionId()->setValue(text);
-        // The box is a little narrow for ten characters: show the ID from its first one.
+        // A long text typed before scrolled the field: the ID shows from its first character.
         t.auctionId()->textField()->home(false);
     } else if (keyword == u"品名")
         t.title()->setValue(text);
@@ -271,8 +273,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         return;
     m_bridge->SendData(QStringLiteral("Left"), Value::integer(0));
     m_bridge->SendData(QStringLiteral("Top"), Value::integer(0));
-    m_bridge->SendData(QStringLiteral("Width"), Value::single(float(Twips::fromPixels(width()))));
-    m_bridge->SendData(QStringLiteral("Height"), Value::single(float(Twips::fromPixels(height()))));
+    m_bridge->SendData(QStringLiteral("Width"), Value::single(float(Twips::fromPixels(width(), this))));
+    m_bridge->SendData(QStringLiteral("Height"), Value::single(float(Twips::fromPixels(height(), this))));
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -280,6 +282,9 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        // Moved to a screen of another resolution, the toolbar's design positions are worked out again.
+        if (QWindow* handle = windowHandle())
+            connect(handle, &QWindow::screenChanged, m_toolbar, &MainToolbar::placeControls);
         qCInfo(lcMainWindow) << "main window shown";
     }
 }
@@ -316,6 +321,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        m_panels->setBackground(ControlColor::toQColor(ControlColor::AppWorkspace));
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activatedOnce) {
         m_activatedOnce = true;
         // The first thing a user types is an auction ID; the panels shown at the start do not take it.

@@ -23,9 +23,10 @@ void FillWithMargin(const QWidget& window, QWidget& control)
         Margin, Margin, std::max(0, window.width() - 2 * Margin), std::max(0, window.height() - 2 * Margin));
 }
 
-QRect FromTwips(int left, int top, int width, int height)
+QRect FromTwips(int left, int top, int width, int height, const QWidget* on)
 {
-    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width), Twips::toPixels(height));
+    return QRect(
+        Twips::toPixels(left, on), Twips::toPixels(top, on), Twips::toPixels(width, on), Twips::toPixels(height, on));
 }
 
 } // namespace velmoro::PanelLayout

@@ -17,7 +17,7 @@ bool IsMinimized(const QWidget& window);
 // height less twice the margin (never negative).
 void FillWithMargin(const QWidget& window, QWidget& control);
 
-// A design rectangle given in twips, in pixels of this screen.
-QRect FromTwips(int left, int top, int width, int height);
+// A design rectangle given in twips, in pixels of the screen the widget is on (the primary one without).
+QRect FromTwips(int left, int top, int width, int height, const QWidget* on = nullptr);
 
 } // namespace velmoro::PanelLayout

@@ -2,10 +2,15 @@
 
 #include <QAccessible>
 
+#include "controls/ControlColor.h"
 #include "framework/Twips.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace velmoro {
 
@@ -22,12 +27,24 @@ Statusbar::Statusbar(QWidget* parent)
 {
     setObjectName(QStringLiteral("Statusbar"));
     setAccessibleName(QStringLiteral("状況"));
-    setFixedHeight(Height);
+    applyHeight();
     m_stripTimer.setInterval(StripStepMs);
     connect(&m_stripTimer, &QTimer::timeout, this, [this] {
         m_offset = (m_offset + StripStepPixels) % StripPeriodPixels;
         update(m_strip);
     });
+}
+
+void Statusbar::applyHeight()
+{
+    setFixedHeight(std::max(Height, QFontMetrics(font()).height() + 2 * FrameTop + 2));
+}
+
+void Statusbar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+        applyHeight();
 }
 
 void Statusbar::setStatusMessage(const QString& text)
@@ -83,8 +100,8 @@ void Statusbar::relayout()
 {
     if (hostMinimized())
         return;
-    const int logoWidth = Twips::toPixels(600);
-    const int logoHeight = Twips::toPixels(240);
+    const int logoWidth = Twips::toPixels(600, this);
+    const int logoHeight = Twips::toPixels(240, this);
     m_logo = QRect(3, (height() - logoHeight) / 2 + 2, logoWidth, logoHeight);
     const QFontMetrics metrics(font());
     const int labelWidth = m_message.isEmpty() ? 0 : metrics.horizontalAdvance(m_message) + 2;
@@ -110,7 +127,7 @@ void Statusbar::paintEvent(QPaintEvent*)
     painter.setPen(colors.color(QPalette::Dark));
     painter.drawLine(0, FrameTop, right, FrameTop);
     painter.drawLine(0, FrameTop, 0, bottom);
-    painter.setPen(Qt::white);
+    painter.setPen(ControlColor::shade(ControlColor::Shade::White));
     painter.drawLine(right, FrameTop, right, bottom);
     painter.drawLine(0, bottom, right, bottom);
 
@@ -153,7 +170,8 @@ void Statusbar::paintEvent(QPaintEvent*)
         // Nine short diagonals in the corner.
         for (int i = 0; i < 9; ++i) {
             const int d = 2 + i + (i / 3);
-            painter.setPen(i % 3 == 2 ? QPen(Qt::white) : QPen(colors.color(QPalette::Dark)));
+            painter.setPen(i % 3 == 2 ? QPen(ControlColor::shade(ControlColor::Shade::White))
+                                      : QPen(colors.color(QPalette::Dark)));
             painter.drawLine(width() - 1, height() - 1 - d, width() - 1 - d, height() - 1);
         }
     }

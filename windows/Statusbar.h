@@ -36,8 +36,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The design's height, or more when the desktop's font needs it for the status text.
+    void applyHeight();
     void relayout();
     bool hostMinimized() const;
     bool gripShown() const;

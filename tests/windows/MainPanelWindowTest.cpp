@@ -7,6 +7,7 @@
 #include "controls/ListStoreModel.h"
 #include "controls/LogBox.h"
 #include "controls/SplitterEx.h"
+#include "windows/AuctionIdBox.h"
 #include "windows/AuctionListView.h"
 #include "windows/GroupingWindow.h"
 #include "windows/LogWindow.h"
@@ -90,16 +91,31 @@ TEST_F(MainPanelWindowTest, ShowsTheFifteenColumnsOfTheAuctionListAndTheTimeLeft
         = u"オークションID;品名;状態;設定価格;設定個数;現在の価格;最高額入札者;出品者;終了時間;"
           "終了時間;設定時間;数量;入札単位;自動延長;最低落札価格;入札件数"_qs.split(u';');
     EXPECT_EQ(list->gdSortColumns(), sortFields.join(u';')); // each column sorts by its plain field
+    // With room for the design's widths (the auction ID's column at least as wide as a ten-character ID).
+    fw.host(u"メインパネル"_qs, u"メインパネル"_qs)->resize(1460, 260);
+    QApplication::processEvents();
     const QList<int> widths{85, 330, 80, 80, 30, 80, 100, 100, 160, 80, 80, 30, 80, 30, 30, 50};
     ASSERT_EQ(list->model()->columnCount(), 16);
+    const QFontMetrics idFont(list->view()->font());
+    const int idWidth = idFont.horizontalAdvance(AuctionIdBox::WidestId(list->view()->font()));
     for (int c = 0; c < 16; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headings.at(c));
-        EXPECT_EQ(list->view()->header()->sectionSize(c), widths.at(c)); // 96 dpi offscreen
+        if (c == 0)
+            EXPECT_GE(list->view()->header()->sectionSize(c), std::max(widths.at(c), idWidth));
+        else
+            EXPECT_EQ(list->view()->header()->sectionSize(c), widths.at(c)); // 96 dpi offscreen
         const auto alignment
             = list->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
         EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask, c < 2 ? Qt::AlignLeft : Qt::AlignHCenter);
     }
+    // The watched columns come before the highest bidders and the seller.
+    QStringList shownOrder;
+    for (int visual = 0; visual < 16; ++visual)
+        shownOrder << headings.at(list->view()->header()->logicalIndex(visual));
+    EXPECT_EQ(
+        shownOrder.mid(0, 10),
+        u"オークションID;品名;状態;設定価格;設定個数;現在の価格;終了時間;残り時間;最高額入札者;出品者"_qs.split(u';'));
     EXPECT_EQ(list->gdValueFieldIndex(), u"オークションID"_qs);
     EXPECT_TRUE(list->gdSortByColumn());
 }
@@ -243,7 +259,8 @@ TEST_F(MainPanelWindowTest, TheTimeLeftColumnCountsDownToTheEnd)
     auto* delegate
         = qobject_cast<QStyledItemDelegate*>(list->view()->itemDelegateForColumn(AuctionListView::RemainingColumn));
     ASSERT_NE(delegate, nullptr);
-    EXPECT_EQ(list->model()->headerData(AuctionListView::RemainingColumn, Qt::Horizontal, Qt::DisplayRole).toString(), u"残り時間"_qs);
+    EXPECT_EQ(list->model()->headerData(AuctionListView::RemainingColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+              u"残り時間"_qs);
     EXPECT_EQ(delegate->displayText(u"2026/12/24 20:00:30"_qs, QLocale()), u"00:00:30"_qs);
     clock.advance(10);
     EXPECT_EQ(delegate->displayText(u"2026/12/24 20:00:30"_qs, QLocale()), u"00:00:20"_qs);

@@ -22,7 +22,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
+
+#include <string_view>
 
 using namespace velmoro;
 using namespace velmoro::testkit;
@@ -179,12 +183,49 @@ TEST_F(MainWindowTest, TheToolbarControlsSitWhereTheDesignPlacesThem)
         auto* control = bar().findChild<QWidget*>(name);
         ASSERT_NE(control, nullptr) << name.toStdString();
         const QRect expected = PanelLayout::FromTwips(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height());
+        EXPECT_EQ(control->parentWidget(), &bar()) << name.toStdString();
+        if (name == u"TB設定価格" || name == u"OP入札方法") {
+            // The entry line makes room for a whole auction ID: its controls move right, no further than
+            // the ID box grew.
+            const int grown = bar().auctionId()->width() - PanelLayout::FromTwips(0, 0, 1290, 0).width();
+            EXPECT_GE(control->x(), expected.x()) << name.toStdString();
+            EXPECT_LE(control->x(), expected.x() + grown) << name.toStdString();
+            EXPECT_LE(std::abs(control->y() - expected.y()), 1) << name.toStdString();
+            continue;
+        }
         // Controls that size themselves to their font keep their place; their size may differ.
         EXPECT_LE((control->pos() - expected.topLeft()).manhattanLength(), 1) << name.toStdString();
-        EXPECT_EQ(control->parentWidget(), &bar()) << name.toStdString();
     }
     // Left to right on the login line, as the design orders them.
     EXPECT_LT(bar().loginId()->geometry().right(), bar().loginState()->geometry().left());
+}
+
+// A window moved to a screen of another resolution places its toolbar in that screen's pixels; the
+// two-screen run of this test gives it one (elsewhere it is skipped).
+TEST_F(MainWindowTest, TheToolbarFollowsTheWindowToAScreenOfAnotherResolution)
+{
+    const bool screensGiven = qEnvironmentVariable("QT_QPA_PLATFORM").contains(u"configfile"_qs);
+    if (!screensGiven)
+        GTEST_SKIP() << "needs the screens of the two-screen run";
+    ASSERT_GE(QGuiApplication::screens().size(), 2);
+    open();
+    QScreen* second = QGuiApplication::screens().at(1);
+    ASSERT_NE(second->logicalDotsPerInchY(), window->screen()->logicalDotsPerInchY());
+    window->windowHandle()->setScreen(second);
+    QApplication::processEvents();
+    ASSERT_EQ(window->screen(), second);
+    const double perPixel = 1440.0 / second->logicalDotsPerInchY();
+    EXPECT_DOUBLE_EQ(Twips::perPixel(window), perPixel);
+    EXPECT_EQ(bar().height(), qRound(MainToolbar::HeightTwips / perPixel));
+    for (const char16_t* name : {u"BT再ログイン", u"TX品名", u"BTHP"}) {
+        auto* control = bar().findChild<QWidget*>(QString::fromUtf16(name));
+        ASSERT_NE(control, nullptr);
+        const QRect design = name == std::u16string_view(u"BT再ログイン") ? QRect(6135, 135, 1110, 360)
+            : name == std::u16string_view(u"TX品名")                      ? QRect(2775, 1020, 7725, 345)
+                                                                          : QRect(10635, 1395, 1020, 360);
+        EXPECT_EQ(control->pos(), QPoint(qRound(design.x() / perPixel), qRound(design.y() / perPixel)))
+            << QString::fromUtf16(name).toStdString();
+    }
 }
 
 // Site work shows in the status bar: its text and the moving strip while an access runs.
