@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -149,38 +150,51 @@ void MainToolbar::placeControls()
         if (control)
             control->setGeometry(PanelLayout::FromTwips(twips.x(), twips.y(), twips.width(), twips.height(), this));
     }
-    fitEntryLine();
+    fitLine({u"BT再ログイン", u"BT掃除", u"BT最新情報取得", u"BTすべて最新取得"});
+    fitLine({u"TBオークションID",
+             u"NormalLabel5",
+             u"TB設定価格",
+             u"NormalLabel4",
+             u"TB設定個数",
+             u"NormalLabel1",
+             u"TB設定時間",
+             u"NormalLabel3",
+             u"NormalLabel14",
+             u"OP入札方法",
+             u"BT登録更新"});
+    // The buttons at the ends of the lines stay one column; the clock beside them keeps clear.
+    alignColumn({u"BT登録更新", u"BT削除", u"BTHP"});
+    const int clockWas = m_currentTime->x();
+    fitLine({u"BT削除", u"TX現在時間"});
+    if (auto* clockLabel = findChild<QWidget*>(QStringLiteral("NormalLabel13"), Qt::FindDirectChildrenOnly))
+        clockLabel->move(clockLabel->x() + m_currentTime->x() - clockWas, clockLabel->y());
 }
 
-void MainToolbar::fitEntryLine()
+int MainToolbar::widthNeeded(QWidget* control) const
 {
-    // The ID box shows a whole ID, and the bidding method's group holds its choices whole, frame
-    // included; the price box needs no more than seven digits.
-    const auto widthNeeded = [this](QWidget* control) {
-        if (control == m_auctionId)
-            return std::max(control->width(), m_auctionId->widthShowing(AuctionIdBox::WidestId(m_auctionId->font())));
-        if (control == m_method) {
-            const QMargins frame = ControlFrame::margins(m_method->gdSpecialEffect());
-            return std::max(control->width(), m_method->childrenRect().right() + 1 + frame.right());
-        }
-        if (control == m_limit)
-            return std::min(control->width(), m_limit->widthShowing(QStringLiteral("9999999")));
-        return control->width();
-    };
+    // The ID box shows a whole ID, the bidding method's group holds its choices whole, frame included,
+    // and a button its caption with the mnemonic's "(X)"; the price box needs no more than seven digits.
+    if (control == m_auctionId)
+        return std::max(control->width(), m_auctionId->widthShowing(AuctionIdBox::WidestId(m_auctionId->font())));
+    if (control == m_method) {
+        const QMargins frame = ControlFrame::margins(m_method->gdSpecialEffect());
+        return std::max(control->width(), m_method->childrenRect().right() + 1 + frame.right());
+    }
+    if (control == m_limit)
+        return std::min(control->width(), m_limit->widthShowing(QStringLiteral("9999999")));
+    if (auto* button = qobject_cast<Button*>(control)) {
+        const QFontMetrics metrics(button->innerButton()->font());
+        const int caption = metrics.size(Qt::TextShowMnemonic, button->Caption()).width();
+        return std::max(control->width(), caption + CaptionMargin);
+    }
+    return control->width();
+}
+
+void MainToolbar::fitLine(std::initializer_list<const char16_t*> line)
+{
     // Each control moves right only as far as it must to keep a small gap after the one before, so the
     // design's wider gaps take up the growth; a control that needs less room than it has gives it back.
     constexpr int LeastGap = 3;
-    const char16_t* const line[] = {u"TBオークションID",
-                                    u"NormalLabel5",
-                                    u"TB設定価格",
-                                    u"NormalLabel4",
-                                    u"TB設定個数",
-                                    u"NormalLabel1",
-                                    u"TB設定時間",
-                                    u"NormalLabel3",
-                                    u"NormalLabel14",
-                                    u"OP入札方法",
-                                    u"BT登録更新"};
     const QWidget* previous = nullptr;
     int previousDesignRight = 0;
     for (const char16_t* name : line) {
@@ -203,6 +217,23 @@ void MainToolbar::fitEntryLine()
         previous = control;
         previousDesignRight = designRight;
     }
+}
+
+void MainToolbar::alignColumn(std::initializer_list<const char16_t*> column)
+{
+    QList<QWidget*> controls;
+    for (const char16_t* name : column) {
+        if (auto* control = findChild<QWidget*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly))
+            controls << control;
+    }
+    int left = 0;
+    int width = 0;
+    for (QWidget* control : std::as_const(controls)) {
+        left = std::max(left, control->x());
+        width = std::max(width, widthNeeded(control));
+    }
+    for (QWidget* control : std::as_const(controls))
+        control->setGeometry(left, control->y(), width, control->height());
 }
 
 QList<Button*> MainToolbar::buttons() const

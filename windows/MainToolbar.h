@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -51,8 +52,12 @@ public:
     void placeControls();
 
 private:
-    // The auction entry line grows where a control must show more than its design size holds.
-    void fitEntryLine();
+    // The lines grow where a control must show more than its design size holds.
+    int widthNeeded(QWidget* control) const;
+    void fitLine(std::initializer_list<const char16_t*> line);
+    void alignColumn(std::initializer_list<const char16_t*> column);
+    // Room round a button's caption, so that the style's frame never clips it.
+    static constexpr int CaptionMargin = 12;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -331,7 +331,8 @@ TEST_F(MainWindowScreens, ToolbarFitsAtTheScreensScaleAndWithALargerFont)
     }
     for (Button* button : bar.buttons()) {
         const QFontMetrics metrics(button->innerButton()->font());
-        EXPECT_GE(button->width(), metrics.horizontalAdvance(button->Caption()) + 8) << button->Caption().toStdString();
+        EXPECT_GE(button->width(), metrics.size(Qt::TextShowMnemonic, button->Caption()).width() + 8)
+            << button->Caption().toStdString();
         EXPECT_GE(button->height(), metrics.height() + 4) << button->Caption().toStdString();
     }
     for (OptionGroup* group : {bar.panelMenu(), bar.method()}) {

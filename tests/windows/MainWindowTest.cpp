@@ -193,6 +193,17 @@ TEST_F(MainWindowTest, TheToolbarControlsSitWhereTheDesignPlacesThem)
             EXPECT_LE(std::abs(control->y() - expected.y()), 1) << name.toStdString();
             continue;
         }
+        if (name == u"BTすべて最新取得") {
+            // The buttons before it grow to show their mnemonic: it moves right no further than they grew.
+            int grown = 0;
+            for (const auto& [before, design] :
+                 {std::pair{u"BT再ログイン", 1110}, {u"BT掃除", 780}, {u"BT最新情報取得", 1485}})
+                grown += bar().findChild<QWidget*>(QString::fromUtf16(before))->width()
+                    - PanelLayout::FromTwips(0, 0, design, 0).width();
+            EXPECT_GE(control->x(), expected.x()) << name.toStdString();
+            EXPECT_LE(control->x(), expected.x() + grown) << name.toStdString();
+            continue;
+        }
         // Controls that size themselves to their font keep their place; their size may differ.
         EXPECT_LE((control->pos() - expected.topLeft()).manhattanLength(), 1) << name.toStdString();
     }
