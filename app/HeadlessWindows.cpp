@@ -3,8 +3,8 @@
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
 #include "framework/AbsentWindowDriver.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
+#include "framework/DriverFactory.h"
+#include "framework/WindowFactory.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -89,8 +89,8 @@ public:
 
 } // namespace
 
-void Register(IFAllocator& windows,
-              IFDriverAllocator& drivers,
+void Register(WindowFactory& windows,
+              DriverFactory& drivers,
               ProgramContext& program,
               std::function<void()> onMainUnloaded)
 {

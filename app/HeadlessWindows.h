@@ -5,8 +5,8 @@
 
 namespace velmoro {
 
-class IFAllocator;
-class IFDriverAllocator;
+class WindowFactory;
+class DriverFactory;
 struct ProgramContext;
 
 // The program's interfaces when it runs without a screen: the queue windows are the real ones (they
@@ -15,8 +15,8 @@ struct ProgramContext;
 namespace HeadlessWindows {
 
 // onMainUnloaded: the program ends with the main window's place, as it ends with the main window.
-void Register(IFAllocator& windows,
-              IFDriverAllocator& drivers,
+void Register(WindowFactory& windows,
+              DriverFactory& drivers,
               ProgramContext& program,
               std::function<void()> onMainUnloaded);
 

@@ -9,16 +9,16 @@
 #include "engine/ControlServer.h"
 #include "engine/FreedesktopNotifier.h"
 #include "engine/ProgramContext.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 #include "framework/AppPath.h"
-#include "framework/CorvelCoreClass.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
+#include "framework/DriverFactory.h"
 #include "framework/LogicAllocator.h"
-#include "framework/NoMultipleStartup.h"
 #include "framework/PlainMessageBox.h"
+#include "framework/ProgramCore.h"
 #include "framework/SettingsLocation.h"
+#include "framework/SingleInstanceGuard.h"
 #include "framework/TrayMessage.h"
+#include "framework/WindowFactory.h"
 #include "windows/MainWindow.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ Q_LOGGING_CATEGORY(lcProgram, "velmoro.program")
 // and the command line's way in.
 std::unique_ptr<AuctionSession> programSession;
 std::unique_ptr<ProgramContext> programContext;
-std::unique_ptr<CorvelCoreClass> programCore;
+std::unique_ptr<ProgramCore> programCore;
 // The tray icon that carries notices where the desktop has no notification service.
 std::unique_ptr<TrayMessage> programTray;
 
@@ -72,7 +72,7 @@ void refuseSecondHeadless()
 
 void listenForCommandLine()
 {
-    controlServer = std::make_unique<ControlServer>(programCore->LogicManager(), *programContext, &EndWithoutAsking);
+    controlServer = std::make_unique<ControlServer>(programCore->logicManager(), *programContext, &EndWithoutAsking);
     if (!controlServer->listen(ControlChannel::SocketPath()))
         qCWarning(lcProgram).noquote() << "the command line cannot reach this Velmoro:" << controlServer->errorString();
 }
@@ -82,9 +82,9 @@ void Main(const QString& settingsPath, bool headless)
 {
     if (headless)
         refuseSecondHeadless();
-    NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
+    SingleInstanceGuard::CheckPrevInstance(QString(), true, QString());
     recoverInterruptedUpdate();
-    RecXMLDomWrap::setMessageBoxHandler(&PlainMessageBox::Show);
+    RowsetDocument::setMessageBoxHandler(&PlainMessageBox::Show);
     const QString settings = SettingsLocation::SettingsFile(AppPath::GetAppPath(), settingsPath);
     // A first start in this place: the user should learn where the settings and the log go.
     if (const QString notice = SettingsLocation::PrepareFirstStart(settings); !notice.isEmpty())
@@ -109,12 +109,12 @@ void Main(const QString& settingsPath, bool headless)
         };
     }
     programContext->notifier = std::make_unique<FreedesktopNotifier>(std::move(toTray));
-    programCore = std::make_unique<CorvelCoreClass>();
+    programCore = std::make_unique<ProgramCore>();
     programCore->SetLogicAllocator(ProgramFactories::Logic(*programContext));
-    auto drivers = std::make_shared<IFDriverAllocator>();
-    std::shared_ptr<IFAllocator> interfaces;
+    auto drivers = std::make_shared<DriverFactory>();
+    std::shared_ptr<WindowFactory> interfaces;
     if (headless) {
-        interfaces = std::make_shared<IFAllocator>();
+        interfaces = std::make_shared<WindowFactory>();
         HeadlessWindows::Register(*interfaces, *drivers, *programContext, [] {
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         });

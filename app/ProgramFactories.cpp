@@ -2,8 +2,8 @@
 
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
-#include "framework/IFAllocator.h"
 #include "framework/LogicAllocator.h"
+#include "framework/WindowFactory.h"
 #include "windows/BrowserWindow.h"
 #include "windows/MainWindow.h"
 #include "windows/PanelWindows.h"
@@ -17,9 +17,9 @@ std::shared_ptr<LogicAllocator> Logic(ProgramContext& program)
     return ProgramLogics::All(program);
 }
 
-std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program)
+std::shared_ptr<WindowFactory> Interfaces(ProgramContext& program)
 {
-    auto windows = std::make_shared<IFAllocator>();
+    auto windows = std::make_shared<WindowFactory>();
     ProgramLogics::RegisterQueueWindows(*windows, program);
     PanelWindows::Register(*windows, program.settingsPath);
     windows->Register(BrowserWindow::Keyword(),

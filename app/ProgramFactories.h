@@ -4,7 +4,7 @@
 
 namespace velmoro {
 
-class IFAllocator;
+class WindowFactory;
 class LogicAllocator;
 struct ProgramContext;
 
@@ -13,7 +13,7 @@ struct ProgramContext;
 namespace ProgramFactories {
 
 std::shared_ptr<LogicAllocator> Logic(ProgramContext& program);
-std::shared_ptr<IFAllocator> Interfaces(ProgramContext& program);
+std::shared_ptr<WindowFactory> Interfaces(ProgramContext& program);
 
 } // namespace ProgramFactories
 } // namespace velmoro

@@ -1,9 +1,9 @@
 #include "UpdaterProgram.h"
 
-#include "framework/NoMultipleStartup.h"
+#include "framework/SingleInstanceGuard.h"
 #include "framework/SingleInstanceServer.h"
-#include "updater/CLStartup.h"
 #include "updater/ReleaseKey.h"
+#include "updater/UpdateRun.h"
 #include "updater/UpdaterLog.h"
 
 #include <QCoreApplication>
@@ -14,7 +14,7 @@ namespace velmoro::UpdaterProgram {
 
 void Main()
 {
-    NoMultipleStartup::CheckPrevInstance(QString(), true, QString());
+    SingleInstanceGuard::CheckPrevInstance(QString(), true, QString());
     // Leaves a trace of a later start that was sent here, since that start shows nothing itself.
     if (auto* server = QCoreApplication::instance()->findChild<SingleInstanceServer*>()) {
         QObject::connect(server, &SingleInstanceServer::activated, server, [] {
@@ -22,7 +22,7 @@ void Main()
         });
     }
     // Fixed when the program is built: nothing the update server or the settings say can change it.
-    auto startup = std::make_unique<CLStartup>(ReleaseKey::FromText(QStringLiteral(VELMORO_RELEASE_PUBLIC_KEY)));
+    auto startup = std::make_unique<UpdateRun>(ReleaseKey::FromText(QStringLiteral(VELMORO_RELEASE_PUBLIC_KEY)));
     startup->RunUpdate();
 }
 

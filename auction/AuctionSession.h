@@ -1,8 +1,8 @@
 #pragma once
 
 #include "auction/RoundTripEstimate.h"
+#include "auction/SiteAddresses.h"
 #include "auction/SiteHosts.h"
-#include "auction/YAuctionModule.h"
 
 #include <QHash>
 
@@ -24,8 +24,8 @@ public:
     ~AuctionSession();
 
     const SiteHosts& Hosts() const { return m_site.Hosts(); }
-    YAuctionModule& Site() { return m_site; }
-    const YAuctionModule& Site() const { return m_site; }
+    SiteAddresses& Site() { return m_site; }
+    const SiteAddresses& Site() const { return m_site; }
 
     std::shared_ptr<CookieList> CookieJar() const { return m_jar; }
     void SetCookieJar(std::shared_ptr<CookieList> jar) { m_jar = std::move(jar); }
@@ -71,7 +71,7 @@ public:
     static bool WaitUntil(qint64 instantMs);
 
 private:
-    YAuctionModule m_site;
+    SiteAddresses m_site;
     std::shared_ptr<CookieList> m_jar;
     QString m_proxy;
     int m_receiveTimeoutMs = 0;

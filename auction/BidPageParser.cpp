@@ -3,7 +3,7 @@
 #include "auction/PageFields.h"
 #include "auction/PageText.h"
 #include "auction/TagAnalyze.h"
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 
 #include <QStringList>
 
@@ -16,7 +16,8 @@ BidPageParser::BidPageParser(const QString& domain)
 
 QString BidPageParser::nameIn(const QString& piece) const
 {
-    return StringFunc::TrimSpaces(TagAnalyze::CutTag(TagAnalyze::CutoutPart(piece, m_userMarker, QStringLiteral("?"))));
+    return StringHelpers::TrimSpaces(
+        TagAnalyze::CutTag(TagAnalyze::CutoutPart(piece, m_userMarker, QStringLiteral("?"))));
 }
 
 BidPageInfo BidPageParser::Parse(const PageText& page) const
@@ -32,7 +33,7 @@ BidPageInfo BidPageParser::Parse(const PageText& page) const
     const auto name = [this](const QString& piece) { return nameIn(piece); };
     info.highestBidders = PageFields::NamesFrom(
         page, {{u"最高額入札者：</TD>", u"</TD>"}, {u"最高額入札者：</font></TD>", u"</TD>"}}, name);
-    if (StringFunc::TrimSpaces(info.highestBidders).isEmpty())
+    if (StringHelpers::TrimSpaces(info.highestBidders).isEmpty())
         PageFields::AppendName(info.highestBidders, PageFields::NamesFrom(page, {{u"落札者：</TD>", u"</TD>"}}, name));
     return info;
 }

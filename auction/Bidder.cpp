@@ -5,9 +5,9 @@
 #include "auction/BidPageParser.h"
 #include "auction/BidPageTests.h"
 #include "auction/BidTexts.h"
+#include "auction/ChallengeHash.h"
 #include "auction/FormTargetCheck.h"
 #include "auction/ItemPageParser.h"
-#include "auction/MD5Module.h"
 #include "auction/PageText.h"
 #include "common/Clock.h"
 #include "web/SiteAccess.h"
@@ -32,7 +32,7 @@ std::unique_ptr<SiteAccess> Bidder::newAccess()
 
 int Bidder::deadlineBefore(const QDateTime& auctionEnd)
 {
-    if (!auctionEnd.isValid() || auctionEnd == YAuctionModule::ZeroDate())
+    if (!auctionEnd.isValid() || auctionEnd == SiteAddresses::ZeroDate())
         return RequestDeadlineMs;
     // A request still waiting when the auction has ended could only bid too late.
     const qint64 left = Clock::now().msecsTo(auctionEnd) - 1000;
@@ -130,7 +130,8 @@ void Bidder::Bid(const QString& strAuctionId,
         m_access->SetInputValue(form, QStringLiteral("Bid"), decision.amount.toString());
         m_access->SetInputValue(form, QStringLiteral("Quantity"), QString::number(intQuantity));
         const QString challenge = m_access->GetInputValue(form, QStringLiteral(".challenge"));
-        m_access->SetInputValue(form, QStringLiteral("passwd"), MD5Module::ChallengeResponse(strPassword, challenge));
+        m_access->SetInputValue(
+            form, QStringLiteral("passwd"), ChallengeHash::ChallengeResponse(strPassword, challenge));
         break;
     }
     if (target.isEmpty()) {

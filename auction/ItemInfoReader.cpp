@@ -5,7 +5,7 @@
 #include "auction/PageFields.h"
 #include "auction/PageText.h"
 #include "common/Clock.h"
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 #include "web/SiteAccess.h"
 
 #include <QLoggingCategory>
@@ -53,7 +53,7 @@ EndEstimator::Reading ItemInfoReader::readRemaining(const QString& url)
     const QString page = fetch(url, &reading);
     // A reading whose request was stretched cannot be placed in time: it counts as lost.
     if (reading.valid())
-        reading.remaining = page.isEmpty() ? -1 : PageFields::ToInt32(StringFunc::TrimSpaces(page));
+        reading.remaining = page.isEmpty() ? -1 : PageFields::ToInt32(StringHelpers::TrimSpaces(page));
     return reading;
 }
 
@@ -82,7 +82,7 @@ void ItemInfoReader::ReadItem(const QString& strAuctionId)
 {
     m_auctionId = strAuctionId;
     AccessStart(strAuctionId);
-    const YAuctionModule& site = m_session.Site();
+    const SiteAddresses& site = m_session.Site();
     const PageText item(fetch(site.GetItemPageURL(strAuctionId)));
     const QString remainUrl = site.GetRemainTimeURL(strAuctionId);
     EndEstimator::Reading first;

@@ -3,9 +3,9 @@
 #include "auction/CharacterReferences.h"
 #include "auction/PageFields.h"
 #include "auction/PageText.h"
+#include "auction/SiteAddresses.h"
 #include "auction/TagAnalyze.h"
-#include "auction/YAuctionModule.h"
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 
 namespace velmoro {
 
@@ -28,7 +28,7 @@ QString ItemPageParser::GetItemTitle(const PageText& page)
         return {};
     const QString head = page.text().mid(at, cut - at);
     // The page writes "&", "<" and ">" of a title as references; the user reads the characters.
-    return StringFunc::TrimSpaces(CharacterReferences::Decode(
+    return StringHelpers::TrimSpaces(CharacterReferences::Decode(
         TagAnalyze::CutTag(TagAnalyze::CutoutPart(head, QStringLiteral("<B>"), QStringLiteral("</B>")))));
 }
 
@@ -51,7 +51,7 @@ QString ItemPageParser::readSeller(const PageText& page) const
 QString ItemPageParser::nameIn(const QString& piece) const
 {
     const QString cut = TagAnalyze::CutoutPart(piece, m_userMarker, QStringLiteral("\">"));
-    return StringFunc::TrimSpaces(StringFunc::RTrimToken(cut, QStringLiteral("?")));
+    return StringHelpers::TrimSpaces(StringHelpers::RTrimToken(cut, QStringLiteral("?")));
 }
 
 ItemInfo ItemPageParser::Parse(const QString& auctionId, const PageText& page, const QString& remainPage) const
@@ -74,13 +74,13 @@ ItemInfo ItemPageParser::Parse(const QString& auctionId, const PageText& page, c
     const QString end
         = PageFields::Read(page, {{u"終了日時：</FONT>", u"</FONT></TD>"}, {u"終了日時：</TD>", u"</TD>"}});
     if (!end.isEmpty()) {
-        info.endTime = YAuctionModule::ParseEndDateText(end).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-        info.endSecondShown = YAuctionModule::SecondsOfEndDateText(end);
+        info.endTime = SiteAddresses::ParseEndDateText(end).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        info.endSecondShown = SiteAddresses::SecondsOfEndDateText(end);
     }
     info.autoExtension = !page.contains(u"自動延長はありません");
     info.reserveNotMet = page.contains(u"まだ達していません。")
         && (page.contains(u"<B>最低落札価格</B>") || page.contains(u"<b>最低落札価格</b>"));
-    info.remainingSeconds = PageFields::ToInt32(StringFunc::TrimSpaces(remainPage));
+    info.remainingSeconds = PageFields::ToInt32(StringHelpers::TrimSpaces(remainPage));
     return info;
 }
 
@@ -92,7 +92,7 @@ QString ItemPageParser::BiddersFromItemPage(const PageText& page) const
                                            {u"最高額入札者：</TD>", u"</TD>"},
                                            {u"最高額入札者：</font></TD>", u"</TD>"}},
                                           name);
-    if (StringFunc::TrimSpaces(names).isEmpty())
+    if (StringHelpers::TrimSpaces(names).isEmpty())
         names
             = PageFields::NamesFrom(page, {{u"落札者：</FONT>", u"</SMALL></TD>"}, {u"落札者：</TD>", u"</TD>"}}, name);
     return names;

@@ -2,7 +2,7 @@
 
 #include "auction/PageText.h"
 #include "auction/TagAnalyze.h"
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 #include "framework/Value.h"
 
 #include <QStringList>
@@ -41,7 +41,7 @@ Int toInteger(const QString& text)
 QString Read(const PageText& page, std::initializer_list<MarkerPair> pairs)
 {
     for (const auto& [start, end] : pairs) {
-        const QString value = StringFunc::TrimSpaces(
+        const QString value = StringHelpers::TrimSpaces(
             TagAnalyze::CutTag(TagAnalyze::CutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end))));
         if (!value.isEmpty())
             return value;
@@ -81,8 +81,8 @@ QString NamesFrom(const PageText& page, std::initializer_list<MarkerPair> pairs,
 {
     QString names;
     for (const auto& [start, end] : pairs) {
-        const QString t
-            = StringFunc::TrimSpaces(TagAnalyze::CutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end)));
+        const QString t = StringHelpers::TrimSpaces(
+            TagAnalyze::CutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end)));
         if (t.isEmpty())
             continue;
         for (const QString& piece : t.split(QStringLiteral("<BR>")))

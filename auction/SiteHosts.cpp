@@ -1,6 +1,6 @@
 #include "SiteHosts.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "web/PublicSuffix.h"
 #include "web/SiteUrl.h"
 
@@ -24,7 +24,7 @@ SiteHosts SiteHosts::fromSettings(const QString& iniPath)
     SiteHosts hosts = defaults();
     const auto read = [&iniPath](const char* key, QString& target) {
         const QString value
-            = IniFileControl::GetIniValue(QStringLiteral("Hosts"), QString::fromLatin1(key), iniPath).trimmed();
+            = IniFile::GetIniValue(QStringLiteral("Hosts"), QString::fromLatin1(key), iniPath).trimmed();
         if (!value.isEmpty())
             target = value;
     };

@@ -1,8 +1,8 @@
 #include "SiteLogin.h"
 
 #include "auction/AuctionSession.h"
+#include "auction/ChallengeHash.h"
 #include "auction/FormTargetCheck.h"
-#include "auction/MD5Module.h"
 #include "web/CookieList.h"
 #include "web/SiteAccess.h"
 
@@ -140,7 +140,7 @@ void SiteLogin::Login(const QString& strLoginID, const QString& strPasswd)
         const QString form = m_access->GetFormName(1);
         m_access->SetInputValue(form, QStringLiteral("login"), strLoginID);
         const QString challenge = m_access->GetInputValue(form, QStringLiteral(".challenge"));
-        m_access->SetInputValue(form, QStringLiteral("passwd"), MD5Module::ChallengeResponse(strPasswd, challenge));
+        m_access->SetInputValue(form, QStringLiteral("passwd"), ChallengeHash::ChallengeResponse(strPasswd, challenge));
         for (const char* flag : {".save", ".js", ".hash", ".md5"})
             m_access->SetInputValue(form, QString::fromLatin1(flag), QStringLiteral("1"));
         m_access->GetAccess(loginURL(QString()), form, proxy);

@@ -1,8 +1,8 @@
 #include "WatchListPage.h"
 
 #include "auction/TagAnalyze.h"
-#include "common/SerialReplace.h"
-#include "common/StringFunc.h"
+#include "common/SequentialReplace.h"
+#include "common/StringHelpers.h"
 
 namespace velmoro::WatchListPage {
 
@@ -14,7 +14,7 @@ QString PathAndQuery(int page)
 
 std::optional<int> PageCount(const QString& page)
 {
-    const QString total = StringFunc::TrimSpaces(
+    const QString total = StringHelpers::TrimSpaces(
         TagAnalyze::CutTag(TagAnalyze::CutoutPart(page, QStringLiteral("（合計："), QStringLiteral("件）"))));
     bool ok = false;
     const qint64 n = QString(total).remove(u',').toLongLong(&ok);
@@ -25,15 +25,15 @@ std::optional<int> PageCount(const QString& page)
 
 QStringList AuctionIds(const QString& page)
 {
-    QString text = SerialReplace::ReplaceText(page, QStringLiteral("\r"), QString());
-    text = SerialReplace::ReplaceText(text, QStringLiteral("\n"), QString());
-    text = SerialReplace::ReplaceText(text, QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    QString text = SequentialReplace::ReplaceText(page, QStringLiteral("\r"), QString());
+    text = SequentialReplace::ReplaceText(text, QStringLiteral("\n"), QString());
+    text = SequentialReplace::ReplaceText(text, QStringLiteral("&nbsp;"), QStringLiteral(" "));
     const QString table = TagAnalyze::CutTable(text, QStringLiteral("現在価格"), 4);
     QStringList ids;
     if (table.isEmpty())
         return ids;
     for (const QString& row : TagAnalyze::GetTRList(table, 1)) {
-        const QString cell = StringFunc::TrimSpaces(TagAnalyze::CutTD(row, 1, 1));
+        const QString cell = StringHelpers::TrimSpaces(TagAnalyze::CutTD(row, 1, 1));
         if (cell.isEmpty())
             continue;
         const QString id = TagAnalyze::CutoutPart(cell, QStringLiteral("value="), QStringLiteral(">"));

@@ -2,11 +2,11 @@
 
 #include "engine/ProgramLogics.h"
 #include "engine/QueueWindow.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
+#include "framework/DriverFactory.h"
 #include "framework/FormBridge.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
-#include "framework/LogicManagerClass.h"
+#include "framework/LogicManager.h"
+#include "framework/WindowFactory.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -46,8 +46,8 @@ void BenchProgram::start()
 {
     m_context = std::make_unique<ProgramContext>(m_session);
     m_context->settingsPath = m_settingsPath;
-    m_core = std::make_unique<CorvelCoreClass>();
-    auto windows = std::make_shared<IFAllocator>();
+    m_core = std::make_unique<ProgramCore>();
+    auto windows = std::make_shared<WindowFactory>();
     QStringList silent{QStringLiteral("Main"),
                        QStringLiteral("メインパネル"),
                        QStringLiteral("ログ"),
@@ -61,7 +61,7 @@ void BenchProgram::start()
     for (const QString& keyword : silent)
         windows->Register(keyword, [] { return std::make_unique<SilentWindow>(); });
     m_core->SetLogicAllocator(ProgramLogics::All(*m_context));
-    m_core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+    m_core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
     m_core->SetIFAllocator(windows);
     m_core->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
 }
@@ -104,10 +104,10 @@ bool BenchProgram::siteBusy() const
     });
 }
 
-std::shared_ptr<RecXMLDomWrap> BenchProgram::auctionList() const
+std::shared_ptr<RowsetDocument> BenchProgram::auctionList() const
 {
-    return std::dynamic_pointer_cast<RecXMLDomWrap>(
-        m_core->LogicManager().GetListFromLogic(QStringLiteral("オークション入札リストXML")));
+    return std::dynamic_pointer_cast<RowsetDocument>(
+        m_core->logicManager().GetListFromLogic(QStringLiteral("オークション入札リストXML")));
 }
 
 QString BenchProgram::cell(int row, const QString& field) const

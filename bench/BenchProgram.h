@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ProgramContext.h"
-#include "framework/CorvelCoreClass.h"
+#include "framework/ProgramCore.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 namespace velmoro {
 
 class AuctionSession;
-class RecXMLDomWrap;
+class RowsetDocument;
 
 // The program's logic for a benchmark: every logic of the program on a settings file, its visible
 // windows replaced by windows that take everything and show nothing, so the logic's own cost is what
@@ -30,7 +30,7 @@ public:
     // The site work under way: a sign-in or look-up, a fetch or a bid.
     bool siteBusy() const;
     const ProgramContext& context() const { return *m_context; }
-    std::shared_ptr<RecXMLDomWrap> auctionList() const;
+    std::shared_ptr<RowsetDocument> auctionList() const;
     QString cell(int row, const QString& field) const;
 
 private:
@@ -38,7 +38,7 @@ private:
     QString m_settingsPath;
     bool m_realQueues;
     std::unique_ptr<ProgramContext> m_context;
-    std::unique_ptr<CorvelCoreClass> m_core;
+    std::unique_ptr<ProgramCore> m_core;
 };
 
 } // namespace velmoro

@@ -1,6 +1,6 @@
 // The countdown reads about a dozen cells of every row each second, and users keep up to about a
 // thousand auctions: cell reads, searches and sorted result documents must stay cheap at that size.
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,17 +10,17 @@ namespace {
 
 constexpr int Rows = 1000;
 
-std::unique_ptr<RecXMLDomWrap> makeList()
+std::unique_ptr<RowsetDocument> makeList()
 {
-    auto list = std::make_unique<RecXMLDomWrap>();
+    auto list = std::make_unique<RowsetDocument>();
     const QStringList textFields{
         u"オークションID"_qs, u"タイトル"_qs, u"出品者"_qs, u"グループ"_qs, u"終了時間"_qs, u"状態"_qs};
     for (const QString& f : textFields)
-        list->AddField(f, RecXMLDomWrap::String, 100);
+        list->AddField(f, RowsetDocument::String, 100);
     for (const QString& f : {u"設定価格"_qs, u"現在価格"_qs})
-        list->AddField(f, RecXMLDomWrap::CurrencyField);
+        list->AddField(f, RowsetDocument::CurrencyField);
     for (const QString& f : {u"設定個数"_qs, u"設定時間"_qs, u"入札数"_qs})
-        list->AddField(f, RecXMLDomWrap::I2);
+        list->AddField(f, RowsetDocument::I2);
     for (int i = 0; i < Rows; ++i) {
         list->AddItem(Value(QStringLiteral("b%1").arg(1000000000 + i)));
         list->SetList(Value(u"タイトル"_qs), i, Value(QStringLiteral("出品物 %1 美品 送料無料").arg(i)));

@@ -5,10 +5,10 @@
 #include "support/SimulatedSite.h"
 #include "support/TempDir.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 #include <QApplication>
 #include <QFile>

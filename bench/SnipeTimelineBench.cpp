@@ -16,7 +16,7 @@
 #include "common/CountdownTimer.h"
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

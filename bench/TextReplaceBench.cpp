@@ -1,6 +1,6 @@
 // Text replacement serves page reading, the data bag, the list store and the form scan; it must stay
 // linear: 1 MiB with 50,000 occurrences in under 5 ms.
-#include "common/SerialReplace.h"
+#include "common/SequentialReplace.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ void BM_ReplaceText(benchmark::State& state)
     const int occurrences = static_cast<int>(state.range(1));
     const QString text = textWith(state.range(0), occurrences, QStringLiteral("\n"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SerialReplace::ReplaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n")));
+        benchmark::DoNotOptimize(SequentialReplace::ReplaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n")));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_ReplaceText)
@@ -34,7 +34,7 @@ void BM_ReplaceEntity(benchmark::State& state)
 {
     const QString text = textWith(state.range(0), static_cast<int>(state.range(1)), QStringLiteral("&nbsp;"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SerialReplace::ReplaceText(text, QStringLiteral("&nbsp;"), QStringLiteral(" ")));
+        benchmark::DoNotOptimize(SequentialReplace::ReplaceText(text, QStringLiteral("&nbsp;"), QStringLiteral(" ")));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_ReplaceEntity)->Args({1 << 20, 50000})->Unit(benchmark::kMillisecond);

@@ -8,10 +8,10 @@
 #include "support/TempDir.h"
 
 #include "common/Clock.h"
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 #include <QApplication>
 #include <QDir>
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         }
     }
     QStringList keys, values;
-    IniFileControl::GetIniSection(QStringLiteral("AuctionID"), settings, keys, values);
+    IniFile::GetIniSection(QStringLiteral("AuctionID"), settings, keys, values);
     takeRecord();
 
     out << QStringLiteral("%1 simulated days in %2 s of real time, a tick every %3 s\n")

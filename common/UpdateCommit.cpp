@@ -1,7 +1,7 @@
 #include "UpdateCommit.h"
 
 #include "common/AtomicFile.h"
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/ProgramFolderPath.h"
 
 #include <QCryptographicHash>
@@ -271,7 +271,7 @@ bool UpdateCommit::rollBack(const UpdateJournal& journal)
 
 bool UpdateCommit::recordVersion(const UpdateJournal& journal, QString* error) const
 {
-    if (!IniFileControl::SetIniValue(
+    if (!IniFile::SetIniValue(
             QStringLiteral("Application Setting"), QStringLiteral("version"), journal.version, journal.settingsPath))
         return fail(error,
                     QStringLiteral("cannot record version ") + journal.version + QStringLiteral(" in ")

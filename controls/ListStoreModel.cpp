@@ -1,6 +1,6 @@
 #include "ListStoreModel.h"
 
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 #include <QLoggingCategory>
 
@@ -8,7 +8,7 @@ namespace velmoro {
 
 Q_LOGGING_CATEGORY(lcListModel, "velmoro.controls.list")
 
-ListStoreModel::ListStoreModel(RecXMLDomWrap& store, QObject* parent)
+ListStoreModel::ListStoreModel(RowsetDocument& store, QObject* parent)
     : QAbstractTableModel(parent)
     , m_store(store)
 {

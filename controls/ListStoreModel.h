@@ -8,7 +8,7 @@
 
 namespace velmoro {
 
-class RecXMLDomWrap;
+class RowsetDocument;
 
 // A table model over a rowset list store: it reads cells from the store when the view paints them, so
 // a reload is one model reset and a changed cell one dataChanged, never a refill item by item.
@@ -22,7 +22,7 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft;
     };
 
-    ListStoreModel(RecXMLDomWrap& store, QObject* parent = nullptr);
+    ListStoreModel(RowsetDocument& store, QObject* parent = nullptr);
 
     void setColumns(const QVector<Column>& columns);
     // The field shown in each column: a number is a field position, anything else a field name. Takes
@@ -52,7 +52,7 @@ Q_SIGNALS:
 private:
     void resolveFields();
 
-    RecXMLDomWrap& m_store;
+    RowsetDocument& m_store;
     QVector<Column> m_columns;
     QStringList m_fieldEntries;
     QVector<int> m_columnFields; // store position per column, -1 for none

@@ -2,7 +2,7 @@
 
 #include "controls/ControlColor.h"
 #include "controls/ListStoreModel.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 
@@ -48,7 +48,7 @@ Value fieldKey(const QString& entry)
 
 SelectListView::SelectListView(QWidget* parent)
     : FramedControl(parent)
-    , m_store(std::make_unique<RecXMLDomWrap>())
+    , m_store(std::make_unique<RowsetDocument>())
     , m_model(new ListStoreModel(*m_store, this))
     , m_view(new QTreeView)
 {

@@ -12,7 +12,7 @@ class QTreeView;
 namespace velmoro {
 
 class ListStoreModel;
-class RecXMLDomWrap;
+class RowsetDocument;
 
 // A report-style list over its own rowset list store. The window hands it whole lists as XML text and
 // names rows by the value of a key field, so a selection survives reloads and sorting; one cell (the
@@ -112,7 +112,7 @@ private:
     void moveFocus(bool forward);
     void applyMinimumSize();
 
-    std::unique_ptr<RecXMLDomWrap> m_store;
+    std::unique_ptr<RowsetDocument> m_store;
     ListStoreModel* m_model;
     QTreeView* m_view;
 

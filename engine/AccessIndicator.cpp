@@ -1,7 +1,7 @@
 #include "AccessIndicator.h"
 
+#include "framework/InterfaceCommands.h"
 #include "framework/LogicManagerBridge.h"
-#include "framework/VBFormDriverExp.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -14,7 +14,7 @@ const QString MainArea = QStringLiteral("Main");
 void sendStatus(LogicManagerBridge& lmb, const QString& text)
 {
     lmb.SendIFCommand(
-        VBFormDriverExp::IFCmdData(QStringLiteral("StatusMessage"), QString(), Value(text)), MainArea, MainArea);
+        InterfaceCommands::IFCmdData(QStringLiteral("StatusMessage"), QString(), Value(text)), MainArea, MainArea);
 }
 } // namespace
 
@@ -27,7 +27,7 @@ void AccessIndicator::Begin(LogicManagerBridge& lmb, const QString& statusText)
     }
     sendStatus(lmb, statusText);
     if (first)
-        lmb.SendIFCommand(VBFormDriverExp::IFCmdMessage(QStringLiteral("DB_ACCESS_START_KEY")), MainArea, MainArea);
+        lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(QStringLiteral("DB_ACCESS_START_KEY")), MainArea, MainArea);
 }
 
 void AccessIndicator::End(LogicManagerBridge& lmb)
@@ -39,7 +39,7 @@ void AccessIndicator::End(LogicManagerBridge& lmb)
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     lmb.SendIFCommand(QStringLiteral("ACCESS_UNLOCK"), QString(), QString());
-    lmb.SendIFCommand(VBFormDriverExp::IFCmdMessage(QStringLiteral("DB_ACCESS_END_KEY")), MainArea, MainArea);
+    lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(QStringLiteral("DB_ACCESS_END_KEY")), MainArea, MainArea);
     sendStatus(lmb, QString());
 }
 

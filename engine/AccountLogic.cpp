@@ -1,9 +1,9 @@
 #include "AccountLogic.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextEncryption.h"
 #include "engine/ProgramContext.h"
-#include "framework/VBFormDriverExp.h"
+#include "framework/InterfaceCommands.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -24,7 +24,7 @@ AccountLogic::AccountLogic(ProgramContext& program)
 
 void AccountLogic::LoadInterface(const QString&)
 {
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdCenterInScreen());
+    LMB.SendIFCommand(InterfaceCommands::IFCmdCenterInScreen());
 }
 
 void AccountLogic::ReceiveMessage(const QString& message)
@@ -34,7 +34,7 @@ void AccountLogic::ReceiveMessage(const QString& message)
             QStringLiteral("ユーザー登録"), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
         for (const QString& keyword : {QStringLiteral("設定パス"), QStringLiteral("LoginID"), QStringLiteral("Passwd")})
             LMB.SendData(keyword, LMB.value(keyword, QString(), MainArea));
-        LMB.SendIFCommand(VBFormDriverExp::IFCmdFormModal());
+        LMB.SendIFCommand(InterfaceCommands::IFCmdFormModal());
     } else if (message == u"CANCEL") {
         LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
     }
@@ -48,7 +48,7 @@ void AccountLogic::ReceiveData(const QString& keyword, const QString&, const Val
 
 void AccountLogic::refuse(const QString& text)
 {
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdMsgBox(QString(), QString(), QStringLiteral("ユーザー登録の確認"), text));
+    LMB.SendIFCommand(InterfaceCommands::IFCmdMsgBox(QString(), QString(), QStringLiteral("ユーザー登録の確認"), text));
     QApplication::beep();
     LMB.SendData(Toggle, Value::integer(0));
 }
@@ -63,16 +63,16 @@ void AccountLogic::save()
         return refuse(QStringLiteral("Password が未入力です。"));
     const QString path = LMB.value(QStringLiteral("設定パス")).toString();
     const bool written
-        = IniFileControl::SetIniValue(QStringLiteral("Application Setting"), QStringLiteral("LoginID"), id, path)
-        && IniFileControl::SetIniValue(QStringLiteral("Application Setting"),
-                                       QStringLiteral("EncodedPasswd"),
-                                       TextEncryption::EncodePassword(password),
-                                       path);
+        = IniFile::SetIniValue(QStringLiteral("Application Setting"), QStringLiteral("LoginID"), id, path)
+        && IniFile::SetIniValue(QStringLiteral("Application Setting"),
+                                QStringLiteral("EncodedPasswd"),
+                                TextEncryption::EncodePassword(password),
+                                path);
     if (!written) {
         // The account still goes to "Main"; it is written again with the next change of the lists.
         qCWarning(lcAccount) << "the account could not be written to the settings file";
         m_program.settingsOutOfDate = true;
-        LMB.SendIFCommand(VBFormDriverExp::IFCmdMsgBox(
+        LMB.SendIFCommand(InterfaceCommands::IFCmdMsgBox(
             QString(),
             QString(),
             QStringLiteral("設定ファイルの書き込みエラー"),

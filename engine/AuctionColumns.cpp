@@ -1,12 +1,12 @@
 #include "AuctionColumns.h"
 
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 namespace velmoro::AuctionColumns {
 
 const std::array<Column, 26>& All()
 {
-    using F = RecXMLDomWrap;
+    using F = RowsetDocument;
     static const std::array<Column, 26> columns{{
         {AuctionId, F::String, 50},
         {Title, F::String, 255},
@@ -38,9 +38,9 @@ const std::array<Column, 26>& All()
     return columns;
 }
 
-std::shared_ptr<RecXMLDomWrap> NewAuctionList()
+std::shared_ptr<RowsetDocument> NewAuctionList()
 {
-    auto list = std::make_shared<RecXMLDomWrap>();
+    auto list = std::make_shared<RowsetDocument>();
     for (const Column& column : All())
         list->AddField(QString::fromUtf16(column.name), column.type, column.length > 0 ? column.length : 50);
     return list;

@@ -7,7 +7,7 @@
 
 namespace velmoro {
 
-class RecXMLDomWrap;
+class RowsetDocument;
 
 // The auction list "オークション入札リストXML": its 26 columns in declaration order (the last, the end
 // as an instant, is what the countdown compares; "終了時間" is the local time the user reads). The grouping list
@@ -17,7 +17,7 @@ namespace AuctionColumns {
 struct Column
 {
     const char16_t* name;
-    int type; // RecXMLDomWrap field type
+    int type; // RowsetDocument field type
     int length; // text fields only
 };
 
@@ -51,7 +51,7 @@ inline constexpr const char16_t* EndInstant = u"終了時刻"; // ms since the e
 const std::array<Column, 26>& All();
 
 // A new empty store with the 26 columns declared.
-std::shared_ptr<RecXMLDomWrap> NewAuctionList();
+std::shared_ptr<RowsetDocument> NewAuctionList();
 
 } // namespace AuctionColumns
 } // namespace velmoro

@@ -4,7 +4,7 @@
 #include "auction/ItemInfoReader.h"
 #include "auction/WatchListReader.h"
 #include "common/Clock.h"
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "engine/AuctionColumns.h"
 #include "engine/AuctionRules.h"
 #include "engine/MainArea.h"
@@ -27,7 +27,7 @@ QString flagText(bool on)
     return on ? QStringLiteral("有") : QStringLiteral("無");
 }
 
-int rowOf(RecXMLDomWrap& list, const QString& auctionId)
+int rowOf(RowsetDocument& list, const QString& auctionId)
 {
     return list.SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(auctionId));
 }
@@ -56,11 +56,11 @@ void AuctionRegistry::Load()
         return;
     const QString path = m_main.text(QStringLiteral("設定パス"));
     QStringList keys, values;
-    IniFileControl::GetIniSection(QStringLiteral("AuctionID"), path, keys, values);
+    IniFile::GetIniSection(QStringLiteral("AuctionID"), path, keys, values);
     // The groups in one read: a read per registration would parse the whole file a thousand times.
     QHash<QString, QString> groups;
     QStringList groupKeys, groupValues;
-    IniFileControl::GetIniSection(QStringLiteral("Grouping"), path, groupKeys, groupValues);
+    IniFile::GetIniSection(QStringLiteral("Grouping"), path, groupKeys, groupValues);
     for (qsizetype i = groupKeys.size() - 1; i >= 0; --i) // the first of equal keys wins, as a single read gives
         groups.insert(groupKeys.at(i).toCaseFolded(), groupValues.at(i));
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -260,7 +260,7 @@ void AuctionRegistry::CleanEnded()
 {
     auto list = m_main.auctionList();
     if (list) {
-        auto edited = std::make_shared<RecXMLDomWrap>();
+        auto edited = std::make_shared<RowsetDocument>();
         edited->setValueXML(list->GetResultValueXML());
         const QString toolbarId = m_main.text(QStringLiteral("オークションID"));
         for (int index = list->ListCount() - 1; index >= 0; --index) {

@@ -1,7 +1,7 @@
 #include "BidLog.h"
 
+#include "framework/InterfaceCommands.h"
 #include "framework/LogicManagerBridge.h"
-#include "framework/VBFormDriverExp.h"
 
 #include <QLoggingCategory>
 
@@ -22,7 +22,7 @@ void Append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSi
 
 void Show(LogicManagerBridge& lmb, const QString& line)
 {
-    lmb.SendIFCommand(VBFormDriverExp::IFCmdData(LogArea, QString(), Value(line)), LogArea, LogArea);
+    lmb.SendIFCommand(InterfaceCommands::IFCmdData(LogArea, QString(), Value(line)), LogArea, LogArea);
 }
 
 } // namespace velmoro::BidLog

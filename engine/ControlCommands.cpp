@@ -9,8 +9,8 @@
 #include "engine/ProgramContext.h"
 #include "engine/RegistrationRules.h"
 #include "engine/RowCells.h"
+#include "framework/LogicManager.h"
 #include "framework/LogicManagerBridge.h"
-#include "framework/LogicManagerClass.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -139,7 +139,7 @@ std::optional<QString> auctionIdError(const QString& id)
     return QStringLiteral("the auction ID must be 1 to 10 letters and digits");
 }
 
-int rowOf(RecXMLDomWrap& list, const QString& id)
+int rowOf(RowsetDocument& list, const QString& id)
 {
     return list.SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id));
 }
@@ -172,7 +172,7 @@ QJsonObject rowObject(const RowCells& row, const QDateTime& now)
 
 } // namespace
 
-ControlCommands::ControlCommands(LogicManagerClass& logic, ProgramContext& program)
+ControlCommands::ControlCommands(LogicManager& logic, ProgramContext& program)
     : m_logic(logic)
     , m_program(program)
 {

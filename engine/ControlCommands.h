@@ -6,7 +6,7 @@
 namespace velmoro {
 
 class LogicManagerBridge;
-class LogicManagerClass;
+class LogicManager;
 class MainArea;
 struct ProgramContext;
 
@@ -24,7 +24,7 @@ public:
         QJsonObject data;
     };
 
-    ControlCommands(LogicManagerClass& logic, ProgramContext& program);
+    ControlCommands(LogicManager& logic, ProgramContext& program);
 
     // request: {"command": "add" | "update" | "remove" | "list" | "status" | "signin" | "account", ...}.
     // Option values arrive as the user typed them; this is where they are read and checked.
@@ -43,7 +43,7 @@ private:
 
     LogicManagerBridge bridge(const QString& area) const;
 
-    LogicManagerClass& m_logic;
+    LogicManager& m_logic;
     ProgramContext& m_program;
 };
 

@@ -31,10 +31,7 @@ QByteArray refusal(const QString& error)
 }
 } // namespace
 
-ControlServer::ControlServer(LogicManagerClass& logic,
-                             ProgramContext& program,
-                             std::function<void()> quit,
-                             QObject* parent)
+ControlServer::ControlServer(LogicManager& logic, ProgramContext& program, std::function<void()> quit, QObject* parent)
     : QObject(parent)
     , m_logic(logic)
     , m_program(program)

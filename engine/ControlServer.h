@@ -11,7 +11,7 @@ class QLocalSocket;
 
 namespace velmoro {
 
-class LogicManagerClass;
+class LogicManager;
 struct ProgramContext;
 
 // The running program's end of the command line: a local socket that takes one request per
@@ -30,10 +30,7 @@ public:
     static constexpr int RefusedPeerMs = 5000;
 
     // quit: ends the program as a confirmed exit does; called after the answer has gone out.
-    ControlServer(LogicManagerClass& logic,
-                  ProgramContext& program,
-                  std::function<void()> quit,
-                  QObject* parent = nullptr);
+    ControlServer(LogicManager& logic, ProgramContext& program, std::function<void()> quit, QObject* parent = nullptr);
     ~ControlServer() override;
 
     // Takes over socketPath (a leftover socket of an earlier run is removed: the caller holds the
@@ -50,7 +47,7 @@ private:
     void sendLog(QLocalSocket* socket, int lines, bool follow);
     void onLogLine(const QString& line);
 
-    LogicManagerClass& m_logic;
+    LogicManager& m_logic;
     ProgramContext& m_program;
     std::function<void()> m_quit;
     PeerCheck m_peerCheck;

@@ -424,7 +424,7 @@ void Countdown::RequestAllLatest()
     auto list = m_main.auctionList();
     if (!list)
         return;
-    RecXMLDomWrap copy;
+    RowsetDocument copy;
     copy.setValueXML(list->GetResultValueXML());
     for (int index = 0; index < copy.ListCount(); ++index) {
         const RowCells row(copy, index);

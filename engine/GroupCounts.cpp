@@ -33,10 +33,10 @@ GroupCounts::GroupCounts(MainArea& main)
 
 void GroupCounts::CreateList()
 {
-    auto list = std::make_shared<RecXMLDomWrap>();
-    list->AddField(QString::fromUtf16(GroupField), RecXMLDomWrap::String, 50);
-    list->AddField(QString::fromUtf16(PurchaseField), RecXMLDomWrap::I2);
-    list->AddField(QString::fromUtf16(WonField), RecXMLDomWrap::I2);
+    auto list = std::make_shared<RowsetDocument>();
+    list->AddField(QString::fromUtf16(GroupField), RowsetDocument::String, 50);
+    list->AddField(QString::fromUtf16(PurchaseField), RowsetDocument::I2);
+    list->AddField(QString::fromUtf16(WonField), RowsetDocument::I2);
     list->setSort(QStringLiteral("グループ ASC"));
     m_main.lmb().SetList(MainArea::GroupCountListKey, Value(QString::fromUtf16(GroupField)), list);
     m_main.sendMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
@@ -66,7 +66,7 @@ void GroupCounts::RebuildGroupingList()
     auto auctions = m_main.auctionList();
     if (!auctions)
         return;
-    auto grouped = std::make_shared<RecXMLDomWrap>();
+    auto grouped = std::make_shared<RowsetDocument>();
     grouped->setValueXML(auctions->GetResultValueXML());
     grouped->setFilter(QStringLiteral("not(@グループ = '')"));
     grouped->setSort(QStringLiteral("グループ ASC, 終了時間 ASC"));

@@ -1,6 +1,6 @@
 #include "GroupingLogic.h"
 
-#include "framework/VBFormDriverExp.h"
+#include "framework/InterfaceCommands.h"
 
 namespace velmoro {
 
@@ -60,17 +60,17 @@ void GroupingLogic::assign(const QString& group)
     LMB.SendData(QStringLiteral("グループ対象"), Value(auction), QString(), MainArea);
     LMB.SendData(QStringLiteral("グループ"), Value(group), QString(), MainArea);
     LMB.SendMessage(QStringLiteral("MSGグループ更新"), MainArea);
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdData(Selection, QString(), Value(auction)));
+    LMB.SendIFCommand(InterfaceCommands::IFCmdData(Selection, QString(), Value(auction)));
 }
 
 void GroupingLogic::sendCount(const QString& keyword, const Value& value)
 {
     const QString group = LMB.value(GroupSelection).toString();
     if (group.isEmpty()) {
-        LMB.SendIFCommand(VBFormDriverExp::IFCmdMsgBox(QString(),
-                                                       QString(),
-                                                       QStringLiteral("グループ個数リストの未選択"),
-                                                       QStringLiteral("グループ個数リストが選択されていません。")));
+        LMB.SendIFCommand(InterfaceCommands::IFCmdMsgBox(QString(),
+                                                         QString(),
+                                                         QStringLiteral("グループ個数リストの未選択"),
+                                                         QStringLiteral("グループ個数リストが選択されていません。")));
         return;
     }
     // Clear the value first: a second press with the same count must reach "Main" too.

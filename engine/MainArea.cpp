@@ -1,15 +1,15 @@
 #include "MainArea.h"
 
 #include "common/Clock.h"
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextEncryption.h"
 #include "engine/AuctionColumns.h"
 #include "engine/AuctionRules.h"
 #include "engine/BidLog.h"
 #include "engine/ProgramContext.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
+#include "framework/InterfaceCommands.h"
 #include "framework/LogicManagerBridge.h"
-#include "framework/VBFormDriverExp.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -27,7 +27,7 @@ struct Registration
     QString group;
 };
 
-Registration registrationOf(RecXMLDomWrap& list, int row)
+Registration registrationOf(RowsetDocument& list, int row)
 {
     const auto cell
         = [&](const char16_t* field) { return list.List(Value(QString::fromUtf16(field)), row).toString(); };
@@ -71,17 +71,17 @@ void MainArea::sendMessage(const QString& message)
 
 void MainArea::windowData(const QString& target, const QString& keyword, const Value& value, const QString& indexKey)
 {
-    m_lmb.SendIFCommand(VBFormDriverExp::IFCmdData(keyword, indexKey, value), target, target);
+    m_lmb.SendIFCommand(InterfaceCommands::IFCmdData(keyword, indexKey, value), target, target);
 }
 
 void MainArea::windowMessage(const QString& target, const QString& message)
 {
-    m_lmb.SendIFCommand(VBFormDriverExp::IFCmdMessage(message), target, target);
+    m_lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(message), target, target);
 }
 
 void MainArea::msgBox(const QString& keyword, const QString& buttons, const QString& title, const QString& text)
 {
-    m_lmb.SendIFCommand(VBFormDriverExp::IFCmdMsgBox(keyword, buttons, title, text));
+    m_lmb.SendIFCommand(InterfaceCommands::IFCmdMsgBox(keyword, buttons, title, text));
 }
 
 void MainArea::log(const QString& line)
@@ -109,24 +109,24 @@ QString MainArea::now()
     return AuctionRules::TimeText(Clock::now());
 }
 
-std::shared_ptr<RecXMLDomWrap> MainArea::auctionList() const
+std::shared_ptr<RowsetDocument> MainArea::auctionList() const
 {
-    return m_lmb.GetListAs<RecXMLDomWrap>(AuctionListKey);
+    return m_lmb.GetListAs<RowsetDocument>(AuctionListKey);
 }
 
-std::shared_ptr<RecXMLDomWrap> MainArea::groupCountList() const
+std::shared_ptr<RowsetDocument> MainArea::groupCountList() const
 {
-    return m_lmb.GetListAs<RecXMLDomWrap>(GroupCountListKey);
+    return m_lmb.GetListAs<RowsetDocument>(GroupCountListKey);
 }
 
-std::shared_ptr<RecXMLDomWrap> MainArea::groupingList() const
+std::shared_ptr<RowsetDocument> MainArea::groupingList() const
 {
-    return m_lmb.GetListAs<RecXMLDomWrap>(GroupingListKey);
+    return m_lmb.GetListAs<RowsetDocument>(GroupingListKey);
 }
 
 QString MainArea::setting(const QString& section, const QString& key) const
 {
-    return IniFileControl::GetIniValue(section, key, text(QStringLiteral("設定パス")));
+    return IniFile::GetIniValue(section, key, text(QStringLiteral("設定パス")));
 }
 
 void MainArea::writeSetting(const QString& section, const QString& key, const QString& value)
@@ -168,8 +168,7 @@ void MainArea::removeRegistration(const QString& auctionId)
 bool MainArea::tryWrite(const QString& section, const QString& key, const QString* value)
 {
     const QString path = text(QStringLiteral("設定パス"));
-    return value ? IniFileControl::SetIniValue(section, key, *value, path)
-                 : IniFileControl::DeleteIniKey(section, key, path);
+    return value ? IniFile::SetIniValue(section, key, *value, path) : IniFile::DeleteIniKey(section, key, path);
 }
 
 void MainArea::reportWriteFailure(const QString& section, const QString& key)

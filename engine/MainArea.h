@@ -11,7 +11,7 @@
 namespace velmoro {
 
 class LogicManagerBridge;
-class RecXMLDomWrap;
+class RowsetDocument;
 struct ProgramContext;
 
 // What every procedure of the main logic works with during one delivery: the values of area "Main",
@@ -45,9 +45,9 @@ public:
     static void beep();
     static QString now();
 
-    std::shared_ptr<RecXMLDomWrap> auctionList() const;
-    std::shared_ptr<RecXMLDomWrap> groupCountList() const;
-    std::shared_ptr<RecXMLDomWrap> groupingList() const;
+    std::shared_ptr<RowsetDocument> auctionList() const;
+    std::shared_ptr<RowsetDocument> groupCountList() const;
+    std::shared_ptr<RowsetDocument> groupingList() const;
 
     // The settings file "設定パス".
     QString setting(const QString& section, const QString& key) const;

@@ -3,7 +3,7 @@
 #include "auction/AuctionSession.h"
 #include "auction/SiteLogin.h"
 #include "common/Clock.h"
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextEncryption.h"
 #include "engine/AuctionRegistry.h"
 #include "engine/AuctionRules.h"
@@ -15,7 +15,7 @@
 #include "engine/ProgramContext.h"
 #include "engine/RegistrationRules.h"
 #include "framework/AppPath.h"
-#include "framework/VBFormDriverExp.h"
+#include "framework/InterfaceCommands.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -57,7 +57,7 @@ void MainLogic::LogicInitialize()
             BidLogFile::pathBeside(path), [](const QString& why) { qCWarning(lcMainLogic).noquote() << why; });
     }
     const auto setting = [&](const char16_t* key) {
-        return IniFileControl::GetIniValue(QStringLiteral("Application Setting"), QString::fromUtf16(key), path);
+        return IniFile::GetIniValue(QStringLiteral("Application Setting"), QString::fromUtf16(key), path);
     };
     main.send(QStringLiteral("LoginID"), Value(setting(u"LoginID")));
     const auto password = TextEncryption::DecodePassword(setting(u"EncodedPasswd"));
@@ -92,8 +92,8 @@ void MainLogic::switchNotifications(MainArea& main)
 void MainLogic::start(MainArea& main)
 {
     LMB.LoadInterface(QStringLiteral("Main"), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2));
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdVisible(true));
+    LMB.SendIFCommand(InterfaceCommands::IFCmdChangeWindowState(2));
+    LMB.SendIFCommand(InterfaceCommands::IFCmdVisible(true));
     QCoreApplication::processEvents();
     m_program.session.LoadServerList();
     for (const QString& area : StartedAreas)
@@ -290,11 +290,11 @@ void MainLogic::showPanel(MainArea& main, const QString& panel)
         LMB.SendMessage(QStringLiteral("開始"), panel);
         refillPanel(panel);
     }
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdVisible(true), panel, panel);
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2), panel, panel);
+    LMB.SendIFCommand(InterfaceCommands::IFCmdVisible(true), panel, panel);
+    LMB.SendIFCommand(InterfaceCommands::IFCmdChangeWindowState(2), panel, panel);
     for (const QString& other : Panels) {
         if (other != panel)
-            LMB.SendIFCommand(VBFormDriverExp::IFCmdVisible(false), other, other);
+            LMB.SendIFCommand(InterfaceCommands::IFCmdVisible(false), other, other);
     }
 }
 

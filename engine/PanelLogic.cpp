@@ -1,6 +1,6 @@
 #include "PanelLogic.h"
 
-#include "framework/VBFormDriverExp.h"
+#include "framework/InterfaceCommands.h"
 
 namespace velmoro {
 
@@ -12,7 +12,7 @@ PanelLogic::PanelLogic(QString ifKeyword, bool passesSelection)
 
 void PanelLogic::LoadInterface(const QString&)
 {
-    LMB.SendIFCommand(VBFormDriverExp::IFCmdChangeWindowState(2));
+    LMB.SendIFCommand(InterfaceCommands::IFCmdChangeWindowState(2));
 }
 
 void PanelLogic::ReceiveData(const QString& keyword, const QString&, const Value& value)

@@ -10,8 +10,8 @@
 #include "engine/MainLogic.h"
 #include "engine/PanelLogic.h"
 #include "engine/ProgramContext.h"
-#include "framework/IFAllocator.h"
 #include "framework/LogicAllocator.h"
+#include "framework/WindowFactory.h"
 
 namespace velmoro::ProgramLogics {
 
@@ -36,7 +36,7 @@ std::shared_ptr<LogicAllocator> All(ProgramContext& program)
     return logic;
 }
 
-void RegisterQueueWindows(IFAllocator& windows, ProgramContext& program)
+void RegisterQueueWindows(WindowFactory& windows, ProgramContext& program)
 {
     windows.Register(QStringLiteral("ヤフオク情報キュー"),
                      [&program] { return std::make_unique<FetchQueueWindow>(program.session); });

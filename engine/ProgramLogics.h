@@ -4,7 +4,7 @@
 
 namespace velmoro {
 
-class IFAllocator;
+class WindowFactory;
 class LogicAllocator;
 struct ProgramContext;
 
@@ -13,7 +13,7 @@ struct ProgramContext;
 namespace ProgramLogics {
 
 std::shared_ptr<LogicAllocator> All(ProgramContext& program);
-void RegisterQueueWindows(IFAllocator& windows, ProgramContext& program);
+void RegisterQueueWindows(WindowFactory& windows, ProgramContext& program);
 
 } // namespace ProgramLogics
 } // namespace velmoro

@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "engine/AccessIndicator.h"
 #include "engine/BidLog.h"
-#include "framework/VBFormDriverExp.h"
+#include "framework/InterfaceCommands.h"
 
 namespace velmoro {
 

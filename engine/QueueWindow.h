@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RentalCheck.h"
+#include "engine/WorkerSlots.h"
 #include "framework/Value.h"
 
 #include <QPointer>
@@ -76,7 +76,7 @@ private:
     FormBridge* m_bridge;
     QTimer m_mainTimer;
     std::vector<QTimer*> m_startTimers;
-    RentalCheck m_slots;
+    WorkerSlots m_slots;
     std::vector<bool> m_running;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace velmoro {
 class RowCells
 {
 public:
-    RowCells(RecXMLDomWrap& list, int row)
+    RowCells(RowsetDocument& list, int row)
         : m_list(list)
         , m_row(row)
     {
@@ -29,7 +29,7 @@ private:
                                           static_cast<qsizetype>(std::char_traits<char16_t>::length(field))));
     }
 
-    RecXMLDomWrap& m_list;
+    RowsetDocument& m_list;
     int m_row;
 };
 

@@ -1,7 +1,7 @@
 #include "AbsentWindowDriver.h"
 
+#include "framework/DriverBridge.h"
 #include "framework/IFCommandText.h"
-#include "framework/IFDriverBridge.h"
 #include "framework/IgnoreErrors.h"
 
 #include <QLoggingCategory>
@@ -22,7 +22,7 @@ AbsentWindowDriver::AbsentWindowDriver(StandInFactory makeStandIn)
 
 AbsentWindowDriver::~AbsentWindowDriver() = default;
 
-void AbsentWindowDriver::SetIFDriverBridge(std::unique_ptr<IFDriverBridge> bridge)
+void AbsentWindowDriver::SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge)
 {
     m_bridge = std::move(bridge);
     if (m_bridge)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/IFDriver.h"
+#include "framework/InterfaceDriver.h"
 
 #include <functional>
 #include <memory>
@@ -11,7 +11,7 @@ namespace velmoro {
 // it as to a window and nothing is ever shown. Values and window messages go to the interface's
 // stand-in, if it has one; a message box is written to standard error and stays unanswered, as
 // nobody could choose; every other command needs a window and does nothing.
-class AbsentWindowDriver : public IFDriver
+class AbsentWindowDriver : public InterfaceDriver
 {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
     explicit AbsentWindowDriver(StandInFactory makeStandIn = {});
     ~AbsentWindowDriver() override;
 
-    void SetIFDriverBridge(std::unique_ptr<IFDriverBridge> bridge) override;
+    void SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge) override;
     void SetInterface(const QString& decisionId,
                       const QString& areaKeyword,
                       const QString& ifKeyword,
@@ -51,7 +51,7 @@ public:
 private:
     StandInFactory m_makeStandIn;
     std::unique_ptr<StandIn> m_standIn;
-    std::unique_ptr<IFDriverBridge> m_bridge;
+    std::unique_ptr<DriverBridge> m_bridge;
     QString m_decisionId;
     QString m_areaKeyword;
     QString m_ifKeyword;

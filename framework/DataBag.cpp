@@ -1,7 +1,7 @@
 #include "DataBag.h"
 
-#include "common/SerialReplace.h"
-#include "framework/DBKeywordHashList.h"
+#include "common/SequentialReplace.h"
+#include "framework/KeywordValueTable.h"
 
 #include <QLoggingCategory>
 
@@ -51,7 +51,7 @@ bool keysUsable(std::initializer_list<const QString*> keys)
 
 QString withCrLf(const QString& text)
 {
-    return SerialReplace::ReplaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return SequentialReplace::ReplaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
 QString withLf(const QString& text)
@@ -184,9 +184,9 @@ pugi::xml_node DataBag::findKeyword(pugi::xml_node area, const QString& keyword,
 {
     auto it = m_keywordIndex.find(area.internal_object());
     if (it == m_keywordIndex.end()) {
-        QHash<DBKeywordHashList::Key, pugi::xml_node_struct*> index;
+        QHash<KeywordValueTable::Key, pugi::xml_node_struct*> index;
         for (pugi::xml_node n = area.child("keyword"); n; n = n.next_sibling("keyword")) {
-            const DBKeywordHashList::Key key{fromUtf8(n.attribute("id").value()),
+            const KeywordValueTable::Key key{fromUtf8(n.attribute("id").value()),
                                              fromUtf8(n.attribute("indexkey").value())};
             if (!index.contains(key))
                 index.insert(key, n.internal_object());
@@ -565,7 +565,7 @@ std::vector<DataBag::Entry> DataBag::TellContents(const QString& decisionId, con
     std::vector<Entry> entries;
     if (areaKeyword.isEmpty() || !keysUsable({&decisionId, &areaKeyword}))
         return entries;
-    DBKeywordHashList merged;
+    KeywordValueTable merged;
     for (pugi::xml_node node : contentNodes(decisionId, areaKeyword)) {
         for (pugi::xml_node k = node.child("keyword"); k; k = k.next_sibling("keyword"))
             merged.PushValue(

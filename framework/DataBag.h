@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/DBKeywordHashList.h"
+#include "framework/KeywordValueTable.h"
 #include "framework/Value.h"
 
 #include <QObject>
@@ -138,7 +138,7 @@ private:
     void forgetIndex() const { m_keywordIndex.clear(); }
 
     std::unique_ptr<pugi::xml_document> m_doc;
-    mutable std::unordered_map<pugi::xml_node_struct*, QHash<DBKeywordHashList::Key, pugi::xml_node_struct*>>
+    mutable std::unordered_map<pugi::xml_node_struct*, QHash<KeywordValueTable::Key, pugi::xml_node_struct*>>
         m_keywordIndex;
     bool m_eventEnabled = true;
     bool m_errorFlag = false;

@@ -1,16 +1,16 @@
 #include "FormDriver.h"
 
 #include "framework/CaptionAnimation.h"
-#include "framework/FDialogBase.h"
-#include "framework/FSimpleMsgbox.h"
+#include "framework/DialogBase.h"
+#include "framework/DriverBridge.h"
 #include "framework/FolderSelectDialog.h"
 #include "framework/FormBridge.h"
 #include "framework/IFCommandText.h"
-#include "framework/IFDriverBridge.h"
 #include "framework/IgnoreErrors.h"
 #include "framework/InputHold.h"
 #include "framework/ModalAnswers.h"
-#include "framework/TaskTrayModule.h"
+#include "framework/SimpleMessageBox.h"
+#include "framework/TrayIcon.h"
 #include "framework/Twips.h"
 
 #include <QApplication>
@@ -42,10 +42,10 @@ int messageBoxType(const QString& buttons)
                                          QStringLiteral("NOYESCANCEL")};
     const QString upper = buttons.toUpper();
     if (yesNo.contains(upper))
-        return FSimpleMsgbox::YesNo;
+        return SimpleMessageBox::YesNo;
     if (yesNoCancel.contains(upper))
-        return FSimpleMsgbox::YesNoCancel;
-    return FSimpleMsgbox::OkOnly;
+        return SimpleMessageBox::YesNoCancel;
+    return SimpleMessageBox::OkOnly;
 }
 
 // A whole number as the program reads numeric text, or nothing.
@@ -82,9 +82,9 @@ private:
 } // namespace
 
 FormDriver::FormDriver()
-    : m_tray(new TaskTrayIcon(this))
+    : m_tray(new TrayIcon(this))
 {
-    connect(m_tray, &TaskTrayIcon::Activated, this, [this] {
+    connect(m_tray, &TrayIcon::Activated, this, [this] {
         if (FormBridge* b = bridge())
             Q_EMIT b->TrayActivated();
     });
@@ -138,19 +138,19 @@ const std::vector<FormDriver::Command>& FormDriver::commands()
          [](FormDriver& d, Args) { CaptionAnimation::AnimeWindow(d.m_host); }},
         {QStringLiteral("CENTER_IN_SCREEN"), 0, AnyCount, [](FormDriver& d, Args) { d.centerInScreen(); }},
         {QStringLiteral("CENTER_IN_MDI"), 0, AnyCount, [](FormDriver& d, Args a) { d.centerInMdi(a); }},
-        {QStringLiteral("TASKTRAY_ADD"), 2, 2, [](FormDriver& d, Args a) { d.taskTray(TaskTrayIcon::Add, a); }},
-        {QStringLiteral("TASKTRAY_DELETE"), 0, 0, [](FormDriver& d, Args a) { d.taskTray(TaskTrayIcon::Delete, a); }},
-        {QStringLiteral("TASKTRAY_MODIFY"), 2, 2, [](FormDriver& d, Args a) { d.taskTray(TaskTrayIcon::Modify, a); }},
+        {QStringLiteral("TASKTRAY_ADD"), 2, 2, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Add, a); }},
+        {QStringLiteral("TASKTRAY_DELETE"), 0, 0, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Delete, a); }},
+        {QStringLiteral("TASKTRAY_MODIFY"), 2, 2, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Modify, a); }},
         {QStringLiteral("TASKTRAY_NIM_MODIFY"),
          2,
          2,
-         [](FormDriver& d, Args a) { d.taskTray(TaskTrayIcon::ModifyHidden, a); }},
+         [](FormDriver& d, Args a) { d.taskTray(TrayIcon::ModifyHidden, a); }},
         {QStringLiteral("SET_FOCUS"), 0, 0, [](FormDriver& d, Args) { d.setFocusToWindow(); }},
     };
     return table;
 }
 
-void FormDriver::SetIFDriverBridge(std::unique_ptr<IFDriverBridge> bridge)
+void FormDriver::SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge)
 {
     m_bridge = std::move(bridge);
     if (m_bridge)
@@ -309,8 +309,8 @@ void FormDriver::ShowMessageBox(const QString& keyword,
         QWidget* owner = m_host ? m_host->window() : nullptr;
         if (!owner || !owner->isVisible())
             owner = QApplication::activeWindow();
-        FSimpleMsgbox box(owner);
-        connect(&box, &FSimpleMsgbox::FormUnload, this, [this, &box] { m_msgboxReply = box.ReplyText(); });
+        SimpleMessageBox box(owner);
+        connect(&box, &SimpleMessageBox::FormUnload, this, [this, &box] { m_msgboxReply = box.ReplyText(); });
         box.SetKeyword(keyword);
         box.SetTitle(title);
         box.SetType(messageBoxType(buttons));
@@ -338,8 +338,8 @@ void FormDriver::ShowMessageBox(const QString& keyword,
 void FormDriver::ShowSaveDialog(const QString& keyword, const QString& filter, const QString& initialPath)
 {
     const QPointer<FormDriver> alive(this);
-    FDialogBase dialog(m_window);
-    connect(&dialog, &FDialogBase::SaveFormUnload, this, [this, &dialog] {
+    DialogBase dialog(m_window);
+    connect(&dialog, &DialogBase::SaveFormUnload, this, [this, &dialog] {
         m_saveKeyword = dialog.SaveKeyword();
         m_savePath = dialog.SavePath();
     });
@@ -352,8 +352,8 @@ void FormDriver::ShowSaveDialog(const QString& keyword, const QString& filter, c
 void FormDriver::ShowOpenDialog(const QString& keyword, const QString& filter, const QString& initialPath)
 {
     const QPointer<FormDriver> alive(this);
-    FDialogBase dialog(m_window);
-    connect(&dialog, &FDialogBase::LoadFormUnload, this, [this, &dialog] {
+    DialogBase dialog(m_window);
+    connect(&dialog, &DialogBase::LoadFormUnload, this, [this, &dialog] {
         m_openKeyword = dialog.OpenKeyword();
         m_openPath = dialog.OpenPath();
     });
@@ -376,7 +376,7 @@ void FormDriver::ShowFolderDialog(const QString& keyword, const QString& initial
 
 void FormDriver::ShowPrinterDialog()
 {
-    FDialogBase dialog(m_window);
+    DialogBase dialog(m_window);
     dialog.PrinterSetting();
 }
 
@@ -487,9 +487,9 @@ void FormDriver::centerInMdi(const QStringList& arguments)
 
 void FormDriver::taskTray(int action, const QStringList& arguments)
 {
-    if (action == TaskTrayIcon::ModifyHidden && m_host->isVisible())
+    if (action == TrayIcon::ModifyHidden && m_host->isVisible())
         return;
-    if (action == TaskTrayIcon::Delete) {
+    if (action == TrayIcon::Delete) {
         m_host->hide();
         m_tray->Apply(action, m_window, QIcon(), QString());
         return;

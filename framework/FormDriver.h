@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/IFDriver.h"
+#include "framework/InterfaceDriver.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -12,11 +12,11 @@
 namespace velmoro {
 
 class FormBridge;
-class TaskTrayIcon;
+class TrayIcon;
 
 // The driver of framework windows: loads, shows and unloads a window for the interface manager, hands it
 // values and messages through its FormBridge, and carries out the interface commands logic classes send.
-class FormDriver : public IFDriver
+class FormDriver : public InterfaceDriver
 {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     FormDriver();
     ~FormDriver() override;
 
-    void SetIFDriverBridge(std::unique_ptr<IFDriverBridge> bridge) override;
+    void SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge) override;
     void SetInterface(const QString& decisionId,
                       const QString& areaKeyword,
                       const QString& ifKeyword,
@@ -86,10 +86,10 @@ private:
     void taskTray(int action, const QStringList& arguments);
     void setFocusToWindow();
 
-    std::unique_ptr<IFDriverBridge> m_bridge;
+    std::unique_ptr<DriverBridge> m_bridge;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_host;
-    TaskTrayIcon* m_tray;
+    TrayIcon* m_tray;
     QString m_msgboxReply;
     QString m_saveKeyword;
     QString m_savePath;

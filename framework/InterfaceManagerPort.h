@@ -6,8 +6,8 @@
 
 namespace velmoro {
 
-class IFAllocator;
-class IFDriverAllocator;
+class WindowFactory;
+class DriverFactory;
 
 // What the core needs of the interface manager: the windows' side of every relay.
 class InterfaceManagerPort
@@ -15,8 +15,8 @@ class InterfaceManagerPort
 public:
     virtual ~InterfaceManagerPort() = default;
 
-    virtual void SetIFDriverAllocator(std::shared_ptr<IFDriverAllocator> allocator) = 0;
-    virtual void SetIFAllocator(std::shared_ptr<IFAllocator> allocator) = 0;
+    virtual void SetIFDriverAllocator(std::shared_ptr<DriverFactory> allocator) = 0;
+    virtual void SetIFAllocator(std::shared_ptr<WindowFactory> allocator) = 0;
     virtual void ReceiveData(const QString& decisionId,
                              const QString& areaKeyword,
                              const QString& keyword,

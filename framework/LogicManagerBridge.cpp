@@ -1,7 +1,7 @@
 #include "LogicManagerBridge.h"
 
 #include "framework/DataBag.h"
-#include "framework/LogicManagerClass.h"
+#include "framework/LogicManager.h"
 
 #include <QTimer>
 

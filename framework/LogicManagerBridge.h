@@ -10,7 +10,7 @@
 
 namespace velmoro {
 
-class LogicManagerClass;
+class LogicManager;
 
 namespace Placeholder {
 inline const QString OwnDecisionId = QStringLiteral("OWN DECISION ID");
@@ -25,7 +25,7 @@ inline const QString SameDecisionId = QStringLiteral("SAME DECISION ID");
 class LogicManagerBridge
 {
 public:
-    LogicManagerClass* LM = nullptr;
+    LogicManager* LM = nullptr;
     QString CurrentDecisionID;
     QString CurrentAreaKeyword;
 

@@ -1,6 +1,6 @@
 #include "PlainMessageBox.h"
 
-#include "framework/FSimpleMsgbox.h"
+#include "framework/SimpleMessageBox.h"
 
 #include <QCoreApplication>
 
@@ -8,9 +8,9 @@ namespace velmoro::PlainMessageBox {
 
 void Show(const QString& message)
 {
-    FSimpleMsgbox box;
+    SimpleMessageBox box;
     box.SetTitle(QCoreApplication::applicationName());
-    box.SetType(FSimpleMsgbox::OkOnly);
+    box.SetType(SimpleMessageBox::OkOnly);
     box.SetMessage(message);
     box.Run();
 }

@@ -1,6 +1,6 @@
 #include "UpdateFiles.h"
 
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 
 namespace velmoro::UpdateFiles {
 
@@ -8,7 +8,7 @@ QString FileNameOfURL(const QString& url)
 {
     if (url.isEmpty())
         return {};
-    return StringFunc::TrimSpaces(url.mid(url.lastIndexOf(u'/') + 1));
+    return StringHelpers::TrimSpaces(url.mid(url.lastIndexOf(u'/') + 1));
 }
 
 bool IsPlainFileName(const QString& name)

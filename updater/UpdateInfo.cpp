@@ -1,6 +1,6 @@
 #include "UpdateInfo.h"
 
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 
 #include <QRegularExpression>
 
@@ -76,22 +76,22 @@ UpdateInfo UpdateInfo::Parse(const QString& text)
         return true;
     };
     for (const QString& raw : text.split(u'\n')) {
-        const QString line = StringFunc::TrimSpaces(raw);
+        const QString line = StringHelpers::TrimSpaces(raw);
         if (line.isEmpty())
             continue;
         if (line.indexOf(u'>') >= 1) {
             const QStringList pieces = line.split(u'>');
-            const QString version = StringFunc::TrimSpaces(pieces.at(0));
+            const QString version = StringHelpers::TrimSpaces(pieces.at(0));
             if (takesPart(version))
-                info.m_programs.PushValue(version, StringFunc::TrimSpaces(pieces.value(1)));
+                info.m_programs.PushValue(version, StringHelpers::TrimSpaces(pieces.value(1)));
         } else if (line.indexOf(u',') >= 1) {
             const QStringList pieces = line.split(u',');
-            const QString version = StringFunc::TrimSpaces(pieces.at(0));
+            const QString version = StringHelpers::TrimSpaces(pieces.at(0));
             if (!takesPart(version))
                 continue;
-            FileEntry entry{StringFunc::TrimSpaces(pieces.value(1)), QString(), -1, QString()};
+            FileEntry entry{StringHelpers::TrimSpaces(pieces.value(1)), QString(), -1, QString()};
             for (qsizetype i = 2; i < pieces.size(); ++i)
-                readPiece(StringFunc::TrimSpaces(pieces.at(i)), entry);
+                readPiece(StringHelpers::TrimSpaces(pieces.at(i)), entry);
             QList<FileEntry> files = info.m_files.search(version);
             files.append(entry);
             info.m_files.push(version, files);

@@ -1,7 +1,7 @@
 #include "web/CookieList.h"
 
 #include "common/Clock.h"
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 #include "web/PublicSuffix.h"
 #include "web/SiteUrl.h"
 #include "web/WebLog.h"
@@ -28,7 +28,7 @@ bool isIpAddress(const QString& host)
 
 QString bareDomain(const QString& domain)
 {
-    QString bare = StringFunc::TrimSpaces(domain).toLower();
+    QString bare = StringHelpers::TrimSpaces(domain).toLower();
     if (bare.startsWith(u'.'))
         bare.remove(0, 1);
     return bare;
@@ -54,8 +54,8 @@ Parsed parse(const QString& cookieString)
     Parsed p;
     for (const QString& piece : cookieString.split(u';')) {
         const qsizetype eq = piece.indexOf(u'=');
-        const QString key = StringFunc::TrimSpaces(eq < 0 ? piece : piece.left(eq));
-        const QString value = eq < 0 ? QString() : StringFunc::TrimSpaces(piece.mid(eq + 1));
+        const QString key = StringHelpers::TrimSpaces(eq < 0 ? piece : piece.left(eq));
+        const QString value = eq < 0 ? QString() : StringHelpers::TrimSpaces(piece.mid(eq + 1));
         const QString lowerKey = key.toLower();
         if (lowerKey == QLatin1String("secure"))
             p.cookie.secure = true;
@@ -137,7 +137,7 @@ void CookieList::SetCookie(const QString& cookieString, const QString& originUrl
                          << MaxCookieBytes << "are kept";
         return;
     }
-    cookie.domain = StringFunc::TrimSpaces(cookie.domain);
+    cookie.domain = StringHelpers::TrimSpaces(cookie.domain);
     bool fromHttps = true;
     if (!originUrl.isEmpty()) {
         const SiteUrl origin = SiteUrl::Parse(originUrl);

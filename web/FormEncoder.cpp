@@ -1,7 +1,7 @@
 #include "web/FormEncoder.h"
 
 #include "common/TextCodec.h"
-#include "web/EucSjisModule.h"
+#include "web/JapaneseCharsets.h"
 
 #include <QStringList>
 
@@ -21,7 +21,7 @@ QByteArray valueBytes(const FormValue& value, const QString& kanjiType)
     if (value.binary)
         return value.bytes;
     const QByteArray sjis = TextCodec::toCp932(value.text);
-    return kanjiType == QLatin1String("EUC") ? EucSjisModule::SjisToEuc(sjis) : sjis;
+    return kanjiType == QLatin1String("EUC") ? JapaneseCharsets::SjisToEuc(sjis) : sjis;
 }
 
 QByteArray multipartBytesOf(const FormValue& value)

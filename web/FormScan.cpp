@@ -1,6 +1,6 @@
 #include "web/FormScan.h"
 
-#include "common/SerialReplace.h"
+#include "common/SequentialReplace.h"
 #include "web/SecretMask.h"
 #include "web/WebLog.h"
 
@@ -58,7 +58,7 @@ void scanInput(const QString& tag,
 {
     const QString name = GetAttributeValue(tag, QStringLiteral("name"));
     const QString type = GetAttributeValue(tag, QStringLiteral("type")).toUpper();
-    const QString value = SerialReplace::ReplaceText(
+    const QString value = SequentialReplace::ReplaceText(
         GetAttributeValue(tag, QStringLiteral("value")), QStringLiteral("&amp;"), QStringLiteral("&"));
     if (options.collectHidden) {
         if (type == u"HIDDEN") {

@@ -1,11 +1,11 @@
 #include "web/HTTPAccess.h"
 
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 #include "common/TextCodec.h"
-#include "web/EucSjisModule.h"
 #include "web/FormEncoder.h"
 #include "web/InternetError.h"
 #include "web/InternetRequest.h"
+#include "web/JapaneseCharsets.h"
 #include "web/ResponseHeaders.h"
 #include "web/SecretMask.h"
 #include "web/SiteUrl.h"
@@ -209,7 +209,7 @@ int HTTPAccess::Resend(const QString& url,
 QString HTTPAccess::decodePage(const QByteArray& body) const
 {
     if (m_kanjiType == QLatin1String("EUC"))
-        return TextCodec::fromCp932(EucSjisModule::EucToSjis(body));
+        return TextCodec::fromCp932(JapaneseCharsets::EucToSjis(body));
     if (m_kanjiType == QLatin1String("UTF8"))
         return Utf8Converter::Utf8ToString(body, QString());
     return TextCodec::fromCp932(body);
@@ -297,16 +297,16 @@ void HTTPAccess::SetInputValuesFromFile(const QString& formName, const QString& 
         return;
     }
     for (const QString& rawLine : TextCodec::fromCp932(bytes).split(u'\n')) {
-        const QString line = StringFunc::TrimSpaces(rawLine);
+        const QString line = StringHelpers::TrimSpaces(rawLine);
         if (line.isEmpty() || line.startsWith(u'\''))
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             continue;
-        const QString name = StringFunc::TrimSpaces(line.left(eq));
+        const QString name = StringHelpers::TrimSpaces(line.left(eq));
         if (name.isEmpty())
             continue;
-        SetInputValue(formName, name, StringFunc::TrimSpaces(line.mid(eq + 1)));
+        SetInputValue(formName, name, StringHelpers::TrimSpaces(line.mid(eq + 1)));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "web/ResponseHeaders.h"
 
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 #include "web/WebLog.h"
 
 namespace velmoro {
@@ -58,7 +58,7 @@ QString encodingOf(const QString& contentType, const QString& current)
 
 int statusOf(const QString& line)
 {
-    const QStringList pieces = StringFunc::TrimSpaces(line).split(u' ');
+    const QStringList pieces = StringHelpers::TrimSpaces(line).split(u' ');
     bool numeric = false;
     const int status = pieces.size() >= 3 ? pieces.at(1).toInt(&numeric) : 0;
     if (!numeric) {
@@ -89,7 +89,7 @@ ResponseHeaders ResponseHeaders::Parse(const QString& rawHeaders)
                 qCWarning(lcWeb).noquote() << "ignoring response header line without \":\":" << line.left(200);
             continue;
         }
-        const QString name = StringFunc::TrimSpaces(line.left(colon));
+        const QString name = StringHelpers::TrimSpaces(line.left(colon));
         const QString value = headerValue(line.mid(colon + 1));
         const QString upperName = name.toUpper();
         if (upperName == QLatin1String("SET-COOKIE"))

@@ -5,8 +5,8 @@
 #include "controls/DesignBox.h"
 #include "controls/NormalLabel.h"
 #include "controls/NumericInputBox.h"
+#include "controls/PaneSplitter.h"
 #include "controls/SelectListView.h"
-#include "controls/SplitterEx.h"
 #include "framework/FormBridge.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
@@ -56,7 +56,7 @@ QFont listFont()
 GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     : ChildPanel(10875, 7260, parent)
     // The splitter goes first so that it lies behind the panes and shows only in the bar between them.
-    , m_splitter(new SplitterEx(this))
+    , m_splitter(new PaneSplitter(this))
     , m_groupingPane(new Container(this))
     , m_auctions(new AuctionListView(m_groupingPane))
     , m_registration(new Container(m_groupingPane))

@@ -8,7 +8,7 @@ class AuctionListView;
 class Container;
 class NumericInputBox;
 class SelectListView;
-class SplitterEx;
+class PaneSplitter;
 
 // The grouping panel inside the main window. Above the splitter bar: the auction list and the
 // registration panel that puts the selected auction into group A to E and sets a group's purchase count.
@@ -24,7 +24,7 @@ public:
     // settingsPath: where the lists' column widths and sort and the splitter bar are kept ("": not kept).
     explicit GroupingWindow(const QString& settingsPath = {}, QWidget* parent = nullptr);
 
-    SplitterEx* Splitter() const { return m_splitter; }
+    PaneSplitter* Splitter() const { return m_splitter; }
     Container* GroupingPane() const { return m_groupingPane; }
     Container* RegistrationPanel() const { return m_registration; }
     Container* GroupListPane() const { return m_groupListPane; }
@@ -41,7 +41,7 @@ private:
     void arrangeGroupingPane();
     void arrangeGroupListPane();
 
-    SplitterEx* m_splitter;
+    PaneSplitter* m_splitter;
     Container* m_groupingPane;
     AuctionListView* m_auctions;
     Container* m_registration;

@@ -4,14 +4,14 @@
 #include "controls/ControlFrame.h"
 #include "controls/InputBoxBase.h"
 #include "controls/NormalLabel.h"
+#include "controls/NumberDisplay.h"
 #include "controls/NumericInputBox.h"
-#include "controls/NumericRefBox.h"
 #include "controls/OptionButton.h"
 #include "controls/OptionGroup.h"
 #include "controls/SelectButton.h"
 #include "controls/SeparateLine.h"
 #include "controls/StringInputBox.h"
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 #include "framework/Value.h"
@@ -257,17 +257,17 @@ void MainToolbar::addLabel(const QString& name, const QString& text, QRect twips
     label->setGdText(text);
 }
 
-StringRefBox* MainToolbar::addTextDisplay(const QString& name, QRect twips, bool centred)
+TextDisplay* MainToolbar::addTextDisplay(const QString& name, QRect twips, bool centred)
 {
-    auto* box = place(new StringRefBox(this), name, twips);
+    auto* box = place(new TextDisplay(this), name, twips);
     if (centred)
         box->setGdTextAlign(2);
     return box;
 }
 
-NumericRefBox* MainToolbar::addNumberDisplay(const QString& name, QRect twips)
+NumberDisplay* MainToolbar::addNumberDisplay(const QString& name, QRect twips)
 {
-    return place(new NumericRefBox(this), name, twips);
+    return place(new NumberDisplay(this), name, twips);
 }
 
 NumericInputBox*

@@ -12,12 +12,12 @@ namespace velmoro {
 
 class Button;
 class NumericInputBox;
-class NumericRefBox;
+class NumberDisplay;
 class OptionButton;
 class OptionGroup;
 class SeparateLine;
 class StringInputBox;
-class StringRefBox;
+class TextDisplay;
 
 // The strip across the top of the main window: the panel selector, the login line, the auction entry
 // line and the item line. It only builds and places the controls; the main window wires them.
@@ -31,21 +31,21 @@ public:
     explicit MainToolbar(QWidget* parent = nullptr);
 
     OptionGroup* panelMenu() const { return m_panelMenu; }
-    StringRefBox* loginId() const { return m_loginId; }
-    StringRefBox* loginState() const { return m_loginState; }
+    TextDisplay* loginId() const { return m_loginId; }
+    TextDisplay* loginState() const { return m_loginState; }
     StringInputBox* auctionId() const { return m_auctionId; }
     NumericInputBox* limit() const { return m_limit; }
     NumericInputBox* quantity() const { return m_quantity; }
     NumericInputBox* leadSeconds() const { return m_leadSeconds; }
     OptionGroup* method() const { return m_method; }
     OptionButton* stepMethod() const { return m_stepMethod; }
-    StringRefBox* title() const { return m_title; }
-    NumericRefBox* price() const { return m_price; }
-    StringRefBox* autoExtension() const { return m_autoExtension; }
-    StringRefBox* reserve() const { return m_reserve; }
-    NumericRefBox* bidUnit() const { return m_bidUnit; }
-    StringRefBox* endTime() const { return m_endTime; }
-    StringRefBox* currentTime() const { return m_currentTime; }
+    TextDisplay* title() const { return m_title; }
+    NumberDisplay* price() const { return m_price; }
+    TextDisplay* autoExtension() const { return m_autoExtension; }
+    TextDisplay* reserve() const { return m_reserve; }
+    NumberDisplay* bidUnit() const { return m_bidUnit; }
+    TextDisplay* endTime() const { return m_endTime; }
+    TextDisplay* currentTime() const { return m_currentTime; }
     // The buttons, each named like the message it sends.
     QList<Button*> buttons() const;
     // Places every control at its design position, in pixels of the screen the toolbar is on now.
@@ -73,29 +73,29 @@ private:
     }
     Button* addButton(const QString& name, const QString& caption, QRect twips);
     void addLabel(const QString& name, const QString& text, QRect twips);
-    StringRefBox* addTextDisplay(const QString& name, QRect twips, bool centred);
-    NumericRefBox* addNumberDisplay(const QString& name, QRect twips);
+    TextDisplay* addTextDisplay(const QString& name, QRect twips, bool centred);
+    NumberDisplay* addNumberDisplay(const QString& name, QRect twips);
     NumericInputBox*
     addNumberInput(const QString& name, QRect twips, int digits, int minimum, int maximum, int initial);
 
     SeparateLine* m_topLine;
     SeparateLine* m_bottomLine;
     OptionGroup* m_panelMenu;
-    StringRefBox* m_loginId;
-    StringRefBox* m_loginState;
+    TextDisplay* m_loginId;
+    TextDisplay* m_loginState;
     StringInputBox* m_auctionId;
     NumericInputBox* m_limit;
     NumericInputBox* m_quantity;
     NumericInputBox* m_leadSeconds;
     OptionGroup* m_method;
     OptionButton* m_stepMethod;
-    StringRefBox* m_title;
-    NumericRefBox* m_price;
-    StringRefBox* m_autoExtension;
-    StringRefBox* m_reserve;
-    NumericRefBox* m_bidUnit;
-    StringRefBox* m_endTime;
-    StringRefBox* m_currentTime;
+    TextDisplay* m_title;
+    NumberDisplay* m_price;
+    TextDisplay* m_autoExtension;
+    TextDisplay* m_reserve;
+    NumberDisplay* m_bidUnit;
+    TextDisplay* m_endTime;
+    TextDisplay* m_currentTime;
     std::vector<std::pair<QPointer<QWidget>, QRect>> m_design;
 };
 

@@ -3,16 +3,16 @@
 #include "MainToolbar.h"
 #include "Statusbar.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "controls/Button.h"
 #include "controls/ChoiceButton.h"
 #include "controls/ControlColor.h"
+#include "controls/NumberDisplay.h"
 #include "controls/NumericInputBox.h"
-#include "controls/NumericRefBox.h"
 #include "controls/OptionButton.h"
 #include "controls/OptionGroup.h"
 #include "controls/StringInputBox.h"
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
 #include "framework/FormBridge.h"
 #include "framework/Twips.h"
 #include "windows/MainPanelWindow.h"
@@ -340,7 +340,7 @@ void MainWindow::restoreWindowGeometry()
 {
     if (m_settingsPath.isEmpty())
         return;
-    const QString saved = IniFileControl::GetIniValue(GeometrySection, GeometryKey, m_settingsPath);
+    const QString saved = IniFile::GetIniValue(GeometrySection, GeometryKey, m_settingsPath);
     if (!saved.isEmpty())
         restoreGeometry(QByteArray::fromBase64(saved.toLatin1()));
 }
@@ -349,8 +349,7 @@ void MainWindow::saveWindowGeometry() const
 {
     if (m_settingsPath.isEmpty() || !isVisible())
         return;
-    IniFileControl::SetIniValue(
-        GeometrySection, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()), m_settingsPath);
+    IniFile::SetIniValue(GeometrySection, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()), m_settingsPath);
 }
 
 } // namespace velmoro

@@ -1,6 +1,6 @@
 #include "PanelWindows.h"
 
-#include "framework/IFAllocator.h"
+#include "framework/WindowFactory.h"
 #include "windows/AccountWindow.h"
 #include "windows/GroupingWindow.h"
 #include "windows/LogWindow.h"
@@ -8,7 +8,7 @@
 
 namespace velmoro::PanelWindows {
 
-void Register(IFAllocator& windows, const QString& settingsPath)
+void Register(WindowFactory& windows, const QString& settingsPath)
 {
     windows.Register(MainPanelWindow::Keyword(),
                      [settingsPath] { return std::make_unique<MainPanelWindow>(settingsPath); });

@@ -1,8 +1,8 @@
 #include "ViewStateKeeper.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
+#include "controls/PaneSplitter.h"
 #include "controls/SelectListView.h"
-#include "controls/SplitterEx.h"
 
 #include <QLoggingCategory>
 
@@ -81,7 +81,7 @@ ViewStateKeeper::~ViewStateKeeper()
 
 QString ViewStateKeeper::read(const QString& key) const
 {
-    return IniFileControl::GetIniValue(Section(), key, m_settingsPath).trimmed();
+    return IniFile::GetIniValue(Section(), key, m_settingsPath).trimmed();
 }
 
 void ViewStateKeeper::keep(SelectListView* list, const QString& key)
@@ -99,7 +99,7 @@ void ViewStateKeeper::keep(SelectListView* list, const QString& key)
     connect(list, &SelectListView::ArrangementChanged, &m_saveSoon, qOverload<>(&QTimer::start));
 }
 
-void ViewStateKeeper::keep(SplitterEx* splitter, const QString& key)
+void ViewStateKeeper::keep(PaneSplitter* splitter, const QString& key)
 {
     if (m_settingsPath.isEmpty() || !splitter)
         return;
@@ -110,14 +110,14 @@ void ViewStateKeeper::keep(SplitterEx* splitter, const QString& key)
             ignoring(key + SplitterSuffix, text);
     }
     m_splitters.append({splitter, key});
-    connect(splitter, &SplitterEx::SplitterMove, &m_saveSoon, qOverload<>(&QTimer::start));
+    connect(splitter, &PaneSplitter::SplitterMove, &m_saveSoon, qOverload<>(&QTimer::start));
 }
 
 void ViewStateKeeper::save()
 {
     m_saveSoon.stop();
     const auto write = [this](const QString& key, const QString& value) {
-        if (read(key) != value && !IniFileControl::SetIniValue(Section(), key, value, m_settingsPath))
+        if (read(key) != value && !IniFile::SetIniValue(Section(), key, value, m_settingsPath))
             qCWarning(lcViewState).noquote() << "the settings file could not be written:" << key;
     };
     for (const KeptList& kept : std::as_const(m_lists)) {

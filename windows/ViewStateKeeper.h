@@ -7,7 +7,7 @@
 namespace velmoro {
 
 class SelectListView;
-class SplitterEx;
+class PaneSplitter;
 
 // Keeps what the user arranged in a panel between runs: the column widths and sort order of its lists
 // and the position of its splitter bar, in the settings file's "Window" section. What a user does is
@@ -25,7 +25,7 @@ public:
     // Restores the list's widths and sort under key ("<key>Widths", "<key>Sort") and keeps them.
     void keep(SelectListView* list, const QString& key);
     // Restores the splitter bar under key and keeps it.
-    void keep(SplitterEx* splitter, const QString& key);
+    void keep(PaneSplitter* splitter, const QString& key);
 
     static QString Section() { return QStringLiteral("Window"); }
 
@@ -37,7 +37,7 @@ private:
     };
     struct KeptSplitter
     {
-        QPointer<SplitterEx> splitter;
+        QPointer<PaneSplitter> splitter;
         QString key;
     };
 

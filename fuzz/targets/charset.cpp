@@ -1,7 +1,7 @@
 // The Shift_JIS, EUC-JP and UTF-8 converters and the page decoding the HTTP client picks by charset.
 #include "common/TextCodec.h"
 #include "fuzz/FuzzInput.h"
-#include "web/EucSjisModule.h"
+#include "web/JapaneseCharsets.h"
 #include "web/Utf8Converter.h"
 
 using namespace velmoro;
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = in.rest();
     switch (choice % 4) {
     case 0: // a page declared EUC-JP
-        TextCodec::fromCp932(EucSjisModule::EucToSjis(bytes));
+        TextCodec::fromCp932(JapaneseCharsets::EucToSjis(bytes));
         break;
     case 1: // a page declared UTF-8
         Utf8Converter::Utf8ToString(bytes, u"?"_qs);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString text = TextCodec::fromCp932(bytes);
         if (TextCodec::isValid(bytes, TextCodec::Charset::Cp932))
             TextCodec::toCp932(text);
-        EucSjisModule::SjisToEuc(bytes);
+        JapaneseCharsets::SjisToEuc(bytes);
         break;
     }
     default: {

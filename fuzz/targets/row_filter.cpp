@@ -1,6 +1,6 @@
 // The filter and sort expressions of the list store, evaluated on a row.
 #include "engine/RowFilter.h"
-#include "engine/SortModule.h"
+#include "engine/RowSort.h"
 #include "fuzz/FuzzInput.h"
 
 #include <pugixml.hpp>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     fuzz::FuzzInput in(data, size);
     const QString sortSpec = QString::fromUtf8(in.takeField());
-    SortModule::ParseSortSpec(sortSpec);
+    RowSort::ParseSortSpec(sortSpec);
     QString error;
     const auto filter = RowFilter::parse(in.restText(), &error);
     fuzz::check((filter == nullptr) != error.isEmpty(), "a refused filter says why");

@@ -1,5 +1,5 @@
 // The rowset XML store: a stored list file read back, sorted, filtered and searched.
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace velmoro;
@@ -7,7 +7,7 @@ using namespace velmoro;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quietBoxes = [] {
-        RecXMLDomWrap::setMessageBoxHandler([](const QString&) {});
+        RowsetDocument::setMessageBoxHandler([](const QString&) {});
         return true;
     }();
     (void)quietBoxes;
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const quint8 column = in.takeByte();
     const QString sort = QString::fromUtf8(in.takeField());
     const QString filter = QString::fromUtf8(in.takeField());
-    RecXMLDomWrap list;
+    RowsetDocument list;
     list.setValueXML(in.restText());
     list.setSort(sort);
     list.setFilter(filter);

@@ -1,5 +1,5 @@
 // The settings file reader: the bytes of velmoro.ini, read by section and key and written back.
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "fuzz/FuzzInput.h"
 
 #include <QCoreApplication>
@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(in.rest());
     }
-    IniFileControl::GetIniValue(section, key, path);
+    IniFile::GetIniValue(section, key, path);
     QStringList keys;
     QStringList values;
-    IniFileControl::GetIniSection(section, path, keys, values);
+    IniFile::GetIniSection(section, path, keys, values);
     fuzz::check(keys.size() == values.size(), "one value per key");
-    IniFileControl::SetIniValue(section, key, u"値"_qs, path);
-    IniFileControl::DeleteIniKey(section, key, path);
+    IniFile::SetIniValue(section, key, u"値"_qs, path);
+    IniFile::DeleteIniKey(section, key, path);
     return 0;
 }

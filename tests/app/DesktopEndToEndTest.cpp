@@ -6,7 +6,7 @@
 #include "support/SimTestClient.h"
 #include "support/TempDir.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -123,7 +123,7 @@ protected:
         const auto reply = sitesim::test::RawHttp::exchange(port, request);
         ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
     }
-    QString registration(const QString& id) const { return IniFileControl::GetIniValue(u"AuctionID"_qs, id, settings); }
+    QString registration(const QString& id) const { return IniFile::GetIniValue(u"AuctionID"_qs, id, settings); }
     QString errorText() const { return QString::fromUtf8(errorBytes); }
 
     QString xvfb;

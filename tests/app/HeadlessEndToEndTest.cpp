@@ -5,7 +5,7 @@
 #include "support/SimTestClient.h"
 #include "support/TempDir.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,7 +16,6 @@
 #include <QTime>
 
 #include <gtest/gtest.h>
-
 
 using namespace velmoro;
 
@@ -149,7 +148,7 @@ TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtThe
     run = velmoro({u"account"_qs, u"alice"_qs}, "secret\n");
     ASSERT_EQ(run.code, 0) << run.err.toStdString() << errorText().toStdString();
     EXPECT_EQ(run.out, u"signed in as alice\n"_qs);
-    EXPECT_FALSE(IniFileControl::GetIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, settings).isEmpty());
+    EXPECT_FALSE(IniFile::GetIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, settings).isEmpty());
 
     endIn(u"h100000001"_qs, clearOfMinuteTurn(14));
     endIn(u"h100000002"_qs, clearOfMinuteTurn(18));
@@ -237,8 +236,8 @@ TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtThe
     EXPECT_TRUE(followed.contains(oneShotLine)) << followed.toStdString();
     EXPECT_TRUE(followed.contains(stepLine)) << followed.toStdString();
 
-    EXPECT_EQ(IniFileControl::GetIniValue(u"AuctionID"_qs, u"h100000001"_qs, settings), u"1500,5,1,一発,"_qs);
-    EXPECT_TRUE(IniFileControl::GetIniValue(u"AuctionID"_qs, u"h100000003"_qs, settings).isEmpty());
+    EXPECT_EQ(IniFile::GetIniValue(u"AuctionID"_qs, u"h100000001"_qs, settings), u"1500,5,1,一発,"_qs);
+    EXPECT_TRUE(IniFile::GetIniValue(u"AuctionID"_qs, u"h100000003"_qs, settings).isEmpty());
     run = velmoro({u"status"_qs});
     EXPECT_EQ(run.code, 3) << "nothing answers once it has ended";
 }

@@ -6,18 +6,18 @@
 #include "support/TempDir.h"
 #include "support/WindowTestKit.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "engine/ControlCommands.h"
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
 #include "engine/QueueWindow.h"
-#include "engine/RecXMLDomWrap.h"
-#include "framework/CorvelCoreClass.h"
+#include "engine/RowsetDocument.h"
 #include "framework/DataBag.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
-#include "framework/LogicManagerClass.h"
+#include "framework/DriverFactory.h"
+#include "framework/LogicManager.h"
 #include "framework/ModalAnswers.h"
+#include "framework/ProgramCore.h"
+#include "framework/WindowFactory.h"
 
 #include <QApplication>
 #include <QTest>
@@ -36,8 +36,8 @@ protected:
         SiteFixture::SetUp();
         ModalAnswers::install(&answers); // any question asked fails the test
         settings = folder.file(u"velmoro.ini"_qs);
-        ASSERT_TRUE(IniFileControl::SetIniValue(
-            u"Application Setting"_qs, u"Proxy"_qs, u"127.0.0.1:%1"_qs.arg(port()), settings));
+        ASSERT_TRUE(
+            IniFile::SetIniValue(u"Application Setting"_qs, u"Proxy"_qs, u"127.0.0.1:%1"_qs.arg(port()), settings));
     }
     void TearDown() override
     {
@@ -51,9 +51,9 @@ protected:
     {
         program = std::make_unique<ProgramContext>(session());
         program->settingsPath = settings;
-        core = std::make_unique<CorvelCoreClass>();
-        auto windows = std::make_shared<IFAllocator>();
-        auto drivers = std::make_shared<IFDriverAllocator>();
+        core = std::make_unique<ProgramCore>();
+        auto windows = std::make_shared<WindowFactory>();
+        auto drivers = std::make_shared<DriverFactory>();
         HeadlessWindows::Register(*windows, *drivers, *program, [this] { ++mainUnloaded; });
         core->SetLogicAllocator(ProgramLogics::All(*program));
         core->SetIFDriverAllocator(drivers);
@@ -62,8 +62,8 @@ protected:
     }
     QString state(const QString& id) const
     {
-        auto list = std::dynamic_pointer_cast<RecXMLDomWrap>(
-            core->LogicManager().GetListFromLogic(u"オークション入札リストXML"_qs));
+        auto list = std::dynamic_pointer_cast<RowsetDocument>(
+            core->logicManager().GetListFromLogic(u"オークション入札リストXML"_qs));
         const int row = list->SearchIndex(Value(u"オークションID"_qs), Value(id));
         return row < 0 ? u"<none>"_qs : list->List(Value(u"状態"_qs), row).toString();
     }
@@ -72,7 +72,7 @@ protected:
     QString settings;
     testkit::ScriptedAnswers answers;
     std::unique_ptr<ProgramContext> program;
-    std::unique_ptr<CorvelCoreClass> core;
+    std::unique_ptr<ProgramCore> core;
     int mainUnloaded = 0;
 };
 
@@ -88,7 +88,7 @@ TEST_F(HeadlessWindowsTest, OnlyTheUnseenQueuesAreMadeTheCountdownRunsAndNothing
     }
     EXPECT_EQ(queues, 2);
 
-    const auto added = ControlCommands(core->LogicManager(), *program)
+    const auto added = ControlCommands(core->logicManager(), *program)
                            .Run({{u"command"_qs, u"add"_qs}, {u"id"_qs, u"s100000001"_qs}, {u"limit"_qs, u"1500"_qs}});
     ASSERT_TRUE(added.ok) << added.error.toStdString();
     // The main window's countdown without the window: the first tick sends the auction to be fetched.

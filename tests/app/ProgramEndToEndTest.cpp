@@ -2,7 +2,7 @@
 #include "support/SimTestClient.h"
 #include "support/TempDir.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -102,7 +102,7 @@ protected:
     }
     QString setting(const QString& section, const QString& key) const
     {
-        return IniFileControl::GetIniValue(section, key, settings);
+        return IniFile::GetIniValue(section, key, settings);
     }
 
     test::TempDir folder;

@@ -6,7 +6,7 @@
 #include "auction/ItemInfoReader.h"
 #include "auction/SiteLogin.h"
 #include "auction/WatchListReader.h"
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextEncryption.h"
 #include "support/TempDir.h"
 #include "tools/sitesim/ClientSettings.h"
@@ -425,8 +425,8 @@ TEST(SimulatorClientSettings, PointTheProgramAtTheSimulator)
 {
     velmoro::test::TempDir dir;
     const QString ini = dir.file(u"velmoro.ini"_qs);
-    IniFileControl::SetIniValue(u"Application Setting"_qs, u"LoginID"_qs, u"mine"_qs, ini);
-    IniFileControl::SetIniValue(u"AuctionID"_qs, u"x1"_qs, u"900,20,1,一発,"_qs, ini);
+    IniFile::SetIniValue(u"Application Setting"_qs, u"LoginID"_qs, u"mine"_qs, ini);
+    IniFile::SetIniValue(u"AuctionID"_qs, u"x1"_qs, u"900,20,1,一発,"_qs, ini);
     sitesim::Scenario scenario;
     scenario.accounts.append(sitesim::AccountSpec{u"demo"_qs, u"demo-pw"_qs});
     scenario.client.account = u"demo"_qs;
@@ -437,11 +437,11 @@ TEST(SimulatorClientSettings, PointTheProgramAtTheSimulator)
     EXPECT_EQ(hosts.login, u"http://login.auctions.example"_qs);
     EXPECT_EQ(hosts.domain, u".auctions.example"_qs);
     EXPECT_EQ(hosts.maker, u"http://127.0.0.1:4711"_qs);
-    EXPECT_EQ(YAuctionModule(hosts).GetItemPageURL(u"b1"_qs), u"http://page.auctions.example/jp/auction/b1"_qs);
-    EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"Proxy"_qs, ini), u"127.0.0.1:4711"_qs);
+    EXPECT_EQ(SiteAddresses(hosts).GetItemPageURL(u"b1"_qs), u"http://page.auctions.example/jp/auction/b1"_qs);
+    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"Proxy"_qs, ini), u"127.0.0.1:4711"_qs);
     // The user's own account and registrations are never replaced by the demo's.
-    EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"mine"_qs);
-    EXPECT_EQ(IniFileControl::GetIniValue(u"AuctionID"_qs, u"b1"_qs, ini), u""_qs);
+    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"mine"_qs);
+    EXPECT_EQ(IniFile::GetIniValue(u"AuctionID"_qs, u"b1"_qs, ini), u""_qs);
 }
 
 // A fresh settings file gets the demo account, its password scrambled, and the registrations in order.
@@ -453,12 +453,12 @@ TEST(SimulatorClientSettings, AFreshFileGetsTheDemoAccountAndRegistrations)
     velmoro::test::TempDir dir;
     const QString ini = dir.file(u"velmoro.ini"_qs);
     ASSERT_TRUE(sitesim::ClientSettings::Write(ini, *scenario.value, 4711));
-    EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"demo"_qs);
-    const QString stored = IniFileControl::GetIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, ini);
+    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"demo"_qs);
+    const QString stored = IniFile::GetIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, ini);
     EXPECT_NE(stored, u"demo"_qs);
     EXPECT_EQ(TextEncryption::DecodePassword(stored), std::optional<QString>(u"demo"_qs));
     QStringList keys, values;
-    ASSERT_TRUE(IniFileControl::GetIniSection(u"AuctionID"_qs, ini, keys, values));
+    ASSERT_TRUE(IniFile::GetIniSection(u"AuctionID"_qs, ini, keys, values));
     QStringList expected;
     for (const auto& [id, entry] : scenario.value->client.registrations)
         expected << id;

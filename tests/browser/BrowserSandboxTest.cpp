@@ -2,7 +2,7 @@
 // program goes on. Unlike the other browser tests this one leaves the sandbox as the program has it.
 #include "windows/MainWindowFixture.h"
 
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
 #include "windows/BrowserSandbox.h"
 #include "windows/BrowserWindow.h"
 
@@ -52,7 +52,7 @@ protected:
         MainWindowTest::SetUp();
         realWindows << BrowserWindow::Keyword();
     }
-    void registerRealWindows(IFAllocator& windows) override
+    void registerRealWindows(WindowFactory& windows) override
     {
         MainWindowTest::registerRealWindows(windows);
         windows.Register(BrowserWindow::Keyword(), [this] { return std::make_unique<BrowserWindow>(session()); });

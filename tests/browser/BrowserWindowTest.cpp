@@ -6,7 +6,7 @@
 #include "controls/ChoiceButton.h"
 #include "controls/OptionGroup.h"
 #include "controls/StringInputBox.h"
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
 #include "windows/BrowserWindow.h"
 #include "windows/MainToolbar.h"
 #include "windows/MainWindow.h"
@@ -41,7 +41,7 @@ protected:
         MainLogicTest::SetUp();
         realWindows << u"Main"_qs << BrowserWindow::Keyword();
     }
-    void registerRealWindows(IFAllocator& windows) override
+    void registerRealWindows(WindowFactory& windows) override
     {
         windows.Register(u"Main"_qs, [this] {
             return std::make_unique<MainWindow>([this] { return program->countdownSeconds; }, settings);

@@ -1,6 +1,6 @@
 // Helper process for the interrupted-write test: rewrites one large settings value for ever, so the
 // test can kill it at a moment when a write is under way.
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     const int size = QString::fromLatin1(argv[2]).toInt();
     for (int round = 0;; ++round) {
         const QChar letter = round % 2 ? u'B' : u'C';
-        velmoro::IniFileControl::SetIniValue(QStringLiteral("S"), QStringLiteral("big"), QString(size, letter), path);
+        velmoro::IniFile::SetIniValue(QStringLiteral("S"), QStringLiteral("big"), QString(size, letter), path);
         if (round == 0) {
             std::puts("started");
             std::fflush(stdout);

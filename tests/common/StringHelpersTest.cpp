@@ -1,5 +1,5 @@
-#include "common/SerialReplace.h"
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
+#include "common/SequentialReplace.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ struct TrimCase
     QString both, left, right;
 };
 
-TEST(StringFunc, TrimsTheFiveSpaceCharactersOnly)
+TEST(StringHelpers, TrimsTheFiveSpaceCharactersOnly)
 {
     const QString ideo = QStringLiteral("\u3000");
     const TrimCase cases[] = {
@@ -27,25 +27,25 @@ TEST(StringFunc, TrimsTheFiveSpaceCharactersOnly)
         {u"\u00a0x\v"_qs, u"\u00a0x\v"_qs, u"\u00a0x\v"_qs, u"\u00a0x\v"_qs},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StringFunc::TrimSpaces(c.text), c.both) << c.text.toStdString();
-        EXPECT_EQ(StringFunc::LTrimSpaces(c.text), c.left) << c.text.toStdString();
-        EXPECT_EQ(StringFunc::RTrimSpaces(c.text), c.right) << c.text.toStdString();
+        EXPECT_EQ(StringHelpers::TrimSpaces(c.text), c.both) << c.text.toStdString();
+        EXPECT_EQ(StringHelpers::LTrimSpaces(c.text), c.left) << c.text.toStdString();
+        EXPECT_EQ(StringHelpers::RTrimSpaces(c.text), c.right) << c.text.toStdString();
     }
 }
 
-TEST(StringFunc, TrimsRepeatedTokens)
+TEST(StringHelpers, TrimsRepeatedTokens)
 {
-    EXPECT_EQ(StringFunc::LTrimToken(u"===a="_qs, u"="_qs), u"a="_qs);
-    EXPECT_EQ(StringFunc::RTrimToken(u"===a="_qs, u"="_qs), u"===a"_qs);
-    EXPECT_EQ(StringFunc::LTrimToken(u"abababc"_qs, u"ab"_qs), u"c"_qs);
-    EXPECT_EQ(StringFunc::RTrimToken(u"value\"\""_qs, u"\""_qs), u"value"_qs);
-    EXPECT_EQ(StringFunc::LTrimToken(u"==a"_qs, u""_qs), u"==a"_qs);
-    EXPECT_EQ(StringFunc::RTrimToken(u""_qs, u"="_qs), u""_qs);
-    EXPECT_EQ(StringFunc::LTrimToken(u"===="_qs, u"=="_qs), u""_qs);
-    EXPECT_EQ(StringFunc::RTrimToken(u"a==="_qs, u"=="_qs), u"a="_qs);
+    EXPECT_EQ(StringHelpers::LTrimToken(u"===a="_qs, u"="_qs), u"a="_qs);
+    EXPECT_EQ(StringHelpers::RTrimToken(u"===a="_qs, u"="_qs), u"===a"_qs);
+    EXPECT_EQ(StringHelpers::LTrimToken(u"abababc"_qs, u"ab"_qs), u"c"_qs);
+    EXPECT_EQ(StringHelpers::RTrimToken(u"value\"\""_qs, u"\""_qs), u"value"_qs);
+    EXPECT_EQ(StringHelpers::LTrimToken(u"==a"_qs, u""_qs), u"==a"_qs);
+    EXPECT_EQ(StringHelpers::RTrimToken(u""_qs, u"="_qs), u""_qs);
+    EXPECT_EQ(StringHelpers::LTrimToken(u"===="_qs, u"=="_qs), u""_qs);
+    EXPECT_EQ(StringHelpers::RTrimToken(u"a==="_qs, u"=="_qs), u"a="_qs);
 }
 
-TEST(StringFunc, SplitsAtTheFirstSeparator)
+TEST(StringHelpers, SplitsAtTheFirstSeparator)
 {
     struct
     {
@@ -61,22 +61,22 @@ TEST(StringFunc, SplitsAtTheFirstSeparator)
         {u"a\r\n"_qs, u":"_qs, u"a\r\n"_qs, u""_qs},
     };
     for (const auto& c : cases) {
-        const auto split = StringFunc::SplitAt(c.text, c.sep);
+        const auto split = StringHelpers::SplitAt(c.text, c.sep);
         EXPECT_EQ(split.head, c.head) << c.text.toStdString();
         EXPECT_EQ(split.tail, c.tail) << c.text.toStdString();
     }
 }
 
-TEST(SerialReplace, NormalisesLineBreaksIdempotently)
+TEST(SequentialReplace, NormalisesLineBreaksIdempotently)
 {
     const QString mixed = u"a\nb\r\nc\n\n"_qs;
-    const QString once = SerialReplace::ReplaceText(mixed, u"\n"_qs, u"\r\n"_qs);
+    const QString once = SequentialReplace::ReplaceText(mixed, u"\n"_qs, u"\r\n"_qs);
     EXPECT_EQ(once, u"a\r\nb\r\nc\r\n\r\n"_qs);
-    EXPECT_EQ(SerialReplace::ReplaceText(once, u"\n"_qs, u"\r\n"_qs), once);
-    EXPECT_EQ(SerialReplace::ReplaceText(u"\n"_qs, u"\n"_qs, u"\r\n"_qs), u"\r\n"_qs);
+    EXPECT_EQ(SequentialReplace::ReplaceText(once, u"\n"_qs, u"\r\n"_qs), once);
+    EXPECT_EQ(SequentialReplace::ReplaceText(u"\n"_qs, u"\n"_qs, u"\r\n"_qs), u"\r\n"_qs);
 }
 
-TEST(SerialReplace, PlainReplacementsRunOnePass)
+TEST(SequentialReplace, PlainReplacementsRunOnePass)
 {
     struct
     {
@@ -91,7 +91,7 @@ TEST(SerialReplace, PlainReplacementsRunOnePass)
         {u"a\r\nb"_qs, u"\n"_qs, u"\r\n"_qs, u"a\r\r\nb"_qs, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SerialReplace::ReplaceText(c.text, c.find, c.repl, c.all), c.expected) << c.text.toStdString();
+        EXPECT_EQ(SequentialReplace::ReplaceText(c.text, c.find, c.repl, c.all), c.expected) << c.text.toStdString();
 }
 
 // The straightforward form of the rule, which copies the text for every occurrence: the reference the
@@ -121,7 +121,7 @@ QString referenceReplace(const QString& text, const QString& find, const QString
     return work;
 }
 
-TEST(SerialReplace, OnePassAgreesWithTheCopyingRule)
+TEST(SequentialReplace, OnePassAgreesWithTheCopyingRule)
 {
     const QString alphabet = u"ab\r\n&;"_qs;
     const struct
@@ -148,7 +148,7 @@ TEST(SerialReplace, OnePassAgreesWithTheCopyingRule)
             text += alphabet.at(next() % alphabet.size());
         for (const auto& pair : pairs) {
             for (const bool all : {false, true}) {
-                ASSERT_EQ(SerialReplace::ReplaceText(text, pair.find, pair.repl, all),
+                ASSERT_EQ(SequentialReplace::ReplaceText(text, pair.find, pair.repl, all),
                           referenceReplace(text, pair.find, pair.repl, all))
                     << "text \"" << text.toStdString() << "\" find \"" << pair.find.toStdString() << "\" all " << all;
             }
@@ -156,14 +156,14 @@ TEST(SerialReplace, OnePassAgreesWithTheCopyingRule)
     }
 }
 
-TEST(SerialReplace, ManyOccurrencesInALargeText)
+TEST(SequentialReplace, ManyOccurrencesInALargeText)
 {
     // Watch-list pages are read through this helper; 50,000 entities in a megabyte must all be replaced.
     const QString chunk = u"0123456789&amp;"_qs;
     const QString text = chunk.repeated(50000);
-    const QString out = SerialReplace::ReplaceText(text, u"&amp;"_qs, u"&"_qs);
+    const QString out = SequentialReplace::ReplaceText(text, u"&amp;"_qs, u"&"_qs);
     EXPECT_EQ(out, u"0123456789&"_qs.repeated(50000));
-    EXPECT_EQ(SerialReplace::ReplaceText(out, u"&"_qs, u"&amp;"_qs), text);
+    EXPECT_EQ(SequentialReplace::ReplaceText(out, u"&"_qs, u"&amp;"_qs), text);
 }
 
 } // namespace

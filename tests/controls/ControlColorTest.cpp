@@ -4,7 +4,7 @@
 #include "controls/Button.h"
 #include "controls/NormalLabel.h"
 #include "controls/NumericInputBox.h"
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
 #include "support/ThemePalette.h"
 
 #include <QLabel>
@@ -140,7 +140,7 @@ TEST(ControlColor, ControlsFollowAThemeChosenWhileTheyRun)
     QWidget host;
     auto* box = new NumericInputBox(&host);
     box->setGeometry(10, 10, 100, 0);
-    auto* display = new StringRefBox(&host);
+    auto* display = new TextDisplay(&host);
     display->setGeometry(10, 40, 100, 0);
     auto* label = new NormalLabel(&host);
     label->setGdText(u"価格"_qs);

@@ -1,11 +1,11 @@
 // The input and display boxes driven from the keyboard and the clipboard.
 #include "controls/ControlColor.h"
 #include "controls/LogBox.h"
+#include "controls/NumberDisplay.h"
 #include "controls/NumericInputBox.h"
-#include "controls/NumericRefBox.h"
 #include "controls/PasswordInputBox.h"
 #include "controls/StringInputBox.h"
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -341,9 +341,9 @@ TEST(PasswordInputBox, MaskIsItsFirstCharacter)
     EXPECT_EQ(box.gdText(), u"###"_qs);
 }
 
-TEST(NumericRefBox, OutOfRangeShowsOverAndKeepsTheValue)
+TEST(NumberDisplay, OutOfRangeShowsOverAndKeepsTheValue)
 {
-    NumericRefBox box;
+    NumberDisplay box;
     box.setValue(Value(u"1000000000000000"_qs));
     EXPECT_EQ(box.gdText(), u"OVER!!"_qs);
     EXPECT_EQ(box.value().toString(), u"1000000000000000"_qs);
@@ -353,9 +353,9 @@ TEST(NumericRefBox, OutOfRangeShowsOverAndKeepsTheValue)
     EXPECT_EQ(box.gdText(), u"-----"_qs);
 }
 
-TEST(StringRefBox, PrefixAndSuffixFrameOnlyAValue)
+TEST(TextDisplay, PrefixAndSuffixFrameOnlyAValue)
 {
-    StringRefBox box;
+    TextDisplay box;
     box.setGdPreText(u"¥"_qs);
     box.setGdAfterText(u"円"_qs);
     box.setValue(u"100"_qs);

@@ -2,7 +2,7 @@
 #include "controls/Container.h"
 #include "controls/ControlColor.h"
 #include "controls/DesignBox.h"
-#include "controls/SplitterEx.h"
+#include "controls/PaneSplitter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,7 +18,7 @@ class SplitterTest : public ::testing::Test
 protected:
     void attach(int mode, int fixedType)
     {
-        splitter = new SplitterEx(&host);
+        splitter = new PaneSplitter(&host);
         first = new Container(&host);
         second = new Container(&host);
         splitter->setGeometry(10, 10, 600, 400);
@@ -36,7 +36,7 @@ protected:
     }
 
     QWidget host;
-    SplitterEx* splitter = nullptr;
+    PaneSplitter* splitter = nullptr;
     Container* first = nullptr;
     Container* second = nullptr;
 };
@@ -44,11 +44,11 @@ protected:
 TEST_F(SplitterTest, SideBySideStartsAtTheInitialSizeAndStopsAtTheMinimums)
 {
     attach(1, 0);
-    const int bar = SplitterEx::barPixels();
+    const int bar = PaneSplitter::barPixels();
     EXPECT_EQ(first->geometry(), QRect(10, 10, 300, 400));
     EXPECT_EQ(second->geometry(), QRect(10 + 300 + bar, 10, 600 - 300 - bar, 400));
 
-    QSignalSpy moves(splitter, &SplitterEx::SplitterMove);
+    QSignalSpy moves(splitter, &PaneSplitter::SplitterMove);
     drag(301, 5);
     EXPECT_EQ(first->width(), 15);
     EXPECT_EQ(moves.count(), 1);
@@ -60,7 +60,7 @@ TEST_F(SplitterTest, SideBySideStartsAtTheInitialSizeAndStopsAtTheMinimums)
 TEST_F(SplitterTest, APressOutsideTheBarDoesNotDrag)
 {
     attach(1, 0);
-    QSignalSpy moves(splitter, &SplitterEx::SplitterMove);
+    QSignalSpy moves(splitter, &PaneSplitter::SplitterMove);
     drag(100, 200);
     EXPECT_EQ(first->width(), 300);
     EXPECT_EQ(moves.count(), 0);
@@ -69,7 +69,7 @@ TEST_F(SplitterTest, APressOutsideTheBarDoesNotDrag)
 TEST_F(SplitterTest, FixedTypeKeepsTheSecondPaneWhenResized)
 {
     attach(0, 1);
-    EXPECT_EQ(second->height(), 400 - (400 - 300) - SplitterEx::barPixels());
+    EXPECT_EQ(second->height(), 400 - (400 - 300) - PaneSplitter::barPixels());
     const int secondHeight = second->height();
     splitter->resize(600, 500);
     EXPECT_EQ(second->height(), secondHeight);

@@ -130,9 +130,9 @@ TEST_F(ListViewTest, AShorterListLeavesExactlyItsRows)
 TEST_F(ListViewTest, AFieldNumberBeyondTheFieldsShowsTheLastField)
 {
     // Five fields; entry 20 shows field 4.
-    auto store = std::make_unique<RecXMLDomWrap>();
+    auto store = std::make_unique<RowsetDocument>();
     for (const char16_t* name : {u"k", u"f1", u"f2", u"f3", u"last"})
-        store->AddField(QString::fromUtf16(name), RecXMLDomWrap::String);
+        store->AddField(QString::fromUtf16(name), RowsetDocument::String);
     store->AddItem(Value(u"key"_qs));
     store->SetList(Value(u"last"_qs), 0, Value(u"L"_qs));
     list->setGdColumns(u"0;20"_qs);
@@ -303,7 +303,7 @@ TEST_F(ListViewTest, ClearEmptiesAndReportsNoSelection)
 
 TEST_F(ListViewTest, AListThatDoesNotParseEmptiesTheViewWhichTakesTheNextList)
 {
-    RecXMLDomWrap::setMessageBoxHandler({});
+    RowsetDocument::setMessageBoxHandler({});
     list->setValueXML(u"<not xml"_qs);
     EXPECT_EQ(list->ListCount(), 0);
     list->setValueXML(testdata::auctionListXml(ThreeAuctions));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/AuctionColumns.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 #include <QLocale>
 

@@ -22,7 +22,7 @@ class ControlCommandsTest : public MainLogicTest
 protected:
     ControlCommands::Reply run(const QJsonObject& request)
     {
-        return ControlCommands(core->LogicManager(), *program).Run(request);
+        return ControlCommands(core->logicManager(), *program).Run(request);
     }
     QJsonObject add(const QString& id, const QString& limit)
     {
@@ -203,7 +203,7 @@ TEST_F(ControlCommandsTest, TheServerRefusesAPeerThatFailsTheUserCheck)
 {
     start();
     bool allowed = false;
-    ControlServer server(core->LogicManager(), *program, [] {});
+    ControlServer server(core->logicManager(), *program, [] {});
     server.setPeerCheck([&allowed](qintptr) { return allowed; });
     const QString path = folder.file(u"control"_qs);
     ASSERT_TRUE(server.listen(path)) << server.errorString().toStdString();

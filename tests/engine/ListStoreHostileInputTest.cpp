@@ -1,5 +1,5 @@
-#include "engine/RecXMLDomWrap.h"
 #include "engine/RowFilter.h"
+#include "engine/RowsetDocument.h"
 #include "support/RandomText.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +30,10 @@ TEST(HostileInput, ListsAndFilters)
                                 u")"_qs,
                                 u" and "_qs,
                                 u"\r\n"_qs};
-    RecXMLDomWrap::setMessageBoxHandler([](const QString&) {});
+    RowsetDocument::setMessageBoxHandler([](const QString&) {});
     for (int round = 0; round < 300; ++round) {
         const QString junk = random.text(fragments, 1 + static_cast<int>(random.next() % 60));
-        RecXMLDomWrap list;
+        RowsetDocument list;
         list.setValueXML(junk);
         if (!list.ErrorFlag()) {
             list.AddItem(Value(u"x"_qs));
@@ -46,7 +46,7 @@ TEST(HostileInput, ListsAndFilters)
         const auto filter = RowFilter::parse(junk, &why);
         EXPECT_TRUE(filter || !why.isEmpty()) << "a refused filter says why";
     }
-    RecXMLDomWrap::setMessageBoxHandler(nullptr);
+    RowsetDocument::setMessageBoxHandler(nullptr);
 }
 
 } // namespace

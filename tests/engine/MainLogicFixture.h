@@ -4,17 +4,17 @@
 #include "support/TempDir.h"
 #include "support/WindowTestKit.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
-#include "engine/RecXMLDomWrap.h"
-#include "framework/CorvelCoreClass.h"
+#include "engine/RowsetDocument.h"
 #include "framework/DataBag.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
-#include "framework/LogicManagerClass.h"
+#include "framework/DriverFactory.h"
+#include "framework/LogicManager.h"
+#include "framework/ProgramCore.h"
+#include "framework/WindowFactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,7 @@ protected:
     bool realQueues = false;
     // Windows a derived fixture registers itself in registerRealWindows instead of recording ones.
     QStringList realWindows;
-    virtual void registerRealWindows(IFAllocator&) { }
+    virtual void registerRealWindows(WindowFactory&) { }
     // What a derived fixture puts into the program before it starts (a notifier, a sleep lock).
     virtual void prepareProgram(ProgramContext&) { }
 
@@ -59,11 +59,11 @@ protected:
 
     void set(const QString& section, const QString& key, const QString& value)
     {
-        ASSERT_TRUE(IniFileControl::SetIniValue(section, key, value, settings));
+        ASSERT_TRUE(IniFile::SetIniValue(section, key, value, settings));
     }
     QString get(const QString& section, const QString& key) const
     {
-        return IniFileControl::GetIniValue(section, key, settings);
+        return IniFile::GetIniValue(section, key, settings);
     }
 
     void start()
@@ -71,8 +71,8 @@ protected:
         program = std::make_unique<ProgramContext>(session());
         program->settingsPath = settings;
         prepareProgram(*program);
-        core = std::make_unique<CorvelCoreClass>();
-        auto windows = std::make_shared<IFAllocator>();
+        core = std::make_unique<ProgramCore>();
+        auto windows = std::make_shared<WindowFactory>();
         QStringList recorded(std::begin(Windows), std::end(Windows));
         if (realQueues)
             ProgramLogics::RegisterQueueWindows(*windows, *program);
@@ -86,7 +86,7 @@ protected:
                 });
         }
         core->SetLogicAllocator(ProgramLogics::All(*program));
-        core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+        core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
         core->SetIFAllocator(windows);
         core->SendMessage(u"Main"_qs, u"開始"_qs);
     }
@@ -144,9 +144,9 @@ protected:
     {
         return core->MainDataBag().value(QString(), u"Main"_qs, keyword, QString());
     }
-    std::shared_ptr<RecXMLDomWrap> list(const QString& keyword = u"オークション入札リストXML"_qs) const
+    std::shared_ptr<RowsetDocument> list(const QString& keyword = u"オークション入札リストXML"_qs) const
     {
-        return std::dynamic_pointer_cast<RecXMLDomWrap>(core->LogicManager().GetListFromLogic(keyword));
+        return std::dynamic_pointer_cast<RowsetDocument>(core->logicManager().GetListFromLogic(keyword));
     }
     QString cell(const QString& id, const QString& field) const
     {
@@ -174,7 +174,7 @@ protected:
     ScriptedAnswers answers;
     Journal journal;
     std::unique_ptr<ProgramContext> program;
-    std::unique_ptr<CorvelCoreClass> core;
+    std::unique_ptr<ProgramCore> core;
 };
 
 } // namespace velmoro::test

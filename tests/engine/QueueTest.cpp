@@ -14,12 +14,12 @@
 #include "engine/FetchQueue.h"
 #include "engine/FetchQueueLogic.h"
 #include "engine/FetchQueueWindow.h"
-#include "engine/RentalCheck.h"
-#include "framework/CorvelCoreClass.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
+#include "engine/WorkerSlots.h"
+#include "framework/DriverFactory.h"
+#include "framework/InterfaceCommands.h"
 #include "framework/LogicAllocator.h"
-#include "framework/VBFormDriverExp.h"
+#include "framework/ProgramCore.h"
+#include "framework/WindowFactory.h"
 
 #include <QTest>
 #include <QTimer>
@@ -75,7 +75,7 @@ TEST(Queues, BidRequestText)
 
 TEST(Queues, SlotPool)
 {
-    RentalCheck slots;
+    WorkerSlots slots;
     EXPECT_EQ(slots.GetFreeFlag(), 0);
     EXPECT_EQ(slots.GetFreeFlag(), -1);
     slots.DefineMaxCount(2);
@@ -130,20 +130,20 @@ protected:
     void SetUp() override
     {
         SiteFixture::SetUp();
-        core = std::make_unique<CorvelCoreClass>();
+        core = std::make_unique<ProgramCore>();
         auto logic = std::make_shared<LogicAllocator>();
         logic->Register(u"ヤフオク情報キュー"_qs, [this] { return std::make_unique<FetchQueueLogic>(access); });
         logic->Register(u"ヤフオク入札キュー"_qs, [this] { return std::make_unique<BidQueueLogic>(access); });
         for (const QString& area : {u"Main"_qs, u"ログ"_qs})
             logic->Register(area, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
-        auto windows = std::make_shared<IFAllocator>();
+        auto windows = std::make_shared<WindowFactory>();
         windows->Register(u"ヤフオク情報キュー"_qs, [this] { return std::make_unique<FetchQueueWindow>(session()); });
         windows->Register(u"ヤフオク入札キュー"_qs, [this] { return std::make_unique<BidQueueWindow>(session()); });
         for (const QString& area : {u"Main"_qs, u"ログ"_qs})
             windows->Register(
                 area, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
         core->SetLogicAllocator(logic);
-        core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+        core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
         core->SetIFAllocator(windows);
         for (const QString& area : {u"Main"_qs, u"ログ"_qs})
             core->RelayLoadInterface(QString(), area, area);
@@ -163,14 +163,14 @@ protected:
         core->RelayIFCommand(QString(),
                              u"ヤフオク情報キュー"_qs,
                              u"ヤフオク情報キュー"_qs,
-                             VBFormDriverExp::IFCmdData(u"ヤフオク情報Push"_qs, QString(), Value(id)));
+                             InterfaceCommands::IFCmdData(u"ヤフオク情報Push"_qs, QString(), Value(id)));
     }
     void pushBid(const QString& text)
     {
         core->RelayIFCommand(QString(),
                              u"ヤフオク入札キュー"_qs,
                              u"ヤフオク入札キュー"_qs,
-                             VBFormDriverExp::IFCmdData(u"ヤフオク入札Push"_qs, QString(), Value(text)));
+                             InterfaceCommands::IFCmdData(u"ヤフオク入札Push"_qs, QString(), Value(text)));
     }
     // The values "Main" received under keyword, in order.
     QStringList mainReceived(const QString& keyword) const
@@ -213,7 +213,7 @@ protected:
     AccessIndicator access;
     Journal journal;
     RecordingLogic::Reactions reactions;
-    std::unique_ptr<CorvelCoreClass> core;
+    std::unique_ptr<ProgramCore> core;
 };
 
 TEST_F(QueueWindows, FetchesRunOneAfterAnotherInPushOrder)

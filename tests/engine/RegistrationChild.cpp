@@ -8,10 +8,10 @@
 #include "auction/AuctionSession.h"
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
-#include "framework/CorvelCoreClass.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
+#include "framework/DriverFactory.h"
 #include "framework/ModalAnswers.h"
+#include "framework/ProgramCore.h"
+#include "framework/WindowFactory.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     ProgramContext program(session);
     program.settingsPath = QString::fromLocal8Bit(argv[1]);
     Journal journal;
-    auto core = std::make_unique<CorvelCoreClass>();
-    auto windows = std::make_shared<IFAllocator>();
+    auto core = std::make_unique<ProgramCore>();
+    auto windows = std::make_shared<WindowFactory>();
     for (const char16_t* keyword : {u"Main",
                                     u"メインパネル",
                                     u"ログ",
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
             return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false);
         });
     core->SetLogicAllocator(ProgramLogics::All(program));
-    core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+    core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
     core->SetIFAllocator(windows);
     core->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
     std::printf("started\n");

@@ -1,9 +1,9 @@
-#include "framework/CorvelCoreClass.h"
 #include "framework/DataBag.h"
 #include "framework/InterfaceManagerPort.h"
 #include "framework/LogicAllocator.h"
 #include "framework/LogicClass.h"
-#include "framework/LogicManagerClass.h"
+#include "framework/LogicManager.h"
+#include "framework/ProgramCore.h"
 #include "framework/SharedList.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +23,12 @@ QStringList journal;
 class RecordingInterfaceManager : public InterfaceManagerPort
 {
 public:
-    explicit RecordingInterfaceManager(CorvelCoreClass& core)
+    explicit RecordingInterfaceManager(ProgramCore& core)
         : m_core(core)
     {
     }
-    void SetIFDriverAllocator(std::shared_ptr<IFDriverAllocator>) override { }
-    void SetIFAllocator(std::shared_ptr<IFAllocator>) override { }
+    void SetIFDriverAllocator(std::shared_ptr<DriverFactory>) override { }
+    void SetIFAllocator(std::shared_ptr<WindowFactory>) override { }
     void ReceiveData(const QString& d, const QString& area, const QString& k, const QString& i, const Value& v) override
     {
         journal << QStringLiteral("IF data %1|%2|%3|%4=%5").arg(d, area, k, i, v.toString());
@@ -50,7 +50,7 @@ public:
     void ClearInterface(const QString& d) override { journal << QStringLiteral("IF clear %1").arg(d); }
 
 private:
-    CorvelCoreClass& m_core;
+    ProgramCore& m_core;
 };
 
 // A logic class whose reactions the test scripts per message; each instance numbers itself.
@@ -104,8 +104,8 @@ protected:
         ScriptedLogic::onMessage.clear();
         ScriptedLogic::onInitialize = nullptr;
         ScriptedLogic::instances = 0;
-        core = std::make_unique<CorvelCoreClass>(
-            [](CorvelCoreClass& c, DataBag&) { return std::make_unique<RecordingInterfaceManager>(c); });
+        core = std::make_unique<ProgramCore>(
+            [](ProgramCore& c, DataBag&) { return std::make_unique<RecordingInterfaceManager>(c); });
         auto logic = std::make_shared<LogicAllocator>();
         for (const QString& root : {u"Main"_qs, u"ログ"_qs})
             logic->Register(root, [] { return std::make_unique<ScriptedLogic>(); });
@@ -117,7 +117,7 @@ protected:
         journal.clear();
         return out;
     }
-    std::unique_ptr<CorvelCoreClass> core;
+    std::unique_ptr<ProgramCore> core;
 };
 
 TEST_F(CoreTest, FirstMessageInitialisesOnceOnSeparateInstances)
@@ -199,7 +199,7 @@ TEST_F(CoreTest, LoadingAWindowInitialisesItsAreaFirst)
                            u"#3 ログ@ LogicInitialize"_qs,
                            u"IF load |ログ|ログ"_qs,
                            u"#4 ログ@ LoadInterface ログ"_qs}));
-    EXPECT_EQ(core->LogicManager().GetDefaultIFKeyword(u""_qs, u"ログ"_qs), u"ログ"_qs);
+    EXPECT_EQ(core->logicManager().GetDefaultIFKeyword(u""_qs, u"ログ"_qs), u"ログ"_qs);
 }
 
 TEST_F(CoreTest, ImportedDecidedDataMarksTheAreaInitialised)
@@ -220,7 +220,7 @@ TEST_F(CoreTest, UnknownAreasAndFailingLogicAreHarmless)
     core->SendMessage(u"Nobody"_qs, u"x"_qs);
     core->SendData(u"Nobody"_qs, u"K"_qs, u""_qs, Value(1));
     EXPECT_EQ(take(), (QStringList{u"IF data |Nobody|K|=1"_qs}));
-    EXPECT_TRUE(core->LogicManager().IsInitialized(u""_qs, u"Nobody"_qs));
+    EXPECT_TRUE(core->logicManager().IsInitialized(u""_qs, u"Nobody"_qs));
 
     ScriptedLogic::onMessage[u"boom"_qs] = [](LogicManagerBridge&) { throw std::runtime_error("boom"); };
     core->SendMessage(u"Main"_qs, u"boom"_qs);
@@ -231,7 +231,7 @@ TEST_F(CoreTest, UnknownAreasAndFailingLogicAreHarmless)
 TEST_F(CoreTest, PlaceholdersResolve)
 {
     LogicManagerBridge lmb;
-    lmb.LM = &core->LogicManager();
+    lmb.LM = &core->logicManager();
     lmb.CurrentAreaKeyword = u"Main"_qs;
     lmb.CurrentDecisionID = u"D"_qs;
     EXPECT_EQ(lmb.ResolveAreaKeyword(u"OWN AREA KEYWORD"_qs), u"Main"_qs);
@@ -280,7 +280,7 @@ public:
 TEST_F(CoreTest, SharedListRegistry)
 {
     LogicManagerBridge lmb;
-    lmb.LM = &core->LogicManager();
+    lmb.LM = &core->logicManager();
     auto list = std::make_shared<FakeList>();
     lmb.SetList(u"オークション入札リストXML"_qs, Value(u"ID"_qs), list);
     const QString name = u"オークション入札リストXML"_qs;

@@ -1,8 +1,8 @@
-#include "framework/FDialogBase.h"
-#include "framework/FSimpleMsgbox.h"
+#include "framework/DialogBase.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/ModalAnswers.h"
-#include "framework/TaskTrayModule.h"
+#include "framework/SimpleMessageBox.h"
+#include "framework/TrayIcon.h"
 #include "framework/Twips.h"
 
 #include <QDir>
@@ -22,24 +22,24 @@ using namespace velmoro;
 
 namespace {
 
-TEST(FSimpleMsgboxLayout, BoxWidthAndButtonPlacesFollowTheMessage)
+TEST(SimpleMessageBoxLayout, BoxWidthAndButtonPlacesFollowTheMessage)
 {
     // A short one-line message with OK only: 1400 + 600 wide, OK centred.
-    const auto ok = FSimpleMsgbox::computeLayout(FSimpleMsgbox::OkOnly, 500, 180, 375, 300);
+    const auto ok = SimpleMessageBox::computeLayout(SimpleMessageBox::OkOnly, 500, 180, 375, 300);
     EXPECT_EQ(ok.width, 2000);
     EXPECT_EQ(ok.okLeft, 300);
     EXPECT_EQ(ok.labelLeft, 300);
     EXPECT_EQ(ok.buttonTop, 200 + 180 + 200);
     EXPECT_EQ(ok.height, 300 + 580 + 375 + 200);
 
-    const auto yesNo = FSimpleMsgbox::computeLayout(FSimpleMsgbox::YesNo, 500, 180, 375, 300);
+    const auto yesNo = SimpleMessageBox::computeLayout(SimpleMessageBox::YesNo, 500, 180, 375, 300);
     EXPECT_EQ(yesNo.width, 3500);
     EXPECT_EQ(yesNo.yesLeft, (3500 - 100) / 2 - 1400);
     EXPECT_EQ(yesNo.noLeft, (3500 + 100) / 2);
 
     // A message wider than the three buttons: 600 wider than the label, buttons centred as a group with
     // 100 between them.
-    const auto three = FSimpleMsgbox::computeLayout(FSimpleMsgbox::YesNoCancel, 6000, 180, 375, 300);
+    const auto three = SimpleMessageBox::computeLayout(SimpleMessageBox::YesNoCancel, 6000, 180, 375, 300);
     EXPECT_EQ(three.width, 6600);
     EXPECT_EQ(three.noLeft - (three.yesLeft + 1400), 100);
     EXPECT_EQ(three.cancelLeft - (three.noLeft + 1400), 100);
@@ -56,10 +56,10 @@ protected:
 TEST_F(ModalAnswersTest, HeadlessRunsAnswerWithTheFirstButtonOrNoPath)
 {
     ASSERT_TRUE(ModalAnswers::withoutDisplay());
-    FSimpleMsgbox box;
+    SimpleMessageBox box;
     box.SetKeyword(u"END"_qs);
     box.SetTitle(u"Velmoro"_qs);
-    box.SetType(FSimpleMsgbox::YesNo);
+    box.SetType(SimpleMessageBox::YesNo);
     box.SetMessage(u"終了してもよろしいですか？"_qs);
     testing::internal::CaptureStderr();
     EXPECT_EQ(box.Run(), u"ENDYes"_qs);
@@ -67,7 +67,7 @@ TEST_F(ModalAnswersTest, HeadlessRunsAnswerWithTheFirstButtonOrNoPath)
     EXPECT_NE(printed.find("Velmoro"), std::string::npos);
     EXPECT_NE(printed.find("終了してもよろしいですか？"), std::string::npos);
 
-    FDialogBase dialogs;
+    DialogBase dialogs;
     testing::internal::CaptureStderr();
     dialogs.FileSaveMsg(u"K"_qs, u""_qs, u"/tmp"_qs);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ファイル名を付けて保存"), std::string::npos);
@@ -76,17 +76,17 @@ TEST_F(ModalAnswersTest, HeadlessRunsAnswerWithTheFirstButtonOrNoPath)
 }
 
 // Escape is the way out where the box has one: キャンセル, else いいえ; a box with only OK waits for it.
-TEST(FSimpleMsgbox, EscapeAnswersCancelOrNo)
+TEST(SimpleMessageBox, EscapeAnswersCancelOrNo)
 {
     const struct
     {
         int type;
         QString reply;
-    } cases[] = {{FSimpleMsgbox::YesNoCancel, u"KCancel"_qs},
-                 {FSimpleMsgbox::YesNo, u"KNo"_qs},
-                 {FSimpleMsgbox::OkOnly, u""_qs}};
+    } cases[] = {{SimpleMessageBox::YesNoCancel, u"KCancel"_qs},
+                 {SimpleMessageBox::YesNo, u"KNo"_qs},
+                 {SimpleMessageBox::OkOnly, u""_qs}};
     for (const auto& c : cases) {
-        FSimpleMsgbox box;
+        SimpleMessageBox box;
         box.SetKeyword(u"K"_qs);
         box.SetType(c.type);
         box.SetMessage(u"よろしいですか？"_qs);
@@ -95,7 +95,7 @@ TEST(FSimpleMsgbox, EscapeAnswersCancelOrNo)
     }
 }
 
-TEST(FDialogBase, FiltersAndStartPaths)
+TEST(DialogBase, FiltersAndStartPaths)
 {
     const std::vector<std::pair<QString, QString>> filters{
         {u""_qs, u"すべてのﾌｧｲﾙ (*.*)"_qs},
@@ -103,21 +103,21 @@ TEST(FDialogBase, FiltersAndStartPaths)
         {u"テキスト (*.txt)|*.txt;*.log|すべて|*.*"_qs, u"テキスト (*.txt *.log);;すべて (*.*)"_qs},
     };
     for (const auto& [filter, qt] : filters)
-        EXPECT_EQ(FDialogBase::toQtFilter(filter), qt) << filter.toStdString();
-    EXPECT_EQ(FDialogBase::startPath(u"/tmp/dir/"_qs), u"/tmp/dir"_qs);
-    EXPECT_EQ(FDialogBase::startPath(u"C:\\data\\"_qs), u"C:\\data"_qs);
-    EXPECT_EQ(FDialogBase::startPath(u"/"_qs), u"/"_qs);
+        EXPECT_EQ(DialogBase::toQtFilter(filter), qt) << filter.toStdString();
+    EXPECT_EQ(DialogBase::startPath(u"/tmp/dir/"_qs), u"/tmp/dir"_qs);
+    EXPECT_EQ(DialogBase::startPath(u"C:\\data\\"_qs), u"C:\\data"_qs);
+    EXPECT_EQ(DialogBase::startPath(u"/"_qs), u"/"_qs);
 }
 
-TEST(TaskTrayIcon, TipIsCutToOneHundredCharactersThenToTheTipField)
+TEST(TrayIcon, TipIsCutToOneHundredCharactersThenToTheTipField)
 {
-    EXPECT_EQ(TaskTrayIcon::FitTip(QString(120, u'a')), QString(63, u'a'));
-    EXPECT_EQ(TaskTrayIcon::FitTip(QString(120, u'入')), QString(31, u'入')); // two bytes each
-    EXPECT_EQ(TaskTrayIcon::FitTip(u"Velmoro"_qs), u"Velmoro"_qs);
+    EXPECT_EQ(TrayIcon::FitTip(QString(120, u'a')), QString(63, u'a'));
+    EXPECT_EQ(TrayIcon::FitTip(QString(120, u'入')), QString(31, u'入')); // two bytes each
+    EXPECT_EQ(TrayIcon::FitTip(u"Velmoro"_qs), u"Velmoro"_qs);
     // Without a notification area every action is a no-op.
-    TaskTrayIcon tray;
+    TrayIcon tray;
     QWidget window;
-    tray.Apply(TaskTrayIcon::Add, &window, QIcon(), u"tip"_qs);
+    tray.Apply(TrayIcon::Add, &window, QIcon(), u"tip"_qs);
     EXPECT_FALSE(tray.IsShown());
 }
 
@@ -151,9 +151,9 @@ TEST(Screenshots, SampleWindowAndMessageBox)
     grid->addWidget(new QPushButton(u"登録/更新"_qs), 3, 1);
     window.resize(Twips::toPixels(5400), Twips::toPixels(2400));
 
-    FSimpleMsgbox box;
+    SimpleMessageBox box;
     box.SetTitle(u"Velmoro"_qs);
-    box.SetType(FSimpleMsgbox::YesNoCancel);
+    box.SetType(SimpleMessageBox::YesNoCancel);
     box.SetMessage(u"終了してもよろしいですか？\n入札中のオークションがあります。"_qs);
 
     for (const auto& [widget, name] : {std::pair<QWidget*, QString>{&window, u"sample-window.png"_qs},

@@ -1,8 +1,8 @@
 #include "support/WindowTestKit.h"
 
-#include "framework/IFManagerClass.h"
 #include "framework/InputHold.h"
-#include "framework/VBFormDriverExp.h"
+#include "framework/InterfaceCommands.h"
+#include "framework/InterfaceManager.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -81,7 +81,7 @@ TEST_F(InterfaceManagerTest, DataFollowsTheAreaHierarchyCommandsAddressOneArea)
     fw.core->SendData(u"Main.X"_qs, u"K"_qs, u""_qs, Value(2));
     EXPECT_EQ(fw.take().filter(u"window"_qs), (QStringList{u"window Solo data K|=2 (long)"_qs}));
 
-    const QString title = VBFormDriverExp::IFCmdChangeTitle(u"new"_qs);
+    const QString title = InterfaceCommands::IFCmdChangeTitle(u"new"_qs);
     fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.SendIFCommand(title, u""_qs, u"Main"_qs); });
     EXPECT_EQ(fw.window(u"Main"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
     EXPECT_NE(fw.window(u"Main.X"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
@@ -107,7 +107,7 @@ TEST_F(InterfaceManagerTest, ClearingUnloadsNewestFirstAndTellsEachLogicBeforeIt
     fw.load(u"Main"_qs, u"Frame"_qs);
     fw.load(u"ログ"_qs, u"Child"_qs);
     fw.load(u"MainX"_qs, u"Solo"_qs);
-    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdVisible(true)); });
+    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
     const QPointer<QWidget> frame = fw.window(u"Main"_qs, u"Frame"_qs);
     const QPointer<QWidget> child = fw.window(u"ログ"_qs, u"Child"_qs);
     fw.take();
@@ -131,7 +131,7 @@ TEST_F(InterfaceManagerTest, ACloseBoxClickBecomesCancelWhileAFrameworkUnloadRea
     fw.load(u"Main"_qs, u"Frame"_qs);
     fw.load(u"ログ"_qs, u"Child"_qs);
     fw.load(u"MainX"_qs, u"Solo"_qs);
-    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdVisible(true)); });
+    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
     fw.take();
 
     // The logic ignores "CANCEL": the window stays open, stand-alone or inside the frame.
@@ -187,7 +187,7 @@ TEST_F(InterfaceManagerTest, RegistryRules)
     fw.answers.queued = {u"OK"_qs};
     fw.take();
     fw.core->RelayIFCommand(
-        u""_qs, u"Main"_qs, u""_qs, VBFormDriverExp::IFCmdMsgBox(u"gone"_qs, u"OK"_qs, u"t"_qs, u"m"_qs));
+        u""_qs, u"Main"_qs, u""_qs, InterfaceCommands::IFCmdMsgBox(u"gone"_qs, u"OK"_qs, u"t"_qs, u"m"_qs));
     EXPECT_EQ(fw.answers.asked.size(), 1u); // the newest window asked; the other was gone before its turn
     EXPECT_EQ(fw.take().filter(u"UnloadInterface"_qs),
               (QStringList{u"logic Main UnloadInterface Quiet"_qs, u"logic Main UnloadInterface Solo"_qs}));

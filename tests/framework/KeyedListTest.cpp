@@ -1,4 +1,4 @@
-#include "framework/DBKeywordHashList.h"
+#include "framework/KeywordValueTable.h"
 #include "framework/ObjectHashList.h"
 #include "framework/StringHashList.h"
 #include "framework/ValueHashList.h"
@@ -88,7 +88,7 @@ TEST(KeyedLists, ObjectsAreSharedNotCopied)
 
 TEST(KeyedLists, TwoPartKeys)
 {
-    DBKeywordHashList list;
+    KeywordValueTable list;
     list.PushValue(u"K"_qs, u""_qs, Value(1));
     list.PushValue(u"K"_qs, u"X"_qs, Value(2));
     list.PushValue(u"K"_qs, u""_qs, Value(3));

@@ -1,6 +1,6 @@
 // Helper program for the single-instance test: the first start shows a window and reports what
 // happens to it; a second start with the same title must leave without reaching "window".
-#include "framework/NoMultipleStartup.h"
+#include "framework/SingleInstanceGuard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString title = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString character = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    velmoro::NoMultipleStartup::CheckPrevInstance(title, true, character);
+    velmoro::SingleInstanceGuard::CheckPrevInstance(title, true, character);
     ProbeWindow window;
     window.setWindowTitle(title);
     window.show();

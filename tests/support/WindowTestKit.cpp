@@ -1,10 +1,10 @@
 #include "support/WindowTestKit.h"
 
+#include "framework/DriverFactory.h"
 #include "framework/FormDriver.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
-#include "framework/IFManagerClass.h"
+#include "framework/InterfaceManager.h"
 #include "framework/LogicAllocator.h"
+#include "framework/WindowFactory.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -115,14 +115,14 @@ std::optional<QString> ScriptedAnswers::answer(const ModalRequest& request)
 }
 
 FrameworkHarness::FrameworkHarness()
-    : core(std::make_unique<CorvelCoreClass>())
+    : core(std::make_unique<ProgramCore>())
 {
     TestWindow::instances = 0;
     ModalAnswers::install(&answers);
     auto logic = std::make_shared<LogicAllocator>();
     for (const QString& root : {u"Main"_qs, u"ログ"_qs, u"MainX"_qs})
         logic->Register(root, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
-    auto interfaces = std::make_shared<IFAllocator>();
+    auto interfaces = std::make_shared<WindowFactory>();
     interfaces->Register(u"Frame"_qs, [this] { return std::make_unique<TestFrame>(journal); });
     interfaces->Register(u"Child"_qs,
                          [this] { return std::make_unique<TestWindow>(journal, FormBridge::ChildWindow, false); });
@@ -131,7 +131,7 @@ FrameworkHarness::FrameworkHarness()
     interfaces->Register(u"Quiet"_qs,
                          [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
     core->SetLogicAllocator(logic);
-    core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+    core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
     core->SetIFAllocator(interfaces);
 }
 
@@ -157,7 +157,7 @@ void FrameworkHarness::load(const QString& area, const QString& ifKeyword)
 
 QWidget* FrameworkHarness::window(const QString& area, const QString& ifKeyword, const QString& decisionId) const
 {
-    auto* manager = static_cast<IFManagerClass*>(core->InterfaceManager());
+    auto* manager = static_cast<InterfaceManager*>(core->interfaceManager());
     const auto driver = manager->Registry().SearchInterface(decisionId, area, ifKeyword);
     auto* formDriver = qobject_cast<FormDriver*>(driver.get());
     return formDriver ? formDriver->Interface() : nullptr;
@@ -165,7 +165,7 @@ QWidget* FrameworkHarness::window(const QString& area, const QString& ifKeyword,
 
 QWidget* FrameworkHarness::host(const QString& area, const QString& ifKeyword, const QString& decisionId) const
 {
-    auto* manager = static_cast<IFManagerClass*>(core->InterfaceManager());
+    auto* manager = static_cast<InterfaceManager*>(core->interfaceManager());
     const auto driver = manager->Registry().SearchInterface(decisionId, area, ifKeyword);
     auto* formDriver = qobject_cast<FormDriver*>(driver.get());
     return formDriver ? formDriver->Host() : nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/CorvelCoreClass.h"
 #include "framework/FormBridge.h"
 #include "framework/LogicClass.h"
 #include "framework/ModalAnswers.h"
+#include "framework/ProgramCore.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -112,7 +112,7 @@ public:
     Journal journal;
     RecordingLogic::Reactions reactions;
     ScriptedAnswers answers;
-    std::unique_ptr<CorvelCoreClass> core;
+    std::unique_ptr<ProgramCore> core;
 };
 
 } // namespace velmoro::testkit

@@ -2,7 +2,7 @@
 #include "support/TempDir.h"
 
 #include "common/AtomicFile.h"
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/UpdateCommit.h"
 #include "common/UpdateJournal.h"
 
@@ -61,7 +61,7 @@ protected:
             ASSERT_TRUE(write(work + u"/new/"_qs + file.path, file.newContent));
             journal.entries.append({file.path, sha(file.newContent), file.oldContent != "<missing>"});
         }
-        ASSERT_TRUE(IniFileControl::SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, settings));
+        ASSERT_TRUE(IniFile::SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, settings));
         ASSERT_TRUE(write(work + u"/journal"_qs, journal.ToText()));
     }
 
@@ -77,7 +77,7 @@ protected:
             ASSERT_EQ(std::rename(qPrintable(work + u"/new/"_qs + file.path), qPrintable(target)), 0);
     }
 
-    QString version() const { return IniFileControl::GetIniValue(u"Application Setting"_qs, u"version"_qs, settings); }
+    QString version() const { return IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, settings); }
 
     void expectWhole(bool newRelease) const
     {

@@ -1,6 +1,6 @@
 #include "UpdaterFolder.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,11 +38,10 @@ QString UpdaterFolder::Program() const
 
 bool UpdaterFolder::WriteSettings(const QString& updateHost, const std::optional<QString>& version)
 {
-    bool ok
-        = IniFileControl::SetIniValue(QStringLiteral("Hosts"), QStringLiteral("Update"), updateHost, SettingsPath());
+    bool ok = IniFile::SetIniValue(QStringLiteral("Hosts"), QStringLiteral("Update"), updateHost, SettingsPath());
     if (version)
         ok = ok
-            && IniFileControl::SetIniValue(
+            && IniFile::SetIniValue(
                  QStringLiteral("Application Setting"), QStringLiteral("version"), *version, SettingsPath());
     return ok;
 }

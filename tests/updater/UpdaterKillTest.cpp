@@ -3,7 +3,7 @@
 #include "SimulatorProcess.h"
 #include "UpdaterFolder.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -119,8 +119,7 @@ bool expectWholeRelease(UpdaterFolder& folder, int round)
     EXPECT_TRUE(folder.WriteSettings(u"http://127.0.0.1:"_qs + QString::number(ClosedPort()), std::nullopt));
     const UpdaterFolder::Run next = folder.RunUpdater();
     EXPECT_TRUE(next.finished);
-    const QString version
-        = IniFileControl::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath());
+    const QString version = IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath());
     EXPECT_TRUE(version == u"1.0" || version == u"1.1") << "round " << round << ": " << version.toStdString();
     const bool fresh = version == u"1.1";
     EXPECT_EQ(folder.ReadFile(u"Velmoro"_qs),
@@ -152,8 +151,7 @@ TEST(UpdaterKill, EveryInterruptedCommitEndsAsOneWholeRelease)
         ASSERT_TRUE(prepareOld(folder, simulator.Base()));
         commitUs = runAndKill(folder, -1).journalUs;
         expectWholeRelease(folder, -1);
-        EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()),
-                  u"1.1"_qs);
+        EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()), u"1.1"_qs);
     }
     const qint64 spreadUs = std::max<qint64>(commitUs * 5 / 4, 500);
 

@@ -2,7 +2,7 @@
 #include "SimulatorProcess.h"
 #include "UpdaterFolder.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -397,7 +397,7 @@ TEST_P(UpdaterRun, AgainstThePublishedInfo)
         EXPECT_TRUE(run.errors.contains(MessageLine(message))) << run.errors.toStdString();
 
     if (c.versionAfter) {
-        EXPECT_EQ(IniFileControl::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()),
+        EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()),
                   *c.versionAfter);
     } else {
         EXPECT_EQ(folder.ReadFile(u"velmoro.ini"_qs), settingsBefore);
@@ -532,9 +532,8 @@ TEST(UpdaterProgram, PackageManagedInstallOnlyStartsTheProgram)
 
     SimulatorProcess simulator(root.path(), scenario(published(releases())));
     ASSERT_EQ(simulator.Error(), u""_qs);
-    ASSERT_TRUE(IniFileControl::SetIniValue(u"Hosts"_qs, u"Update"_qs, simulator.Base(), bin + u"velmoro.ini"_qs));
-    ASSERT_TRUE(
-        IniFileControl::SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, bin + u"velmoro.ini"_qs));
+    ASSERT_TRUE(IniFile::SetIniValue(u"Hosts"_qs, u"Update"_qs, simulator.Base(), bin + u"velmoro.ini"_qs));
+    ASSERT_TRUE(IniFile::SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, bin + u"velmoro.ini"_qs));
     const QByteArray before = [&] {
         QFile f(bin + u"velmoro.ini"_qs);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

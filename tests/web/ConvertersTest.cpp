@@ -1,5 +1,5 @@
-#include "web/EucSjisModule.h"
 #include "web/FormEncoder.h"
+#include "web/JapaneseCharsets.h"
 #include "web/Utf8Converter.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ QByteArray bytes(std::initializer_list<int> values)
 }
 
 // Every JIS X 0208 cell, in both byte forms, must be the same character to the system converter.
-TEST(EucSjisModule, AgreesWithSystemConverterOnEveryJisX0208Character)
+TEST(JapaneseCharsets, AgreesWithSystemConverterOnEveryJisX0208Character)
 {
     int compared = 0;
     for (int row = 0x21; row <= 0x7E; ++row) {
@@ -48,10 +48,10 @@ TEST(EucSjisModule, AgreesWithSystemConverterOnEveryJisX0208Character)
             const std::optional<QString> character = systemDecode(euc, "EUC-JP");
             if (!character)
                 continue; // unassigned cell
-            const QByteArray sjis = EucSjisModule::EucToSjis(euc);
+            const QByteArray sjis = JapaneseCharsets::EucToSjis(euc);
             ASSERT_EQ(systemDecode(sjis, "SHIFT_JIS"), character)
                 << "EUC " << euc.toHex().constData() << " gave " << sjis.toHex().constData();
-            ASSERT_EQ(EucSjisModule::SjisToEuc(sjis), euc) << "Shift_JIS " << sjis.toHex().constData();
+            ASSERT_EQ(JapaneseCharsets::SjisToEuc(sjis), euc) << "Shift_JIS " << sjis.toHex().constData();
             ++compared;
         }
     }
@@ -76,11 +76,11 @@ class EucToSjisCases : public testing::TestWithParam<ByteCase>
 
 TEST_P(EucToSjisCases, Converts)
 {
-    EXPECT_EQ(EucSjisModule::EucToSjis(GetParam().input).toHex(), GetParam().expected.toHex()) << GetParam().what;
+    EXPECT_EQ(JapaneseCharsets::EucToSjis(GetParam().input).toHex(), GetParam().expected.toHex()) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EucSjisModule,
+    JapaneseCharsets,
     EucToSjisCases,
     testing::Values(
         ByteCase{"empty", {}, {}},
@@ -96,11 +96,11 @@ class SjisToEucCases : public testing::TestWithParam<ByteCase>
 
 TEST_P(SjisToEucCases, Converts)
 {
-    EXPECT_EQ(EucSjisModule::SjisToEuc(GetParam().input).toHex(), GetParam().expected.toHex()) << GetParam().what;
+    EXPECT_EQ(JapaneseCharsets::SjisToEuc(GetParam().input).toHex(), GetParam().expected.toHex()) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EucSjisModule,
+    JapaneseCharsets,
     SjisToEucCases,
     testing::Values(ByteCase{"ASCII and line ends copied", QByteArray("a\r\nb"), QByteArray("a\r\nb")},
                     ByteCase{"half-width katakana gains 0x8E", bytes({0xB1, 0xDF}), bytes({0x8E, 0xB1, 0x8E, 0xDF})},

@@ -1,7 +1,7 @@
 #include "support/RandomText.h"
 #include "web/CookieList.h"
-#include "web/EucSjisModule.h"
 #include "web/FormScan.h"
+#include "web/JapaneseCharsets.h"
 #include "web/ResponseHeaders.h"
 #include "web/Utf8Converter.h"
 
@@ -36,8 +36,8 @@ TEST(HostileInput, HeadersCookiesFormsAndConverters)
         EXPECT_EQ(forms.names.size(), forms.actions.size());
 
         const QByteArray bytes = random.bytes(static_cast<int>(random.next() % 200));
-        EucSjisModule::EucToSjis(bytes);
-        EucSjisModule::SjisToEuc(bytes);
+        JapaneseCharsets::EucToSjis(bytes);
+        JapaneseCharsets::SjisToEuc(bytes);
         EXPECT_LE(Utf8Converter::Utf8ToString(bytes, QString()).size(), bytes.size());
     }
 }

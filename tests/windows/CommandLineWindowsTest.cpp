@@ -52,7 +52,7 @@ protected:
     }
     void listen()
     {
-        server = std::make_unique<ControlServer>(core->LogicManager(), *program, [] {});
+        server = std::make_unique<ControlServer>(core->logicManager(), *program, [] {});
         ASSERT_TRUE(server->listen(ControlChannel::SocketPath())) << server->errorString().toStdString();
     }
     // The command runs while this thread keeps the windows and the server going.

@@ -7,8 +7,8 @@
 #include "controls/Container.h"
 #include "controls/ListStoreModel.h"
 #include "controls/NumericInputBox.h"
+#include "controls/PaneSplitter.h"
 #include "controls/SelectListView.h"
-#include "controls/SplitterEx.h"
 #include "framework/Twips.h"
 #include "windows/AuctionListView.h"
 #include "windows/GroupingWindow.h"
@@ -217,7 +217,7 @@ TEST_P(GroupingLayout, PanesAndListsFollowTheWindow)
     const QRect upper = window->GroupingPane()->geometry();
     const QRect lower = window->GroupListPane()->geometry();
     EXPECT_EQ(upper, QRect(splitter.left(), splitter.top(), splitter.width(), splitter.height() - 200));
-    EXPECT_EQ(lower.top(), upper.bottom() + 1 + SplitterEx::barPixels());
+    EXPECT_EQ(lower.top(), upper.bottom() + 1 + PaneSplitter::barPixels());
     EXPECT_EQ(lower.bottom(), splitter.bottom());
     EXPECT_EQ(lower.width(), splitter.width());
 

@@ -2,7 +2,7 @@
 #include "PanelHarness.h"
 
 #include "controls/LogBox.h"
-#include "framework/VBFormDriverExp.h"
+#include "framework/InterfaceCommands.h"
 #include "windows/LogWindow.h"
 
 #include <QPlainTextEdit>
@@ -48,13 +48,13 @@ TEST_F(LogWindowTest, ALineWithLineBreaksIsAddedUnchanged)
 
 TEST_F(LogWindowTest, LinesSentWhileHiddenAreThereWhenShownAndOtherDataIsIgnored)
 {
-    fw.inLogic(Area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdVisible(false)); });
+    fw.inLogic(Area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(false)); });
     ASSERT_FALSE(window->isVisible());
     line(u"a"_qs);
     line(u""_qs); // an empty line adds nothing
     fw.windowData(Area, u"オークション入札リストXML"_qs, Value(u"b"_qs));
     line(u"c"_qs);
-    fw.inLogic(Area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdVisible(true)); });
+    fw.inLogic(Area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->Log()->gdText(), u"a\r\nc\r\n"_qs);
     EXPECT_TRUE(fw.take().filter(u"logic"_qs).isEmpty()) << "the log window sends nothing";

@@ -6,7 +6,7 @@
 #include "common/Clock.h"
 #include "controls/ListStoreModel.h"
 #include "controls/LogBox.h"
-#include "controls/SplitterEx.h"
+#include "controls/PaneSplitter.h"
 #include "windows/AuctionIdBox.h"
 #include "windows/AuctionListView.h"
 #include "windows/GroupingWindow.h"

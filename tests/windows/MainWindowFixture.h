@@ -29,7 +29,7 @@ protected:
         MainLogicTest::SetUp();
         realWindows << u"Main"_qs;
     }
-    void registerRealWindows(IFAllocator& windows) override
+    void registerRealWindows(WindowFactory& windows) override
     {
         windows.Register(u"Main"_qs, [this] {
             return std::make_unique<MainWindow>([this] { return program->countdownSeconds; }, settings);

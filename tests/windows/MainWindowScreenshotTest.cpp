@@ -15,7 +15,7 @@
 #include "controls/OptionButton.h"
 #include "controls/OptionGroup.h"
 #include "controls/StringInputBox.h"
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
 #include "support/ThemePalette.h"
 #include "windows/AccountWindow.h"
 #include "windows/AuctionListView.h"
@@ -57,7 +57,7 @@ protected:
         set(u"AuctionID"_qs, u"e100000002"_qs, u"3000,20,1,じわじわ,"_qs);
         set(u"Grouping"_qs, u"e100000002"_qs, u"A"_qs);
     }
-    void registerRealWindows(IFAllocator& windows) override
+    void registerRealWindows(WindowFactory& windows) override
     {
         PanelWindows::Register(windows);
         windows.Register(u"Main"_qs, [this] {

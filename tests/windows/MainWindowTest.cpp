@@ -2,14 +2,14 @@
 
 #include "controls/Button.h"
 #include "controls/ChoiceButton.h"
+#include "controls/NumberDisplay.h"
 #include "controls/NumericInputBox.h"
-#include "controls/NumericRefBox.h"
 #include "controls/OptionButton.h"
 #include "controls/OptionGroup.h"
 #include "controls/StringInputBox.h"
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
+#include "framework/InterfaceCommands.h"
 #include "framework/Twips.h"
-#include "framework/VBFormDriverExp.h"
 #include "windows/MainToolbar.h"
 #include "windows/MainWindow.h"
 #include "windows/PanelLayout.h"
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, TheCountdownTicksAtTheIntervalAndShowsTheTime)
     clock().advance(7);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar().currentTime()->value().isEmpty(); }, 3000));
     EXPECT_EQ(bar().currentTime()->value(), u"2024/03/10 12:00:07"_qs);
-    core->RelayIFCommand(QString(), u"Main"_qs, u"Main"_qs, VBFormDriverExp::IFCmdMessage(u"タイマーOFF"_qs));
+    core->RelayIFCommand(QString(), u"Main"_qs, u"Main"_qs, InterfaceCommands::IFCmdMessage(u"タイマーOFF"_qs));
     EXPECT_FALSE(window->countdownTimer().isActive());
 }
 
@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, StepBiddingCannotBeChosenWhileTheLogicDisablesIt)
     core->RelayIFCommand(QString(),
                          u"Main"_qs,
                          u"Main"_qs,
-                         VBFormDriverExp::IFCmdData(u"OBじわじわEnabled"_qs, QString(), Value(false)));
+                         InterfaceCommands::IFCmdData(u"OBじわじわEnabled"_qs, QString(), Value(false)));
     choose(bar().method(), u"OBじわじわ"_qs);
     EXPECT_EQ(bar().method()->value(), u"一発"_qs);
 }
@@ -247,8 +247,8 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheAccessAndItsText)
     EXPECT_FALSE(bar->stripRunning());
     const auto toWindow
         = [&](const QString& command) { core->RelayIFCommand(QString(), u"Main"_qs, u"Main"_qs, command); };
-    toWindow(VBFormDriverExp::IFCmdMessage(u"DB_ACCESS_START_KEY"_qs));
-    toWindow(VBFormDriverExp::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"alice のログイン中...  "_qs)));
+    toWindow(InterfaceCommands::IFCmdMessage(u"DB_ACCESS_START_KEY"_qs));
+    toWindow(InterfaceCommands::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"alice のログイン中...  "_qs)));
     EXPECT_TRUE(bar->stripRunning());
     EXPECT_EQ(bar->StatusMessage(), u"alice のログイン中...  "_qs);
     EXPECT_GT(bar->messageRect().width(), 0);
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheAccessAndItsText)
     EXPECT_GT(bar->stripRect().left(), bar->messageRect().right());
     const int offset = bar->stripOffset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->stripOffset() != offset; }, 1000)) << "the strip moves";
-    toWindow(VBFormDriverExp::IFCmdMessage(u"DB_ACCESS_END_KEY"_qs));
+    toWindow(InterfaceCommands::IFCmdMessage(u"DB_ACCESS_END_KEY"_qs));
     EXPECT_FALSE(bar->stripRunning());
     EXPECT_TRUE(bar->stripRect().isEmpty());
     // A real sign-in leaves the strip stopped and says nothing once it is over.
@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, BoxesAreNamedByTheirLabelsAndTheStatusTextIsExposed)
         QString(),
         u"Main"_qs,
         u"Main"_qs,
-        VBFormDriverExp::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"s100000001 の情報取得中...  "_qs)));
+        InterfaceCommands::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"s100000001 の情報取得中...  "_qs)));
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window->statusbar());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(QAccessible::Name), u"状況"_qs);

@@ -1,9 +1,9 @@
 #include "PanelHarness.h"
 
 #include "framework/DataBag.h"
-#include "framework/IFAllocator.h"
+#include "framework/InterfaceCommands.h"
 #include "framework/LogicAllocator.h"
-#include "framework/VBFormDriverExp.h"
+#include "framework/WindowFactory.h"
 #include "windows/PanelWindows.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@ PanelHarness::PanelHarness()
     auto logic = std::make_shared<LogicAllocator>();
     for (const QString& area : {u"Main"_qs, u"メインパネル"_qs, u"ログ"_qs, u"グルーピング"_qs, u"ユーザー登録"_qs})
         logic->Register(area, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
-    auto windows = std::make_shared<IFAllocator>();
+    auto windows = std::make_shared<WindowFactory>();
     windows->Register(u"Main"_qs, [this] { return std::make_unique<TestFrame>(journal); });
     PanelWindows::Register(*windows);
     core->SetLogicAllocator(logic);
@@ -35,7 +35,7 @@ QWidget* PanelHarness::openFrame()
 {
     if (!window(u"Main"_qs, u"Main"_qs)) {
         load(u"Main"_qs, u"Main"_qs);
-        inLogic(u"Main"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdVisible(true)); });
+        inLogic(u"Main"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
     }
     return window(u"Main"_qs, u"Main"_qs);
 }
@@ -44,7 +44,7 @@ QWidget* PanelHarness::openArea(const QString& area)
 {
     openFrame();
     load(area, area);
-    inLogic(area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdVisible(true)); });
+    inLogic(area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
     QApplication::processEvents();
     take();
     return window(area, area);
@@ -52,8 +52,9 @@ QWidget* PanelHarness::openArea(const QString& area)
 
 void PanelHarness::windowData(const QString& area, const QString& keyword, const Value& value, const QString& indexKey)
 {
-    inLogic(area,
-            [&](LogicManagerBridge& lmb) { lmb.SendIFCommand(VBFormDriverExp::IFCmdData(keyword, indexKey, value)); });
+    inLogic(area, [&](LogicManagerBridge& lmb) {
+        lmb.SendIFCommand(InterfaceCommands::IFCmdData(keyword, indexKey, value));
+    });
 }
 
 Value PanelHarness::sentValue(const QString& area, const QString& keyword) const

@@ -4,7 +4,7 @@
 
 #include "controls/Container.h"
 #include "controls/LogBox.h"
-#include "controls/SplitterEx.h"
+#include "controls/PaneSplitter.h"
 #include "windows/GroupingWindow.h"
 #include "windows/LogWindow.h"
 
@@ -128,10 +128,10 @@ protected:
         const int middle = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(middle, header->height() / 2));
     }
-    static void dragSplitterBar(SplitterEx* splitter, int dy)
+    static void dragSplitterBar(PaneSplitter* splitter, int dy)
     {
         const QWidget* first = splitter->parentWidget()->findChild<Container*>(u"CTグルーピング"_qs);
-        const QPoint from(splitter->width() / 2, first->height() + SplitterEx::barPixels() / 2);
+        const QPoint from(splitter->width() / 2, first->height() + PaneSplitter::barPixels() / 2);
         QTest::mousePress(splitter, Qt::LeftButton, {}, from);
         QTest::mouseMove(splitter, from + QPoint(0, dy));
         QTest::mouseRelease(splitter, Qt::LeftButton, {}, from + QPoint(0, dy));

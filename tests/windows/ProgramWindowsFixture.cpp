@@ -1,13 +1,13 @@
 #include "ProgramWindowsFixture.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextEncryption.h"
 #include "engine/ProgramLogics.h"
 #include "framework/DataBag.h"
+#include "framework/DriverFactory.h"
 #include "framework/FormDriver.h"
-#include "framework/IFAllocator.h"
-#include "framework/IFDriverAllocator.h"
-#include "framework/IFManagerClass.h"
+#include "framework/InterfaceManager.h"
+#include "framework/WindowFactory.h"
 #include "windows/PanelWindows.h"
 
 #include <QApplication>
@@ -33,12 +33,12 @@ void ProgramWindowsTest::TearDown()
 
 void ProgramWindowsTest::set(const QString& section, const QString& key, const QString& value)
 {
-    ASSERT_TRUE(IniFileControl::SetIniValue(section, key, value, settings));
+    ASSERT_TRUE(IniFile::SetIniValue(section, key, value, settings));
 }
 
 QString ProgramWindowsTest::get(const QString& section, const QString& key) const
 {
-    return IniFileControl::GetIniValue(section, key, settings);
+    return IniFile::GetIniValue(section, key, settings);
 }
 
 void ProgramWindowsTest::storeAccount()
@@ -51,15 +51,15 @@ void ProgramWindowsTest::start()
 {
     program = std::make_unique<ProgramContext>(session());
     program->settingsPath = settings;
-    core = std::make_unique<CorvelCoreClass>();
-    auto windows = std::make_shared<IFAllocator>();
+    core = std::make_unique<ProgramCore>();
+    auto windows = std::make_shared<WindowFactory>();
     windows->Register(u"Main"_qs, [this] { return std::make_unique<TestFrame>(journal); });
     for (const QString& queue : {u"ヤフオク情報キュー"_qs, u"ヤフオク入札キュー"_qs})
         windows->Register(
             queue, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
     PanelWindows::Register(*windows);
     core->SetLogicAllocator(ProgramLogics::All(*program));
-    core->SetIFDriverAllocator(std::make_shared<IFDriverAllocator>());
+    core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
     core->SetIFAllocator(windows);
     core->SendMessage(u"Main"_qs, u"開始"_qs);
     QApplication::processEvents();
@@ -74,14 +74,14 @@ void ProgramWindowsTest::stop()
 
 QWidget* ProgramWindowsTest::loaded(const QString& area) const
 {
-    auto* manager = static_cast<IFManagerClass*>(core->InterfaceManager());
+    auto* manager = static_cast<InterfaceManager*>(core->interfaceManager());
     auto* driver = qobject_cast<FormDriver*>(manager->Registry().SearchInterface(QString(), area, area).get());
     return driver ? driver->Interface() : nullptr;
 }
 
 QWidget* ProgramWindowsTest::host(const QString& area) const
 {
-    auto* manager = static_cast<IFManagerClass*>(core->InterfaceManager());
+    auto* manager = static_cast<InterfaceManager*>(core->interfaceManager());
     auto* driver = qobject_cast<FormDriver*>(manager->Registry().SearchInterface(QString(), area, area).get());
     return driver ? driver->Host() : nullptr;
 }

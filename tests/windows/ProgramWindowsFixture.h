@@ -5,7 +5,7 @@
 #include "support/WindowTestKit.h"
 
 #include "engine/ProgramContext.h"
-#include "framework/CorvelCoreClass.h"
+#include "framework/ProgramCore.h"
 
 #include <memory>
 
@@ -50,7 +50,7 @@ protected:
     testkit::ScriptedAnswers answers;
     testkit::Journal journal;
     std::unique_ptr<ProgramContext> program;
-    std::unique_ptr<CorvelCoreClass> core;
+    std::unique_ptr<ProgramCore> core;
 };
 
 } // namespace velmoro::test

@@ -72,7 +72,7 @@ void typeInto(InputBoxBase* box, const QString& keys)
     QTest::keyClick(box->textField(), Qt::Key_Tab);
 }
 
-void showPanel(CorvelCoreClass& core, const QString& panel)
+void showPanel(ProgramCore& core, const QString& panel)
 {
     core.SendData(u"Main"_qs, u"OPメニュー"_qs, QString(), Value(panel));
     QApplication::processEvents();

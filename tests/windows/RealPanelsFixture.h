@@ -25,7 +25,7 @@ protected:
         set(u"AuctionID"_qs, u"e100000002"_qs, u"3000,20,1,じわじわ,"_qs);
         set(u"AuctionID"_qs, u"t100000006"_qs, u"2000,10,1,一発,"_qs);
     }
-    void registerRealWindows(IFAllocator& windows) override
+    void registerRealWindows(WindowFactory& windows) override
     {
         MainWindowTest::registerRealWindows(windows);
         PanelWindows::Register(windows, settings);

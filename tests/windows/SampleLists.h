@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/AuctionColumns.h"
-#include "engine/RecXMLDomWrap.h"
+#include "engine/RowsetDocument.h"
 
 #include <QLocale>
 
@@ -63,10 +63,10 @@ struct GroupCount
 // The group count list: one row per group with its purchase and won counts.
 inline QString groupCountXml(const std::vector<GroupCount>& rows)
 {
-    RecXMLDomWrap list;
-    list.AddField(QStringLiteral("グループ"), RecXMLDomWrap::String, 50);
-    list.AddField(QStringLiteral("購入個数"), RecXMLDomWrap::I2);
-    list.AddField(QStringLiteral("落札個数"), RecXMLDomWrap::I2);
+    RowsetDocument list;
+    list.AddField(QStringLiteral("グループ"), RowsetDocument::String, 50);
+    list.AddField(QStringLiteral("購入個数"), RowsetDocument::I2);
+    list.AddField(QStringLiteral("落札個数"), RowsetDocument::I2);
     for (const GroupCount& r : rows) {
         list.AddItem(Value(r.group));
         list.SetList(Value(QStringLiteral("購入個数")), list.ListCount() - 1, Value::integer(r.purchase));

@@ -5,7 +5,7 @@
 
 #include "controls/NumericInputBox.h"
 #include "controls/StringInputBox.h"
-#include "controls/StringRefBox.h"
+#include "controls/TextDisplay.h"
 #include "framework/InputHold.h"
 #include "windows/AuctionIdBox.h"
 

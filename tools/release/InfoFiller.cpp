@@ -1,7 +1,7 @@
 #include "InfoFiller.h"
 
 #include "common/ProgramFolderPath.h"
-#include "common/StringFunc.h"
+#include "common/StringHelpers.h"
 #include "updater/UpdateFiles.h"
 #include "updater/UpdateInfo.h"
 
@@ -28,19 +28,19 @@ InfoFiller::Result InfoFiller::Fill(const QString& info, const QString& releaseF
     QStringList out;
     int filled = 0;
     for (const QString& raw : info.split(u'\n')) {
-        const QString line = StringFunc::TrimSpaces(raw);
+        const QString line = StringHelpers::TrimSpaces(raw);
         if (line.isEmpty() || line.startsWith(u"expires="))
             continue;
-        if (!isFileLine(line) || StringFunc::TrimSpaces(line.section(u',', 0, 0)) != newest) {
+        if (!isFileLine(line) || StringHelpers::TrimSpaces(line.section(u',', 0, 0)) != newest) {
             out.append(line);
             continue;
         }
         const QStringList pieces = line.split(u',');
-        const QString url = StringFunc::TrimSpaces(pieces.value(1));
+        const QString url = StringHelpers::TrimSpaces(pieces.value(1));
         QStringList kept{newest, url};
         QString path = UpdateFiles::FileNameOfURL(url);
         for (qsizetype i = 2; i < pieces.size(); ++i) {
-            const QString piece = StringFunc::TrimSpaces(pieces.at(i));
+            const QString piece = StringHelpers::TrimSpaces(pieces.at(i));
             if (piece.startsWith(u"sha256=") || piece.startsWith(u"length="))
                 continue;
             if (piece.startsWith(u"path="))

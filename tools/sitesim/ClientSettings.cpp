@@ -1,6 +1,6 @@
 #include "ClientSettings.h"
 
-#include "common/IniFileControl.h"
+#include "common/IniFile.h"
 #include "common/TextEncryption.h"
 
 namespace velmoro::sitesim::ClientSettings {
@@ -12,18 +12,18 @@ bool writeClient(const QString& iniPath, const Scenario& scenario)
     const ClientSpec& client = scenario.client;
     const QString app = QStringLiteral("Application Setting");
     bool ok = true;
-    if (!client.account.isEmpty() && IniFileControl::GetIniValue(app, QStringLiteral("LoginID"), iniPath).isEmpty()) {
+    if (!client.account.isEmpty() && IniFile::GetIniValue(app, QStringLiteral("LoginID"), iniPath).isEmpty()) {
         for (const AccountSpec& account : scenario.accounts) {
             if (account.id != client.account)
                 continue;
-            ok = IniFileControl::SetIniValue(app, QStringLiteral("LoginID"), account.id, iniPath) && ok;
-            ok = IniFileControl::SetIniValue(
+            ok = IniFile::SetIniValue(app, QStringLiteral("LoginID"), account.id, iniPath) && ok;
+            ok = IniFile::SetIniValue(
                      app, QStringLiteral("EncodedPasswd"), TextEncryption::EncodePassword(account.password), iniPath)
                 && ok;
         }
     }
     QStringList keys, values;
-    IniFileControl::GetIniSection(QStringLiteral("AuctionID"), iniPath, keys, values);
+    IniFile::GetIniSection(QStringLiteral("AuctionID"), iniPath, keys, values);
     if (!keys.isEmpty())
         return ok;
     const std::pair<QString, const QList<QPair<QString, QString>>*> sections[]
@@ -32,7 +32,7 @@ bool writeClient(const QString& iniPath, const Scenario& scenario)
            {QStringLiteral("Grouping Count"), &client.groupCounts}};
     for (const auto& [section, entries] : sections) {
         for (const auto& [key, value] : *entries)
-            ok = IniFileControl::SetIniValue(section, key, value, iniPath) && ok;
+            ok = IniFile::SetIniValue(section, key, value, iniPath) && ok;
     }
     return ok;
 }
@@ -53,11 +53,11 @@ bool Write(const QString& iniPath, const Scenario& scenario, quint16 port)
     };
     bool ok = true;
     for (const auto& [key, value] : entries)
-        ok = IniFileControl::SetIniValue(QStringLiteral("Hosts"), key, value, iniPath) && ok;
-    ok = IniFileControl::SetIniValue(QStringLiteral("Application Setting"),
-                                     QStringLiteral("Proxy"),
-                                     QStringLiteral("127.0.0.1:%1").arg(port),
-                                     iniPath)
+        ok = IniFile::SetIniValue(QStringLiteral("Hosts"), key, value, iniPath) && ok;
+    ok = IniFile::SetIniValue(QStringLiteral("Application Setting"),
+                              QStringLiteral("Proxy"),
+                              QStringLiteral("127.0.0.1:%1").arg(port),
+                              iniPath)
         && ok;
     return writeClient(iniPath, scenario) && ok;
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "auction/SiteHosts.h"
+#include "framework/StringHashList.h"
+
+#include <QDateTime>
+
+namespace velmoro {
+
+// Where an auction's pages live, and the site's end-date texts as date-times.
+class SiteAddresses
+{
+public:
+    explicit SiteAddresses(SiteHosts hosts = SiteHosts::defaults());
+
+    // Fills the server table from the text of the server-list file: exactly 26 space-separated
+    // "key:designator" entries, each designator of a-z, 0-9 and "-" only; anything else leaves the
+    // table empty. False when the text was refused.
+    bool SetServerList(const QString& text);
+    static bool IsDesignator(const QString& text);
+    const StringHashList& ServerTable() const { return m_servers; }
+    const SiteHosts& Hosts() const { return m_hosts; }
+    QString ServerListURL() const;
+
+    QString GetItemPageURL(const QString& auctionId) const;
+    QString GetBidHistoryURL(const QString& auctionId) const;
+    QString GetRemainTimeURL(const QString& auctionId) const;
+
+    // "12月 30日 22時 15分" in the year that puts it nearest to now; the zero date-time when unreadable.
+    static QDateTime ParseEndDateText(const QString& text);
+    // The seconds a site writes after the minute of its end date ("… 15分 07秒"); -1 without them.
+    static int SecondsOfEndDateText(const QString& text);
+    static QDateTime MakeDateValue(int year, int month, int day, int hour, int minute, int second);
+    // 1899/12/30 00:00:00, which stands for an unreadable date.
+    static QDateTime ZeroDate();
+
+private:
+    QString pageHost(const QString& auctionId) const;
+
+    SiteHosts m_hosts;
+    StringHashList m_servers;
+};
+
+} // namespace velmoro

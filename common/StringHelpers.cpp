@@ -1,0 +1,67 @@
+#include "StringHelpers.h"
+
+namespace velmoro::StringHelpers {
+
+bool IsSpace(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+QString LTrimSpaces(const QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && IsSpace(text.at(start)))
+        ++start;
+    return text.mid(start);
+}
+
+QString RTrimSpaces(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && IsSpace(text.at(end - 1)))
+        --end;
+    return text.left(end);
+}
+
+QString TrimSpaces(const QString& text)
+{
+    return LTrimSpaces(RTrimSpaces(text));
+}
+
+QString LTrimToken(const QString& text, const QString& token)
+{
+    if (token.isEmpty())
+        return text;
+    qsizetype start = 0;
+    while (QStringView(text).mid(start).startsWith(token))
+        start += token.size();
+    return text.mid(start);
+}
+
+QString RTrimToken(const QString& text, const QString& token)
+{
+    if (token.isEmpty())
+        return text;
+    qsizetype end = text.size();
+    while (QStringView(text).left(end).endsWith(token))
+        end -= token.size();
+    return text.left(end);
+}
+
+Split SplitAt(const QString& text, const QString& separator)
+{
+    if (text.isEmpty())
+        return {};
+    const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);
+    if (at < 0)
+        return {text, QString()};
+    QString tail = text.mid(at + separator.size());
+    qsizetype end = tail.size();
+    while (end > 0 && (tail.at(end - 1) == u'\r' || tail.at(end - 1) == u'\n'))
+        --end;
+    tail.truncate(end);
+    return {text.left(at), tail};
+}
+
+} // namespace velmoro::StringHelpers

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+namespace velmoro {
+
+// Busy flags of a fixed set of worker slots.
+class WorkerSlots
+{
+public:
+    WorkerSlots();
+
+    // Slots 0 to maxIndex; existing flags keep their state, new ones are free.
+    void DefineMaxCount(int maxIndex);
+    // The lowest free slot, now marked busy; -1 when every slot is busy.
+    qint16 GetFreeFlag();
+    void ReturnFlag(int slot);
+
+private:
+    QList<bool> m_busy;
+};
+
+} // namespace velmoro

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "framework/Value.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace velmoro {
+
+class DataBag;
+class WindowFactory;
+class DriverFactory;
+class InterfaceManagerPort;
+class LogicAllocator;
+class LogicManager;
+
+// Wires the framework together: owns the main data bag, the interface manager and the logic manager,
+// and relays data, messages and interface requests between logic classes and windows.
+class ProgramCore : public QObject
+{
+    Q_OBJECT
+public:
+    using InterfaceManagerFactory = std::function<std::unique_ptr<InterfaceManagerPort>(ProgramCore&, DataBag&)>;
+
+    // makeInterfaceManager builds the windows' side; without it the core builds the InterfaceManager.
+    explicit ProgramCore(const InterfaceManagerFactory& makeInterfaceManager = {});
+    ~ProgramCore() override;
+
+    void SetLogicAllocator(std::shared_ptr<LogicAllocator> allocator);
+    void SetIFDriverAllocator(std::shared_ptr<DriverFactory> allocator);
+    void SetIFAllocator(std::shared_ptr<WindowFactory> allocator);
+
+    void SendMessage(const QString& areaKeyword, const QString& message, const QString& decisionId = {});
+    void SendData(const QString& areaKeyword,
+                  const QString& keyword,
+                  const QString& indexKey,
+                  const velmoro::Value& value,
+                  const QString& decisionId = {});
+
+    void RelayDataFromIF(const QString& decisionId,
+                         const QString& areaKeyword,
+                         const QString& keyword,
+                         const QString& indexKey,
+                         const velmoro::Value& value);
+    void RelayMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void RelayDataFromLogic(const QString& decisionId,
+                            const QString& areaKeyword,
+                            const QString& keyword,
+                            const QString& indexKey,
+                            const velmoro::Value& value);
+    void RelayMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void RelayIFCommand(const QString& decisionId,
+                        const QString& areaKeyword,
+                        const QString& ifKeyword,
+                        const QString& command);
+    void RelayLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void RelayUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void RelayClearInterface(const QString& decisionId);
+    void NotifyLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void NotifyUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+
+    DataBag& MainDataBag() const { return *m_mainBag; }
+    LogicManager& logicManager() const { return *m_logicManager; }
+    InterfaceManagerPort* interfaceManager() const { return m_interfaceManager.get(); }
+
+private:
+    void onMainBagChanged(const QString& decisionId,
+                          const QString& areaKeyword,
+                          const QString& keyword,
+                          const QString& indexKey,
+                          const velmoro::Value& value);
+    void onMainBagLoaded(const QString& decisionId,
+                         const QString& rootKeyword,
+                         const QString& keyword,
+                         const QString& indexKey,
+                         const velmoro::Value& value);
+
+    std::unique_ptr<DataBag> m_mainBag;
+    std::unique_ptr<InterfaceManagerPort> m_interfaceManager;
+    std::unique_ptr<LogicManager> m_logicManager;
+};
+
+} // namespace velmoro

@@ -1,0 +1,18 @@
+#include "WindowFactory.h"
+
+namespace velmoro {
+
+void WindowFactory::Register(const QString& ifKeyword, Factory factory, const QString& driverName)
+{
+    m_rows[ifKeyword] = {std::move(factory), driverName};
+}
+
+WindowFactory::Interface WindowFactory::GetInterface(const QString& ifKeyword) const
+{
+    const auto it = m_rows.find(ifKeyword);
+    if (it == m_rows.end())
+        return {};
+    return {it->second.driverName, it->second.factory()};
+}
+
+} // namespace velmoro

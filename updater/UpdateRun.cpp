@@ -1,0 +1,355 @@
+#include "UpdateRun.h"
+
+#include "updater/ProgressWindow.h"
+#include "updater/StagedInstall.h"
+#include "updater/UpdateFiles.h"
+#include "updater/UpdateMessageBox.h"
+#include "updater/UpdaterLog.h"
+
+#include "common/Clock.h"
+#include "common/IniFile.h"
+#include "common/ProgramFolderPath.h"
+#include "common/StringHelpers.h"
+#include "common/UpdateCommit.h"
+#include "framework/AppPath.h"
+#include "framework/SettingsLocation.h"
+#include "web/SiteAccess.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+namespace velmoro {
+
+namespace {
+
+const QString SettingsFileName = QStringLiteral("velmoro.ini");
+// The main program as built, in the portable folder and in the system's.
+const QStringList BuiltProgramNames{QStringLiteral("Velmoro"), QStringLiteral("velmoro")};
+
+UpdateFailure refusedFile(const QString& version, const QString& detail)
+{
+    return UpdateFailure{UpdateFailure::Kind::FileRefused, version, detail};
+}
+
+QString insecureDetail(const QString& url)
+{
+    return url + QStringLiteral(": 暗号化されていない接続のため取得しません。");
+}
+
+} // namespace
+
+QString UpdateRun::DefaultUpdateHost()
+{
+    return QStringLiteral("https://update.velmoro.jp");
+}
+
+QString UpdateRun::InfoPath()
+{
+    return QStringLiteral("/update_exe/velmoro/info");
+}
+
+QString UpdateRun::SignaturePath()
+{
+    return InfoPath() + QStringLiteral(".sig");
+}
+
+UpdateRun::UpdateRun(const ReleaseKey& key)
+    : UpdateRun(AppPath::GetAppPath(), UpdateHostFromSettings(AppPath::GetAppPath() + SettingsFileName), key)
+{
+}
+
+UpdateRun::UpdateRun(const QString& programFolder, const QString& updateHost, const ReleaseKey& key)
+    : m_folder(AppPath::withTrailingSeparator(programFolder))
+    , m_updateHost(updateHost)
+    , m_key(key)
+    , m_policy(updateHost)
+{
+}
+
+UpdateRun::~UpdateRun() = default;
+
+QString UpdateRun::FileNameOfURL(const QString& url)
+{
+    return UpdateFiles::FileNameOfURL(url);
+}
+
+QString UpdateRun::UpdateHostFromSettings(const QString& settingsPath)
+{
+    QString host = IniFile::GetIniValue(QStringLiteral("Hosts"), QStringLiteral("Update"), settingsPath).trimmed();
+    while (host.endsWith(u'/'))
+        host.chop(1);
+    return host.isEmpty() ? DefaultUpdateHost() : host;
+}
+
+QString UpdateRun::settingsPath() const
+{
+    return m_folder + SettingsFileName;
+}
+
+void UpdateRun::RunUpdate()
+{
+    // The package manager owns an installed program folder: writing into it would fail or fight it.
+    if (SettingsLocation::IsPackageManaged(m_folder)) {
+        qCInfo(lcUpdater).noquote() << "Velmoro in" << m_folder
+                                    << "is installed by the system; updates come with the system's package manager"
+                                    << "(apt). Starting Velmoro.";
+        if (const auto failure = launchInstalled())
+            UpdateMessageBox::Show(failure->MessageText());
+        return;
+    }
+    const auto failure = update();
+    if (!failure)
+        return;
+    UpdateMessageBox::Show(failure->MessageText());
+    if (failure->StartsInstalledProgram()) {
+        if (launchInstalled())
+            qCWarning(lcUpdater).noquote() << "the installed program could not be started either";
+    }
+}
+
+void UpdateRun::recoverInterruptedCommit() const
+{
+    QString detail;
+    const auto outcome = UpdateCommit::Recover(m_folder, &detail);
+    if (outcome == UpdateCommit::Recovery::Finished || outcome == UpdateCommit::Recovery::RolledBack)
+        qCWarning(lcUpdater).noquote() << detail;
+    else if (outcome != UpdateCommit::Recovery::Nothing)
+        qCWarning(lcUpdater).noquote() << "an interrupted update was not recovered:" << detail;
+}
+
+std::optional<UpdateFailure> UpdateRun::update()
+{
+    recoverInterruptedCommit();
+    if (m_key.IsEmpty()) {
+        qCInfo(lcUpdater).noquote()
+            << "this VelmoroUpdate was built without a release key, so it installs no update: updates come"
+            << "with a new download of Velmoro or with the package manager. Starting Velmoro.";
+        return launchInstalled();
+    }
+    const QString installed = installedVersion();
+    UpdateInfo info;
+    if (auto failure = fetchSignedInfo(info))
+        return failure;
+    const QString newest = info.Newest();
+    const QString programFile = info.ProgramFile(newest);
+    if (programFile.isEmpty()) {
+        qCWarning(lcUpdater).noquote() << "the update info names no program file for its newest version"
+                                       << (newest.isEmpty() ? QStringLiteral("(none)") : newest);
+        return UpdateFailure{UpdateFailure::Kind::NoProgramFile, newest};
+    }
+    // Only a file directly in the program folder may be started.
+    if (!UpdateFiles::IsPlainFileName(programFile)) {
+        qCWarning(lcUpdater).noquote() << "the update info names the program file" << programFile
+                                       << "outside the program folder; it is not started";
+        return UpdateFailure{UpdateFailure::Kind::NoProgramFile, newest};
+    }
+    if (!installed.isEmpty() && !UpdateInfo::IsNewer(newest, installed)) {
+        if (UpdateInfo::IsNewer(installed, newest)) {
+            qCWarning(lcUpdater).noquote() << "the update server offers version" << newest
+                                           << ", older than the installed" << installed << "; nothing is installed";
+            return UpdateFailure{UpdateFailure::Kind::OlderRelease, newest, QString(), installed};
+        }
+        qCInfo(lcUpdater).noquote() << "version" << installed << "is the newest";
+        return launch(programFile);
+    }
+
+    QList<Download> downloads;
+    if (auto failure = planDownloads(info, newest, downloads))
+        return failure;
+    if (auto failure = install(newest, downloads))
+        return failure;
+    return launch(programFile);
+}
+
+QString UpdateRun::installedVersion() const
+{
+    if (!QFileInfo::exists(settingsPath()))
+        return {};
+    return StringHelpers::TrimSpaces(
+        IniFile::GetIniValue(QStringLiteral("Application Setting"), QStringLiteral("version"), settingsPath(), 2048));
+}
+
+std::optional<UpdateFailure> UpdateRun::fetchSignedInfo(UpdateInfo& info) const
+{
+    const QString url = m_updateHost + InfoPath();
+    if (!m_policy.Allows(url)) {
+        qCWarning(lcUpdater).noquote() << url << "is no https address; the update info is not fetched";
+        return UpdateFailure{UpdateFailure::Kind::NoProgramFile, QString()};
+    }
+    const Fetched text = fetch(url, InfoLimit, true);
+    // A failed fetch reads as an empty text.
+    if (!text.ok)
+        return UpdateFailure{UpdateFailure::Kind::NoProgramFile, QString()};
+    const Fetched signature = fetch(m_updateHost + SignaturePath(), SignatureLimit, true);
+    // Nothing of the text is read before its signature holds.
+    if (!signature.ok || !m_key.Verifies(text.bytes, signature.bytes)) {
+        qCWarning(lcUpdater).noquote() << url
+                                       << (signature.ok ? "is not signed by the release key"
+                                                        : "comes without its signature");
+        return UpdateFailure{UpdateFailure::Kind::Untrusted, QString()};
+    }
+    info = UpdateInfo::Parse(QString::fromUtf8(text.bytes));
+    if (info.IgnoredLineCount() > 0)
+        qCWarning(lcUpdater).noquote() << info.IgnoredLineCount() << "lines of" << url
+                                       << "are neither program nor file lines and were skipped";
+    const QDateTime now = Clock::now().toUTC();
+    if (!info.Expires().isValid() || info.Expires() <= now) {
+        qCWarning(lcUpdater).noquote() << url << "expired"
+                                       << (info.Expires().isValid() ? info.Expires().toString(Qt::ISODate)
+                                                                    : QStringLiteral("(no expiry given)"));
+        return UpdateFailure{UpdateFailure::Kind::Expired, info.Newest()};
+    }
+    return std::nullopt;
+}
+
+std::optional<UpdateFailure>
+UpdateRun::planDownloads(const UpdateInfo& info, const QString& version, QList<Download>& downloads) const
+{
+    for (const UpdateInfo::FileEntry& entry : info.Files(version)) {
+        if (!entry.url.isEmpty())
+            downloads.append(
+                {entry.url, entry.path.isEmpty() ? FileNameOfURL(entry.url) : entry.path, entry.sha256, entry.length});
+    }
+    if (downloads.isEmpty()) {
+        qCWarning(lcUpdater).noquote() << "the update info names no file of version" << version;
+        return UpdateFailure{UpdateFailure::Kind::NoDownloads, version};
+    }
+    // Refused before anything is fetched: such a file could never be installed.
+    QSet<QString> seen;
+    for (Download& download : downloads) {
+        const auto path = ProgramFolderPath::Normalise(download.path);
+        if (!path || path->compare(SettingsFileName, Qt::CaseInsensitive) == 0 || seen.contains(*path)) {
+            qCWarning(lcUpdater).noquote()
+                << download.url << "names" << download.path << "which is no file of its own inside the program folder";
+            return refusedFile(version,
+                               download.path + QStringLiteral(": プログラムフォルダー内のファイル名ではありません。"));
+        }
+        download.path = *path;
+        seen.insert(*path);
+        if (download.sha256.isEmpty() || download.length < 0) {
+            qCWarning(lcUpdater).noquote() << download.url << "comes without a signed sha256 and length";
+            return refusedFile(version, download.path + QStringLiteral(": 署名された長さとSHA-256がありません。"));
+        }
+        if (!m_policy.Allows(download.url)) {
+            qCWarning(lcUpdater).noquote() << download.url << "is no https address; it is not fetched";
+            return refusedFile(version, insecureDetail(download.url));
+        }
+        if (const QString link = ProgramFolderPath::LinkOnTheWay(m_folder, *path); !link.isEmpty()) {
+            qCWarning(lcUpdater).noquote() << m_folder + link << "is a symbolic link; nothing is written through it";
+            return refusedFile(version,
+                               download.path + QStringLiteral(": シンボリックリンクを経由するため書き込みません。"));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<UpdateFailure> UpdateRun::install(const QString& version, const QList<Download>& downloads)
+{
+    ProgressWindow window; // hidden until the first file is named
+    StagedInstall staging(m_folder);
+    if (!staging.IsReady()) {
+        qCWarning(lcUpdater).noquote() << staging.Error();
+        return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
+    }
+    const auto failure = stageAll(version, downloads, staging, window);
+    window.close();
+    if (failure)
+        return failure;
+    if (!staging.Commit(version, settingsPath())) {
+        qCWarning(lcUpdater).noquote() << staging.Error();
+        return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
+    }
+    return std::nullopt;
+}
+
+std::optional<UpdateFailure> UpdateRun::stageAll(const QString& version,
+                                                 const QList<Download>& downloads,
+                                                 StagedInstall& staging,
+                                                 ProgressWindow& window) const
+{
+    for (const Download& download : downloads) {
+        window.ShowProgress(version, download.path);
+        // Cut at the signed length: a byte more already tells that this is not the signed file.
+        const Fetched file = fetch(download.url, download.length, true);
+        if (!file.refusedUrl.isEmpty())
+            return refusedFile(version, insecureDetail(file.refusedUrl));
+        if (file.tooLong) {
+            qCWarning(lcUpdater).noquote() << download.url << "is longer than its signed length" << download.length;
+            return refusedFile(version, download.path + QStringLiteral(": 署名された長さと異なります。"));
+        }
+        if (!file.ok)
+            return UpdateFailure{UpdateFailure::Kind::DownloadFailed, version};
+        if (!staging.Stage(download.path, file.bytes, download.length, download.sha256)) {
+            qCWarning(lcUpdater).noquote() << staging.Error();
+            switch (staging.LastRefusal()) {
+            case StagedInstall::Refusal::Length:
+                return refusedFile(version, download.path + QStringLiteral(": 署名された長さと異なります。"));
+            case StagedInstall::Refusal::Hash:
+                return refusedFile(version, download.path + QStringLiteral(": 署名されたSHA-256と異なります。"));
+            case StagedInstall::Refusal::Link:
+                return refusedFile(
+                    version, download.path + QStringLiteral(": シンボリックリンクを経由するため書き込みません。"));
+            case StagedInstall::Refusal::None:
+            case StagedInstall::Refusal::Storage:
+                break;
+            }
+            return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
+        }
+    }
+    return std::nullopt;
+}
+
+UpdateRun::Fetched UpdateRun::fetch(const QString& url, qsizetype limit, bool download) const
+{
+    Fetched result;
+    SiteAccess site;
+    QObject::connect(&site, &SiteAccess::ErrorMessage, &site, [url](const QString& message) {
+        qCWarning(lcUpdater).noquote() << url << "failed:" << message.trimmed();
+    });
+    site.SetBodyLimit(limit);
+    site.SetRedirectCheck([this, &result](const QString& next) {
+        if (m_policy.Allows(next))
+            return true;
+        result.refusedUrl = next;
+        return false;
+    });
+    site.GetAccess(url, {}, {}, {}, {}, download);
+    if (site.ErrorFlag()) {
+        result.tooLong = site.BodyLimitReached();
+        return result;
+    }
+    // An answer other than 2xx counts as failed: an error page is not the file.
+    const int status = site.ResultNo();
+    if (status < 200 || status > 299) {
+        qCWarning(lcUpdater).noquote() << url << "answered with status" << status;
+        return result;
+    }
+    result.ok = true;
+    result.bytes = site.GetPageOriginalSource();
+    return result;
+}
+
+std::optional<UpdateFailure> UpdateRun::launch(const QString& programFile) const
+{
+    // Started directly, without a shell and without arguments.
+    const QString path = m_folder + programFile;
+    if (!QProcess::startDetached(path, {})) {
+        qCWarning(lcUpdater).noquote() << "cannot start" << path;
+        return UpdateFailure{UpdateFailure::Kind::Unexpected, QString()};
+    }
+    qCInfo(lcUpdater).noquote() << "started" << path;
+    return std::nullopt;
+}
+
+std::optional<UpdateFailure> UpdateRun::launchInstalled() const
+{
+    for (const QString& name : BuiltProgramNames) {
+        if (QFileInfo(m_folder + name).isExecutable())
+            return launch(name);
+    }
+    qCWarning(lcUpdater).noquote() << "no Velmoro program beside the updater in" << m_folder;
+    return UpdateFailure{UpdateFailure::Kind::Unexpected, QString()};
+}
+
+} // namespace velmoro
