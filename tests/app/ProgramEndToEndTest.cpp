@@ -19,6 +19,9 @@ using namespace velmoro;
 
 namespace {
 
+// How far either side of the chosen moment a bid may arrive (the timing's goal is ±150 ms).
+constexpr double ArrivalAllowanceSeconds = 0.15;
+
 // Four auctions that end 16 to 30 seconds after the simulator starts, none extended by late bids,
 // and the settings the simulator writes for the program: the account, four registrations and group A
 // that is full after one win.
@@ -154,7 +157,9 @@ TEST_F(ProgramEndToEnd, BidsAtTheChosenSecondsStopsAFullGroupAndKeepsEverythingA
         EXPECT_EQ(bids[0].toObject().value(u"amount").toInteger(), e.amount) << e.id.toStdString();
         const double before = secondsBeforeEnd(e.id, bids[0]);
         EXPECT_GT(before, 0.0) << e.id.toStdString();
-        EXPECT_LE(before, e.lead) << e.id.toStdString();
+        // The bid is timed to arrive at the moment from the measured round trip, so it may come a little
+        // before it, never by more than the timing's allowance.
+        EXPECT_LE(before, e.lead + ArrivalAllowanceSeconds) << e.id.toStdString();
     }
     EXPECT_TRUE(ownBids(u"a100000004"_qs).isEmpty()) << "the group was full";
     EXPECT_EQ(auction(u"a100000001"_qs).value(u"winners").toArray().first().toString(), u"alice"_qs);
