@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 #include <cmath>
 
@@ -103,6 +104,13 @@ QColor ControlColor::shade(Shade shade)
         return toQColor(ButtonShadow);
     }
     return {};
+}
+
+void ControlColor::setTextColor(QWidget& widget, const QColor& color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget.setPalette(palette);
 }
 
 bool ControlColor::isDark(const QPalette& palette)

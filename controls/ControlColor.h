@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 class QPalette;
+class QWidget;
 
 namespace velmoro {
 
@@ -38,6 +39,8 @@ public:
 
     static QColor toQColor(quint32 value);
     static QColor shade(Shade shade);
+    // The widget's text colour in every colour group, disabled included: labels choose their disabled look.
+    static void setTextColor(QWidget& widget, const QColor& color);
 
     // Whether the application palette is a dark one (light text on a dark window).
     static bool darkPalette();

@@ -3,7 +3,9 @@
 #include "controls/ControlColor.h"
 #include "controls/ControlFrame.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -17,6 +19,13 @@ FramedControl::FramedControl(QWidget* parent)
     , m_backColor(ControlColor::Window)
 {
     setAutoFillBackground(true);
+}
+
+void FramedControl::moveFocus(bool forward)
+{
+    QKeyEvent tab(
+        QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::sendEvent(m_field, &tab);
 }
 
 void FramedControl::setField(QWidget* field)

@@ -28,6 +28,8 @@ protected:
     // Takes ownership of the field; it fills the frame's inside.
     void setField(QWidget* field);
     QWidget* field() const { return m_field; }
+    // The designs move on by sending Tab; a synthetic Tab to the field gives the same order as the user's.
+    void moveFocus(bool forward);
     // The text colour the field shows now (members turn it to the edited colour while typing).
     virtual QColor currentTextColor() const;
     // Members add their own roles to the field's palette each time the colours are applied.

@@ -140,14 +140,6 @@ bool InputBoxBase::typedKey(QKeyEvent*)
     return false;
 }
 
-void InputBoxBase::moveFocus(bool forward)
-{
-    // The design moves on by sending Tab; a synthetic Tab gives the same order as the user's.
-    QKeyEvent tab(
-        QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
-    QApplication::sendEvent(m_field, &tab);
-}
-
 bool InputBoxBase::navigationKey(QKeyEvent* event)
 {
     const bool noSelection = !m_field->hasSelectedText();

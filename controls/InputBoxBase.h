@@ -70,7 +70,6 @@ protected:
 private:
     bool navigationKey(QKeyEvent* event);
     void takeDrop(const QString& text);
-    void moveFocus(bool forward);
 
     QLineEdit* m_field;
     int m_textAlign = 0;

@@ -10,18 +10,6 @@
 
 namespace velmoro {
 
-namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Disabled, QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
-} // namespace
-
 NormalLabel::NormalLabel(QWidget* parent)
     : QWidget(parent)
     , m_front(new QLabel(this))
@@ -65,10 +53,10 @@ void NormalLabel::applyColors()
     pal.setColor(QPalette::Window, back);
     setPalette(pal);
     if (m_enabled) {
-        setTextColor(m_front, ControlColor::readableOn(ControlColor::toQColor(m_foreColor), back));
+        ControlColor::setTextColor(*m_front, ControlColor::readableOn(ControlColor::toQColor(m_foreColor), back));
     } else {
-        setTextColor(m_front, ControlColor::toQColor(ControlColor::ButtonShadow));
-        setTextColor(m_back, ControlColor::shade(ControlColor::Shade::White));
+        ControlColor::setTextColor(*m_front, ControlColor::toQColor(ControlColor::ButtonShadow));
+        ControlColor::setTextColor(*m_back, ControlColor::shade(ControlColor::Shade::White));
     }
 }
 

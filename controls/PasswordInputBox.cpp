@@ -6,7 +6,7 @@
 namespace velmoro {
 
 PasswordInputBox::PasswordInputBox(QWidget* parent)
-    : InputBoxBase(parent)
+    : TextInputBox(20, parent)
 {
     QLineEdit* field = textField();
     field->setEchoMode(QLineEdit::Password);
@@ -14,14 +14,7 @@ PasswordInputBox::PasswordInputBox(QWidget* parent)
     field->setDragEnabled(false);
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    setGdMaxLength(m_maxLength);
     setGdPasswordChr(m_mask);
-}
-
-void PasswordInputBox::setGdMaxLength(int length)
-{
-    m_maxLength = length;
-    textField()->setMaxLength(length < 0 ? 32767 : length);
 }
 
 void PasswordInputBox::setGdPasswordChr(const QString& mask)
@@ -52,17 +45,9 @@ bool PasswordInputBox::shortcutKey(QKeyEvent* event)
     return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut);
 }
 
-void PasswordInputBox::entered()
+void PasswordInputBox::selectOnEntry()
 {
-    m_entryText = textField()->text();
-    if (gdEnterFieldBehavior() == 0)
-        textField()->selectAll();
-}
-
-void PasswordInputBox::left()
-{
-    if (textField()->text() != m_entryText)
-        Q_EMIT UpdateByUser();
+    textField()->selectAll();
 }
 
 } // namespace velmoro

@@ -381,13 +381,6 @@ void SelectListView::reportSelection(bool onlyWhenMoved)
     m_lastReported = ListIndex();
 }
 
-void SelectListView::moveFocus(bool forward)
-{
-    QKeyEvent tab(
-        QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
-    QApplication::sendEvent(m_view, &tab);
-}
-
 bool SelectListView::handleViewKey(QKeyEvent* event)
 {
     if (event->type() == QEvent::KeyRelease) {

@@ -109,7 +109,6 @@ private:
     void restoreSelection(const QString& noted);
     void reportSelection(bool onlyWhenMoved);
     bool handleViewKey(QKeyEvent* event);
-    void moveFocus(bool forward);
     void applyMinimumSize();
 
     std::unique_ptr<RowsetDocument> m_store;

@@ -9,17 +9,6 @@
 
 namespace velmoro {
 
-namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
-} // namespace
-
 ShadowLabel::ShadowLabel(QWidget* parent)
     : QWidget(parent)
     , m_front(new QLabel(this))
@@ -30,8 +19,8 @@ ShadowLabel::ShadowLabel(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     m_back->lower();
     setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 18));
-    setTextColor(m_front, ControlColor::toQColor(m_frontColor));
-    setTextColor(m_back, ControlColor::toQColor(m_shadowColor));
+    ControlColor::setTextColor(*m_front, ControlColor::toQColor(m_frontColor));
+    ControlColor::setTextColor(*m_back, ControlColor::toQColor(m_shadowColor));
     relayout();
 }
 
@@ -44,13 +33,13 @@ void ShadowLabel::setGdFont(const QFont& font)
 void ShadowLabel::setGdFrontColor(quint32 color)
 {
     m_frontColor = color;
-    setTextColor(m_front, ControlColor::toQColor(color));
+    ControlColor::setTextColor(*m_front, ControlColor::toQColor(color));
 }
 
 void ShadowLabel::setGdShadowColor(quint32 color)
 {
     m_shadowColor = color;
-    setTextColor(m_back, ControlColor::toQColor(color));
+    ControlColor::setTextColor(*m_back, ControlColor::toQColor(color));
 }
 
 void ShadowLabel::setGdText(const QString& text)

@@ -12,9 +12,8 @@ namespace velmoro {
 Q_LOGGING_CATEGORY(lcStringInput, "velmoro.controls.string")
 
 StringInputBox::StringInputBox(QWidget* parent)
-    : InputBoxBase(parent)
+    : TextInputBox(50, parent)
 {
-    setGdMaxLength(m_maxLength);
     setGdIMEType(m_imeType);
 }
 
@@ -33,12 +32,6 @@ void StringInputBox::setGdLimitMode(bool on)
     if (on)
         setGdIMEType(2);
     m_limitMode = on;
-}
-
-void StringInputBox::setGdMaxLength(int length)
-{
-    m_maxLength = length;
-    textField()->setMaxLength(length < 0 ? 32767 : length);
 }
 
 void StringInputBox::setGdDisplayPattern(int pattern)
@@ -95,13 +88,12 @@ QString StringInputBox::value() const
 void StringInputBox::setValue(const QString& text)
 {
     textField()->setText(text);
-    // A value the program sets is no change of the user's to commit on leaving.
-    m_entryText = text;
+    setEntryText(text);
 }
 
 bool StringInputBox::changedSinceEntry() const
 {
-    return textField()->text() != m_entryText;
+    return textField()->text() != entryText();
 }
 
 bool StringInputBox::typedKey(QKeyEvent* event)
@@ -146,22 +138,9 @@ void StringInputBox::editedText(const QString& previous)
     if (kept == text)
         return;
     const int cursor = textField()->cursorPosition() - static_cast<int>(text.size() - kept.size());
-    textField()->setText(kept.left(m_maxLength < 0 ? kept.size() : m_maxLength));
+    textField()->setText(kept.left(gdMaxLength() < 0 ? kept.size() : gdMaxLength()));
     textField()->setCursorPosition(std::max(0, cursor));
     Q_UNUSED(previous);
-}
-
-void StringInputBox::entered()
-{
-    m_entryText = textField()->text();
-    if (gdEnterFieldBehavior() == 0)
-        selectForEntry();
-}
-
-void StringInputBox::left()
-{
-    if (textField()->text() != m_entryText)
-        Q_EMIT UpdateByUser();
 }
 
 void StringInputBox::commitByKey()

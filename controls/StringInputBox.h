@@ -1,12 +1,12 @@
 #pragma once
 
-#include "controls/InputBoxBase.h"
+#include "controls/TextInputBox.h"
 
 namespace velmoro {
 
 // Edits a text, optionally limited to a character set (typed and pasted alike), with input-method
 // control and preset patterns (phone numbers, dates, codes).
-class StringInputBox : public InputBoxBase
+class StringInputBox : public TextInputBox
 {
     Q_OBJECT
 public:
@@ -17,8 +17,6 @@ public:
     void setGdIMEType(int type);
     int gdDisplayPattern() const { return m_displayPattern; }
     void setGdDisplayPattern(int pattern);
-    int gdMaxLength() const { return m_maxLength; }
-    void setGdMaxLength(int length);
     bool gdLimitMode() const { return m_limitMode; }
     void setGdLimitMode(bool on);
     QString gdAddLimitString() const { return m_addLimitString; }
@@ -37,8 +35,6 @@ public:
 
 protected:
     bool typedKey(QKeyEvent* event) override;
-    void entered() override;
-    void left() override;
     void commitByKey() override;
     QString pastedText(const QString& text) override;
     void editedText(const QString& previous) override;
@@ -49,13 +45,11 @@ private:
 
     int m_imeType = 0;
     int m_displayPattern = 0;
-    int m_maxLength = 50;
     bool m_limitMode = false;
     QString m_addLimitString;
     bool m_limitNumeric = false;
     bool m_limitAlphaL = false;
     bool m_limitAlphaS = false;
-    QString m_entryText;
 };
 
 } // namespace velmoro

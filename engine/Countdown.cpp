@@ -42,82 +42,117 @@ void Countdown::Tick()
     if (!list)
         return;
     const QDateTime clockNow = Clock::now();
-    const AuctionRules::TickTime now(clockNow);
-    const QString loginId = m_main.text(QStringLiteral("LoginID"));
-    SnipeWatch& watch = m_main.program().watch;
-    if (const qint64 gap = watch.NoteTick(clockNow, m_main.program().countdownSeconds); gap > 0)
-        m_main.log(MainArea::now()
-                   + QStringLiteral(" 前回のカウントダウンから%1秒空きました。パソコンがスリープしていたか、"
-                                    "Velmoroが止まっていた可能性があります。")
-                         .arg(gap));
-    for (const QString& line : std::exchange(m_main.program().pendingLog, {}))
-        m_main.log(line);
+    const TickClock tick{clockNow, AuctionRules::TickTime(clockNow), m_main.text(QStringLiteral("LoginID"))};
+    noteSleepGap(clockNow);
+    flushPendingLog();
     GroupCounts groups(m_main);
     bool bidDueSoon = false;
     for (int index = 0; index < list->ListCount(); ++index) {
         RowCells row(*list, index);
-        AuctionRules::RowFacts facts;
-        facts.state = row.text(C::State);
-        // Rows waiting for the site or ended have nothing to decide: spare them the cell reads.
-        if (AuctionRules::IsSettledForTick(facts.state)) {
-            if (facts.state == S::Bidding) {
-                bidDueSoon = true;
-                const QString id = row.text(C::AuctionId);
-                if (watch.TakeResultRefetch(id, clockNow))
-                    pushFetch(id);
-            }
-            continue;
-        }
-        const QString id = row.text(C::AuctionId);
-        readFacts(row, facts);
-        // A fetch that failed is tried again only after its pause.
-        if (facts.state.isEmpty() && !watch.MayFetch(id, clockNow))
-            continue;
-        const auto action
-            = AuctionRules::DecideTick(facts, now, loginId, [&] { return groups.IsFull(facts.group, id); });
-        using A = AuctionRules::TickAction;
-        if (action.kind != A::Bid)
-            noteMissedMoment(facts, id, now, clockNow);
-        bidDueSoon = bidDueSoon || action.kind == A::Bid
-            || (meansToBid(facts) && facts.endMs > now.nowMs()
-                && facts.endMs <= now.momentMs(facts.leadSeconds + ProgramContext::SleepGuardSeconds));
-        switch (action.kind) {
-        case A::Skip:
-        case A::ChangeState:
-            if (action.kind == A::ChangeState) {
-                row.set(C::State, Value(action.newState));
-                sendState(id, action.newState);
-                if (action.newState == S::Leading && !facts.group.isEmpty())
-                    groups.NotePlaceTaken(facts.group, id);
-                facts.state = action.newState;
-            }
-            prefetchBeforeMoment(facts, id, now);
-            planBid(facts, id, now);
-            break;
-        case A::FirstFetch:
-            row.set(C::State, Value(S::AwaitingFetch));
-            pushFetch(id);
-            break;
-        case A::Refetch:
-            if (action.logGroupLimit)
-                m_main.log(MainArea::now() + u' ' + id
-                           + QStringLiteral(" > グルーピングによる制限の為、入札へはいきません。"));
-            row.set(C::State, Value(S::AwaitingFetch));
-            sendState(id, S::AwaitingFetch);
-            pushFetch(id);
-            break;
-        case A::MarkUnneeded:
-            row.set(C::State, Value(S::Unneeded));
-            sendState(id, S::Unneeded);
-            break;
-        case A::Bid:
-            // Its moment has passed (the program was busy or asleep, or the auction was registered
-            // late): it goes at once.
-            startBid(row, facts, id, groups, loginId);
-            break;
-        }
+        bidDueSoon = tickRow(row, tick, groups) || bidDueSoon;
     }
     keepAwake(bidDueSoon);
+}
+
+void Countdown::noteSleepGap(const QDateTime& clockNow)
+{
+    const qint64 gap = m_main.program().watch.NoteTick(clockNow, m_main.program().countdownSeconds);
+    if (gap > 0)
+        m_main.log(MainArea::now()
+                   + QStringLiteral(" 前回のカウントダウンから%1秒空きました。パソコンがスリープしていたか、"
+                                    "Velmoroが止まっていた可能性があります。")
+                         .arg(gap));
+}
+
+void Countdown::flushPendingLog()
+{
+    for (const QString& line : std::exchange(m_main.program().pendingLog, {}))
+        m_main.log(line);
+}
+
+bool Countdown::tickRow(RowCells& row, const TickClock& tick, GroupCounts& groups)
+{
+    AuctionRules::RowFacts facts;
+    facts.state = row.text(C::State);
+    // Rows waiting for the site or ended have nothing to decide: spare them the cell reads.
+    if (AuctionRules::IsSettledForTick(facts.state))
+        return facts.state == S::Bidding && watchBidInFlight(row, tick.clockNow);
+    const QString id = row.text(C::AuctionId);
+    readFacts(row, facts);
+    // A fetch that failed is tried again only after its pause.
+    if (facts.state.isEmpty() && !m_main.program().watch.MayFetch(id, tick.clockNow))
+        return false;
+    const auto action
+        = AuctionRules::DecideTick(facts, tick.now, tick.loginId, [&] { return groups.IsFull(facts.group, id); });
+    if (action.kind != AuctionRules::TickAction::Bid)
+        noteMissedMoment(facts, id, tick.now, tick.clockNow);
+    const bool dueSoon = action.kind == AuctionRules::TickAction::Bid || bidDueWithinGuard(facts, tick.now);
+    applyAction(action, row, facts, id, tick, groups);
+    return dueSoon;
+}
+
+bool Countdown::watchBidInFlight(const RowCells& row, const QDateTime& clockNow)
+{
+    const QString id = row.text(C::AuctionId);
+    if (m_main.program().watch.TakeResultRefetch(id, clockNow))
+        pushFetch(id);
+    return true;
+}
+
+bool Countdown::bidDueWithinGuard(const AuctionRules::RowFacts& row, const AuctionRules::TickTime& now)
+{
+    return meansToBid(row) && row.endMs > now.nowMs()
+        && row.endMs <= now.momentMs(row.leadSeconds + ProgramContext::SleepGuardSeconds);
+}
+
+void Countdown::applyAction(const AuctionRules::TickAction& action,
+                            RowCells& row,
+                            AuctionRules::RowFacts& facts,
+                            const QString& auctionId,
+                            const TickClock& tick,
+                            GroupCounts& groups)
+{
+    using A = AuctionRules::TickAction;
+    switch (action.kind) {
+    case A::Skip:
+    case A::ChangeState:
+        if (action.kind == A::ChangeState)
+            changeState(row, facts, auctionId, action.newState, groups);
+        prefetchBeforeMoment(facts, auctionId, tick.now);
+        planBid(facts, auctionId, tick.now);
+        break;
+    case A::FirstFetch:
+        row.set(C::State, Value(S::AwaitingFetch));
+        pushFetch(auctionId);
+        break;
+    case A::Refetch:
+        if (action.logGroupLimit)
+            m_main.log(MainArea::now() + u' ' + auctionId
+                       + QStringLiteral(" > グルーピングによる制限の為、入札へはいきません。"));
+        row.set(C::State, Value(S::AwaitingFetch));
+        sendState(auctionId, S::AwaitingFetch);
+        pushFetch(auctionId);
+        break;
+    case A::MarkUnneeded:
+        row.set(C::State, Value(S::Unneeded));
+        sendState(auctionId, S::Unneeded);
+        break;
+    case A::Bid:
+        // Its moment has passed (the program was busy or asleep, or the auction was registered
+        // late): it goes at once.
+        startBid(row, facts, auctionId, groups, tick.loginId);
+        break;
+    }
+}
+
+void Countdown::changeState(
+    RowCells& row, AuctionRules::RowFacts& facts, const QString& auctionId, const QString& state, GroupCounts& groups)
+{
+    row.set(C::State, Value(state));
+    sendState(auctionId, state);
+    if (state == S::Leading && !facts.group.isEmpty())
+        groups.NotePlaceTaken(facts.group, auctionId);
+    facts.state = state;
 }
 
 void Countdown::readFacts(const RowCells& row, AuctionRules::RowFacts& facts)

@@ -2,6 +2,7 @@
 
 #include "engine/AuctionRules.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace velmoro {
@@ -34,6 +35,34 @@ public:
     void RequestAllLatest();
 
 private:
+    // What every row of one tick is judged against.
+    struct TickClock
+    {
+        QDateTime clockNow;
+        AuctionRules::TickTime now;
+        QString loginId;
+    };
+
+    // A gap since the last tick means missed moments: the log tells it.
+    void noteSleepGap(const QDateTime& clockNow);
+    void flushPendingLog();
+    // One row's decision and its effects; true when the row has a bid in flight or due soon.
+    bool tickRow(RowCells& row, const TickClock& tick, GroupCounts& groups);
+    // A bid in flight whose answer is overdue is fetched again.
+    bool watchBidInFlight(const RowCells& row, const QDateTime& clockNow);
+    // A bid due within the sleep guard keeps the machine awake.
+    static bool bidDueWithinGuard(const AuctionRules::RowFacts& row, const AuctionRules::TickTime& now);
+    void applyAction(const AuctionRules::TickAction& action,
+                     RowCells& row,
+                     AuctionRules::RowFacts& facts,
+                     const QString& auctionId,
+                     const TickClock& tick,
+                     GroupCounts& groups);
+    void changeState(RowCells& row,
+                     AuctionRules::RowFacts& facts,
+                     const QString& auctionId,
+                     const QString& state,
+                     GroupCounts& groups);
     void pushFetch(const QString& auctionId);
     static void readFacts(const RowCells& row, AuctionRules::RowFacts& facts);
     // "入札中", the flag, the group's place, the moment for the bidder, and the request to the bid queue.

@@ -17,20 +17,16 @@ namespace velmoro {
 
 namespace {
 
+using PanelLayout::AddLabel;
 using PanelLayout::FromTwips;
 
 const QString Registered = QStringLiteral("CHユーザー登録");
 
-NormalLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& at)
+// The stand-in font's Latin letters run wider than the design's; at 10 points "Yahoo LoginID" still ends
+// before its field.
+QFont labelFont()
 {
-    auto* label = new NormalLabel(parent);
-    label->setObjectName(name);
-    // The stand-in font's Latin letters run wider than the design's; at 10 points "Yahoo LoginID" still
-    // ends before its field.
-    label->setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 10));
-    label->setGdText(text);
-    label->move(at.topLeft());
-    return label;
+    return JapaneseFonts::font(JapaneseFonts::PGothic(), 10);
 }
 
 } // namespace
@@ -55,8 +51,11 @@ AccountWindow::AccountWindow(QWidget* parent)
     frame->setObjectName(QStringLiteral("DesignBox1"));
     frame->setGeometry(FromTwips(420, 1005, 5820, 1575, this));
 
-    NormalLabel* idLabel = label(
-        this, QStringLiteral("NormalLabel1"), QStringLiteral("Yahoo LoginID"), FromTwips(990, 1380, 1395, 225, this));
+    NormalLabel* idLabel = AddLabel(this,
+                                    QStringLiteral("NormalLabel1"),
+                                    QStringLiteral("Yahoo LoginID"),
+                                    FromTwips(990, 1380, 1395, 225, this),
+                                    labelFont());
     m_loginId = new StringInputBox(this);
     m_loginId->setObjectName(QStringLiteral("TBLoginID"));
     m_loginId->setGdMaxLength(30);
@@ -68,8 +67,11 @@ AccountWindow::AccountWindow(QWidget* parent)
     m_loginId->setGdLimitMode(true);
     m_loginId->setGeometry(FromTwips(2475, 1335, 3165, 345, this));
 
-    NormalLabel* passwordLabel
-        = label(this, QStringLiteral("NormalLabel2"), QStringLiteral("Password"), FromTwips(990, 1920, 900, 225, this));
+    NormalLabel* passwordLabel = AddLabel(this,
+                                          QStringLiteral("NormalLabel2"),
+                                          QStringLiteral("Password"),
+                                          FromTwips(990, 1920, 900, 225, this),
+                                          labelFont());
     m_password = new PasswordInputBox(this);
     m_password->setObjectName(QStringLiteral("TBPasswd"));
     m_password->setGdMaxLength(30);

@@ -24,6 +24,7 @@ namespace velmoro {
 
 namespace {
 
+using PanelLayout::AddLabel;
 using PanelLayout::FromTwips;
 
 constexpr quint32 Navy = 8388608;
@@ -35,15 +36,6 @@ void styleAsTitle(DesignBox* box, const QString& text)
     box->setGdBackStyle(true);
     box->setGdBackColor(Navy);
     box->setGdText(text);
-}
-
-NormalLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& at)
-{
-    auto* label = new NormalLabel(parent);
-    label->setObjectName(name);
-    label->setGdText(text);
-    label->move(at.topLeft());
-    return label;
 }
 
 QFont listFont()
@@ -138,10 +130,10 @@ void GroupingWindow::buildRegistrationPanel()
     styleAsTitle(title, QStringLiteral("グルーピング"));
 
     // Beside 解除 rather than over the title box, where the design's top would hide it.
-    label(m_registration,
-          QStringLiteral("NormalLabel1"),
-          QStringLiteral("グループ"),
-          FromTwips(540, 967, 825, 225, this));
+    AddLabel(m_registration,
+             QStringLiteral("NormalLabel1"),
+             QStringLiteral("グループ"),
+             FromTwips(540, 967, 825, 225, this));
 
     const auto addButton = [this](const QString& name, const QString& caption, const QRect& at) {
         auto* button = new Button(m_registration);
@@ -167,7 +159,7 @@ void GroupingWindow::buildRegistrationPanel()
     countTitle->setGeometry(FromTwips(0, 1425, 2490, 420, this));
     styleAsTitle(countTitle, QStringLiteral("グルーピング購入個数"));
 
-    NormalLabel* most = label(
+    NormalLabel* most = AddLabel(
         m_registration, QStringLiteral("NormalLabel4"), QStringLiteral("最大"), FromTwips(60, 2010, 450, 225, this));
     m_purchaseCount = new NumericInputBox(m_registration);
     m_purchaseCount->setObjectName(QStringLiteral("TBグルーピング購入個数"));
@@ -177,7 +169,8 @@ void GroupingWindow::buildRegistrationPanel()
     m_purchaseCount->setValue(Value(qint32(1)));
     m_purchaseCount->setGeometry(FromTwips(615, 1950, 570, 345, this));
     AccessibleNames::NameByLabel(*m_purchaseCount, *most, QStringLiteral("グルーピング購入個数"));
-    label(m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), FromTwips(1275, 2010, 225, 225, this));
+    AddLabel(
+        m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), FromTwips(1275, 2010, 225, 225, this));
     addButton(QStringLiteral("BT購入個数更新"), QStringLiteral("更新"), FromTwips(1635, 1950, 825, 360, this));
     addButton(
         QStringLiteral("BT落札個数クリア"), QStringLiteral("落札個数リセット"), FromTwips(0, 2415, 2460, 360, this));

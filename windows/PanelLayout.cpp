@@ -1,5 +1,6 @@
 #include "PanelLayout.h"
 
+#include "controls/NormalLabel.h"
 #include "framework/Twips.h"
 
 #include <QMdiSubWindow>
@@ -27,6 +28,18 @@ QRect FromTwips(int left, int top, int width, int height, const QWidget* on)
 {
     return QRect(
         Twips::toPixels(left, on), Twips::toPixels(top, on), Twips::toPixels(width, on), Twips::toPixels(height, on));
+}
+
+NormalLabel*
+AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at, const std::optional<QFont>& font)
+{
+    auto* label = new NormalLabel(parent);
+    label->setObjectName(name);
+    if (font)
+        label->setGdFont(*font);
+    label->setGdText(text);
+    label->move(at.topLeft());
+    return label;
 }
 
 } // namespace velmoro::PanelLayout

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
+
+namespace velmoro {
+class NormalLabel;
+}
 
 namespace velmoro::PanelLayout {
 
@@ -19,5 +26,12 @@ void FillWithMargin(const QWidget& window, QWidget& control);
 
 // A design rectangle given in twips, in pixels of the screen the widget is on (the primary one without).
 QRect FromTwips(int left, int top, int width, int height, const QWidget* on = nullptr);
+
+// A caption placed at the design rectangle's corner; it sizes itself to its text.
+NormalLabel* AddLabel(QWidget* parent,
+                      const QString& name,
+                      const QString& text,
+                      const QRect& at,
+                      const std::optional<QFont>& font = std::nullopt);
 
 } // namespace velmoro::PanelLayout
