@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "keywords/ControlProtocol.h"
 
 #include <QCommandLineParser>
 
@@ -80,17 +81,17 @@ Parsed Parse(const QStringList& arguments)
     const QCommandLineOption follow(QStringList{QStringLiteral("f"), QStringLiteral("follow")},
                                     QStringLiteral("Keeps printing new lines until interrupted."));
     const QCommandLineOption lines = valueOption("lines", "How many of the last lines (default 50).", "count");
-    const bool registers = word == u"add" || word == u"update";
+    const bool registers = word == ControlCommandNames::Add || word == ControlCommandNames::Update;
     if (registers) {
         parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("The auction ID."));
         parser.addOptions({limit, lead, quantity, method, group});
-    } else if (word == u"remove") {
+    } else if (word == ControlCommandNames::Remove) {
         parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("The auction ID."));
-    } else if (word == u"list" || word == u"status") {
+    } else if (word == ControlCommandNames::List || word == ControlCommandNames::Status) {
         parser.addOption(json);
-    } else if (word == u"log") {
+    } else if (word == ControlCommandNames::Log) {
         parser.addOptions({follow, lines});
-    } else if (word == u"account") {
+    } else if (word == ControlCommandNames::Account) {
         parser.addPositionalArgument(QStringLiteral("ID"),
                                      QStringLiteral("The Yahoo! JAPAN ID (asked when left out)."));
     }
@@ -106,27 +107,28 @@ Parsed Parse(const QStringList& arguments)
         return parsed;
     }
     const QStringList positional = parser.positionalArguments();
-    const int allowed = (registers || word == u"remove" || word == u"account") ? 1 : 0;
+    const int allowed
+        = (registers || word == ControlCommandNames::Remove || word == ControlCommandNames::Account) ? 1 : 0;
     if (positional.size() > allowed) {
         parsed.error = QStringLiteral("unexpected argument: ") + positional.at(allowed);
         return parsed;
     }
-    if ((registers || word == u"remove") && positional.isEmpty()) {
+    if ((registers || word == ControlCommandNames::Remove) && positional.isEmpty()) {
         parsed.error = QStringLiteral("the auction ID is missing: velmoro %1 %2")
                            .arg(word, QString::fromUtf8(command->arguments));
         return parsed;
     }
-    parsed.request.insert(QStringLiteral("command"), word);
+    parsed.request.insert(ControlFields::Command, word);
     if (!positional.isEmpty())
-        parsed.request.insert(QStringLiteral("id"), positional.first());
+        parsed.request.insert(ControlFields::Id, positional.first());
     if (registers) {
         for (const QCommandLineOption* option : {&limit, &lead, &quantity, &method, &group}) {
             if (parser.isSet(*option))
                 parsed.request.insert(option->names().first(), parser.value(*option));
         }
     }
-    if (word == u"log") {
-        parsed.request.insert(QStringLiteral("follow"), parser.isSet(follow));
+    if (word == ControlCommandNames::Log) {
+        parsed.request.insert(ControlFields::Follow, parser.isSet(follow));
         if (parser.isSet(lines)) {
             bool ok = false;
             const int n = parser.value(lines).toInt(&ok);
@@ -134,11 +136,11 @@ Parsed Parse(const QStringList& arguments)
                 parsed.error = QStringLiteral("--lines must be a whole number");
                 return parsed;
             }
-            parsed.request.insert(QStringLiteral("lines"), n);
+            parsed.request.insert(ControlFields::Lines, n);
         }
     }
-    parsed.json = (word == u"list" || word == u"status") && parser.isSet(json);
-    parsed.needsPassword = word == u"account";
+    parsed.json = (word == ControlCommandNames::List || word == ControlCommandNames::Status) && parser.isSet(json);
+    parsed.needsPassword = word == ControlCommandNames::Account;
     return parsed;
 }
 

@@ -3,6 +3,8 @@
 #include "CommandLine.h"
 
 #include "engine/ControlChannel.h"
+#include "keywords/ControlProtocol.h"
+#include "keywords/MainKeywords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,9 +100,9 @@ QString yen(const QJsonValue& value)
 
 QString timeLeft(const QJsonObject& row)
 {
-    if (!row.contains(u"secondsLeft"))
+    if (!row.contains(ControlFields::SecondsLeft))
         return QStringLiteral("-");
-    const qint64 s = row.value(u"secondsLeft").toInteger();
+    const qint64 s = row.value(ControlFields::SecondsLeft).toInteger();
     if (s >= 86400)
         return QStringLiteral("%1d%2h").arg(s / 86400).arg(s % 86400 / 3600);
     return QStringLiteral("%1:%2:%3")
@@ -122,14 +124,14 @@ void printTable(const QJsonArray& rows)
     QList<QStringList> table{header};
     for (const QJsonValue& value : rows) {
         const QJsonObject row = value.toObject();
-        table.append({row.value(u"id").toString(),
-                      cut(row.value(u"title").toString(), 30),
-                      row.value(u"state").toString(),
-                      yen(row.value(u"limit")),
-                      yen(row.value(u"price")),
-                      row.value(u"end").toString(),
+        table.append({row.value(ControlFields::Id).toString(),
+                      cut(row.value(ControlFields::Title).toString(), 30),
+                      row.value(ControlFields::State).toString(),
+                      yen(row.value(ControlFields::Limit)),
+                      yen(row.value(ControlFields::Price)),
+                      row.value(ControlFields::End).toString(),
                       timeLeft(row),
-                      row.value(u"group").toString()});
+                      row.value(ControlFields::Group).toString()});
     }
     QList<int> widths(header.size(), 0);
     for (const QStringList& line : table) {
@@ -146,31 +148,33 @@ void printTable(const QJsonArray& rows)
 
 void printStatus(const QJsonObject& status)
 {
-    const QString id = status.value(u"loginId").toString();
-    const QString state = status.value(u"loginState").toString();
+    const QString id = status.value(ControlFields::LoginId).toString();
+    const QString state = status.value(ControlFields::LoginState).toString();
     out() << "account:      " << (id.isEmpty() ? QStringLiteral("none (velmoro account)") : id) << '\n';
-    out() << "signed in:    " << (status.value(u"signedIn").toBool() ? "yes" : "no")
+    out() << "signed in:    " << (status.value(ControlFields::SignedIn).toBool() ? "yes" : "no")
           << (state.isEmpty() ? QString() : QStringLiteral(" (") + state + u')') << '\n';
-    const QString nextSignIn = status.value(u"nextSignIn").toString();
+    const QString nextSignIn = status.value(ControlFields::NextSignIn).toString();
     out() << "next sign-in: " << (nextSignIn.isEmpty() ? QStringLiteral("-") : nextSignIn) << '\n';
-    if (status.contains(u"signInRetryAt"))
-        out() << "retry at:     " << status.value(u"signInRetryAt").toString() << '\n';
-    const QString nextBid = status.value(u"nextBidAt").toString();
+    if (status.contains(ControlFields::SignInRetryAt))
+        out() << "retry at:     " << status.value(ControlFields::SignInRetryAt).toString() << '\n';
+    const QString nextBid = status.value(ControlFields::NextBidAt).toString();
     out() << "next bid:     "
-          << (nextBid.isEmpty() ? QStringLiteral("none") : nextBid + u' ' + status.value(u"nextBidId").toString())
+          << (nextBid.isEmpty() ? QStringLiteral("none")
+                                : nextBid + u' ' + status.value(ControlFields::NextBidId).toString())
           << '\n';
-    const bool held = status.value(u"sleepLockHeld").toBool();
-    const bool needed = status.value(u"sleepLockNeeded").toBool();
+    const bool held = status.value(ControlFields::SleepLockHeld).toBool();
+    const bool needed = status.value(ControlFields::SleepLockNeeded).toBool();
     out() << "sleep lock:   " << (held ? "held" : needed ? "wanted, not held" : "not needed") << '\n';
-    out() << "auctions:     " << status.value(u"auctions").toInt() << '\n';
+    out() << "auctions:     " << status.value(ControlFields::Auctions).toInt() << '\n';
 }
 
 void printRegistration(const QString& verb, const QJsonObject& row)
 {
-    out() << verb << ' ' << row.value(u"id").toString() << ": limit " << yen(row.value(u"limit")) << " yen, "
-          << row.value(u"lead").toInt() << " s before the end, quantity " << row.value(u"quantity").toInt() << ", "
-          << row.value(u"method").toString();
-    if (const QString group = row.value(u"group").toString(); !group.isEmpty())
+    out() << verb << ' ' << row.value(ControlFields::Id).toString() << ": limit "
+          << yen(row.value(ControlFields::Limit)) << " yen, " << row.value(ControlFields::Lead).toInt()
+          << " s before the end, quantity " << row.value(ControlFields::Quantity).toInt() << ", "
+          << row.value(ControlFields::Method).toString();
+    if (const QString group = row.value(ControlFields::Group).toString(); !group.isEmpty())
         out() << ", group " << group;
     out() << '\n';
 }
@@ -199,18 +203,18 @@ int Run(const QStringList& arguments)
     if (!parsed.error.isEmpty())
         return refuse(parsed.error + QStringLiteral(" (velmoro --help lists the commands)"), Usage);
     if (parsed.needsPassword) {
-        if (!parsed.request.contains(u"id")) {
+        if (!parsed.request.contains(ControlFields::Id)) {
             const auto id
                 = ::isatty(STDIN_FILENO) ? readLine(QStringLiteral("Yahoo! JAPAN ID: "), false) : std::nullopt;
             if (!id)
                 return refuse(QStringLiteral("the ID is missing: velmoro account ID"), Usage);
-            parsed.request.insert(QStringLiteral("id"), id->trimmed());
+            parsed.request.insert(ControlFields::Id, id->trimmed());
         }
         // Never from an argument: other users can read a process's arguments.
         const auto password = readLine(QStringLiteral("Password: "), true);
         if (!password)
             return refuse(QStringLiteral("no password was given"), Usage);
-        parsed.request.insert(QStringLiteral("password"), *password);
+        parsed.request.insert(ControlFields::Password, *password);
     }
     const QString path = ControlChannel::SocketPath();
     QLocalSocket socket;
@@ -222,39 +226,39 @@ int Run(const QStringList& arguments)
     const auto answer = readAnswer(socket, AnswerMs);
     if (!answer)
         return refuse(QStringLiteral("Velmoro did not answer"), Refused);
-    if (!answer->value(u"ok").toBool())
-        return refuse(answer->value(u"error").toString(), Refused);
-    const QString command = parsed.request.value(u"command").toString();
-    if (command == u"add")
+    if (!answer->value(ControlFields::Ok).toBool())
+        return refuse(answer->value(ControlFields::Error).toString(), Refused);
+    const QString command = parsed.request.value(ControlFields::Command).toString();
+    if (command == ControlCommandNames::Add)
         printRegistration(QStringLiteral("registered"), *answer);
-    else if (command == u"update")
+    else if (command == ControlCommandNames::Update)
         printRegistration(QStringLiteral("updated"), *answer);
-    else if (command == u"remove")
-        out() << "removed " << answer->value(u"id").toString() << '\n';
-    else if (command == u"list" && parsed.json)
-        out() << QJsonDocument(answer->value(u"auctions").toArray()).toJson(QJsonDocument::Indented);
-    else if (command == u"list")
-        printTable(answer->value(u"auctions").toArray());
-    else if (command == u"status" && parsed.json) {
+    else if (command == ControlCommandNames::Remove)
+        out() << "removed " << answer->value(ControlFields::Id).toString() << '\n';
+    else if (command == ControlCommandNames::List && parsed.json)
+        out() << QJsonDocument(answer->value(ControlFields::Auctions).toArray()).toJson(QJsonDocument::Indented);
+    else if (command == ControlCommandNames::List)
+        printTable(answer->value(ControlFields::Auctions).toArray());
+    else if (command == ControlCommandNames::Status && parsed.json) {
         QJsonObject status = *answer;
-        status.remove(QStringLiteral("ok"));
+        status.remove(ControlFields::Ok);
         out() << QJsonDocument(status).toJson(QJsonDocument::Indented);
-    } else if (command == u"status")
+    } else if (command == ControlCommandNames::Status)
         printStatus(*answer);
-    else if (command == u"signin" || command == u"account") {
-        const QString id = answer->value(u"loginId").toString();
-        if (answer->value(u"loginState").toString() == u"成功")
+    else if (command == ControlCommandNames::SignIn || command == ControlCommandNames::Account) {
+        const QString id = answer->value(ControlFields::LoginId).toString();
+        if (answer->value(ControlFields::LoginState).toString() == LoginStates::SignedIn)
             out() << "signed in as " << id << '\n';
         else
             out() << "account " << id << " stored; a sign-in is running\n";
-    } else if (command == u"log") {
-        for (const QJsonValue& line : answer->value(u"lines").toArray())
+    } else if (command == ControlCommandNames::Log) {
+        for (const QJsonValue& line : answer->value(ControlFields::Lines).toArray())
             out() << line.toString() << '\n';
         out().flush();
-        if (parsed.request.value(u"follow").toBool()) {
+        if (parsed.request.value(ControlFields::Follow).toBool()) {
             // Until Velmoro ends or the user interrupts.
             while (const auto next = readAnswer(socket, -1)) {
-                out() << next->value(u"line").toString() << '\n';
+                out() << next->value(ControlFields::Line).toString() << '\n';
                 out().flush();
             }
         }

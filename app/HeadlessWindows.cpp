@@ -5,6 +5,8 @@
 #include "framework/AbsentWindowDriver.h"
 #include "framework/DriverFactory.h"
 #include "framework/WindowFactory.h"
+#include "keywords/Areas.h"
+#include "keywords/MainKeywords.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -15,12 +17,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcHeadless, "velmoro.headless")
 
-const QString AbsentWindows[] = {QStringLiteral("Main"),
-                                 QStringLiteral("メインパネル"),
-                                 QStringLiteral("ログ"),
-                                 QStringLiteral("グルーピング"),
-                                 QStringLiteral("ユーザー登録"),
-                                 QStringLiteral("Bidブラウザ")};
+const QString AbsentWindows[]
+    = {Areas::Main, Areas::MainPanel, Areas::Log, Areas::Grouping, Areas::Account, Areas::Browser};
 
 // The main window's countdown timer without the window: "MSGカウントダウン" every countdown interval,
 // stopped while its own tick runs so that a slow tick delays the next instead of overlapping it.
@@ -45,14 +43,14 @@ public:
     }
     void Message(const QString& message) override
     {
-        if (message == u"タイマーON") {
+        if (message == MainWindowCommands::TimerOn) {
             m_on = m_program.countdownSeconds > 0;
             if (m_on) {
                 m_timer.setInterval(m_program.countdownSeconds * 1000);
                 m_timer.start();
                 qCInfo(lcHeadless) << "countdown started";
             }
-        } else if (message == u"タイマーOFF") {
+        } else if (message == MainWindowCommands::TimerOff) {
             m_on = false;
             m_timer.stop();
         }
@@ -64,7 +62,7 @@ private:
         if (!m_driver)
             return;
         m_timer.stop();
-        m_driver->SendMessage(QStringLiteral("MSGカウントダウン"));
+        m_driver->SendMessage(MainMessages::Countdown);
         if (m_on)
             m_timer.start();
     }
@@ -101,9 +99,9 @@ void Register(WindowFactory& windows,
     drivers.Register(AbsentWindowDriver::DriverName, [&program, onMainUnloaded] {
         return std::make_unique<AbsentWindowDriver>(
             [&program, onMainUnloaded](const QString& ifKeyword) -> std::unique_ptr<AbsentWindowDriver::StandIn> {
-                if (ifKeyword == u"Main")
+                if (ifKeyword == Areas::Main)
                     return std::make_unique<MainStandIn>(program, onMainUnloaded);
-                if (ifKeyword == u"ユーザー登録")
+                if (ifKeyword == Areas::Account)
                     return std::make_unique<AccountStandIn>();
                 return nullptr;
             });

@@ -19,6 +19,8 @@
 #include "framework/SingleInstanceGuard.h"
 #include "framework/TrayMessage.h"
 #include "framework/WindowFactory.h"
+#include "keywords/Areas.h"
+#include "keywords/MainKeywords.h"
 #include "windows/MainWindow.h"
 
 #include <QApplication>
@@ -123,14 +125,14 @@ void Main(const QString& settingsPath, bool headless)
     }
     programCore->SetIFDriverAllocator(drivers);
     programCore->SetIFAllocator(interfaces);
-    programCore->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
+    programCore->SendMessage(Areas::Main, AreaMessages::Start);
     listenForCommandLine();
 }
 
 void EndWithoutAsking()
 {
     if (programCore)
-        programCore->SendMessage(QStringLiteral("Main"), QStringLiteral("ENDYes"));
+        programCore->SendMessage(Areas::Main, MainMessages::QuitConfirmed);
 }
 
 void Shutdown()

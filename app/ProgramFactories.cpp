@@ -4,6 +4,7 @@
 #include "engine/ProgramLogics.h"
 #include "framework/LogicAllocator.h"
 #include "framework/WindowFactory.h"
+#include "keywords/Areas.h"
 #include "windows/BrowserWindow.h"
 #include "windows/MainWindow.h"
 #include "windows/PanelWindows.h"
@@ -24,7 +25,7 @@ std::shared_ptr<WindowFactory> Interfaces(ProgramContext& program)
     PanelWindows::Register(*windows, program.settingsPath);
     windows->Register(BrowserWindow::Keyword(),
                       [&program] { return std::make_unique<BrowserWindow>(program.session); });
-    windows->Register(QStringLiteral("Main"), [&program] {
+    windows->Register(Areas::Main, [&program] {
         auto window
             = std::make_unique<MainWindow>([&program] { return program.countdownSeconds; }, program.settingsPath);
         // Only a confirmed exit unloads the main window: the program ends with it.

@@ -2,6 +2,7 @@
 
 #include "auction/BidPageTests.h"
 #include "auction/BidTexts.h"
+#include "keywords/MainKeywords.h"
 
 namespace velmoro {
 
@@ -26,7 +27,7 @@ BidDecision BidDecision::Decide(const QString& method,
                                 const QString& highestBidders,
                                 const QString& loginId)
 {
-    if (method != u"じわじわ") {
+    if (method != BidMethods::Stepwise) {
         if (limit < current)
             return finish(BidTexts::OneShotPriceOver, current);
         return bidWith(limit);

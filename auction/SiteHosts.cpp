@@ -1,6 +1,7 @@
 #include "SiteHosts.h"
 
 #include "common/IniFile.h"
+#include "keywords/SettingsKeys.h"
 #include "web/PublicSuffix.h"
 #include "web/SiteUrl.h"
 
@@ -24,7 +25,7 @@ SiteHosts SiteHosts::fromSettings(const QString& iniPath)
     SiteHosts hosts = defaults();
     const auto read = [&iniPath](const char* key, QString& target) {
         const QString value
-            = IniFile::GetIniValue(QStringLiteral("Hosts"), QString::fromLatin1(key), iniPath).trimmed();
+            = IniFile::GetIniValue(SettingsKeys::HostsSection, QString::fromLatin1(key), iniPath).trimmed();
         if (!value.isEmpty())
             target = value;
     };

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/IniFile.h"
 #include "common/ProgramFolderPath.h"
+#include "keywords/SettingsKeys.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -272,7 +273,7 @@ bool UpdateCommit::rollBack(const UpdateJournal& journal)
 bool UpdateCommit::recordVersion(const UpdateJournal& journal, QString* error) const
 {
     if (!IniFile::SetIniValue(
-            QStringLiteral("Application Setting"), QStringLiteral("version"), journal.version, journal.settingsPath))
+            SettingsKeys::ApplicationSection, SettingsKeys::Version, journal.version, journal.settingsPath))
         return fail(error,
                     QStringLiteral("cannot record version ") + journal.version + QStringLiteral(" in ")
                         + journal.settingsPath);

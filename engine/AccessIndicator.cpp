@@ -1,7 +1,10 @@
 #include "AccessIndicator.h"
 
+#include "framework/CommandWords.h"
 #include "framework/InterfaceCommands.h"
 #include "framework/LogicManagerBridge.h"
+#include "keywords/Areas.h"
+#include "keywords/MainKeywords.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -9,12 +12,12 @@
 namespace velmoro {
 
 namespace {
-const QString MainArea = QStringLiteral("Main");
+const QString MainArea = Areas::Main;
 
 void sendStatus(LogicManagerBridge& lmb, const QString& text)
 {
     lmb.SendIFCommand(
-        InterfaceCommands::IFCmdData(QStringLiteral("StatusMessage"), QString(), Value(text)), MainArea, MainArea);
+        InterfaceCommands::IFCmdData(MainKeys::StatusMessage, QString(), Value(text)), MainArea, MainArea);
 }
 } // namespace
 
@@ -23,11 +26,11 @@ void AccessIndicator::Begin(LogicManagerBridge& lmb, const QString& statusText)
     const bool first = m_open++ == 0;
     if (first) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        lmb.SendIFCommand(QStringLiteral("ACCESS_LOCK"), QString(), QString());
+        lmb.SendIFCommand(CommandWords::AccessLock, QString(), QString());
     }
     sendStatus(lmb, statusText);
     if (first)
-        lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(QStringLiteral("DB_ACCESS_START_KEY")), MainArea, MainArea);
+        lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(MainWindowCommands::AccessStarted), MainArea, MainArea);
 }
 
 void AccessIndicator::End(LogicManagerBridge& lmb)
@@ -38,8 +41,8 @@ void AccessIndicator::End(LogicManagerBridge& lmb)
         return;
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    lmb.SendIFCommand(QStringLiteral("ACCESS_UNLOCK"), QString(), QString());
-    lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(QStringLiteral("DB_ACCESS_END_KEY")), MainArea, MainArea);
+    lmb.SendIFCommand(CommandWords::AccessUnlock, QString(), QString());
+    lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(MainWindowCommands::AccessEnded), MainArea, MainArea);
     sendStatus(lmb, QString());
 }
 

@@ -4,6 +4,10 @@
 #include "common/TextEncryption.h"
 #include "engine/ProgramContext.h"
 #include "framework/InterfaceCommands.h"
+#include "keywords/AccountKeywords.h"
+#include "keywords/Areas.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/SettingsKeys.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -13,8 +17,8 @@ namespace velmoro {
 Q_LOGGING_CATEGORY(lcAccount, "velmoro.account")
 
 namespace {
-const QString MainArea = QStringLiteral("Main");
-const QString Toggle = QStringLiteral("CHユーザー登録");
+const QString MainArea = Areas::Main;
+const QString Toggle = AccountKeys::Register;
 } // namespace
 
 AccountLogic::AccountLogic(ProgramContext& program)
@@ -29,13 +33,12 @@ void AccountLogic::LoadInterface(const QString&)
 
 void AccountLogic::ReceiveMessage(const QString& message)
 {
-    if (message == u"開始") {
-        LMB.LoadInterface(
-            QStringLiteral("ユーザー登録"), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
-        for (const QString& keyword : {QStringLiteral("設定パス"), QStringLiteral("LoginID"), QStringLiteral("Passwd")})
+    if (message == AreaMessages::Start) {
+        LMB.LoadInterface(Areas::Account, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+        for (const QString& keyword : {MainKeys::SettingsPath, MainKeys::LoginId, MainKeys::Password})
             LMB.SendData(keyword, LMB.value(keyword, QString(), MainArea));
         LMB.SendIFCommand(InterfaceCommands::IFCmdFormModal());
-    } else if (message == u"CANCEL") {
+    } else if (message == AreaMessages::Cancel) {
         LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
     }
 }
@@ -55,17 +58,16 @@ void AccountLogic::refuse(const QString& text)
 
 void AccountLogic::save()
 {
-    const QString id = LMB.value(QStringLiteral("LoginID")).toString();
-    const QString password = LMB.value(QStringLiteral("Passwd")).toString();
+    const QString id = LMB.value(MainKeys::LoginId).toString();
+    const QString password = LMB.value(MainKeys::Password).toString();
     if (id.isEmpty())
-        return refuse(QStringLiteral("Yahoo LoginID が未入力です。"));
+        return refuse(AccountTexts::LoginIdMissing);
     if (password.isEmpty())
-        return refuse(QStringLiteral("Password が未入力です。"));
-    const QString path = LMB.value(QStringLiteral("設定パス")).toString();
-    const bool written
-        = IniFile::SetIniValue(QStringLiteral("Application Setting"), QStringLiteral("LoginID"), id, path)
-        && IniFile::SetIniValue(QStringLiteral("Application Setting"),
-                                QStringLiteral("EncodedPasswd"),
+        return refuse(AccountTexts::PasswordMissing);
+    const QString path = LMB.value(MainKeys::SettingsPath).toString();
+    const bool written = IniFile::SetIniValue(SettingsKeys::ApplicationSection, SettingsKeys::LoginId, id, path)
+        && IniFile::SetIniValue(SettingsKeys::ApplicationSection,
+                                SettingsKeys::EncodedPassword,
                                 TextEncryption::EncodePassword(password),
                                 path);
     if (!written) {
@@ -79,14 +81,14 @@ void AccountLogic::save()
             QStringLiteral(
                 "アカウントを設定ファイルに書き込めませんでした。この実行中は入力したアカウントを使います。")));
     }
-    LMB.SendData(QStringLiteral("LoginID"), Value(id), QString(), MainArea);
-    LMB.SendData(QStringLiteral("Passwd"), Value(password), QString(), MainArea);
-    LMB.SendData(QStringLiteral("パスワード破損"), Value(false), QString(), MainArea);
+    LMB.SendData(MainKeys::LoginId, Value(id), QString(), MainArea);
+    LMB.SendData(MainKeys::Password, Value(password), QString(), MainArea);
+    LMB.SendData(MainKeys::PasswordUnreadable, Value(false), QString(), MainArea);
     // Bids go out with the new ID: the session must be the new account's at once, not from the next
     // daily sign-in. Posted, so the sign-in runs after this window has had its answer; a sign-in that
     // comes first (the command line's) makes it unneeded.
     m_program.accountSignInPending = true;
-    LMB.PostMessage(QStringLiteral("MSGアカウント変更"), MainArea);
+    LMB.PostMessage(MainMessages::AccountChanged, MainArea);
 }
 
 } // namespace velmoro

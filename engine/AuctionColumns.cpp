@@ -42,7 +42,7 @@ std::shared_ptr<RowsetDocument> NewAuctionList()
 {
     auto list = std::make_shared<RowsetDocument>();
     for (const Column& column : All())
-        list->AddField(QString::fromUtf16(column.name), column.type, column.length > 0 ? column.length : 50);
+        list->AddField(column.name, column.type, column.length > 0 ? column.length : 50);
     return list;
 }
 

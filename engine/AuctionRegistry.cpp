@@ -11,7 +11,13 @@
 #include "engine/ProgramContext.h"
 #include "engine/RegistrationRules.h"
 #include "engine/RowCells.h"
+#include "framework/CommandWords.h"
 #include "framework/LogicManagerBridge.h"
+#include "keywords/Areas.h"
+#include "keywords/AuctionListColumns.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/PanelKeywords.h"
+#include "keywords/SettingsKeys.h"
 
 #include <QHash>
 
@@ -20,7 +26,7 @@ namespace velmoro {
 namespace C = AuctionColumns;
 
 namespace {
-const QString RefreshLists = QStringLiteral("MSGRefオークション入札リストXML");
+const QString RefreshLists = MainMessages::AuctionListChanged;
 
 QString flagText(bool on)
 {
@@ -29,7 +35,7 @@ QString flagText(bool on)
 
 int rowOf(RowsetDocument& list, const QString& auctionId)
 {
-    return list.SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(auctionId));
+    return list.SearchIndex(Value(C::AuctionId), Value(auctionId));
 }
 } // namespace
 
@@ -45,7 +51,7 @@ void AuctionRegistry::announce()
 
 void AuctionRegistry::CreateList()
 {
-    m_main.lmb().SetList(MainArea::AuctionListKey, Value(QString::fromUtf16(C::AuctionId)), C::NewAuctionList());
+    m_main.lmb().SetList(PanelKeys::AuctionList, Value(C::AuctionId), C::NewAuctionList());
     announce();
 }
 
@@ -54,13 +60,13 @@ void AuctionRegistry::Load()
     auto list = m_main.auctionList();
     if (!list)
         return;
-    const QString path = m_main.text(QStringLiteral("設定パス"));
+    const QString path = m_main.text(MainKeys::SettingsPath);
     QStringList keys, values;
-    IniFile::GetIniSection(QStringLiteral("AuctionID"), path, keys, values);
+    IniFile::GetIniSection(SettingsKeys::AuctionSection, path, keys, values);
     // The groups in one read: a read per registration would parse the whole file a thousand times.
     QHash<QString, QString> groups;
     QStringList groupKeys, groupValues;
-    IniFile::GetIniSection(QStringLiteral("Grouping"), path, groupKeys, groupValues);
+    IniFile::GetIniSection(SettingsKeys::GroupingSection, path, groupKeys, groupValues);
     for (qsizetype i = groupKeys.size() - 1; i >= 0; --i) // the first of equal keys wins, as a single read gives
         groups.insert(groupKeys.at(i).toCaseFolded(), groupValues.at(i));
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -79,7 +85,7 @@ void AuctionRegistry::Load()
         int lead = parts.value(1).trimmed().toInt(&ok);
         if (!ok || lead < 0 || lead > 32767) {
             // Without its seconds a registration could never be bid on: it bids at the default instead.
-            const int fallback = static_cast<int>(m_main.value(QStringLiteral("設定時間Default")).toLong());
+            const int fallback = static_cast<int>(m_main.value(MainKeys::DefaultLeadSeconds).toLong());
             m_main.log(MainArea::now() + u' ' + keys.at(i)
                        + QStringLiteral(" > 設定時間「%1」が読み取れないため、%2秒前で入札します。")
                              .arg(parts.value(1).trimmed())
@@ -91,7 +97,7 @@ void AuctionRegistry::Load()
         const int quantity = parts.value(2).trimmed().toInt(&ok);
         if (ok && quantity >= -32768 && quantity <= 32767)
             row.set(C::Quantity, Value::integer(static_cast<qint16>(quantity)));
-        row.set(C::Method, Value(parts.size() > 3 ? parts.at(3) : QStringLiteral("一発")));
+        row.set(C::Method, Value(parts.size() > 3 ? parts.at(3) : BidMethods::OneShot));
         row.set(C::Group, Value(groups.value(keys.at(i).toCaseFolded()).trimmed()));
     }
     announce();
@@ -100,51 +106,50 @@ void AuctionRegistry::Load()
 void AuctionRegistry::FillToolbarFromSelection(const QString& auctionId)
 {
     LogicManagerBridge& lmb = m_main.lmb();
-    for (const QString& area : {QStringLiteral("メインパネル"), QStringLiteral("グルーピング")})
-        lmb.SendData(QStringLiteral("オークション入札リスト"), Value(auctionId), QString(), area);
+    for (const QString& area : {Areas::MainPanel, Areas::Grouping})
+        lmb.SendData(PanelKeys::SelectedAuction, Value(auctionId), QString(), area);
     if (auctionId.isEmpty()) {
-        m_main.send(QStringLiteral("オークションID"), Value(QString()));
+        m_main.send(C::AuctionId, Value(QString()));
         emptyItemFields();
-        m_main.send(QStringLiteral("設定価格"), Value(Currency()));
-        m_main.send(QStringLiteral("設定個数"), m_main.value(QStringLiteral("設定個数Default")));
-        m_main.send(QStringLiteral("設定時間"), m_main.value(QStringLiteral("設定時間Default")));
-        m_main.send(QStringLiteral("OP入札方法"), Value(QStringLiteral("一発")));
+        m_main.send(C::Limit, Value(Currency()));
+        m_main.send(C::Quantity, m_main.value(MainKeys::DefaultQuantity));
+        m_main.send(C::LeadSeconds, m_main.value(MainKeys::DefaultLeadSeconds));
+        m_main.send(C::Method, Value(BidMethods::OneShot));
         return;
     }
-    m_main.send(QStringLiteral("オークションID"), Value(auctionId));
-    for (const char16_t* field : {C::Title,
-                                  C::Seller,
-                                  C::Price,
-                                  C::HighestBidders,
-                                  C::Offered,
-                                  C::BidCount,
-                                  C::StartPrice,
-                                  C::BidUnit,
-                                  C::AutoExtension,
-                                  C::Reserve,
-                                  C::EndTime,
-                                  C::Limit,
-                                  C::Quantity,
-                                  C::LeadSeconds,
-                                  C::Method}) {
-        const QString name = QString::fromUtf16(field);
-        m_main.send(name, lmb.GetListValue(MainArea::AuctionListKey, Value(name), Value(auctionId)));
+    m_main.send(C::AuctionId, Value(auctionId));
+    for (const QString& field : {C::Title,
+                                 C::Seller,
+                                 C::Price,
+                                 C::HighestBidders,
+                                 C::Offered,
+                                 C::BidCount,
+                                 C::StartPrice,
+                                 C::BidUnit,
+                                 C::AutoExtension,
+                                 C::Reserve,
+                                 C::EndTime,
+                                 C::Limit,
+                                 C::Quantity,
+                                 C::LeadSeconds,
+                                 C::Method}) {
+        m_main.send(field, lmb.GetListValue(PanelKeys::AuctionList, Value(field), Value(auctionId)));
     }
 }
 
 void AuctionRegistry::emptyItemFields()
 {
-    for (const char16_t* field : {C::Title, C::Seller, C::HighestBidders, C::AutoExtension, C::Reserve, C::EndTime})
-        m_main.send(QString::fromUtf16(field), Value(QString()));
-    for (const char16_t* field : {C::Price, C::StartPrice, C::BidUnit})
-        m_main.send(QString::fromUtf16(field), Value(Currency()));
-    for (const char16_t* field : {C::Offered, C::BidCount})
-        m_main.send(QString::fromUtf16(field), Value::integer(0));
+    for (const QString& field : {C::Title, C::Seller, C::HighestBidders, C::AutoExtension, C::Reserve, C::EndTime})
+        m_main.send(field, Value(QString()));
+    for (const QString& field : {C::Price, C::StartPrice, C::BidUnit})
+        m_main.send(field, Value(Currency()));
+    for (const QString& field : {C::Offered, C::BidCount})
+        m_main.send(field, Value::integer(0));
 }
 
 void AuctionRegistry::LookUpItemInfo()
 {
-    const QString id = m_main.text(QStringLiteral("オークションID"));
+    const QString id = m_main.text(C::AuctionId);
     if (id.isEmpty()) {
         emptyItemFields();
         return;
@@ -163,17 +168,17 @@ void AuctionRegistry::LookUpItemInfo()
         // A failed read delivers no title: the fields keep what they showed.
         if (info.title.isEmpty())
             return;
-        m_main.send(QString::fromUtf16(C::Title), Value(info.title));
-        m_main.send(QString::fromUtf16(C::Seller), Value(info.seller));
-        m_main.send(QString::fromUtf16(C::Price), Value(info.price));
-        m_main.send(QString::fromUtf16(C::HighestBidders), Value(info.highestBidders));
-        m_main.send(QString::fromUtf16(C::Offered), Value::integer(info.quantity));
-        m_main.send(QString::fromUtf16(C::BidCount), Value::integer(info.bids));
-        m_main.send(QString::fromUtf16(C::StartPrice), Value(info.startPrice));
-        m_main.send(QString::fromUtf16(C::BidUnit), Value(info.bidUnit));
-        m_main.send(QString::fromUtf16(C::AutoExtension), Value(flagText(info.autoExtension)));
-        m_main.send(QString::fromUtf16(C::Reserve), Value(flagText(info.reserveNotMet)));
-        m_main.send(QString::fromUtf16(C::EndTime), Value(AuctionRules::TimeText(info.computedEnd())));
+        m_main.send(C::Title, Value(info.title));
+        m_main.send(C::Seller, Value(info.seller));
+        m_main.send(C::Price, Value(info.price));
+        m_main.send(C::HighestBidders, Value(info.highestBidders));
+        m_main.send(C::Offered, Value::integer(info.quantity));
+        m_main.send(C::BidCount, Value::integer(info.bids));
+        m_main.send(C::StartPrice, Value(info.startPrice));
+        m_main.send(C::BidUnit, Value(info.bidUnit));
+        m_main.send(C::AutoExtension, Value(flagText(info.autoExtension)));
+        m_main.send(C::Reserve, Value(flagText(info.reserveNotMet)));
+        m_main.send(C::EndTime, Value(AuctionRules::TimeText(info.computedEnd())));
     });
     reader.ReadItem(id);
 }
@@ -181,9 +186,9 @@ void AuctionRegistry::LookUpItemInfo()
 void AuctionRegistry::RegisterOrConfirmUpdate()
 {
     auto list = m_main.auctionList();
-    if (list && rowOf(*list, m_main.text(QStringLiteral("オークションID"))) >= 0)
+    if (list && rowOf(*list, m_main.text(C::AuctionId)) >= 0)
         m_main.msgBox(QStringLiteral("更新確認"),
-                      QStringLiteral("YesNo"),
+                      MessageBoxButtons::YesNo,
                       QStringLiteral("更新の確認"),
                       QStringLiteral("選択された商品の設定を更新します。よろしいですか？"));
     else
@@ -193,18 +198,18 @@ void AuctionRegistry::RegisterOrConfirmUpdate()
 void AuctionRegistry::SaveSettings()
 {
     auto list = m_main.auctionList();
-    const QString id = m_main.text(QStringLiteral("オークションID"));
+    const QString id = m_main.text(C::AuctionId);
     if (!list || id.isEmpty())
         return;
     const AuctionSettings settings{id,
-                                   m_main.value(QStringLiteral("設定価格")).toCurrency(),
-                                   static_cast<int>(m_main.value(QStringLiteral("設定時間")).toLong()),
-                                   static_cast<int>(m_main.value(QStringLiteral("設定個数")).toLong()),
-                                   m_main.text(QStringLiteral("OP入札方法"))};
+                                   m_main.value(C::Limit).toCurrency(),
+                                   static_cast<int>(m_main.value(C::LeadSeconds).toLong()),
+                                   static_cast<int>(m_main.value(C::Quantity).toLong()),
+                                   m_main.text(C::Method)};
     const int index = rowOf(*list, id);
     const QString group = index < 0 ? QString() : RowCells(*list, index).text(C::Group);
     if (const auto refusal = RegistrationRules::QuantityOfGroupedAuction(settings.quantity, group)) {
-        m_main.msgBox(QString(), QStringLiteral("Yes"), refusal->title, refusal->text);
+        m_main.msgBox(QString(), MessageBoxButtons::Yes, refusal->title, refusal->text);
         return;
     }
     Store(settings);
@@ -237,7 +242,7 @@ void AuctionRegistry::Store(const AuctionSettings& settings)
 
 void AuctionRegistry::Delete()
 {
-    DeleteAuction(m_main.text(QStringLiteral("オークションID")));
+    DeleteAuction(m_main.text(C::AuctionId));
 }
 
 bool AuctionRegistry::DeleteAuction(const QString& auctionId)
@@ -249,8 +254,8 @@ bool AuctionRegistry::DeleteAuction(const QString& auctionId)
         m_main.removeRegistration(auctionId);
         m_main.program().watch.Forget(auctionId);
         m_main.program().notices.Forget(auctionId);
-        if (m_main.text(QStringLiteral("オークションID")) == auctionId)
-            m_main.send(QStringLiteral("オークションID"), Value(QString()));
+        if (m_main.text(C::AuctionId) == auctionId)
+            m_main.send(C::AuctionId, Value(QString()));
     }
     announce();
     return index >= 0;
@@ -262,7 +267,7 @@ void AuctionRegistry::CleanEnded()
     if (list) {
         auto edited = std::make_shared<RowsetDocument>();
         edited->setValueXML(list->GetResultValueXML());
-        const QString toolbarId = m_main.text(QStringLiteral("オークションID"));
+        const QString toolbarId = m_main.text(C::AuctionId);
         for (int index = list->ListCount() - 1; index >= 0; --index) {
             const RowCells row(*list, index);
             const QString state = row.text(C::State);
@@ -270,7 +275,7 @@ void AuctionRegistry::CleanEnded()
                 continue;
             const QString id = row.text(C::AuctionId);
             if (id == toolbarId)
-                m_main.send(QStringLiteral("オークションID"), Value(QString()));
+                m_main.send(C::AuctionId, Value(QString()));
             m_main.removeRegistration(id);
             m_main.program().watch.Forget(id);
             m_main.program().notices.Forget(id);
@@ -278,7 +283,7 @@ void AuctionRegistry::CleanEnded()
             if (at >= 0)
                 edited->DeleteItem(at);
         }
-        m_main.lmb().SetList(MainArea::AuctionListKey, Value(QString::fromUtf16(C::AuctionId)), edited);
+        m_main.lmb().SetList(PanelKeys::AuctionList, Value(C::AuctionId), edited);
     }
     announce();
     m_main.msgBox(QString(), QString(), QStringLiteral("掃除完了の確認"), QStringLiteral("掃除が完了しました。"));
@@ -286,7 +291,7 @@ void AuctionRegistry::CleanEnded()
 
 void AuctionRegistry::ImportWatchList()
 {
-    if (m_main.text(QStringLiteral("ログイン状況")) != u"成功")
+    if (m_main.text(MainKeys::LoginState) != LoginStates::SignedIn)
         return;
     ProgramContext& program = m_main.program();
     LogicManagerBridge& lmb = m_main.lmb();
@@ -297,7 +302,7 @@ void AuctionRegistry::ImportWatchList()
         if (!accessOpen)
             program.access.Begin(lmb, status);
         else
-            m_main.windowData(QStringLiteral("Main"), QStringLiteral("StatusMessage"), Value(status));
+            m_main.windowData(Areas::Main, MainKeys::StatusMessage, Value(status));
         accessOpen = true;
     });
     const auto endAccess = [&] {
@@ -315,7 +320,7 @@ void AuctionRegistry::ImportWatchList()
         if (list && rowOf(*list, id) < 0) {
             list->AddItem(Value(id));
             RowCells row(*list, list->ListCount() - 1);
-            const qint32 lead = m_main.value(QStringLiteral("設定時間")).toLong();
+            const qint32 lead = m_main.value(C::LeadSeconds).toLong();
             row.set(C::Group, Value(QString()));
             row.set(C::State, Value(QString()));
             row.set(C::Limit, Value(Currency()));
@@ -323,7 +328,7 @@ void AuctionRegistry::ImportWatchList()
             row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
             row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
             row.set(C::Quantity, Value::integer(1));
-            row.set(C::Method, m_main.value(QStringLiteral("OP入札方法")));
+            row.set(C::Method, m_main.value(C::Method));
             row.set(C::BidFlag, Value::integer(0));
             m_main.writeRegistration(row.row());
         }

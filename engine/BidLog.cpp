@@ -2,6 +2,8 @@
 
 #include "framework/InterfaceCommands.h"
 #include "framework/LogicManagerBridge.h"
+#include "keywords/Areas.h"
+#include "keywords/LogKeywords.h"
 
 #include <QLoggingCategory>
 
@@ -9,7 +11,6 @@ namespace velmoro::BidLog {
 
 namespace {
 Q_LOGGING_CATEGORY(lcBidLog, "velmoro.bidlog")
-const QString LogArea = QStringLiteral("ログ");
 } // namespace
 
 void Append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSink)
@@ -22,7 +23,7 @@ void Append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSi
 
 void Show(LogicManagerBridge& lmb, const QString& line)
 {
-    lmb.SendIFCommand(InterfaceCommands::IFCmdData(LogArea, QString(), Value(line)), LogArea, LogArea);
+    lmb.SendIFCommand(InterfaceCommands::IFCmdData(LogKeys::Line, QString(), Value(line)), Areas::Log, Areas::Log);
 }
 
 } // namespace velmoro::BidLog

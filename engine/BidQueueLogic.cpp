@@ -1,13 +1,15 @@
 #include "BidQueueLogic.h"
+#include "keywords/Areas.h"
+#include "keywords/QueueKeywords.h"
 
 namespace velmoro {
 
 BidQueueLogic::BidQueueLogic(AccessIndicator& access, BidLog::FileSink logFile)
-    : QueueLogic({QStringLiteral("ヤフオク入札キュー"),
-                  QStringLiteral("MSGヤフオク入札"),
+    : QueueLogic({Areas::BidQueue,
+                  QueueKeys::BidDone,
                   QStringLiteral(" の入札中...  "),
                   QStringLiteral("入札 > "),
-                  QStringLiteral("Get入札結果")},
+                  QueueKeys::BidResult},
                  access,
                  std::move(logFile))
 {

@@ -1,6 +1,7 @@
 #include "BidQueueWindow.h"
 
 #include "auction/Bidder.h"
+#include "keywords/QueueKeywords.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
@@ -14,12 +15,12 @@ BidQueueWindow::BidQueueWindow(AuctionSession& session)
 {
     for (int i = 0; i < Workers; ++i) {
         auto worker = std::make_shared<Bidder>(session);
-        WireAccessNotifications(*worker, QStringLiteral("MSGヤフオク入札"));
+        WireAccessNotifications(*worker, QueueKeys::BidDone);
         const QPointer<QueueWindow> window(this);
         worker->BidResult.Subscribe(
             [this, window](const QString& id, Currency price, qint16 quantity, const QString& text) {
                 if (window)
-                    SendData(QStringLiteral("Get入札結果"),
+                    SendData(QueueKeys::BidResult,
                              Value(QStringList{id, price.toString(), QString::number(quantity), text}.join(
                                  QStringLiteral("\r\n"))));
             });
@@ -45,7 +46,7 @@ void BidQueueWindow::RunNext(int slot)
 
 void BidQueueWindow::OnData(const QString& keyword, const Value& value)
 {
-    if (keyword != u"ヤフオク入札Push")
+    if (keyword != QueueKeys::BidPush)
         return;
     if (const auto request = BidRequest::FromText(value.toString())) {
         m_queue.PushData(*request);

@@ -1,4 +1,8 @@
 #include "BrowserLogic.h"
+#include "keywords/Areas.h"
+#include "keywords/AuctionListColumns.h"
+#include "keywords/BrowserKeywords.h"
+#include "keywords/MainKeywords.h"
 
 namespace velmoro {
 
@@ -28,13 +32,13 @@ BrowserLogic::BrowserLogic()
 
 void BrowserLogic::ReceiveData(const QString& keyword, const QString&, const Value&)
 {
-    if (keyword == u"AccessURL")
+    if (keyword == BrowserKeys::AccessUrl)
         readAuctionIdFromUrl();
 }
 
 void BrowserLogic::ReceiveMessage(const QString& message)
 {
-    if (message == u"MSGAccessURLRefresh")
+    if (message == BrowserKeys::Refresh)
         readAuctionIdFromUrl();
     else
         PanelLogic::ReceiveMessage(message);
@@ -43,15 +47,12 @@ void BrowserLogic::ReceiveMessage(const QString& message)
 void BrowserLogic::readAuctionIdFromUrl()
 {
     // The last address stays in the area, so a refresh tells "Main" the same ID again.
-    const QString url = LMB.value(QStringLiteral("AccessURL")).toString();
+    const QString url = LMB.value(BrowserKeys::AccessUrl).toString();
     if (url.isEmpty())
         return;
-    LMB.SendData(QStringLiteral("オークションID"),
-                 Value(AuctionIdFromUrl(url)),
-                 QString(),
-                 QStringLiteral("Main"),
-                 Placeholder::OwnDecisionId);
-    LMB.SendMessage(QStringLiteral("MSGオークションID変更"), QStringLiteral("Main"));
+    LMB.SendData(
+        AuctionColumns::AuctionId, Value(AuctionIdFromUrl(url)), QString(), Areas::Main, Placeholder::OwnDecisionId);
+    LMB.SendMessage(MainMessages::AuctionIdChanged, Areas::Main);
 }
 
 } // namespace velmoro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PanelLogic.h"
+#include "keywords/Areas.h"
 
 namespace velmoro {
 
@@ -12,7 +13,7 @@ public:
     BrowserLogic();
 
     // Area and interface keyword.
-    static QString Keyword() { return QStringLiteral("Bidブラウザ"); }
+    static QString Keyword() { return Areas::Browser; }
 
     // The auction ID an address shows, or "" when it is not an item page. An address that carries
     // another address in its query ("?http...") is judged by the carried one.

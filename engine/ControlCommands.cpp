@@ -11,6 +11,11 @@
 #include "engine/RowCells.h"
 #include "framework/LogicManager.h"
 #include "framework/LogicManagerBridge.h"
+#include "keywords/AccountKeywords.h"
+#include "keywords/Areas.h"
+#include "keywords/ControlProtocol.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/PanelKeywords.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -25,9 +30,9 @@ namespace S = AuctionRules::State;
 
 namespace {
 
-const QString MainKeyword = QStringLiteral("Main");
-const QString AccountArea = QStringLiteral("ユーザー登録");
-const QString NoGroup = QStringLiteral("none");
+const QString MainKeyword = Areas::Main;
+const QString AccountArea = Areas::Account;
+const QString NoGroup = ControlFields::NoGroup;
 
 // The limits of the toolbar's input boxes.
 constexpr qint64 HighestLimit = 9999999;
@@ -78,10 +83,10 @@ Option<QString> method(const QJsonObject& request)
     option.given = true;
     const QString text = raw.toString().trimmed();
     // The romanised names serve a terminal without Japanese input.
-    if (text == u"一発" || text.compare(u"ippatsu", Qt::CaseInsensitive) == 0)
-        option.value = QStringLiteral("一発");
-    else if (text == u"じわじわ" || text.compare(u"jiwajiwa", Qt::CaseInsensitive) == 0)
-        option.value = QStringLiteral("じわじわ");
+    if (text == BidMethods::OneShot || text.compare(u"ippatsu", Qt::CaseInsensitive) == 0)
+        option.value = BidMethods::OneShot;
+    else if (text == BidMethods::Stepwise || text.compare(u"jiwajiwa", Qt::CaseInsensitive) == 0)
+        option.value = BidMethods::Stepwise;
     else
         option.error = QStringLiteral("--method must be 一発 (ippatsu) or じわじわ (jiwajiwa)");
     return option;
@@ -141,7 +146,7 @@ std::optional<QString> auctionIdError(const QString& id)
 
 int rowOf(RowsetDocument& list, const QString& id)
 {
-    return list.SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id));
+    return list.SearchIndex(Value(C::AuctionId), Value(id));
 }
 
 qint64 yen(const Value& value)
@@ -154,19 +159,19 @@ QJsonObject rowObject(const RowCells& row, const QDateTime& now)
 {
     const QString end = row.text(C::EndTime);
     const QString state = row.text(C::State);
-    QJsonObject object{{QStringLiteral("id"), row.text(C::AuctionId)},
-                       {QStringLiteral("title"), row.text(C::Title)},
-                       {QStringLiteral("state"), state},
-                       {QStringLiteral("limit"), yen(row.get(C::Limit))},
-                       {QStringLiteral("price"), yen(row.get(C::Price))},
-                       {QStringLiteral("end"), end},
-                       {QStringLiteral("lead"), row.get(C::LeadSeconds).toLong()},
-                       {QStringLiteral("quantity"), row.get(C::Quantity).toLong()},
-                       {QStringLiteral("method"), row.text(C::Method)},
-                       {QStringLiteral("group"), row.text(C::Group)}};
+    QJsonObject object{{ControlFields::Id, row.text(C::AuctionId)},
+                       {ControlFields::Title, row.text(C::Title)},
+                       {ControlFields::State, state},
+                       {ControlFields::Limit, yen(row.get(C::Limit))},
+                       {ControlFields::Price, yen(row.get(C::Price))},
+                       {ControlFields::End, end},
+                       {ControlFields::Lead, row.get(C::LeadSeconds).toLong()},
+                       {ControlFields::Quantity, row.get(C::Quantity).toLong()},
+                       {ControlFields::Method, row.text(C::Method)},
+                       {ControlFields::Group, row.text(C::Group)}};
     const QDateTime endTime = QDateTime::fromString(end, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     if (endTime.isValid() && state != S::Ended && state != S::Won)
-        object.insert(QStringLiteral("secondsLeft"), std::max<qint64>(0, now.secsTo(endTime)));
+        object.insert(ControlFields::SecondsLeft, std::max<qint64>(0, now.secsTo(endTime)));
     return object;
 }
 
@@ -194,22 +199,22 @@ LogicManagerBridge ControlCommands::bridge(const QString& area) const
 
 ControlCommands::Reply ControlCommands::Run(const QJsonObject& request)
 {
-    if (!m_logic.GetListFromLogic(MainArea::AuctionListKey))
+    if (!m_logic.GetListFromLogic(PanelKeys::AuctionList))
         return Refused(QStringLiteral("Velmoro is still starting; try again in a moment"));
-    const QString command = request.value(QLatin1String("command")).toString();
-    if (command == u"add")
+    const QString command = request.value(ControlFields::Command).toString();
+    if (command == ControlCommandNames::Add)
         return add(request);
-    if (command == u"update")
+    if (command == ControlCommandNames::Update)
         return update(request);
-    if (command == u"remove")
+    if (command == ControlCommandNames::Remove)
         return remove(request);
-    if (command == u"list")
+    if (command == ControlCommandNames::List)
         return list();
-    if (command == u"status")
+    if (command == ControlCommandNames::Status)
         return status();
-    if (command == u"signin")
+    if (command == ControlCommandNames::SignIn)
         return signIn();
-    if (command == u"account")
+    if (command == ControlCommandNames::Account)
         return account(request);
     return Refused(QStringLiteral("unknown command: ") + command.left(40));
 }
@@ -232,9 +237,9 @@ ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
     const AuctionSettings settings{
         id,
         Currency::fromYen(limit.value),
-        lead.given ? int(lead.value) : int(main.value(QStringLiteral("設定時間Default")).toLong()),
-        quantity.given ? int(quantity.value) : int(main.value(QStringLiteral("設定個数Default")).toLong()),
-        chosenMethod.given ? chosenMethod.value : QStringLiteral("一発")};
+        lead.given ? int(lead.value) : int(main.value(MainKeys::DefaultLeadSeconds).toLong()),
+        quantity.given ? int(quantity.value) : int(main.value(MainKeys::DefaultQuantity).toLong()),
+        chosenMethod.given ? chosenMethod.value : BidMethods::OneShot};
     if (const auto refusal = RegistrationRules::LeadSeconds(settings.method, settings.leadSeconds))
         return Refused(refusal->text);
     if (const auto refusal = RegistrationRules::GroupOfQuantity(settings.quantity, chosenGroup.value))
@@ -269,7 +274,7 @@ ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
                                    lead.given ? int(lead.value) : int(row.get(C::LeadSeconds).toLong()),
                                    quantity.given ? int(quantity.value) : int(row.get(C::Quantity).toLong()),
                                    chosenMethod.given ? chosenMethod.value : row.text(C::Method)};
-    if (chosenMethod.given && settings.method == u"じわじわ" && row.text(C::AutoExtension) == u"無")
+    if (chosenMethod.given && settings.method == BidMethods::Stepwise && row.text(C::AutoExtension) == u"無")
         return Refused(QStringLiteral("%1 has no automatic extension: only 一発 can be chosen").arg(id));
     if (const auto refusal = RegistrationRules::LeadSeconds(settings.method, settings.leadSeconds))
         return Refused(refusal->text);
@@ -303,7 +308,7 @@ ControlCommands::Reply ControlCommands::remove(const QJsonObject& request)
     if (rowOf(*main.auctionList(), id) < 0)
         return Refused(QStringLiteral("%1 is not registered").arg(id));
     AuctionRegistry(main).DeleteAuction(id);
-    return Reply{true, {}, {{QStringLiteral("id"), id}}};
+    return Reply{true, {}, {{ControlFields::Id, id}}};
 }
 
 ControlCommands::Reply ControlCommands::list()
@@ -315,7 +320,7 @@ ControlCommands::Reply ControlCommands::list()
     QJsonArray rows;
     for (int index = 0; index < auctions->ListCount(); ++index)
         rows.append(rowObject(RowCells(*auctions, index), now));
-    return Reply{true, {}, {{QStringLiteral("auctions"), rows}}};
+    return Reply{true, {}, {{ControlFields::Auctions, rows}}};
 }
 
 ControlCommands::Reply ControlCommands::status()
@@ -339,19 +344,18 @@ ControlCommands::Reply ControlCommands::status()
             nextBidId = row.text(C::AuctionId);
         }
     }
-    const QString loginState = main.text(QStringLiteral("ログイン状況"));
-    QJsonObject data{
-        {QStringLiteral("loginId"), main.text(QStringLiteral("LoginID"))},
-        {QStringLiteral("loginState"), loginState},
-        {QStringLiteral("signedIn"), loginState == u"成功"},
-        {QStringLiteral("nextSignIn"), main.text(QStringLiteral("次回ログイン時間"))},
-        {QStringLiteral("auctions"), auctions->ListCount()},
-        {QStringLiteral("nextBidAt"), nextBidAt},
-        {QStringLiteral("nextBidId"), nextBidId},
-        {QStringLiteral("sleepLockNeeded"), m_program.sleepInhibitor && m_program.sleepInhibitor->needed()},
-        {QStringLiteral("sleepLockHeld"), m_program.sleepInhibitor && m_program.sleepInhibitor->held()}};
+    const QString loginState = main.text(MainKeys::LoginState);
+    QJsonObject data{{ControlFields::LoginId, main.text(MainKeys::LoginId)},
+                     {ControlFields::LoginState, loginState},
+                     {ControlFields::SignedIn, loginState == LoginStates::SignedIn},
+                     {ControlFields::NextSignIn, main.text(MainKeys::NextSignIn)},
+                     {ControlFields::Auctions, auctions->ListCount()},
+                     {ControlFields::NextBidAt, nextBidAt},
+                     {ControlFields::NextBidId, nextBidId},
+                     {ControlFields::SleepLockNeeded, m_program.sleepInhibitor && m_program.sleepInhibitor->needed()},
+                     {ControlFields::SleepLockHeld, m_program.sleepInhibitor && m_program.sleepInhibitor->held()}};
     if (m_program.signInRetryAt.isValid())
-        data.insert(QStringLiteral("signInRetryAt"), AuctionRules::TimeText(m_program.signInRetryAt));
+        data.insert(ControlFields::SignInRetryAt, AuctionRules::TimeText(m_program.signInRetryAt));
     return Reply{true, {}, data};
 }
 
@@ -359,28 +363,28 @@ ControlCommands::Reply ControlCommands::signIn()
 {
     LogicManagerBridge lmb = bridge(MainKeyword);
     MainArea main(lmb, m_program);
-    const QString id = main.text(QStringLiteral("LoginID"));
+    const QString id = main.text(MainKeys::LoginId);
     if (id.isEmpty())
         return Refused(QStringLiteral("no Yahoo! JAPAN ID is stored: give one with velmoro account"));
-    if (main.text(QStringLiteral("ログイン状況")) == u"接続中")
+    if (main.text(MainKeys::LoginState) == LoginStates::Connecting)
         return Refused(QStringLiteral("a sign-in is running already"));
     // The sign-in runs to its end before the message returns, as the 再ログイン button's does.
-    main.sendMessage(QStringLiteral("BT再ログイン"));
-    const QString state = main.text(QStringLiteral("ログイン状況"));
-    if (state != u"成功")
+    main.sendMessage(MainMessages::SignInAgain);
+    const QString state = main.text(MainKeys::LoginState);
+    if (state != LoginStates::SignedIn)
         return Refused(QStringLiteral("%1 could not sign in (%2); the log says why").arg(id, state));
-    return Reply{true, {}, {{QStringLiteral("loginId"), id}, {QStringLiteral("loginState"), state}}};
+    return Reply{true, {}, {{ControlFields::LoginId, id}, {ControlFields::LoginState, state}}};
 }
 
 ControlCommands::Reply ControlCommands::account(const QJsonObject& request)
 {
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
-    const QString password = request.value(QLatin1String("password")).toString();
+    const QString password = request.value(ControlFields::Password).toString();
     // The account window's words; its input boxes keep to 30 characters, the ID to letters, digits and +_-.
     if (id.isEmpty())
-        return Refused(QStringLiteral("Yahoo LoginID が未入力です。"));
+        return Refused(AccountTexts::LoginIdMissing);
     if (password.isEmpty())
-        return Refused(QStringLiteral("Password が未入力です。"));
+        return Refused(AccountTexts::PasswordMissing);
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9+_-]{1,%1}$").arg(LongestLoginText));
     if (!allowed.match(id).hasMatch())
         return Refused(QStringLiteral("the Yahoo! JAPAN ID must be 1 to 30 letters, digits and + _ -"));
@@ -388,18 +392,17 @@ ControlCommands::Reply ControlCommands::account(const QJsonObject& request)
         return Refused(QStringLiteral("the password must be one line of at most 30 characters"));
     LogicManagerBridge account = bridge(AccountArea);
     LogicManagerBridge mainBridge = bridge(MainKeyword);
-    account.SendData(QStringLiteral("設定パス"), mainBridge.value(QStringLiteral("設定パス")));
-    account.SendData(QStringLiteral("LoginID"), Value(id));
-    account.SendData(QStringLiteral("Passwd"), Value(password));
+    account.SendData(MainKeys::SettingsPath, mainBridge.value(MainKeys::SettingsPath));
+    account.SendData(MainKeys::LoginId, Value(id));
+    account.SendData(MainKeys::Password, Value(password));
     // The account logic stores and hands over what its 登録 toggle confirms.
-    account.setValue(QStringLiteral("CHユーザー登録"), Value::integer(0));
-    account.SendData(QStringLiteral("CHユーザー登録"), Value::integer(1));
+    account.setValue(AccountKeys::Register, Value::integer(0));
+    account.SendData(AccountKeys::Register, Value::integer(1));
     MainArea main(mainBridge, m_program);
-    if (main.text(QStringLiteral("LoginID")) != id)
+    if (main.text(MainKeys::LoginId) != id)
         return Refused(QStringLiteral("the account could not be stored"));
-    if (main.text(QStringLiteral("ログイン状況")) == u"接続中")
-        return Reply{
-            true, {}, {{QStringLiteral("loginId"), id}, {QStringLiteral("loginState"), QStringLiteral("接続中")}}};
+    if (main.text(MainKeys::LoginState) == LoginStates::Connecting)
+        return Reply{true, {}, {{ControlFields::LoginId, id}, {ControlFields::LoginState, LoginStates::Connecting}}};
     Reply signedIn = signIn();
     if (!signedIn.ok)
         signedIn.error = QStringLiteral("the account is stored, but ") + signedIn.error;

@@ -4,6 +4,7 @@
 #include "engine/ControlChannel.h"
 #include "engine/ControlCommands.h"
 #include "engine/ProgramContext.h"
+#include "keywords/ControlProtocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +28,7 @@ QByteArray line(const QJsonObject& object)
 
 QByteArray refusal(const QString& error)
 {
-    return line({{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}});
+    return line({{ControlFields::Ok, false}, {ControlFields::Error, error}});
 }
 } // namespace
 
@@ -101,28 +102,28 @@ void ControlServer::onRequest(QLocalSocket* socket)
         return;
     }
     const QJsonObject request = document.object();
-    const QString command = request.value(QLatin1String("command")).toString();
+    const QString command = request.value(ControlFields::Command).toString();
     qCInfo(lcControl).noquote() << "command line:" << command.left(20);
     const QPointer<QLocalSocket> alive(socket);
-    if (command == u"quit") {
-        answer(socket, line({{QStringLiteral("ok"), true}}), true);
+    if (command == ControlCommandNames::Quit) {
+        answer(socket, line({{ControlFields::Ok, true}}), true);
         // After the answer has left: the exit unloads everything, this server too.
         QTimer::singleShot(0, this, [this] {
             if (m_quit)
                 m_quit();
         });
-    } else if (command == u"log") {
-        const int lines = request.value(QLatin1String("lines")).toInt(DefaultLogLines);
-        sendLog(socket, std::clamp(lines, 0, 10000), request.value(QLatin1String("follow")).toBool());
+    } else if (command == ControlCommandNames::Log) {
+        const int lines = request.value(ControlFields::Lines).toInt(DefaultLogLines);
+        sendLog(socket, std::clamp(lines, 0, 10000), request.value(ControlFields::Follow).toBool());
     } else {
         // A sign-in runs its own event loop meanwhile; the client may be gone when it ends.
         const ControlCommands::Reply reply = ControlCommands(m_logic, m_program).Run(request);
         if (!alive)
             return;
         QJsonObject object = reply.data;
-        object.insert(QStringLiteral("ok"), reply.ok);
+        object.insert(ControlFields::Ok, reply.ok);
         if (!reply.ok)
-            object.insert(QStringLiteral("error"), reply.error);
+            object.insert(ControlFields::Error, reply.error);
         answer(socket, line(object), true);
     }
 }
@@ -142,7 +143,7 @@ void ControlServer::sendLog(QLocalSocket* socket, int lines, bool follow)
         for (const QString& text : m_program.logFile->readRecent(lines))
             recent.append(text);
     }
-    answer(socket, line({{QStringLiteral("ok"), true}, {QStringLiteral("lines"), recent}}), !follow);
+    answer(socket, line({{ControlFields::Ok, true}, {ControlFields::Lines, recent}}), !follow);
     if (follow)
         m_followers.append(socket);
 }
@@ -150,7 +151,7 @@ void ControlServer::sendLog(QLocalSocket* socket, int lines, bool follow)
 void ControlServer::onLogLine(const QString& text)
 {
     m_followers.removeAll(nullptr);
-    const QByteArray json = line({{QStringLiteral("line"), text}});
+    const QByteArray json = line({{ControlFields::Line, text}});
     for (const QPointer<QLocalSocket>& follower : std::as_const(m_followers)) {
         if (follower && follower->state() == QLocalSocket::ConnectedState) {
             follower->write(json);

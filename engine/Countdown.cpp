@@ -11,6 +11,12 @@
 #include "engine/RowCells.h"
 #include "engine/SnipeWatch.h"
 #include "framework/LogicManagerBridge.h"
+#include "keywords/Areas.h"
+#include "keywords/AuctionListColumns.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/PanelKeywords.h"
+#include "keywords/QueueKeywords.h"
+#include "keywords/SettingsKeys.h"
 
 #include <utility>
 
@@ -26,14 +32,14 @@ Countdown::Countdown(MainArea& main)
 
 void Countdown::pushFetch(const QString& auctionId)
 {
-    const QString queue = QStringLiteral("ヤフオク情報キュー");
-    m_main.windowData(queue, QStringLiteral("ヤフオク情報Push"), Value(auctionId));
+    const QString queue = Areas::FetchQueue;
+    m_main.windowData(queue, QueueKeys::FetchPush, Value(auctionId));
 }
 
 void Countdown::sendState(const QString& auctionId, const QString& state)
 {
-    for (const QString& window : {QStringLiteral("メインパネル"), QStringLiteral("グルーピング")})
-        m_main.windowData(window, QStringLiteral("入札リストXML状態"), Value(state), auctionId);
+    for (const QString& window : {Areas::MainPanel, Areas::Grouping})
+        m_main.windowData(window, PanelKeys::RowState, Value(state), auctionId);
 }
 
 void Countdown::Tick()
@@ -42,7 +48,7 @@ void Countdown::Tick()
     if (!list)
         return;
     const QDateTime clockNow = Clock::now();
-    const TickClock tick{clockNow, AuctionRules::TickTime(clockNow), m_main.text(QStringLiteral("LoginID"))};
+    const TickClock tick{clockNow, AuctionRules::TickTime(clockNow), m_main.text(MainKeys::LoginId)};
     noteSleepGap(clockNow);
     flushPendingLog();
     GroupCounts groups(m_main);
@@ -185,10 +191,10 @@ void Countdown::startBid(RowCells& row,
                              facts.limit,
                              static_cast<qint16>(row.get(C::Quantity).toLong()),
                              loginId,
-                             m_main.text(QStringLiteral("Passwd")),
+                             m_main.text(MainKeys::Password),
                              row.text(C::Method)};
-    const QString queue = QStringLiteral("ヤフオク入札キュー");
-    m_main.windowData(queue, QStringLiteral("ヤフオク入札Push"), Value(request.ToText()));
+    const QString queue = Areas::BidQueue;
+    m_main.windowData(queue, QueueKeys::BidPush, Value(request.ToText()));
 }
 
 qint64 Countdown::BidStartMs(qint64 momentMs, const RoundTripEstimate& roundTrip)
@@ -230,7 +236,7 @@ void Countdown::StartDueBids()
     // Which timers have come, first: starting a bid lets events run, and a tick among them re-arms.
     QStringList due;
     for (auto it = program.bidStarts.begin(); it != program.bidStarts.end();) {
-        const int index = list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(it.key()));
+        const int index = list->SearchIndex(Value(C::AuctionId), Value(it.key()));
         if (index < 0) {
             it = program.bidStarts.erase(it);
             continue;
@@ -248,10 +254,10 @@ void Countdown::StartDueBids()
             ++it; // not yet by the installed clock: the tick bids at the moment
         }
     }
-    const QString loginId = m_main.text(QStringLiteral("LoginID"));
+    const QString loginId = m_main.text(MainKeys::LoginId);
     GroupCounts groups(m_main);
     for (const QString& id : due) {
-        const int index = list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id));
+        const int index = list->SearchIndex(Value(C::AuctionId), Value(id));
         if (index < 0)
             continue;
         RowCells row(*list, index);
@@ -332,7 +338,7 @@ void Countdown::ApplyLatestInfo(const QString& text)
     const AuctionRules::LatestInfo info = AuctionRules::ReadLatestInfo(text);
     SnipeWatch& watch = m_main.program().watch;
     auto list = m_main.auctionList();
-    const int index = list ? list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(info.auctionId)) : -1;
+    const int index = list ? list->SearchIndex(Value(C::AuctionId), Value(info.auctionId)) : -1;
     if (info.title.isEmpty()) {
         // The page could not be read (the error is logged already). A row waiting for it is fetched
         // again after a pause instead of waiting for ever; a row that keeps its state bids as before.
@@ -349,7 +355,7 @@ void Countdown::ApplyLatestInfo(const QString& text)
     watch.NoteFetched(info.auctionId);
     if (index >= 0) {
         RowCells row(*list, index);
-        const QString loginId = m_main.text(QStringLiteral("LoginID"));
+        const QString loginId = m_main.text(MainKeys::LoginId);
         const QString before = row.text(C::State);
         QString state;
         if (info.remainingSeconds != 0) {
@@ -361,7 +367,7 @@ void Countdown::ApplyLatestInfo(const QString& text)
                 GroupCounts groups(m_main);
                 groups.SetWonCount(group, groups.WonCount(group) + 1);
                 row.set(C::Group, Value(QString(group + u'*')));
-                m_main.writeSetting(QStringLiteral("Grouping"), info.auctionId, group + u'*');
+                m_main.writeSetting(SettingsKeys::GroupingSection, info.auctionId, group + u'*');
             }
         } else {
             state = S::Ended;
@@ -370,7 +376,7 @@ void Countdown::ApplyLatestInfo(const QString& text)
             = state == S::Ended ? explainMissedBid(row, info.auctionId, info.pageEndTime) : QString();
         notifyOutcome(row, before, state, info.title, missReason);
         row.set(C::State, Value(state));
-        if (row.text(C::Method) == u"じわじわ"
+        if (row.text(C::Method) == BidMethods::Stepwise
             && AuctionRules::EndMovedToLaterMinute(row.text(C::EndInstant).toLongLong(), info.computedEndMs))
             row.set(C::BidFlag, Value::integer(0));
         row.set(C::Title, Value(info.title));
@@ -391,7 +397,7 @@ void Countdown::ApplyLatestInfo(const QString& text)
         row.set(C::StartPrice, Value(info.startPrice));
         row.set(C::StartPriceText, Value(AuctionRules::FormatYen(info.startPrice)));
     }
-    m_main.sendMessage(QStringLiteral("MSGRefオークション入札リストXML"));
+    m_main.sendMessage(MainMessages::AuctionListChanged);
 }
 
 void Countdown::notifyOutcome(
@@ -407,7 +413,7 @@ void Countdown::notifyOutcome(
     } else if (state == S::Ended && before != S::Won) {
         if (row.get(C::Limit).toCurrency() > Currency())
             m_main.notify(notices.EndedWithoutBid(id, title, missReason, row.get(C::BidFlag).toLong() != 0));
-    } else if (state == S::PriceOver && row.text(C::Method) == u"じわじわ"
+    } else if (state == S::PriceOver && row.text(C::Method) == BidMethods::Stepwise
                && (before == S::Waiting || before == S::Leading || before == S::Bidding)) {
         m_main.notify(notices.StepPassedLimit(id, title));
     }
@@ -439,7 +445,7 @@ void Countdown::ApplyBidResult(const QString& text)
                + QString::number(outcome->quantity) + QStringLiteral(") ") + outcome->text);
     m_main.program().watch.NoteBidAnswered(outcome->auctionId);
     if (auto list = m_main.auctionList()) {
-        const int index = list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(outcome->auctionId));
+        const int index = list->SearchIndex(Value(C::AuctionId), Value(outcome->auctionId));
         if (index >= 0) {
             const RowCells row(*list, index);
             m_main.notify(m_main.program().notices.BidAnswered(
@@ -451,7 +457,7 @@ void Countdown::ApplyBidResult(const QString& text)
 
 void Countdown::RequestLatest()
 {
-    pushFetch(m_main.text(QStringLiteral("オークションID")));
+    pushFetch(m_main.text(C::AuctionId));
 }
 
 void Countdown::RequestAllLatest()

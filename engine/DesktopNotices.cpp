@@ -1,6 +1,7 @@
 #include "DesktopNotices.h"
 
 #include "auction/BidTexts.h"
+#include "keywords/MainKeywords.h"
 
 namespace velmoro {
 
@@ -28,7 +29,7 @@ std::optional<DesktopNotice> DesktopNotices::BidAnswered(const QString& auctionI
                                                          const QString& answer)
 {
     m_lastAnswer.insert(auctionId, answer);
-    if (method != u"じわじわ" || (answer != BidTexts::StepNextOver && answer != BidTexts::StepPriceOver))
+    if (method != BidMethods::Stepwise || (answer != BidTexts::StepNextOver && answer != BidTexts::StepPriceOver))
         return std::nullopt;
     if (m_limitTold.contains(auctionId))
         return std::nullopt;

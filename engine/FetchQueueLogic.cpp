@@ -1,13 +1,15 @@
 #include "FetchQueueLogic.h"
+#include "keywords/Areas.h"
+#include "keywords/QueueKeywords.h"
 
 namespace velmoro {
 
 FetchQueueLogic::FetchQueueLogic(AccessIndicator& access, BidLog::FileSink logFile)
-    : QueueLogic({QStringLiteral("ヤフオク情報キュー"),
-                  QStringLiteral("MSGヤフオク情報取得"),
+    : QueueLogic({Areas::FetchQueue,
+                  QueueKeys::FetchDone,
                   QStringLiteral(" の情報取得中...  "),
                   QStringLiteral("情報取得 > "),
-                  QStringLiteral("Get最新情報")},
+                  QueueKeys::LatestInfo},
                  access,
                  std::move(logFile))
 {

@@ -3,6 +3,7 @@
 #include "auction/AuctionSession.h"
 #include "auction/ItemInfoReader.h"
 #include "common/Clock.h"
+#include "keywords/QueueKeywords.h"
 
 #include <QStringList>
 
@@ -14,11 +15,11 @@ FetchQueueWindow::FetchQueueWindow(AuctionSession& session)
 {
     for (int i = 0; i < Workers; ++i) {
         auto worker = std::make_shared<ItemInfoReader>(session);
-        WireAccessNotifications(*worker, QStringLiteral("MSGヤフオク情報取得"));
+        WireAccessNotifications(*worker, QueueKeys::FetchDone);
         const QPointer<QueueWindow> window(this);
         worker->ItemRead.Subscribe([this, window](const ItemInfo& info) {
             if (window)
-                SendData(QStringLiteral("Get最新情報"), Value(ResultText(info)));
+                SendData(QueueKeys::LatestInfo, Value(ResultText(info)));
         });
         m_workers.push_back(std::move(worker));
     }
@@ -68,7 +69,7 @@ void FetchQueueWindow::RunNext(int slot)
 
 void FetchQueueWindow::OnData(const QString& keyword, const Value& value)
 {
-    if (keyword == u"ヤフオク情報Push")
+    if (keyword == QueueKeys::FetchPush)
         m_queue.PushData(value.toString());
 }
 

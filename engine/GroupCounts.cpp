@@ -4,7 +4,13 @@
 #include "engine/AuctionRules.h"
 #include "engine/MainArea.h"
 #include "engine/RowCells.h"
+#include "framework/CommandWords.h"
 #include "framework/LogicManagerBridge.h"
+#include "keywords/Areas.h"
+#include "keywords/AuctionListColumns.h"
+#include "keywords/GroupingKeywords.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/SettingsKeys.h"
 
 namespace velmoro {
 
@@ -12,9 +18,6 @@ namespace C = AuctionColumns;
 namespace S = AuctionRules::State;
 
 namespace {
-constexpr const char16_t* GroupField = u"グループ";
-constexpr const char16_t* PurchaseField = u"購入個数";
-constexpr const char16_t* WonField = u"落札個数";
 const QString Letters[]
     = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")};
 
@@ -34,12 +37,12 @@ GroupCounts::GroupCounts(MainArea& main)
 void GroupCounts::CreateList()
 {
     auto list = std::make_shared<RowsetDocument>();
-    list->AddField(QString::fromUtf16(GroupField), RowsetDocument::String, 50);
-    list->AddField(QString::fromUtf16(PurchaseField), RowsetDocument::I2);
-    list->AddField(QString::fromUtf16(WonField), RowsetDocument::I2);
+    list->AddField(GroupingKeys::Group, RowsetDocument::String, 50);
+    list->AddField(GroupingKeys::Purchase, RowsetDocument::I2);
+    list->AddField(GroupingKeys::Won, RowsetDocument::I2);
     list->setSort(QStringLiteral("グループ ASC"));
-    m_main.lmb().SetList(MainArea::GroupCountListKey, Value(QString::fromUtf16(GroupField)), list);
-    m_main.sendMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
+    m_main.lmb().SetList(GroupingKeys::CountList, Value(GroupingKeys::Group), list);
+    m_main.sendMessage(MainMessages::GroupCountsChanged);
 }
 
 void GroupCounts::Load()
@@ -48,17 +51,14 @@ void GroupCounts::Load()
         for (const QString& letter : Letters) {
             list->AddItem(Value(letter));
             RowCells row(*list, list->ListCount() - 1);
-            row.set(PurchaseField,
-                    Value::integer(countOrZero(m_main.setting(QStringLiteral("Grouping Count"), letter))));
-            row.set(WonField,
-                    Value::integer(countOrZero(m_main.setting(QStringLiteral("Grouping Count"), letter + u'w'))));
+            row.set(GroupingKeys::Purchase,
+                    Value::integer(countOrZero(m_main.setting(SettingsKeys::GroupCountSection, letter))));
+            row.set(GroupingKeys::Won,
+                    Value::integer(countOrZero(m_main.setting(SettingsKeys::GroupCountSection, letter + u'w'))));
         }
     }
-    m_main.sendMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
-    m_main.lmb().SendData(QStringLiteral("グルーピング個数リスト"),
-                          Value(QStringLiteral("A")),
-                          QString(),
-                          QStringLiteral("グルーピング"));
+    m_main.sendMessage(MainMessages::GroupCountsChanged);
+    m_main.lmb().SendData(GroupingKeys::SelectedGroup, Value(QStringLiteral("A")), QString(), Areas::Grouping);
 }
 
 void GroupCounts::RebuildGroupingList()
@@ -71,35 +71,32 @@ void GroupCounts::RebuildGroupingList()
     grouped->setFilter(QStringLiteral("not(@グループ = '')"));
     grouped->setSort(QStringLiteral("グループ ASC, 終了時間 ASC"));
     grouped->setValueXML(grouped->GetResultValueXML());
-    m_main.lmb().SetList(MainArea::GroupingListKey, Value(QString::fromUtf16(C::AuctionId)), grouped);
-    m_main.windowData(QStringLiteral("グルーピング"), MainArea::GroupingListKey, Value(grouped->GetResultValueXML()));
+    m_main.lmb().SetList(GroupingKeys::GroupedList, Value(C::AuctionId), grouped);
+    m_main.windowData(Areas::Grouping, GroupingKeys::GroupedList, Value(grouped->GetResultValueXML()));
 }
 
 void GroupCounts::Assign()
 {
     // The grouping window names its auction; without one the toolbar's is meant.
-    QString id = m_main.text(QStringLiteral("グループ対象"));
+    QString id = m_main.text(GroupingKeys::Target);
     if (id.isEmpty())
-        id = m_main.text(QStringLiteral("オークションID"));
+        id = m_main.text(C::AuctionId);
     else
-        m_main.send(QStringLiteral("グループ対象"), Value(QString()));
-    AssignTo(id, m_main.text(QStringLiteral("グループ")));
+        m_main.send(GroupingKeys::Target, Value(QString()));
+    AssignTo(id, m_main.text(GroupingKeys::Group));
 }
 
 void GroupCounts::AssignTo(const QString& id, const QString& group)
 {
     auto list = m_main.auctionList();
-    const int index = list ? list->SearchIndex(Value(QString::fromUtf16(C::AuctionId)), Value(id)) : -1;
+    const int index = list ? list->SearchIndex(Value(C::AuctionId), Value(id)) : -1;
     if (index < 0)
         return;
     RowCells row(*list, index);
     if (row.get(C::Quantity).toLong() != 1) {
         if (!group.isEmpty())
-            m_main.msgBox(QString(),
-                          QStringLiteral("Yes"),
-                          QStringLiteral("グルーピングの制限"),
-                          QStringLiteral("グルーピングは、設定個数が１のものしかできません。"));
-        m_main.send(QStringLiteral("グループ"), Value(QString()));
+            m_main.msgBox(QString(), MessageBoxButtons::Yes, GroupingTexts::LimitTitle, GroupingTexts::SingleItemsOnly);
+        m_main.send(GroupingKeys::Group, Value(QString()));
         return;
     }
     if (!group.isEmpty() && row.text(C::State) == S::Won) {
@@ -111,53 +108,53 @@ void GroupCounts::AssignTo(const QString& id, const QString& group)
     } else {
         row.set(C::Group, Value(group));
     }
-    m_main.send(QStringLiteral("グループ"), Value(QString()));
+    m_main.send(GroupingKeys::Group, Value(QString()));
     const QString now = row.text(C::Group);
     if (now.isEmpty())
-        m_main.removeSetting(QStringLiteral("Grouping"), id);
+        m_main.removeSetting(SettingsKeys::GroupingSection, id);
     else
-        m_main.writeSetting(QStringLiteral("Grouping"), id, now);
-    m_main.sendMessage(QStringLiteral("MSGRefオークション入札リストXML"));
+        m_main.writeSetting(SettingsKeys::GroupingSection, id, now);
+    m_main.sendMessage(MainMessages::AuctionListChanged);
 }
 
-void GroupCounts::setCount(const QString& group, const char16_t* field, const QString& settingsKey, int count)
+void GroupCounts::setCount(const QString& group, const QString& field, const QString& settingsKey, int count)
 {
     if (auto list = m_main.groupCountList()) {
-        const int index = list->SearchIndex(Value(QString::fromUtf16(GroupField)), Value(group));
+        const int index = list->SearchIndex(Value(GroupingKeys::Group), Value(group));
         if (index >= 0) {
             const qint16 n = static_cast<qint16>(qBound(-32768, count, 32767));
             RowCells(*list, index).set(field, Value::integer(n));
-            m_main.writeSetting(QStringLiteral("Grouping Count"), settingsKey, QString::number(n));
+            m_main.writeSetting(SettingsKeys::GroupCountSection, settingsKey, QString::number(n));
         }
     }
-    m_main.sendMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
+    m_main.sendMessage(MainMessages::GroupCountsChanged);
 }
 
 void GroupCounts::SetPurchaseCount(const QString& group, int count)
 {
-    setCount(group, PurchaseField, group, count);
+    setCount(group, GroupingKeys::Purchase, group, count);
 }
 
 void GroupCounts::SetWonCount(const QString& group, int count)
 {
-    setCount(group, WonField, group + u'w', count);
+    setCount(group, GroupingKeys::Won, group + u'w', count);
 }
 
-int GroupCounts::count(const QString& group, const char16_t* field) const
+int GroupCounts::count(const QString& group, const QString& field) const
 {
     auto list = m_main.groupCountList();
-    const int index = list ? list->SearchIndex(Value(QString::fromUtf16(GroupField)), Value(group)) : -1;
+    const int index = list ? list->SearchIndex(Value(GroupingKeys::Group), Value(group)) : -1;
     return index < 0 ? 0 : RowCells(*list, index).get(field).toLong();
 }
 
 int GroupCounts::WonCount(const QString& group) const
 {
-    return count(group, WonField);
+    return count(group, GroupingKeys::Won);
 }
 
 bool GroupCounts::IsFull(const QString& group, const QString& auctionId) const
 {
-    const int remaining = count(group, PurchaseField) - count(group, WonField);
+    const int remaining = count(group, GroupingKeys::Purchase) - count(group, GroupingKeys::Won);
     if (remaining <= 0)
         return true;
     const QStringList& holders = placeHolders().value(group);
@@ -183,7 +180,7 @@ const QHash<QString, QStringList>& GroupCounts::placeHolders() const
     auto auctions = m_main.auctionList();
     if (!auctions)
         return *m_holders;
-    const QString loginId = m_main.text(QStringLiteral("LoginID"));
+    const QString loginId = m_main.text(MainKeys::LoginId);
     for (int index = 0; index < auctions->ListCount(); ++index) {
         const RowCells row(*auctions, index);
         const QString group = row.text(C::Group);

@@ -31,8 +31,8 @@ public:
     void NotePlaceTaken(const QString& group, const QString& auctionId);
 
 private:
-    void setCount(const QString& group, const char16_t* field, const QString& settingsKey, int count);
-    int count(const QString& group, const char16_t* field) const;
+    void setCount(const QString& group, const QString& field, const QString& settingsKey, int count);
+    int count(const QString& group, const QString& field) const;
     // Group → IDs of the auctions that hold one of its places.
     const QHash<QString, QStringList>& placeHolders() const;
 

@@ -1,18 +1,22 @@
 #include "GroupingLogic.h"
 
 #include "framework/InterfaceCommands.h"
+#include "keywords/Areas.h"
+#include "keywords/GroupingKeywords.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/PanelKeywords.h"
 
 namespace velmoro {
 
 namespace {
-const QString MainArea = QStringLiteral("Main");
-const QString Selection = QStringLiteral("オークション入札リスト");
-const QString GroupSelection = QStringLiteral("グルーピング個数リスト");
-const QString PurchaseCount = QStringLiteral("グルーピング購入個数");
+const QString MainArea = Areas::Main;
+const QString Selection = PanelKeys::SelectedAuction;
+const QString GroupSelection = GroupingKeys::SelectedGroup;
+const QString PurchaseCount = GroupingKeys::PurchaseEntry;
 } // namespace
 
 GroupingLogic::GroupingLogic()
-    : PanelLogic(QStringLiteral("グルーピング"), true)
+    : PanelLogic(Areas::Grouping, true)
 {
 }
 
@@ -25,10 +29,9 @@ void GroupingLogic::ReceiveData(const QString& keyword, const QString& keyIndex,
 {
     if (keyword == GroupSelection) {
         const QString group = value.toString();
-        const Value count = group.isEmpty() ? Value::integer(0)
-                                            : LMB.GetListValue(QStringLiteral("グルーピング個数リストXML"),
-                                                               Value(QStringLiteral("購入個数")),
-                                                               Value(group));
+        const Value count = group.isEmpty()
+            ? Value::integer(0)
+            : LMB.GetListValue(GroupingKeys::CountList, Value(GroupingKeys::Purchase), Value(group));
         LMB.SendData(PurchaseCount, Value::integer(static_cast<qint16>(count.toLong())));
         return;
     }
@@ -37,16 +40,16 @@ void GroupingLogic::ReceiveData(const QString& keyword, const QString& keyIndex,
 
 void GroupingLogic::ReceiveMessage(const QString& message)
 {
-    static const QString groupButton = QStringLiteral("BTグループ");
-    if (message == u"BTグループ解除")
+    static const QString groupButton = GroupingMessages::Assign;
+    if (message == GroupingMessages::Release)
         assign(QString());
     else if (message.startsWith(groupButton) && message.size() == groupButton.size() + 1 && message.back() >= u'A'
              && message.back() <= u'E')
         assign(message.right(1));
-    else if (message == u"BT購入個数更新")
-        sendCount(QStringLiteral("更新グルーピング購入個数"), LMB.value(PurchaseCount));
-    else if (message == u"BT落札個数クリア")
-        sendCount(QStringLiteral("更新グルーピング落札個数"), Value::integer(0));
+    else if (message == GroupingMessages::UpdatePurchase)
+        sendCount(GroupingKeys::NewPurchase, LMB.value(PurchaseCount));
+    else if (message == GroupingMessages::ClearWon)
+        sendCount(GroupingKeys::NewWon, Value::integer(0));
     else
         PanelLogic::ReceiveMessage(message);
 }
@@ -57,9 +60,9 @@ void GroupingLogic::assign(const QString& group)
     if (auction.isEmpty())
         return;
     // The auction chosen here, which need not be the one in the main window's toolbar.
-    LMB.SendData(QStringLiteral("グループ対象"), Value(auction), QString(), MainArea);
-    LMB.SendData(QStringLiteral("グループ"), Value(group), QString(), MainArea);
-    LMB.SendMessage(QStringLiteral("MSGグループ更新"), MainArea);
+    LMB.SendData(GroupingKeys::Target, Value(auction), QString(), MainArea);
+    LMB.SendData(GroupingKeys::Group, Value(group), QString(), MainArea);
+    LMB.SendMessage(MainMessages::GroupsChanged, MainArea);
     LMB.SendIFCommand(InterfaceCommands::IFCmdData(Selection, QString(), Value(auction)));
 }
 

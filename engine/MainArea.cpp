@@ -10,6 +10,10 @@
 #include "engine/RowsetDocument.h"
 #include "framework/InterfaceCommands.h"
 #include "framework/LogicManagerBridge.h"
+#include "keywords/GroupingKeywords.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/PanelKeywords.h"
+#include "keywords/SettingsKeys.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -29,8 +33,7 @@ struct Registration
 
 Registration registrationOf(RowsetDocument& list, int row)
 {
-    const auto cell
-        = [&](const char16_t* field) { return list.List(Value(QString::fromUtf16(field)), row).toString(); };
+    const auto cell = [&](const QString& field) { return list.List(Value(field), row).toString(); };
     const QString group = cell(AuctionColumns::Group);
     return {cell(AuctionColumns::AuctionId),
             QStringList{cell(AuctionColumns::Limit),
@@ -91,7 +94,7 @@ void MainArea::log(const QString& line)
 
 void MainArea::notify(const std::optional<DesktopNotice>& notice)
 {
-    if (!notice || !value(NotificationsKey).toBool())
+    if (!notice || !value(MainKeys::Notifications).toBool())
         return;
     if (m_program.notifier)
         m_program.notifier->Show(*notice);
@@ -111,22 +114,22 @@ QString MainArea::now()
 
 std::shared_ptr<RowsetDocument> MainArea::auctionList() const
 {
-    return m_lmb.GetListAs<RowsetDocument>(AuctionListKey);
+    return m_lmb.GetListAs<RowsetDocument>(PanelKeys::AuctionList);
 }
 
 std::shared_ptr<RowsetDocument> MainArea::groupCountList() const
 {
-    return m_lmb.GetListAs<RowsetDocument>(GroupCountListKey);
+    return m_lmb.GetListAs<RowsetDocument>(GroupingKeys::CountList);
 }
 
 std::shared_ptr<RowsetDocument> MainArea::groupingList() const
 {
-    return m_lmb.GetListAs<RowsetDocument>(GroupingListKey);
+    return m_lmb.GetListAs<RowsetDocument>(GroupingKeys::GroupedList);
 }
 
 QString MainArea::setting(const QString& section, const QString& key) const
 {
-    return IniFile::GetIniValue(section, key, text(QStringLiteral("設定パス")));
+    return IniFile::GetIniValue(section, key, text(MainKeys::SettingsPath));
 }
 
 void MainArea::writeSetting(const QString& section, const QString& key, const QString& value)
@@ -150,24 +153,24 @@ void MainArea::writeRegistration(int row)
         return;
     const Registration entry = registrationOf(*list, row);
     m_program.settingsRemovalsPending.removeAll(entry.id);
-    writeSetting(QStringLiteral("AuctionID"), entry.id, entry.value);
+    writeSetting(SettingsKeys::AuctionSection, entry.id, entry.value);
     if (entry.group.isEmpty())
-        removeSetting(QStringLiteral("Grouping"), entry.id);
+        removeSetting(SettingsKeys::GroupingSection, entry.id);
     else
-        writeSetting(QStringLiteral("Grouping"), entry.id, entry.group);
+        writeSetting(SettingsKeys::GroupingSection, entry.id, entry.group);
 }
 
 void MainArea::removeRegistration(const QString& auctionId)
 {
-    removeSetting(QStringLiteral("AuctionID"), auctionId);
-    removeSetting(QStringLiteral("Grouping"), auctionId);
+    removeSetting(SettingsKeys::AuctionSection, auctionId);
+    removeSetting(SettingsKeys::GroupingSection, auctionId);
     if (m_program.settingsOutOfDate && !m_program.settingsRemovalsPending.contains(auctionId))
         m_program.settingsRemovalsPending.append(auctionId);
 }
 
 bool MainArea::tryWrite(const QString& section, const QString& key, const QString* value)
 {
-    const QString path = text(QStringLiteral("設定パス"));
+    const QString path = text(MainKeys::SettingsPath);
     return value ? IniFile::SetIniValue(section, key, *value, path) : IniFile::DeleteIniKey(section, key, path);
 }
 
@@ -199,35 +202,31 @@ void MainArea::resyncSettings()
     };
     const auto drop = [&](const QString& section, const QString& key) { ok = tryWrite(section, key, nullptr) && ok; };
     for (const QString& id : std::as_const(m_program.settingsRemovalsPending)) {
-        drop(QStringLiteral("AuctionID"), id);
-        drop(QStringLiteral("Grouping"), id);
+        drop(SettingsKeys::AuctionSection, id);
+        drop(SettingsKeys::GroupingSection, id);
     }
     if (auto list = auctionList()) {
         for (int row = 0; row < list->ListCount(); ++row) {
             const Registration entry = registrationOf(*list, row);
-            put(QStringLiteral("AuctionID"), entry.id, entry.value);
+            put(SettingsKeys::AuctionSection, entry.id, entry.value);
             if (entry.group.isEmpty())
-                drop(QStringLiteral("Grouping"), entry.id);
+                drop(SettingsKeys::GroupingSection, entry.id);
             else
-                put(QStringLiteral("Grouping"), entry.id, entry.group);
+                put(SettingsKeys::GroupingSection, entry.id, entry.group);
         }
     }
     if (auto counts = groupCountList()) {
         for (int row = 0; row < counts->ListCount(); ++row) {
-            const QString group = counts->List(Value(QStringLiteral("グループ")), row).toString();
-            put(QStringLiteral("Grouping Count"),
-                group,
-                counts->List(Value(QStringLiteral("購入個数")), row).toString());
-            put(QStringLiteral("Grouping Count"),
-                group + u'w',
-                counts->List(Value(QStringLiteral("落札個数")), row).toString());
+            const QString group = counts->List(Value(GroupingKeys::Group), row).toString();
+            put(SettingsKeys::GroupCountSection, group, counts->List(Value(GroupingKeys::Purchase), row).toString());
+            put(SettingsKeys::GroupCountSection, group + u'w', counts->List(Value(GroupingKeys::Won), row).toString());
         }
     }
-    if (!text(QStringLiteral("LoginID")).isEmpty()) {
-        put(QStringLiteral("Application Setting"), QStringLiteral("LoginID"), text(QStringLiteral("LoginID")));
-        put(QStringLiteral("Application Setting"),
-            QStringLiteral("EncodedPasswd"),
-            TextEncryption::EncodePassword(text(QStringLiteral("Passwd"))));
+    if (!text(MainKeys::LoginId).isEmpty()) {
+        put(SettingsKeys::ApplicationSection, MainKeys::LoginId, text(MainKeys::LoginId));
+        put(SettingsKeys::ApplicationSection,
+            SettingsKeys::EncodedPassword,
+            TextEncryption::EncodePassword(text(MainKeys::Password)));
     }
     if (ok) {
         m_program.settingsOutOfDate = false;

@@ -20,12 +20,6 @@ struct ProgramContext;
 class MainArea
 {
 public:
-    static inline const QString AuctionListKey = QStringLiteral("オークション入札リストXML");
-    static inline const QString GroupCountListKey = QStringLiteral("グルーピング個数リストXML");
-    static inline const QString GroupingListKey = QStringLiteral("グルーピングリストXML");
-    // Whether notices go to the desktop: settings "Application Setting"/"Notifications".
-    static inline const QString NotificationsKey = QStringLiteral("デスクトップ通知");
-
     MainArea(LogicManagerBridge& lmb, ProgramContext& program);
 
     LogicManagerBridge& lmb() { return m_lmb; }

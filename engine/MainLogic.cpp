@@ -15,7 +15,15 @@
 #include "engine/ProgramContext.h"
 #include "engine/RegistrationRules.h"
 #include "framework/AppPath.h"
+#include "framework/CommandWords.h"
 #include "framework/InterfaceCommands.h"
+#include "keywords/Areas.h"
+#include "keywords/AuctionListColumns.h"
+#include "keywords/GroupingKeywords.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/PanelKeywords.h"
+#include "keywords/QueueKeywords.h"
+#include "keywords/SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -26,19 +34,12 @@ namespace velmoro {
 
 namespace {
 Q_LOGGING_CATEGORY(lcMainLogic, "velmoro.main")
-const QString Panels[] = {QStringLiteral("メインパネル"),
-                          QStringLiteral("ログ"),
-                          QStringLiteral("Bidブラウザ"),
-                          QStringLiteral("グルーピング")};
+const QString Panels[] = {Areas::MainPanel, Areas::Log, Areas::Browser, Areas::Grouping};
 // The panel shown last is shown again at the next start.
-const QString PanelSection = QStringLiteral("Window");
+const QString PanelSection = SettingsKeys::WindowSection;
 const QString LastPanelKey = QStringLiteral("LastPanel");
-const QString StartedAreas[] = {QStringLiteral("ヤフオク情報キュー"),
-                                QStringLiteral("ヤフオク入札キュー"),
-                                QStringLiteral("メインパネル"),
-                                QStringLiteral("ログ"),
-                                QStringLiteral("Bidブラウザ"),
-                                QStringLiteral("グルーピング")};
+const QString StartedAreas[]
+    = {Areas::FetchQueue, Areas::BidQueue, Areas::MainPanel, Areas::Log, Areas::Browser, Areas::Grouping};
 } // namespace
 
 MainLogic::MainLogic(ProgramContext& program)
@@ -49,62 +50,61 @@ MainLogic::MainLogic(ProgramContext& program)
 void MainLogic::LogicInitialize()
 {
     MainArea main(LMB, m_program);
-    const QString path = m_program.settingsPath.isEmpty() ? AppPath::GetAppPath() + QStringLiteral("velmoro.ini")
-                                                          : m_program.settingsPath;
-    main.send(QStringLiteral("設定パス"), Value(path));
+    const QString path
+        = m_program.settingsPath.isEmpty() ? AppPath::GetAppPath() + SettingsKeys::FileName : m_program.settingsPath;
+    main.send(MainKeys::SettingsPath, Value(path));
     if (!m_program.logFile) {
         m_program.logFile = std::make_unique<BidLogFile>(
             BidLogFile::pathBeside(path), [](const QString& why) { qCWarning(lcMainLogic).noquote() << why; });
     }
-    const auto setting = [&](const char16_t* key) {
-        return IniFile::GetIniValue(QStringLiteral("Application Setting"), QString::fromUtf16(key), path);
-    };
-    main.send(QStringLiteral("LoginID"), Value(setting(u"LoginID")));
-    const auto password = TextEncryption::DecodePassword(setting(u"EncodedPasswd"));
+    const auto setting
+        = [&](const QString& key) { return IniFile::GetIniValue(SettingsKeys::ApplicationSection, key, path); };
+    main.send(MainKeys::LoginId, Value(setting(SettingsKeys::LoginId)));
+    const auto password = TextEncryption::DecodePassword(setting(SettingsKeys::EncodedPassword));
     // A stored password that does not decode is never signed in with: the start tells the user.
-    main.send(QStringLiteral("Passwd"), Value(password.value_or(QString())));
-    main.send(QStringLiteral("パスワード破損"), Value(!password.has_value()));
-    m_program.session.SetProxy(setting(u"Proxy"));
+    main.send(MainKeys::Password, Value(password.value_or(QString())));
+    main.send(MainKeys::PasswordUnreadable, Value(!password.has_value()));
+    m_program.session.SetProxy(setting(QStringLiteral("Proxy")));
     bool ok = false;
-    const int seconds = setting(u"Reflesh").trimmed().toInt(&ok);
+    const int seconds = setting(QStringLiteral("Reflesh")).trimmed().toInt(&ok);
     m_program.countdownSeconds = ok && seconds > 0 ? seconds : 1;
     main.send(QStringLiteral("ログイン時間間隔"), Value(qint32(86400)));
-    main.send(QStringLiteral("設定時間Default"), Value::integer(15));
-    main.send(QStringLiteral("設定個数Default"), Value::integer(1));
-    main.send(QStringLiteral("設定価格"), Value(Currency()));
-    main.send(QStringLiteral("設定個数"), Value::integer(1));
-    main.send(QStringLiteral("設定時間"), Value::integer(15));
-    main.send(QStringLiteral("OP入札方法"), Value(QStringLiteral("一発")));
-    const QString notifications = setting(u"Notifications").trimmed();
+    main.send(MainKeys::DefaultLeadSeconds, Value::integer(15));
+    main.send(MainKeys::DefaultQuantity, Value::integer(1));
+    main.send(AuctionColumns::Limit, Value(Currency()));
+    main.send(AuctionColumns::Quantity, Value::integer(1));
+    main.send(AuctionColumns::LeadSeconds, Value::integer(15));
+    main.send(AuctionColumns::Method, Value(BidMethods::OneShot));
+    const QString notifications = setting(QStringLiteral("Notifications")).trimmed();
     if (!notifications.isEmpty() && notifications != u"0" && notifications != u"1")
         qCWarning(lcMainLogic).noquote()
             << u"Application Setting/Notifications=%1 is neither 0 nor 1: notices stay on"_qs.arg(notifications);
-    main.send(MainArea::NotificationsKey, Value(notifications != u"0"));
+    main.send(MainKeys::Notifications, Value(notifications != u"0"));
 }
 
 void MainLogic::switchNotifications(MainArea& main)
 {
-    const bool on = !main.value(MainArea::NotificationsKey).toBool();
-    main.writeSetting(QStringLiteral("Application Setting"), QStringLiteral("Notifications"), on ? u"1"_qs : u"0"_qs);
-    main.send(MainArea::NotificationsKey, Value(on));
+    const bool on = !main.value(MainKeys::Notifications).toBool();
+    main.writeSetting(SettingsKeys::ApplicationSection, QStringLiteral("Notifications"), on ? u"1"_qs : u"0"_qs);
+    main.send(MainKeys::Notifications, Value(on));
 }
 
 void MainLogic::start(MainArea& main)
 {
-    LMB.LoadInterface(QStringLiteral("Main"), Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+    LMB.LoadInterface(Areas::Main, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
     LMB.SendIFCommand(InterfaceCommands::IFCmdChangeWindowState(2));
     LMB.SendIFCommand(InterfaceCommands::IFCmdVisible(true));
     QCoreApplication::processEvents();
     m_program.session.LoadServerList();
     for (const QString& area : StartedAreas)
-        LMB.SendMessage(QStringLiteral("開始"), area);
+        LMB.SendMessage(AreaMessages::Start, area);
     // The log panel begins with the end of the earlier runs' log, then marks where this run begins.
     showEarlierLog();
     main.log(MainArea::now() + QStringLiteral(" ----- Velmoro を起動しました -----"));
-    main.send(QStringLiteral("OPメニュー"), Value(lastPanel(main)));
-    if (main.text(QStringLiteral("LoginID")).isEmpty())
-        main.sendMessage(QStringLiteral("BTユーザー登録"));
-    else if (main.value(QStringLiteral("パスワード破損")).toBool())
+    main.send(MainKeys::PanelChoice, Value(lastPanel(main)));
+    if (main.text(MainKeys::LoginId).isEmpty())
+        main.sendMessage(MainMessages::Account);
+    else if (main.value(MainKeys::PasswordUnreadable).toBool())
         askForDamagedPassword(main);
     else
         startLogin(main);
@@ -114,29 +114,29 @@ void MainLogic::start(MainArea& main)
     registry.CreateList();
     groups.Load();
     registry.Load();
-    main.windowMessage(QStringLiteral("Main"), QStringLiteral("タイマーON"));
+    main.windowMessage(Areas::Main, MainWindowCommands::TimerOn);
 }
 
 void MainLogic::askForDamagedPassword(MainArea& main)
 {
     // Failed, without a retry: no bid goes out until the user has typed the password again.
-    main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("失敗")));
+    main.send(MainKeys::LoginState, Value(LoginStates::Failed));
     m_program.signInRetryAt = QDateTime();
     const QString why = QStringLiteral("保存されているパスワードが壊れているため、ログインしませんでした。");
-    main.log(MainArea::now() + u' ' + main.text(QStringLiteral("LoginID")) + QStringLiteral("のログイン > ") + why);
-    main.notify(m_program.notices.SignInFailed(main.text(QStringLiteral("LoginID")), why));
+    main.log(MainArea::now() + u' ' + main.text(MainKeys::LoginId) + QStringLiteral("のログイン > ") + why);
+    main.notify(m_program.notices.SignInFailed(main.text(MainKeys::LoginId), why));
     main.msgBox(QString(),
                 QString(),
                 QStringLiteral("パスワードの確認"),
                 QStringLiteral("設定ファイルに保存されているパスワードが壊れていて読み取れません。"
                                "アカウント設定でパスワードをもう一度入力してください。"));
-    main.sendMessage(QStringLiteral("BTユーザー登録"));
+    main.sendMessage(MainMessages::Account);
 }
 
 void MainLogic::startLogin(MainArea& main)
 {
     m_program.accountSignInPending = false;
-    main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("接続中")));
+    main.send(MainKeys::LoginState, Value(LoginStates::Connecting));
     SiteLogin login(m_program.session);
     bool accessOpen = false;
     const auto endAccess = [&] {
@@ -154,21 +154,21 @@ void MainLogic::startLogin(MainArea& main)
         endAccess();
         const qint64 interval = main.value(QStringLiteral("ログイン時間間隔")).toLong();
         m_program.signInDueAt = Clock::now().addSecs(interval);
-        main.send(QStringLiteral("次回ログイン時間"), Value(AuctionRules::TimeText(m_program.signInDueAt)));
-        main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("成功")));
+        main.send(MainKeys::NextSignIn, Value(AuctionRules::TimeText(m_program.signInDueAt)));
+        main.send(MainKeys::LoginState, Value(LoginStates::SignedIn));
         m_program.signInRetryAt = QDateTime();
         m_program.signInRetrySeconds = 0;
         m_program.notices.SignedIn();
     });
     login.LoginFail.Subscribe([&](const QString&) {
         endAccess();
-        main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("失敗")));
+        main.send(MainKeys::LoginState, Value(LoginStates::Failed));
     });
     login.ErrorMessage.Subscribe([&](const QString& id, const QString&) {
         main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
     });
-    const QString loginId = main.text(QStringLiteral("LoginID"));
-    login.Login(loginId, main.text(QStringLiteral("Passwd")));
+    const QString loginId = main.text(MainKeys::LoginId);
+    login.Login(loginId, main.text(MainKeys::Password));
     // A sign-in that ended without either answer must not leave the windows locked.
     endAccess();
     if (login.outcome() != SiteLogin::Outcome::SignedIn)
@@ -195,8 +195,8 @@ void MainLogic::reportSignInFailure(MainArea& main,
                              "ブラウザでサイトにログインしてから「再ログイン」を押してください。");
         main.log(head + why);
         main.notify(m_program.notices.SignInFailed(loginId, why));
-        main.windowData(QStringLiteral("Main"),
-                        QStringLiteral("StatusMessage"),
+        main.windowData(Areas::Main,
+                        MainKeys::StatusMessage,
                         Value(outcome == O::Refused ? QStringLiteral("ログイン失敗: IDまたはパスワードが違います")
                                   : outcome == O::FormRefused
                                   ? QStringLiteral("ログイン失敗: フォームの送信先を拒否しました")
@@ -216,22 +216,22 @@ void MainLogic::reportSignInFailure(MainArea& main,
     // Told once: the retries that follow fail or succeed in the log.
     main.notify(m_program.notices.SignInFailed(loginId, why));
     main.windowData(
-        QStringLiteral("Main"),
-        QStringLiteral("StatusMessage"),
+        Areas::Main,
+        MainKeys::StatusMessage,
         Value(QStringLiteral("ログイン失敗: %1。%2秒後に再試行します").arg(cause).arg(m_program.signInRetrySeconds)));
 }
 
 bool MainLogic::keepSignedIn(MainArea& main)
 {
-    const QString state = main.text(QStringLiteral("ログイン状況"));
-    if (state == u"失敗") {
+    const QString state = main.text(MainKeys::LoginState);
+    if (state == LoginStates::Failed) {
         const QDateTime now = Clock::now();
         if (m_program.signInRetryAt.isValid() && now >= m_program.signInRetryAt) {
             m_program.signInRetryAt = QDateTime();
-            main.log(MainArea::now() + u' ' + main.text(QStringLiteral("LoginID"))
+            main.log(MainArea::now() + u' ' + main.text(MainKeys::LoginId)
                      + QStringLiteral("のログイン > もう一度ログインします。"));
             startLogin(main);
-            if (main.text(QStringLiteral("ログイン状況")) == u"成功")
+            if (main.text(MainKeys::LoginState) == LoginStates::SignedIn)
                 return true;
         }
         m_program.watch.NoteHeldBack(now, SnipeWatch::Miss::SignInFailed);
@@ -242,7 +242,7 @@ bool MainLogic::keepSignedIn(MainArea& main)
 
 void MainLogic::startDailySignInWhenDue(MainArea& main)
 {
-    if (main.text(QStringLiteral("ログイン状況")) == u"成功" && m_program.signInDueAt.isValid()) {
+    if (main.text(MainKeys::LoginState) == LoginStates::SignedIn && m_program.signInDueAt.isValid()) {
         const QDateTime now = Clock::now();
         // Whole seconds: the sign-in comes the second after its time, as the time text shows it.
         if (now.toSecsSinceEpoch() <= m_program.signInDueAt.toSecsSinceEpoch())
@@ -251,16 +251,16 @@ void MainLogic::startDailySignInWhenDue(MainArea& main)
         // unless that has kept it waiting too long.
         if (m_program.bidDueSoon && now < m_program.signInDueAt.addSecs(LongestSignInDelaySeconds)) {
             if (!m_program.signInPutOff)
-                main.log(MainArea::now() + u' ' + main.text(QStringLiteral("LoginID"))
+                main.log(MainArea::now() + u' ' + main.text(MainKeys::LoginId)
                          + QStringLiteral("のログイン > 入札が近いため、定期ログインを入札の後に延ばします。"));
             m_program.signInPutOff = true;
             return;
         }
         m_program.signInPutOff = false;
         m_program.signInDueAt = QDateTime();
-        main.send(QStringLiteral("ログイン状況"), Value(QStringLiteral("接続中")));
+        main.send(MainKeys::LoginState, Value(LoginStates::Connecting));
         // Outside the tick: a slow sign-in must not stop the countdown (the timer waits for its tick).
-        LMB.PostMessage(QStringLiteral("BT再ログイン"));
+        LMB.PostMessage(MainMessages::SignInAgain);
     }
 }
 
@@ -285,9 +285,9 @@ void MainLogic::showPanel(MainArea& main, const QString& panel)
     if (lastPanel(main) != panel)
         main.writeSetting(PanelSection, LastPanelKey, panel);
     // A panel whose close box unloaded its window is loaded anew.
-    if (LMB.value(PanelLogic::ClosedKeyword(), panel).toBool()) {
-        LMB.setValue(PanelLogic::ClosedKeyword(), Value(false), panel);
-        LMB.SendMessage(QStringLiteral("開始"), panel);
+    if (LMB.value(PanelKeys::Closed, panel).toBool()) {
+        LMB.setValue(PanelKeys::Closed, Value(false), panel);
+        LMB.SendMessage(AreaMessages::Start, panel);
         refillPanel(panel);
     }
     LMB.SendIFCommand(InterfaceCommands::IFCmdVisible(true), panel, panel);
@@ -301,18 +301,18 @@ void MainLogic::showPanel(MainArea& main, const QString& panel)
 void MainLogic::panelClosed(MainArea& main, const QString& panel)
 {
     // The selector lets go of a panel that is gone, so choosing it again is a choice the window reports.
-    if (main.text(QStringLiteral("OPメニュー")) == panel)
-        main.send(QStringLiteral("OPメニュー"), Value(QString()));
+    if (main.text(MainKeys::PanelChoice) == panel)
+        main.send(MainKeys::PanelChoice, Value(QString()));
 }
 
 void MainLogic::refillPanel(const QString& panel)
 {
     // A new window knows only what its area holds; the lists and the log lines went to the old one.
-    if (panel == u"ログ") {
+    if (panel == Areas::Log) {
         showEarlierLog();
-    } else if (panel == u"メインパネル" || panel == u"グルーピング") {
-        ReceiveMessage(QStringLiteral("MSGRefオークション入札リストXML"));
-        ReceiveMessage(QStringLiteral("MSGRefグルーピング個数リストXML"));
+    } else if (panel == Areas::MainPanel || panel == Areas::Grouping) {
+        ReceiveMessage(MainMessages::AuctionListChanged);
+        ReceiveMessage(MainMessages::GroupCountsChanged);
     }
 }
 
@@ -325,7 +325,7 @@ QString MainLogic::lastPanel(const MainArea& main)
 
 void MainLogic::openItemPage(MainArea& main)
 {
-    const QString url = m_program.session.Site().GetItemPageURL(main.text(QStringLiteral("オークションID")));
+    const QString url = m_program.session.Site().GetItemPageURL(main.text(AuctionColumns::AuctionId));
     QDesktopServices::openUrl(QUrl(url));
 }
 
@@ -335,35 +335,35 @@ void MainLogic::ReceiveMessage(const QString& message)
     AuctionRegistry registry(main);
     Countdown countdown(main);
     const auto needsAuction = [&](const std::function<void()>& action) {
-        if (main.text(QStringLiteral("オークションID")).isEmpty())
+        if (main.text(AuctionColumns::AuctionId).isEmpty())
             MainArea::beep();
         else
             action();
     };
-    if (message == u"開始") {
+    if (message == AreaMessages::Start) {
         start(main);
-    } else if (message == u"CANCEL") {
-        main.msgBox(QStringLiteral("END"),
-                    QStringLiteral("YesNo"),
+    } else if (message == AreaMessages::Cancel) {
+        main.msgBox(MainMessages::Quit,
+                    MessageBoxButtons::YesNo,
                     QStringLiteral("(Velmoro) アプリケーションの終了"),
                     QStringLiteral("終了してもよろしいですか？"));
-    } else if (message == u"ENDYes") {
+    } else if (message == MainMessages::QuitConfirmed) {
         logout();
         LMB.ClearInterface();
-    } else if (message == u"BTユーザー登録") {
-        LMB.SendMessage(QStringLiteral("開始"), QStringLiteral("ユーザー登録"));
-    } else if (message == u"BT再ログイン") {
-        if (main.text(QStringLiteral("LoginID")).isEmpty())
+    } else if (message == MainMessages::Account) {
+        LMB.SendMessage(AreaMessages::Start, Areas::Account);
+    } else if (message == MainMessages::SignInAgain) {
+        if (main.text(MainKeys::LoginId).isEmpty())
             MainArea::beep();
-        else if (main.value(QStringLiteral("パスワード破損")).toBool())
+        else if (main.value(MainKeys::PasswordUnreadable).toBool())
             askForDamagedPassword(main);
         else
             startLogin(main);
-    } else if (message == u"MSGアカウント変更") {
+    } else if (message == MainMessages::AccountChanged) {
         if (m_program.accountSignInPending)
-            ReceiveMessage(QStringLiteral("BT再ログイン"));
-    } else if (message == u"MSGカウントダウン") {
-        main.windowData(QStringLiteral("Main"), QStringLiteral("現在時間"), Value(MainArea::now()));
+            ReceiveMessage(MainMessages::SignInAgain);
+    } else if (message == MainMessages::Countdown) {
+        main.windowData(Areas::Main, MainKeys::CurrentTime, Value(MainArea::now()));
         if (keepSignedIn(main)) {
             countdown.Tick();
             // After the tick: whether a bid is due soon is what it has just found.
@@ -371,53 +371,50 @@ void MainLogic::ReceiveMessage(const QString& message)
         }
     } else if (message == Countdown::BidTimeMessage) {
         // A failed sign-in holds the bids back as it holds back the tick.
-        if (main.text(QStringLiteral("ログイン状況")) != u"失敗")
+        if (main.text(MainKeys::LoginState) != LoginStates::Failed)
             countdown.StartDueBids();
-    } else if (message == u"BT登録更新") {
+    } else if (message == MainMessages::Register) {
         needsAuction([&] {
-            if (const auto refusal = RegistrationRules::LeadSeconds(main.text(QStringLiteral("OP入札方法")),
-                                                                    main.value(QStringLiteral("設定時間")).toLong()))
+            if (const auto refusal = RegistrationRules::LeadSeconds(main.text(AuctionColumns::Method),
+                                                                    main.value(AuctionColumns::LeadSeconds).toLong()))
                 main.msgBox(QString(), QString(), refusal->title, refusal->text);
             else
                 registry.RegisterOrConfirmUpdate();
         });
     } else if (message == u"更新確認Yes") {
         registry.SaveSettings();
-    } else if (message == u"MSGグループ更新") {
+    } else if (message == MainMessages::GroupsChanged) {
         GroupCounts(main).Assign();
-    } else if (message == u"BT削除") {
+    } else if (message == MainMessages::Delete) {
         needsAuction([&] {
             registry.Delete();
-            LMB.SendData(
-                QStringLiteral("オークション入札リスト"), Value(QString()), QString(), QStringLiteral("メインパネル"));
+            LMB.SendData(PanelKeys::SelectedAuction, Value(QString()), QString(), Areas::MainPanel);
         });
-    } else if (message == u"MSGオークションID変更") {
+    } else if (message == MainMessages::AuctionIdChanged) {
         registry.LookUpItemInfo();
-    } else if (message == u"BTHP") {
+    } else if (message == MainMessages::ItemPage) {
         needsAuction([&] { openItemPage(main); });
-    } else if (message == u"BT最新情報取得") {
+    } else if (message == MainMessages::Fetch) {
         needsAuction([&] { countdown.RequestLatest(); });
-    } else if (message == u"BTすべて最新取得") {
+    } else if (message == MainMessages::FetchAll) {
         countdown.RequestAllLatest();
-    } else if (message == u"BT掃除") {
+    } else if (message == MainMessages::Clean) {
         main.msgBox(QStringLiteral("掃除確認"),
-                    QStringLiteral("YesNo"),
+                    MessageBoxButtons::YesNo,
                     QStringLiteral("掃除の確認"),
                     QStringLiteral("終了済みの項目をリストから削除します。よろしいですか？"));
     } else if (message == u"掃除確認Yes") {
         registry.CleanEnded();
-    } else if (message == u"MSGRefオークション入札リストXML") {
-        const QString xml = LMB.GetListXML(MainArea::AuctionListKey);
-        main.windowData(QStringLiteral("メインパネル"), MainArea::AuctionListKey, Value(xml));
-        main.windowData(QStringLiteral("グルーピング"), MainArea::AuctionListKey, Value(xml));
+    } else if (message == MainMessages::AuctionListChanged) {
+        const QString xml = LMB.GetListXML(PanelKeys::AuctionList);
+        main.windowData(Areas::MainPanel, PanelKeys::AuctionList, Value(xml));
+        main.windowData(Areas::Grouping, PanelKeys::AuctionList, Value(xml));
         GroupCounts(main).RebuildGroupingList();
-    } else if (message == u"MSGRefグルーピング個数リストXML") {
-        main.windowData(QStringLiteral("グルーピング"),
-                        MainArea::GroupCountListKey,
-                        Value(LMB.GetListXML(MainArea::GroupCountListKey)));
-    } else if (message == u"BTデスクトップ通知") {
+    } else if (message == MainMessages::GroupCountsChanged) {
+        main.windowData(Areas::Grouping, GroupingKeys::CountList, Value(LMB.GetListXML(GroupingKeys::CountList)));
+    } else if (message == MainMessages::Notifications) {
         switchNotifications(main);
-    } else if (message == u"BTウォッチリスト取り込み") {
+    } else if (message == MainMessages::ImportWatchList) {
         registry.ImportWatchList();
     }
 }
@@ -425,30 +422,30 @@ void MainLogic::ReceiveMessage(const QString& message)
 void MainLogic::ReceiveData(const QString& keyword, const QString& keyIndex, const Value& value)
 {
     MainArea main(LMB, m_program);
-    if (keyword == u"OPメニュー") {
+    if (keyword == MainKeys::PanelChoice) {
         showPanel(main, value.toString());
-    } else if (keyword == PanelLogic::ClosedKeyword() && value.toBool()) {
+    } else if (keyword == PanelKeys::Closed && value.toBool()) {
         panelClosed(main, keyIndex);
-    } else if (keyword == u"オークション入札リスト") {
+    } else if (keyword == PanelKeys::SelectedAuction) {
         AuctionRegistry(main).FillToolbarFromSelection(value.toString());
-    } else if (keyword == u"Get最新情報" || keyword == u"Get入札結果") {
+    } else if (keyword == QueueKeys::LatestInfo || keyword == QueueKeys::BidResult) {
         // Forget the value at once: the next result may be the same text and must arrive too.
         LMB.setValue(keyword, Value());
         Countdown countdown(main);
-        if (keyword == u"Get最新情報")
+        if (keyword == QueueKeys::LatestInfo)
             countdown.ApplyLatestInfo(value.toString());
         else
             countdown.ApplyBidResult(value.toString());
-    } else if (keyword == u"自動延長") {
+    } else if (keyword == AuctionColumns::AutoExtension) {
         if (value.toString() == u"無") {
-            main.send(QStringLiteral("OP入札方法"), Value(QStringLiteral("一発")));
-            main.send(QStringLiteral("OBじわじわEnabled"), Value(false));
+            main.send(AuctionColumns::Method, Value(BidMethods::OneShot));
+            main.send(MainKeys::StepMethodEnabled, Value(false));
         } else {
-            main.send(QStringLiteral("OBじわじわEnabled"), Value(true));
+            main.send(MainKeys::StepMethodEnabled, Value(true));
         }
-    } else if (keyword == u"更新グルーピング購入個数") {
+    } else if (keyword == GroupingKeys::NewPurchase) {
         GroupCounts(main).SetPurchaseCount(keyIndex, value.toLong());
-    } else if (keyword == u"更新グルーピング落札個数") {
+    } else if (keyword == GroupingKeys::NewWon) {
         GroupCounts(main).SetWonCount(keyIndex, value.toLong());
     }
 }

@@ -1,6 +1,8 @@
 #include "PanelLogic.h"
 
 #include "framework/InterfaceCommands.h"
+#include "keywords/Areas.h"
+#include "keywords/PanelKeywords.h"
 
 namespace velmoro {
 
@@ -17,25 +19,25 @@ void PanelLogic::LoadInterface(const QString&)
 
 void PanelLogic::ReceiveData(const QString& keyword, const QString&, const Value& value)
 {
-    if (m_passesSelection && keyword == u"オークション入札リスト")
-        LMB.SendData(keyword, value, QString(), QStringLiteral("Main"));
+    if (m_passesSelection && keyword == PanelKeys::SelectedAuction)
+        LMB.SendData(keyword, value, QString(), Areas::Main);
 }
 
 void PanelLogic::ReceiveMessage(const QString& message)
 {
-    if (message == u"開始")
+    if (message == AreaMessages::Start)
         LMB.LoadInterface(m_ifKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
-    else if (message == u"CANCEL")
+    else if (message == AreaMessages::Cancel)
         close();
 }
 
 void PanelLogic::close()
 {
     LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
-    const QString main = QStringLiteral("Main");
+    const QString main = Areas::Main;
     // Cleared first: the same panel closed a second time must reach "Main" too.
-    LMB.setValue(ClosedKeyword(), Value(), m_ifKeyword, main);
-    LMB.SendData(ClosedKeyword(), Value(true), m_ifKeyword, main);
+    LMB.setValue(PanelKeys::Closed, Value(), m_ifKeyword, main);
+    LMB.SendData(PanelKeys::Closed, Value(true), m_ifKeyword, main);
 }
 
 } // namespace velmoro

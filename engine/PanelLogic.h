@@ -16,9 +16,6 @@ public:
     void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
     void ReceiveMessage(const QString& message) override;
 
-    // Data of "Main", index key = the panel: True while its close box has unloaded its window.
-    static QString ClosedKeyword() { return QStringLiteral("閉じたパネル"); }
-
 private:
     void close();
 

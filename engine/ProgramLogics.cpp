@@ -12,24 +12,24 @@
 #include "engine/ProgramContext.h"
 #include "framework/LogicAllocator.h"
 #include "framework/WindowFactory.h"
+#include "keywords/Areas.h"
 
 namespace velmoro::ProgramLogics {
 
 std::shared_ptr<LogicAllocator> All(ProgramContext& program)
 {
     auto logic = std::make_shared<LogicAllocator>();
-    logic->Register(QStringLiteral("Main"), [&program] { return std::make_unique<MainLogic>(program); });
-    logic->Register(QStringLiteral("メインパネル"),
-                    [] { return std::make_unique<PanelLogic>(QStringLiteral("メインパネル"), true); });
-    logic->Register(QStringLiteral("ログ"), [] { return std::make_unique<PanelLogic>(QStringLiteral("ログ"), false); });
-    logic->Register(QStringLiteral("グルーピング"), [] { return std::make_unique<GroupingLogic>(); });
+    logic->Register(Areas::Main, [&program] { return std::make_unique<MainLogic>(program); });
+    logic->Register(Areas::MainPanel, [] { return std::make_unique<PanelLogic>(Areas::MainPanel, true); });
+    logic->Register(Areas::Log, [] { return std::make_unique<PanelLogic>(Areas::Log, false); });
+    logic->Register(Areas::Grouping, [] { return std::make_unique<GroupingLogic>(); });
     logic->Register(BrowserLogic::Keyword(), [] { return std::make_unique<BrowserLogic>(); });
-    logic->Register(QStringLiteral("ユーザー登録"), [&program] { return std::make_unique<AccountLogic>(program); });
-    logic->Register(QStringLiteral("ヤフオク情報キュー"), [&program] {
+    logic->Register(Areas::Account, [&program] { return std::make_unique<AccountLogic>(program); });
+    logic->Register(Areas::FetchQueue, [&program] {
         return std::make_unique<FetchQueueLogic>(program.access,
                                                  [&program](const QString& line) { program.writeLogFile(line); });
     });
-    logic->Register(QStringLiteral("ヤフオク入札キュー"), [&program] {
+    logic->Register(Areas::BidQueue, [&program] {
         return std::make_unique<BidQueueLogic>(program.access,
                                                [&program](const QString& line) { program.writeLogFile(line); });
     });
@@ -38,10 +38,8 @@ std::shared_ptr<LogicAllocator> All(ProgramContext& program)
 
 void RegisterQueueWindows(WindowFactory& windows, ProgramContext& program)
 {
-    windows.Register(QStringLiteral("ヤフオク情報キュー"),
-                     [&program] { return std::make_unique<FetchQueueWindow>(program.session); });
-    windows.Register(QStringLiteral("ヤフオク入札キュー"),
-                     [&program] { return std::make_unique<BidQueueWindow>(program.session); });
+    windows.Register(Areas::FetchQueue, [&program] { return std::make_unique<FetchQueueWindow>(program.session); });
+    windows.Register(Areas::BidQueue, [&program] { return std::make_unique<BidQueueWindow>(program.session); });
 }
 
 } // namespace velmoro::ProgramLogics

@@ -4,11 +4,13 @@
 #include "engine/AccessIndicator.h"
 #include "engine/BidLog.h"
 #include "framework/InterfaceCommands.h"
+#include "keywords/Areas.h"
+#include "keywords/QueueKeywords.h"
 
 namespace velmoro {
 
 namespace {
-const QString MainArea = QStringLiteral("Main");
+const QString MainArea = Areas::Main;
 } // namespace
 
 QueueLogic::QueueLogic(Words words, AccessIndicator& access, BidLog::FileSink logFile)
@@ -20,15 +22,15 @@ QueueLogic::QueueLogic(Words words, AccessIndicator& access, BidLog::FileSink lo
 
 void QueueLogic::ReceiveMessage(const QString& message)
 {
-    if (message == u"開始")
+    if (message == AreaMessages::Start)
         LMB.LoadInterface(m_words.ifKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
-    else if (message == u"CANCEL")
+    else if (message == AreaMessages::Cancel)
         LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
-    else if (message == m_words.messagePrefix + u"AccessStart")
-        m_access.Begin(LMB, LMB.value(QStringLiteral("対象オークションID")).toString() + m_words.statusText);
-    else if (message == m_words.messagePrefix + u"AccessEnd")
+    else if (message == m_words.messagePrefix + QueueKeys::AccessStart)
+        m_access.Begin(LMB, LMB.value(QueueKeys::TargetAuction).toString() + m_words.statusText);
+    else if (message == m_words.messagePrefix + QueueKeys::AccessEnd)
         m_access.End(LMB);
-    else if (message == m_words.messagePrefix + u"ErrorMessage")
+    else if (message == m_words.messagePrefix + QueueKeys::ErrorMessage)
         logError();
 }
 
@@ -44,8 +46,8 @@ void QueueLogic::ReceiveData(const QString& keyword, const QString&, const Value
 void QueueLogic::logError()
 {
     const QString line = Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u" (エラー)"
-        + LMB.value(QStringLiteral("対象オークションID")).toString() + m_words.logText
-        + LMB.value(QStringLiteral("対象ErrorMessage")).toString();
+        + LMB.value(QueueKeys::TargetAuction).toString() + m_words.logText
+        + LMB.value(QueueKeys::TargetError).toString();
     BidLog::Append(LMB, line, m_logFile);
 }
 

@@ -1,6 +1,7 @@
 #include "QueueWindow.h"
 
 #include "framework/FormBridge.h"
+#include "keywords/QueueKeywords.h"
 
 #include <algorithm>
 
@@ -77,15 +78,15 @@ void QueueWindow::SendMessage(const QString& message)
 
 void QueueWindow::ReportAccess(const QString& auctionId, const QString& message)
 {
-    SendData(QStringLiteral("対象オークションID"), Value(auctionId));
+    SendData(QueueKeys::TargetAuction, Value(auctionId));
     SendMessage(message);
 }
 
 void QueueWindow::ReportError(const QString& auctionId, const QString& message)
 {
-    SendData(QStringLiteral("対象オークションID"), Value(auctionId));
+    SendData(QueueKeys::TargetAuction, Value(auctionId));
     // The worker's own wording stays out of the log.
-    SendData(QStringLiteral("対象ErrorMessage"), Value(QStringLiteral("通信エラー(ページが取得できませんでした)")));
+    SendData(QueueKeys::TargetError, Value(QStringLiteral("通信エラー(ページが取得できませんでした)")));
     SendMessage(message);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/WorkerSlots.h"
 #include "framework/Value.h"
+#include "keywords/QueueKeywords.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -57,15 +58,15 @@ protected:
         const QPointer<QueueWindow> window(this);
         worker.AccessStart.Subscribe([window, prefix](const QString& id) {
             if (window)
-                window->ReportAccess(id, prefix + QStringLiteral("AccessStart"));
+                window->ReportAccess(id, prefix + QueueKeys::AccessStart);
         });
         worker.AccessEnd.Subscribe([window, prefix](const QString& id) {
             if (window)
-                window->ReportAccess(id, prefix + QStringLiteral("AccessEnd"));
+                window->ReportAccess(id, prefix + QueueKeys::AccessEnd);
         });
         worker.ErrorMessage.Subscribe([window, prefix](const QString& id, const QString&) {
             if (window)
-                window->ReportError(id, prefix + QStringLiteral("ErrorMessage"));
+                window->ReportError(id, prefix + QueueKeys::ErrorMessage);
         });
     }
 

@@ -1,10 +1,12 @@
 #include "RegistrationRules.h"
+#include "keywords/GroupingKeywords.h"
+#include "keywords/MainKeywords.h"
 
 namespace velmoro::RegistrationRules {
 
 std::optional<Refusal> LeadSeconds(const QString& method, int leadSeconds)
 {
-    if (method != u"じわじわ" || leadSeconds <= LongestStepLeadSeconds)
+    if (method != BidMethods::Stepwise || leadSeconds <= LongestStepLeadSeconds)
         return std::nullopt;
     return Refusal{QStringLiteral("設定時間の限界値"),
                    QStringLiteral("じわじわ入札の場合は、設定時間は300以下でなければなりません。")};
@@ -14,7 +16,7 @@ std::optional<Refusal> QuantityOfGroupedAuction(int quantity, const QString& gro
 {
     if (quantity == 1 || group.isEmpty())
         return std::nullopt;
-    return Refusal{QStringLiteral("グルーピングの制限"),
+    return Refusal{GroupingTexts::LimitTitle,
                    QStringLiteral("この商品はグルーピングされています。\r\n"
                                   "グルーピングされた商品は、設定個数を１にしかできません。")};
 }
@@ -23,8 +25,7 @@ std::optional<Refusal> GroupOfQuantity(int quantity, const QString& group)
 {
     if (quantity == 1 || group.isEmpty())
         return std::nullopt;
-    return Refusal{QStringLiteral("グルーピングの制限"),
-                   QStringLiteral("グルーピングは、設定個数が１のものしかできません。")};
+    return Refusal{GroupingTexts::LimitTitle, GroupingTexts::SingleItemsOnly};
 }
 
 } // namespace velmoro::RegistrationRules

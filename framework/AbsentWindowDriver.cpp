@@ -1,5 +1,6 @@
 #include "AbsentWindowDriver.h"
 
+#include "framework/CommandWords.h"
 #include "framework/DriverBridge.h"
 #include "framework/IFCommandText.h"
 #include "framework/IgnoreErrors.h"
@@ -62,11 +63,11 @@ void AbsentWindowDriver::ReceiveIFCommand(const QString& command)
     if (!parsed)
         return;
     const QStringList& a = parsed->arguments;
-    if (parsed->word == u"DATA" && a.size() == 4)
+    if (parsed->word == CommandWords::Data && a.size() == 4)
         ReceiveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
-    else if (parsed->word == u"MSG" && a.size() == 1 && m_standIn)
+    else if (parsed->word == CommandWords::Message && a.size() == 1 && m_standIn)
         m_standIn->Message(a[0]);
-    else if (parsed->word == u"MSGBOX" && a.size() == 4)
+    else if (parsed->word == CommandWords::MessageBox && a.size() == 4)
         qCWarning(lcAbsent).noquote()
             << QString(a[2] + QStringLiteral(": ") + a[3]).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }

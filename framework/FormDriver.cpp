@@ -1,6 +1,7 @@
 #include "FormDriver.h"
 
 #include "framework/CaptionAnimation.h"
+#include "framework/CommandWords.h"
 #include "framework/DialogBase.h"
 #include "framework/DriverBridge.h"
 #include "framework/FolderSelectDialog.h"
@@ -101,51 +102,45 @@ const std::vector<FormDriver::Command>& FormDriver::commands()
 {
     using Args = const QStringList&;
     static const std::vector<Command> table{
-        {QStringLiteral("DATA"),
+        {CommandWords::Data,
          4,
          4,
          [](FormDriver& d, Args a) {
              if (FormBridge* b = d.bridge())
                  b->ReceiveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
          }},
-        {QStringLiteral("MSG"),
+        {CommandWords::Message,
          1,
          1,
          [](FormDriver& d, Args a) {
              if (FormBridge* b = d.bridge())
                  b->ReceiveMessage(a[0]);
          }},
-        {QStringLiteral("MSGBOX"), 4, 4, [](FormDriver& d, Args a) { d.ShowMessageBox(a[0], a[1], a[2], a[3]); }},
-        {QStringLiteral("SAVE_FILE"), 3, 3, [](FormDriver& d, Args a) { d.ShowSaveDialog(a[0], a[1], a[2]); }},
-        {QStringLiteral("LOAD_FILE"), 3, 3, [](FormDriver& d, Args a) { d.ShowOpenDialog(a[0], a[1], a[2]); }},
-        {QStringLiteral("SELECT_DIR"), 1, 2, [](FormDriver& d, Args a) { d.ShowFolderDialog(a[0], a.value(1)); }},
-        {QStringLiteral("PRINTER_SETTING"), 0, AnyCount, [](FormDriver& d, Args) { d.ShowPrinterDialog(); }},
-        {QStringLiteral("FORM_MODELESS"), 0, AnyCount, [](FormDriver& d, Args) { d.showModeless(); }},
-        {QStringLiteral("FORM_MODAL"), 0, AnyCount, [](FormDriver& d, Args) { d.showModal(); }},
-        {QStringLiteral("FORM_TOPMOST"), 0, AnyCount, [](FormDriver& d, Args) { d.setTopMost(true); }},
-        {QStringLiteral("FORM_NOTOPMOST"), 0, AnyCount, [](FormDriver& d, Args) { d.setTopMost(false); }},
-        {QStringLiteral("VISIBLE"), 1, 1, [](FormDriver& d, Args a) { d.setVisible(a[0]); }},
-        {QStringLiteral("CHANGE_WINDOW_STATE"), 1, 1, [](FormDriver& d, Args a) { d.changeWindowState(a[0]); }},
-        {QStringLiteral("ACCESS_LOCK"), 0, AnyCount, [](FormDriver& d, Args) { InputHold::of(*qApp).lock(d.m_host); }},
-        {QStringLiteral("ACCESS_UNLOCK"),
-         0,
-         AnyCount,
-         [](FormDriver& d, Args) { InputHold::of(*qApp).unlock(d.m_host); }},
-        {QStringLiteral("CHANGE_TITLE"), 1, AnyCount, [](FormDriver& d, Args a) { d.changeTitle(a[0].trimmed()); }},
+        {CommandWords::MessageBox, 4, 4, [](FormDriver& d, Args a) { d.ShowMessageBox(a[0], a[1], a[2], a[3]); }},
+        {CommandWords::SaveFile, 3, 3, [](FormDriver& d, Args a) { d.ShowSaveDialog(a[0], a[1], a[2]); }},
+        {CommandWords::LoadFile, 3, 3, [](FormDriver& d, Args a) { d.ShowOpenDialog(a[0], a[1], a[2]); }},
+        {CommandWords::SelectDir, 1, 2, [](FormDriver& d, Args a) { d.ShowFolderDialog(a[0], a.value(1)); }},
+        {CommandWords::PrinterSetting, 0, AnyCount, [](FormDriver& d, Args) { d.ShowPrinterDialog(); }},
+        {CommandWords::Modeless, 0, AnyCount, [](FormDriver& d, Args) { d.showModeless(); }},
+        {CommandWords::Modal, 0, AnyCount, [](FormDriver& d, Args) { d.showModal(); }},
+        {CommandWords::TopMost, 0, AnyCount, [](FormDriver& d, Args) { d.setTopMost(true); }},
+        {CommandWords::NotTopMost, 0, AnyCount, [](FormDriver& d, Args) { d.setTopMost(false); }},
+        {CommandWords::Visible, 1, 1, [](FormDriver& d, Args a) { d.setVisible(a[0]); }},
+        {CommandWords::ChangeWindowState, 1, 1, [](FormDriver& d, Args a) { d.changeWindowState(a[0]); }},
+        {CommandWords::AccessLock, 0, AnyCount, [](FormDriver& d, Args) { InputHold::of(*qApp).lock(d.m_host); }},
+        {CommandWords::AccessUnlock, 0, AnyCount, [](FormDriver& d, Args) { InputHold::of(*qApp).unlock(d.m_host); }},
+        {CommandWords::ChangeTitle, 1, AnyCount, [](FormDriver& d, Args a) { d.changeTitle(a[0].trimmed()); }},
         {QStringLiteral("ANIME_WINDOW"),
          0,
          AnyCount,
          [](FormDriver& d, Args) { CaptionAnimation::AnimeWindow(d.m_host); }},
-        {QStringLiteral("CENTER_IN_SCREEN"), 0, AnyCount, [](FormDriver& d, Args) { d.centerInScreen(); }},
-        {QStringLiteral("CENTER_IN_MDI"), 0, AnyCount, [](FormDriver& d, Args a) { d.centerInMdi(a); }},
-        {QStringLiteral("TASKTRAY_ADD"), 2, 2, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Add, a); }},
-        {QStringLiteral("TASKTRAY_DELETE"), 0, 0, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Delete, a); }},
-        {QStringLiteral("TASKTRAY_MODIFY"), 2, 2, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Modify, a); }},
-        {QStringLiteral("TASKTRAY_NIM_MODIFY"),
-         2,
-         2,
-         [](FormDriver& d, Args a) { d.taskTray(TrayIcon::ModifyHidden, a); }},
-        {QStringLiteral("SET_FOCUS"), 0, 0, [](FormDriver& d, Args) { d.setFocusToWindow(); }},
+        {CommandWords::CenterInScreen, 0, AnyCount, [](FormDriver& d, Args) { d.centerInScreen(); }},
+        {CommandWords::CenterInMdi, 0, AnyCount, [](FormDriver& d, Args a) { d.centerInMdi(a); }},
+        {CommandWords::TrayAdd, 2, 2, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Add, a); }},
+        {CommandWords::TrayDelete, 0, 0, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Delete, a); }},
+        {CommandWords::TrayModify, 2, 2, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Modify, a); }},
+        {CommandWords::TrayNimModify, 2, 2, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::ModifyHidden, a); }},
+        {CommandWords::SetFocus, 0, 0, [](FormDriver& d, Args) { d.setFocusToWindow(); }},
     };
     return table;
 }
@@ -424,9 +419,9 @@ void FormDriver::setTopMost(bool on)
 void FormDriver::setVisible(const QString& argument)
 {
     const QString word = argument.trimmed().toUpper();
-    if (word == u"TRUE")
+    if (word == CommandWords::True)
         m_host->show();
-    else if (word == u"FALSE")
+    else if (word == CommandWords::False)
         m_host->hide();
 }
 

@@ -1,5 +1,6 @@
 #include "InterfaceCommands.h"
 
+#include "framework/CommandWords.h"
 #include "framework/IFCommandText.h"
 
 #include <QGuiApplication>
@@ -8,86 +9,86 @@ namespace velmoro::InterfaceCommands {
 
 QString IFCmdData(const QString& keyword, const QString& indexKey, const Value& value)
 {
-    return IFCommandText::join({QStringLiteral("DATA"), keyword, indexKey, value.typeName(), value.toString()});
+    return IFCommandText::join({CommandWords::Data, keyword, indexKey, value.typeName(), value.toString()});
 }
 
 QString IFCmdMessage(const QString& text)
 {
-    return IFCommandText::join({QStringLiteral("MSG"), text});
+    return IFCommandText::join({CommandWords::Message, text});
 }
 
 QString IFCmdMsgBox(const QString& keyword, const QString& buttons, const QString& title, const QString& message)
 {
-    return IFCommandText::join({QStringLiteral("MSGBOX"),
+    return IFCommandText::join({CommandWords::MessageBox,
                                 keyword,
-                                buttons.isEmpty() ? QStringLiteral("OK") : buttons,
+                                buttons.isEmpty() ? MessageBoxButtons::Ok : buttons,
                                 title.isEmpty() ? QGuiApplication::applicationDisplayName() : title,
                                 message});
 }
 
 QString IFCmdSaveFile(const QString& keyword, const QString& filter, const QString& initialPath)
 {
-    return IFCommandText::join({QStringLiteral("SAVE_FILE"), keyword, filter, initialPath});
+    return IFCommandText::join({CommandWords::SaveFile, keyword, filter, initialPath});
 }
 
 QString IFCmdLoadFile(const QString& keyword, const QString& filter, const QString& initialPath)
 {
-    return IFCommandText::join({QStringLiteral("LOAD_FILE"), keyword, filter, initialPath});
+    return IFCommandText::join({CommandWords::LoadFile, keyword, filter, initialPath});
 }
 
 QString IFCmdSelectDir(const QString& keyword, const QString& initialFolder)
 {
-    return IFCommandText::join({QStringLiteral("SELECT_DIR"), keyword, initialFolder});
+    return IFCommandText::join({CommandWords::SelectDir, keyword, initialFolder});
 }
 
 QString IFCmdPrinterSetting()
 {
-    return QStringLiteral("PRINTER_SETTING");
+    return CommandWords::PrinterSetting;
 }
 
 QString IFCmdFormModeless()
 {
-    return QStringLiteral("FORM_MODELESS");
+    return CommandWords::Modeless;
 }
 
 QString IFCmdFormModal()
 {
-    return QStringLiteral("FORM_MODAL");
+    return CommandWords::Modal;
 }
 
 QString IFCmdFormTopMost()
 {
-    return QStringLiteral("FORM_TOPMOST");
+    return CommandWords::TopMost;
 }
 
 QString IFCmdFormNoTopMost()
 {
-    return QStringLiteral("FORM_NOTOPMOST");
+    return CommandWords::NotTopMost;
 }
 
 QString IFCmdVisible(bool visible)
 {
-    return IFCommandText::join({QStringLiteral("VISIBLE"), visible ? QStringLiteral("TRUE") : QStringLiteral("FALSE")});
+    return IFCommandText::join({CommandWords::Visible, visible ? CommandWords::True : CommandWords::False});
 }
 
 QString IFCmdChangeWindowState(int windowState)
 {
-    return IFCommandText::join({QStringLiteral("CHANGE_WINDOW_STATE"), QString::number(windowState)});
+    return IFCommandText::join({CommandWords::ChangeWindowState, QString::number(windowState)});
 }
 
 QString IFCmdChangeTitle(const QString& title)
 {
-    return IFCommandText::join({QStringLiteral("CHANGE_TITLE"), title});
+    return IFCommandText::join({CommandWords::ChangeTitle, title});
 }
 
 QString IFCmdCenterInScreen()
 {
-    return QStringLiteral("CENTER_IN_SCREEN");
+    return CommandWords::CenterInScreen;
 }
 
 QString IFCmdCenterInMDI(qint32 left, qint32 top, qint32 width, qint32 height)
 {
-    return IFCommandText::join({QStringLiteral("CENTER_IN_MDI"),
+    return IFCommandText::join({CommandWords::CenterInMdi,
                                 QString::number(left),
                                 QString::number(top),
                                 QString::number(width),
@@ -96,27 +97,27 @@ QString IFCmdCenterInMDI(qint32 left, qint32 top, qint32 width, qint32 height)
 
 QString IFCmdTaskTrayAdd(const QString& iconFile, const QString& tip)
 {
-    return IFCommandText::join({QStringLiteral("TASKTRAY_ADD"), iconFile, tip});
+    return IFCommandText::join({CommandWords::TrayAdd, iconFile, tip});
 }
 
 QString IFCmdTaskTrayDelete()
 {
-    return QStringLiteral("TASKTRAY_DELETE");
+    return CommandWords::TrayDelete;
 }
 
 QString IFCmdTaskTrayModify(const QString& iconFile, const QString& tip)
 {
-    return IFCommandText::join({QStringLiteral("TASKTRAY_MODIFY"), iconFile, tip});
+    return IFCommandText::join({CommandWords::TrayModify, iconFile, tip});
 }
 
 QString IFCmdTaskTrayNimModify(const QString& iconFile, const QString& tip)
 {
-    return IFCommandText::join({QStringLiteral("TASKTRAY_NIM_MODIFY"), iconFile, tip});
+    return IFCommandText::join({CommandWords::TrayNimModify, iconFile, tip});
 }
 
 QString IFCmdSetFocus()
 {
-    return QStringLiteral("SET_FOCUS");
+    return CommandWords::SetFocus;
 }
 
 } // namespace velmoro::InterfaceCommands

@@ -13,6 +13,7 @@
 #include "common/UpdateCommit.h"
 #include "framework/AppPath.h"
 #include "framework/SettingsLocation.h"
+#include "keywords/SettingsKeys.h"
 #include "web/SiteAccess.h"
 
 #include <QFileInfo>
@@ -23,7 +24,7 @@ namespace velmoro {
 
 namespace {
 
-const QString SettingsFileName = QStringLiteral("velmoro.ini");
+const QString SettingsFileName = SettingsKeys::FileName;
 // The main program as built, in the portable folder and in the system's.
 const QStringList BuiltProgramNames{QStringLiteral("Velmoro"), QStringLiteral("velmoro")};
 
@@ -76,7 +77,7 @@ QString UpdateRun::FileNameOfURL(const QString& url)
 
 QString UpdateRun::UpdateHostFromSettings(const QString& settingsPath)
 {
-    QString host = IniFile::GetIniValue(QStringLiteral("Hosts"), QStringLiteral("Update"), settingsPath).trimmed();
+    QString host = IniFile::GetIniValue(SettingsKeys::HostsSection, QStringLiteral("Update"), settingsPath).trimmed();
     while (host.endsWith(u'/'))
         host.chop(1);
     return host.isEmpty() ? DefaultUpdateHost() : host;
@@ -167,7 +168,7 @@ QString UpdateRun::installedVersion() const
     if (!QFileInfo::exists(settingsPath()))
         return {};
     return StringHelpers::TrimSpaces(
-        IniFile::GetIniValue(QStringLiteral("Application Setting"), QStringLiteral("version"), settingsPath(), 2048));
+        IniFile::GetIniValue(SettingsKeys::ApplicationSection, SettingsKeys::Version, settingsPath(), 2048));
 }
 
 std::optional<UpdateFailure> UpdateRun::fetchSignedInfo(UpdateInfo& info) const

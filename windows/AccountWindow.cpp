@@ -10,6 +10,9 @@
 #include "framework/FormBridge.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
+#include "keywords/AccountKeywords.h"
+#include "keywords/Areas.h"
+#include "keywords/MainKeywords.h"
 #include "windows/AccessibleNames.h"
 #include "windows/PanelLayout.h"
 
@@ -20,7 +23,7 @@ namespace {
 using PanelLayout::AddLabel;
 using PanelLayout::FromTwips;
 
-const QString Registered = QStringLiteral("CHユーザー登録");
+const QString Registered = AccountKeys::Register;
 
 // The stand-in font's Latin letters run wider than the design's; at 10 points "Yahoo LoginID" still ends
 // before its field.
@@ -91,17 +94,17 @@ AccountWindow::AccountWindow(QWidget* parent)
 
     connect(m_bridge, &FormBridge::DataReceive, this, &AccountWindow::received);
     connect(m_loginId, &StringInputBox::UpdateByUser, this, [this] {
-        m_bridge->SendData(QStringLiteral("LoginID"), Value(m_loginId->value()));
+        m_bridge->SendData(MainKeys::LoginId, Value(m_loginId->value()));
     });
     connect(m_password, &PasswordInputBox::UpdateByUser, this, [this] {
-        m_bridge->SendData(QStringLiteral("Passwd"), Value(m_password->value()));
+        m_bridge->SendData(MainKeys::Password, Value(m_password->value()));
     });
     connect(m_register, &ToggleButton::Click, this, [this] {
         const int state = m_register->value();
         showRegistered(state);
         m_bridge->SendData(Registered, Value::integer(static_cast<qint16>(state)));
     });
-    connect(m_close, &Button::Click, this, [this] { m_bridge->SendMessage(QStringLiteral("CANCEL")); });
+    connect(m_close, &Button::Click, this, [this] { m_bridge->SendMessage(AreaMessages::Cancel); });
 }
 
 void AccountWindow::showRegistered(int state)
@@ -117,9 +120,9 @@ void AccountWindow::showRegistered(int state)
 
 void AccountWindow::received(const QString& keyword, const QString&, const Value& value)
 {
-    if (keyword == u"LoginID")
+    if (keyword == MainKeys::LoginId)
         m_loginId->setValue(value.toString());
-    else if (keyword == u"Passwd")
+    else if (keyword == MainKeys::Password)
         m_password->setValue(value.toString());
     else if (keyword == Registered)
         showRegistered(value.toLong());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Value.h"
+#include "keywords/Areas.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class AccountWindow : public QWidget
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return QStringLiteral("ユーザー登録"); }
+    static QString Keyword() { return Areas::Account; }
 
     explicit AccountWindow(QWidget* parent = nullptr);
 

@@ -26,15 +26,15 @@ namespace C = AuctionColumns;
 
 struct Column
 {
-    const char16_t* field;
+    const QString& field;
     const char16_t* heading;
     int width; // pixels at 96 dpi
     const char16_t* alignment;
-    const char16_t* sortField;
+    const QString& sortField;
 };
 
 // Formatted price and time columns sort by their plain field, so prices sort as numbers.
-constexpr std::array<Column, 16> Columns{{
+const std::array<Column, 16> Columns{{
     {C::AuctionId, u"オークションID", 85, u"L", C::AuctionId},
     {C::Title, u"品名", 330, u"L", C::Title},
     {C::State, u"状態", 80, u"C", C::State},
@@ -76,7 +76,7 @@ AuctionListView::AuctionListView(QWidget* parent)
     setGdColumnsAlignment(Alignments());
     setGdSortColumns(SortFields());
     setGdSortByColumn(true);
-    setGdValueFieldIndex(QString::fromUtf16(C::AuctionId));
+    setGdValueFieldIndex(C::AuctionId);
     view()->setItemDelegateForColumn(RemainingColumn, new RemainingTimeDelegate(this));
 
     QHeaderView* header = view()->header();
@@ -106,7 +106,7 @@ AuctionListView::AuctionListView(QWidget* parent)
 
 QString AuctionListView::Fields()
 {
-    return joined([](const Column& c) { return QString::fromUtf16(c.field); });
+    return joined([](const Column& c) { return c.field; });
 }
 
 QString AuctionListView::Headings()
@@ -126,7 +126,7 @@ QString AuctionListView::Alignments()
 
 QString AuctionListView::SortFields()
 {
-    return joined([](const Column& c) { return QString::fromUtf16(c.sortField); });
+    return joined([](const Column& c) { return c.sortField; });
 }
 
 bool AuctionListView::eventFilter(QObject* watched, QEvent* event)
@@ -160,7 +160,7 @@ void AuctionListView::fitTitleColumn()
 
 bool AuctionListView::setState(const QString& auctionId, const QString& state)
 {
-    return updateCell(auctionId, QString::fromUtf16(C::State), Value(state));
+    return updateCell(auctionId, C::State, Value(state));
 }
 
 } // namespace velmoro

@@ -4,6 +4,7 @@
 #include "framework/FormBridge.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
+#include "keywords/BrowserKeywords.h"
 #include "web/CookieList.h"
 #include "windows/BrowserSandbox.h"
 #include "windows/PanelLayout.h"
@@ -130,7 +131,7 @@ BrowserWindow::BrowserWindow(AuctionSession& session, QWidget* parent)
     connect(m_refresh, &QPushButton::clicked, this, [this] {
         if (m_view)
             m_view->reload();
-        m_bridge->SendMessage(QStringLiteral("MSGAccessURLRefresh"));
+        m_bridge->SendMessage(BrowserKeys::Refresh);
     });
     // With no history the browser does nothing by itself.
     connect(m_forward, &QPushButton::clicked, this, [this] {
@@ -254,7 +255,7 @@ void BrowserWindow::navigating(const QUrl& url)
     copyCookiesIfSignedInAgain();
     // The logic may fetch from the site and run the event loop: not inside the browser's own call.
     QTimer::singleShot(
-        0, this, [this, address = url.toString()] { m_bridge->SendData(QStringLiteral("AccessURL"), Value(address)); });
+        0, this, [this, address = url.toString()] { m_bridge->SendData(BrowserKeys::AccessUrl, Value(address)); });
 }
 
 bool BrowserWindow::MayShow(const QUrl& url) const

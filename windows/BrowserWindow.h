@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Value.h"
+#include "keywords/Areas.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,7 +30,7 @@ class BrowserWindow : public QWidget
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return QStringLiteral("Bidブラウザ"); }
+    static QString Keyword() { return Areas::Browser; }
 
     explicit BrowserWindow(AuctionSession& session, QWidget* parent = nullptr);
     ~BrowserWindow() override;

@@ -10,6 +10,9 @@
 #include "framework/FormBridge.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
+#include "keywords/AuctionListColumns.h"
+#include "keywords/GroupingKeywords.h"
+#include "keywords/PanelKeywords.h"
 #include "windows/AccessibleNames.h"
 #include "windows/AuctionListView.h"
 #include "windows/PanelLayout.h"
@@ -60,7 +63,7 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     m_splitter->setObjectName(QStringLiteral("SEグルーピング"));
     m_groupingPane->setObjectName(QStringLiteral("CTグルーピング"));
     m_groupingPane->resize(FromTwips(0, 0, 9930, 3210, this).size());
-    m_auctions->setObjectName(QStringLiteral("LVオークション入札リスト"));
+    m_auctions->setObjectName(PanelKeys::AuctionListView);
     m_auctions->setGeometry(FromTwips(135, 165, 6885, 2700, this));
     m_registration->setObjectName(QStringLiteral("CT登録パネル"));
     m_registration->setGeometry(FromTwips(6990, 135, 2520, 2940, this));
@@ -76,7 +79,7 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     m_grouped->setGdColumnsAlignment(QStringLiteral("L;C;L;C"));
     m_grouped->setGdSortColumns(QStringLiteral("オークションID;グループ;品名;終了時間"));
     m_grouped->setGdSortByColumn(true);
-    m_grouped->setGdValueFieldIndex(QStringLiteral("オークションID"));
+    m_grouped->setGdValueFieldIndex(AuctionColumns::AuctionId);
     m_grouped->setGeometry(FromTwips(150, 90, 7575, 2475, this));
     m_counts->setObjectName(QStringLiteral("LVグルーピング個数リスト"));
     m_counts->setGdFont(listFont());
@@ -86,7 +89,7 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     m_counts->setGdColumnsAlignment(QStringLiteral("L;C;C"));
     m_counts->setGdColumnsButton(false);
     m_counts->setGdSortColumns(QString());
-    m_counts->setGdValueFieldIndex(QStringLiteral("グループ"));
+    m_counts->setGdValueFieldIndex(GroupingKeys::Group);
     m_counts->setGeometry(FromTwips(6915, 180, 2505, 1995, this));
 
     connect(m_groupingPane, &Container::Resize, this, &GroupingWindow::arrangeGroupingPane);
@@ -108,16 +111,16 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
 
     for (SelectListView* list : {static_cast<SelectListView*>(m_auctions), m_grouped}) {
         connect(list, &SelectListView::Click, this, [this, list] {
-            Bridge()->SendData(QStringLiteral("オークション入札リスト"), Value(list->value()));
+            Bridge()->SendData(PanelKeys::SelectedAuction, Value(list->value()));
         });
     }
     connect(m_counts, &SelectListView::Click, this, [this] {
-        Bridge()->SendData(QStringLiteral("グルーピング個数リスト"), Value(m_counts->value()));
+        Bridge()->SendData(GroupingKeys::SelectedGroup, Value(m_counts->value()));
     });
     connect(m_purchaseCount, &NumericInputBox::UpdateByUser, this, [this] {
         const Value count = m_purchaseCount->value();
         // The logic keeps counts as 16-bit integers; the box holds at most 99.
-        Bridge()->SendData(QStringLiteral("グルーピング購入個数"),
+        Bridge()->SendData(GroupingKeys::PurchaseEntry,
                            count.isNull() ? count : Value::integer(static_cast<qint16>(count.toLong())));
     });
 }
@@ -148,11 +151,11 @@ void GroupingWindow::buildRegistrationPanel()
     const QString captions = QStringLiteral("ＡＢＣＤＥ");
     for (int i = 0; i < letters.size(); ++i) {
         Button* button = addButton(
-            QStringLiteral("BTグループ") + letters.at(i), captions.at(i), FromTwips(15 + 510 * i, 465, 405, 360, this));
+            GroupingMessages::Assign + letters.at(i), captions.at(i), FromTwips(15 + 510 * i, 465, 405, 360, this));
         // A lone full-width letter says little to a screen reader.
         AccessibleNames::Name(*button, *button->innerButton(), QStringLiteral("グループ") + letters.at(i));
     }
-    addButton(QStringLiteral("BTグループ解除"), QStringLiteral("解除"), FromTwips(1545, 900, 930, 360, this));
+    addButton(GroupingMessages::Release, QStringLiteral("解除"), FromTwips(1545, 900, 930, 360, this));
 
     auto* countTitle = new DesignBox(m_registration);
     countTitle->setObjectName(QStringLiteral("DesignBox1"));
@@ -171,9 +174,8 @@ void GroupingWindow::buildRegistrationPanel()
     AccessibleNames::NameByLabel(*m_purchaseCount, *most, QStringLiteral("グルーピング購入個数"));
     AddLabel(
         m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), FromTwips(1275, 2010, 225, 225, this));
-    addButton(QStringLiteral("BT購入個数更新"), QStringLiteral("更新"), FromTwips(1635, 1950, 825, 360, this));
-    addButton(
-        QStringLiteral("BT落札個数クリア"), QStringLiteral("落札個数リセット"), FromTwips(0, 2415, 2460, 360, this));
+    addButton(GroupingMessages::UpdatePurchase, QStringLiteral("更新"), FromTwips(1635, 1950, 825, 360, this));
+    addButton(GroupingMessages::ClearWon, QStringLiteral("落札個数リセット"), FromTwips(0, 2415, 2460, 360, this));
 }
 
 void GroupingWindow::arrangeGroupingPane()
@@ -194,20 +196,20 @@ void GroupingWindow::arrangeGroupListPane()
 
 void GroupingWindow::received(const QString& keyword, const QString& indexKey, const Value& value)
 {
-    if (keyword == u"オークション入札リストXML") {
+    if (keyword == PanelKeys::AuctionList) {
         m_auctions->setValueXML(value.toString());
-    } else if (keyword == u"オークション入札リスト") {
+    } else if (keyword == PanelKeys::SelectedAuction) {
         m_auctions->setValue(value.toString());
         m_grouped->setValue(value.toString());
-    } else if (keyword == u"グルーピングリストXML") {
+    } else if (keyword == GroupingKeys::GroupedList) {
         m_grouped->setValueXML(value.toString());
-    } else if (keyword == u"グルーピング個数リストXML") {
+    } else if (keyword == GroupingKeys::CountList) {
         m_counts->setValueXML(value.toString());
-    } else if (keyword == u"グルーピング個数リスト") {
+    } else if (keyword == GroupingKeys::SelectedGroup) {
         m_counts->setValue(value.toString());
-    } else if (keyword == u"グルーピング購入個数") {
+    } else if (keyword == GroupingKeys::PurchaseEntry) {
         m_purchaseCount->setValue(value);
-    } else if (keyword == u"入札リストXML状態") {
+    } else if (keyword == PanelKeys::RowState) {
         // The grouped list follows with the next whole list.
         m_auctions->setState(indexKey, value.toString());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keywords/Areas.h"
 #include "windows/ChildPanel.h"
 
 namespace velmoro {
@@ -19,7 +20,7 @@ class GroupingWindow : public ChildPanel
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return QStringLiteral("グルーピング"); }
+    static QString Keyword() { return Areas::Grouping; }
 
     // settingsPath: where the lists' column widths and sort and the splitter bar are kept ("": not kept).
     explicit GroupingWindow(const QString& settingsPath = {}, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "controls/ControlColor.h"
 #include "controls/LogBox.h"
+#include "keywords/LogKeywords.h"
 #include "windows/AccessibleNames.h"
 
 #include <QPlainTextEdit>
@@ -21,7 +22,7 @@ LogWindow::LogWindow(QWidget* parent)
 void LogWindow::received(const QString& keyword, const QString&, const Value& value)
 {
     // A line may hold its own line breaks (a site's answer); it goes in as it is.
-    if (keyword == u"ログ")
+    if (keyword == LogKeys::Line)
         m_log->setValue(value.toString());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keywords/Areas.h"
 #include "windows/ChildPanel.h"
 
 namespace velmoro {
@@ -13,7 +14,7 @@ class LogWindow : public ChildPanel
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return QStringLiteral("ログ"); }
+    static QString Keyword() { return Areas::Log; }
 
     explicit LogWindow(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keywords/Areas.h"
 #include "windows/ChildPanel.h"
 
 namespace velmoro {
@@ -14,7 +15,7 @@ class MainPanelWindow : public ChildPanel
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return QStringLiteral("メインパネル"); }
+    static QString Keyword() { return Areas::MainPanel; }
 
     // settingsPath: where the list's column widths and sort are kept ("": not kept).
     explicit MainPanelWindow(const QString& settingsPath = {}, QWidget* parent = nullptr);

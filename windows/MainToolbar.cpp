@@ -15,6 +15,9 @@
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
 #include "framework/Value.h"
+#include "keywords/Areas.h"
+#include "keywords/AuctionListColumns.h"
+#include "keywords/MainKeywords.h"
 #include "windows/AccessibleNames.h"
 #include "windows/AuctionIdBox.h"
 #include "windows/PanelLayout.h"
@@ -40,24 +43,24 @@ MainToolbar::MainToolbar(QWidget* parent)
 {
     setObjectName(QStringLiteral("UCToolbar1"));
 
-    m_panelMenu = place(new OptionGroup(this), QStringLiteral("OPメニュー"), QRect(120, 90, 1350, 1710));
+    m_panelMenu = place(new OptionGroup(this), MainKeys::PanelChoice, QRect(120, 90, 1350, 1710));
     m_panelMenu->setGdSpecialEffect(8);
     const struct
     {
         const char16_t* name;
         const char16_t* caption;
-        const char16_t* value;
+        const QString& value;
         int top;
-    } panels[] = {{u"SelectButton1", u"メイン", u"メインパネル", 75},
-                  {u"SelectButton3", u"Bidブラウザ", u"Bidブラウザ", 465},
-                  {u"SelectButton2", u"入札ログ", u"ログ", 855},
-                  {u"SelectButton4", u"グルーピング", u"グルーピング", 1245}};
+    } panels[] = {{u"SelectButton1", u"メイン", Areas::MainPanel, 75},
+                  {u"SelectButton3", u"Bidブラウザ", Areas::Browser, 465},
+                  {u"SelectButton2", u"入札ログ", Areas::Log, 855},
+                  {u"SelectButton4", u"グルーピング", Areas::Grouping, 1245}};
     for (const auto& panel : panels) {
         auto* button
             = place(new SelectButton(m_panelMenu), QString::fromUtf16(panel.name), QRect(75, panel.top, 1185, 360));
         button->setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
         button->setCaption(QString::fromUtf16(panel.caption));
-        button->setSelectedValue(QString::fromUtf16(panel.value));
+        button->setSelectedValue(panel.value);
     }
 
     // The login line.
@@ -65,10 +68,10 @@ MainToolbar::MainToolbar(QWidget* parent)
     m_loginId = addTextDisplay(QStringLiteral("TXLoginID"), QRect(2760, 135, 1305, 345), true);
     addLabel(QStringLiteral("NormalLabel10"), QStringLiteral("ログイン状況"), QRect(4170, 240, 975, 180));
     m_loginState = addTextDisplay(QStringLiteral("TXログイン状況"), QRect(5220, 135, 855, 345), true);
-    addButton(QStringLiteral("BT再ログイン"), QStringLiteral("再ログイン(&L)"), QRect(6135, 135, 1110, 360));
-    addButton(QStringLiteral("BT掃除"), QStringLiteral("掃除(&C)"), QRect(7785, 135, 780, 360));
-    addButton(QStringLiteral("BT最新情報取得"), QStringLiteral("最新情報取得(&G)"), QRect(8625, 135, 1485, 360));
-    addButton(QStringLiteral("BTすべて最新取得"), QStringLiteral("すべて最新取得(&A)"), QRect(10170, 135, 1485, 360));
+    addButton(MainMessages::SignInAgain, QStringLiteral("再ログイン(&L)"), QRect(6135, 135, 1110, 360));
+    addButton(MainMessages::Clean, QStringLiteral("掃除(&C)"), QRect(7785, 135, 780, 360));
+    addButton(MainMessages::Fetch, QStringLiteral("最新情報取得(&G)"), QRect(8625, 135, 1485, 360));
+    addButton(MainMessages::FetchAll, QStringLiteral("すべて最新取得(&A)"), QRect(10170, 135, 1485, 360));
 
     // The auction entry line.
     addLabel(QStringLiteral("NormalLabel2"), QStringLiteral("オークションID"), QRect(1605, 675, 1095, 180));
@@ -87,22 +90,22 @@ MainToolbar::MainToolbar(QWidget* parent)
     m_leadSeconds = addNumberInput(QStringLiteral("TB設定時間"), QRect(7215, 585, 570, 345), 4, 3, 9999, 15);
     addLabel(QStringLiteral("NormalLabel3"), QStringLiteral("秒前"), QRect(7845, 675, 360, 180));
     addLabel(QStringLiteral("NormalLabel14"), QStringLiteral("方法"), QRect(8325, 675, 360, 180));
-    m_method = place(new OptionGroup(this), QStringLiteral("OP入札方法"), QRect(8760, 570, 1740, 375));
+    m_method = place(new OptionGroup(this), AuctionColumns::Method, QRect(8760, 570, 1740, 375));
     auto* oneShot = place(new OptionButton(m_method), QStringLiteral("OB一発"), QRect(60, 45, 675, 300));
     oneShot->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     oneShot->setCaption(QStringLiteral("一発"));
-    oneShot->setSelectedValue(QStringLiteral("一発"));
+    oneShot->setSelectedValue(BidMethods::OneShot);
     m_stepMethod = place(new OptionButton(m_method), QStringLiteral("OBじわじわ"), QRect(765, 45, 945, 300));
     m_stepMethod->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
     m_stepMethod->setCaption(QStringLiteral("じわじわ"));
-    m_stepMethod->setSelectedValue(QStringLiteral("じわじわ"));
-    addButton(QStringLiteral("BT登録更新"), QStringLiteral("登録/更新(&R)"), QRect(10635, 585, 1020, 360))
+    m_stepMethod->setSelectedValue(BidMethods::Stepwise);
+    addButton(MainMessages::Register, QStringLiteral("登録/更新(&R)"), QRect(10635, 585, 1020, 360))
         ->setGdForeColor(DarkBlue);
 
     // The item line.
     addLabel(QStringLiteral("NormalLabel12"), QStringLiteral("品名"), QRect(2325, 1110, 360, 180));
     m_title = addTextDisplay(QStringLiteral("TX品名"), QRect(2775, 1020, 7725, 345), false);
-    addButton(QStringLiteral("BT削除"), QStringLiteral("削除(&D)"), QRect(10635, 990, 1020, 360));
+    addButton(MainMessages::Delete, QStringLiteral("削除(&D)"), QRect(10635, 990, 1020, 360));
     addLabel(QStringLiteral("NormalLabel7"), QStringLiteral("現在の価格"), QRect(1785, 1500, 900, 180));
     m_price = addNumberDisplay(QStringLiteral("TX現在の価格"), QRect(2775, 1425, 1170, 345));
     addLabel(QStringLiteral("NormalLabel6"), QStringLiteral("自延"), QRect(4110, 1500, 360, 180));
@@ -113,7 +116,7 @@ MainToolbar::MainToolbar(QWidget* parent)
     m_bidUnit = addNumberDisplay(QStringLiteral("TX入札単位"), QRect(6345, 1425, 720, 345));
     addLabel(QStringLiteral("NormalLabel11"), QStringLiteral("終了時間"), QRect(7230, 1515, 720, 180));
     m_endTime = addTextDisplay(QStringLiteral("TX終了時間"), QRect(8025, 1425, 2475, 345), true);
-    addButton(QStringLiteral("BTHP"), QStringLiteral("&HP"), QRect(10635, 1395, 1020, 360));
+    addButton(MainMessages::ItemPage, QStringLiteral("&HP"), QRect(10635, 1395, 1020, 360));
 
     addLabel(QStringLiteral("NormalLabel13"), QStringLiteral("現在時間"), QRect(12945, 750, 720, 180));
     m_currentTime = addTextDisplay(QStringLiteral("TX現在時間"), QRect(12015, 990, 2595, 345), true);
@@ -150,22 +153,22 @@ void MainToolbar::placeControls()
         if (control)
             control->setGeometry(PanelLayout::FromTwips(twips.x(), twips.y(), twips.width(), twips.height(), this));
     }
-    fitLine({u"BT再ログイン", u"BT掃除", u"BT最新情報取得", u"BTすべて最新取得"});
-    fitLine({u"TBオークションID",
-             u"NormalLabel5",
-             u"TB設定価格",
-             u"NormalLabel4",
-             u"TB設定個数",
-             u"NormalLabel1",
-             u"TB設定時間",
-             u"NormalLabel3",
-             u"NormalLabel14",
-             u"OP入札方法",
-             u"BT登録更新"});
+    fitLine({MainMessages::SignInAgain, MainMessages::Clean, MainMessages::Fetch, MainMessages::FetchAll});
+    fitLine({u"TBオークションID"_qs,
+             u"NormalLabel5"_qs,
+             u"TB設定価格"_qs,
+             u"NormalLabel4"_qs,
+             u"TB設定個数"_qs,
+             u"NormalLabel1"_qs,
+             u"TB設定時間"_qs,
+             u"NormalLabel3"_qs,
+             u"NormalLabel14"_qs,
+             AuctionColumns::Method,
+             MainMessages::Register});
     // The buttons at the ends of the lines stay one column; the clock beside them keeps clear.
-    alignColumn({u"BT登録更新", u"BT削除", u"BTHP"});
+    alignColumn({MainMessages::Register, MainMessages::Delete, MainMessages::ItemPage});
     const int clockWas = m_currentTime->x();
-    fitLine({u"BT削除", u"TX現在時間"});
+    fitLine({MainMessages::Delete, u"TX現在時間"_qs});
     if (auto* clockLabel = findChild<QWidget*>(QStringLiteral("NormalLabel13"), Qt::FindDirectChildrenOnly))
         clockLabel->move(clockLabel->x() + m_currentTime->x() - clockWas, clockLabel->y());
 }
@@ -190,15 +193,15 @@ int MainToolbar::widthNeeded(QWidget* control) const
     return control->width();
 }
 
-void MainToolbar::fitLine(std::initializer_list<const char16_t*> line)
+void MainToolbar::fitLine(std::initializer_list<QString> line)
 {
     // Each control moves right only as far as it must to keep a small gap after the one before, so the
     // design's wider gaps take up the growth; a control that needs less room than it has gives it back.
     constexpr int LeastGap = 3;
     const QWidget* previous = nullptr;
     int previousDesignRight = 0;
-    for (const char16_t* name : line) {
-        auto* control = findChild<QWidget*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
+    for (const QString& name : line) {
+        auto* control = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
         if (!control)
             continue;
         const int designLeft = control->x();
@@ -219,11 +222,11 @@ void MainToolbar::fitLine(std::initializer_list<const char16_t*> line)
     }
 }
 
-void MainToolbar::alignColumn(std::initializer_list<const char16_t*> column)
+void MainToolbar::alignColumn(std::initializer_list<QString> column)
 {
     QList<QWidget*> controls;
-    for (const char16_t* name : column) {
-        if (auto* control = findChild<QWidget*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly))
+    for (const QString& name : column) {
+        if (auto* control = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
             controls << control;
     }
     int left = 0;

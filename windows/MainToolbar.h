@@ -54,8 +54,8 @@ public:
 private:
     // The lines grow where a control must show more than its design size holds.
     int widthNeeded(QWidget* control) const;
-    void fitLine(std::initializer_list<const char16_t*> line);
-    void alignColumn(std::initializer_list<const char16_t*> column);
+    void fitLine(std::initializer_list<QString> line);
+    void alignColumn(std::initializer_list<QString> column);
     // Room round a button's caption, so that the style's frame never clips it.
     static constexpr int CaptionMargin = 12;
 

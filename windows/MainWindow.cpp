@@ -15,6 +15,10 @@
 #include "controls/TextDisplay.h"
 #include "framework/FormBridge.h"
 #include "framework/Twips.h"
+#include "keywords/Areas.h"
+#include "keywords/AuctionListColumns.h"
+#include "keywords/MainKeywords.h"
+#include "keywords/SettingsKeys.h"
 #include "windows/MainPanelWindow.h"
 
 #include <QAction>
@@ -34,7 +38,7 @@ namespace velmoro {
 
 namespace {
 Q_LOGGING_CATEGORY(lcMainWindow, "velmoro.window")
-const QString GeometrySection = QStringLiteral("Window");
+const QString GeometrySection = SettingsKeys::WindowSection;
 const QString GeometryKey = QStringLiteral("MainGeometry");
 } // namespace
 
@@ -45,7 +49,7 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
     , m_panels(new QMdiArea)
     , m_toolbar(new MainToolbar)
     , m_statusbar(new Statusbar)
-    , m_timer([this] { m_bridge->SendMessage(QStringLiteral("MSGカウントダウン")); })
+    , m_timer([this] { m_bridge->SendMessage(MainMessages::Countdown); })
 {
     setObjectName(QStringLiteral("FMain"));
     m_bridge->SetFormDesignType(FormBridge::FrameWindow);
@@ -108,7 +112,7 @@ void MainWindow::buildMenus()
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    item(file, QStringLiteral("mnuFileExit"), QStringLiteral("終了(&X)"), QStringLiteral("CANCEL"));
+    item(file, QStringLiteral("mnuFileExit"), QStringLiteral("終了(&X)"), AreaMessages::Cancel);
     // Ctrl+Q asks the usual question, as the menu's 終了 does.
     file->actions().constLast()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* setting = menuBar()->addMenu(QStringLiteral("設定(&Y)"));
@@ -116,19 +120,19 @@ void MainWindow::buildMenus()
     item(setting,
          QStringLiteral("mnuUserAcception"),
          QStringLiteral("アカウント設定/ユーザー登録(&U)"),
-         QStringLiteral("BTユーザー登録"));
+         MainMessages::Account);
     // The logic owns the setting: a click asks it to switch, and its answer sets the check.
     item(setting,
          QStringLiteral("mnuNotifications"),
          QStringLiteral("デスクトップ通知(&N)"),
-         QStringLiteral("BTデスクトップ通知"));
+         MainMessages::Notifications);
     setting->actions().constLast()->setCheckable(true);
     QMenu* control = menuBar()->addMenu(QStringLiteral("操作(&T)"));
     control->setObjectName(QStringLiteral("mnuControl"));
     item(control,
          QStringLiteral("mnuImportWatchList"),
          QStringLiteral("ウォッチリストの取り込み(&W)"),
-         QStringLiteral("BTウォッチリスト取り込み"));
+         MainMessages::ImportWatchList);
 }
 
 void MainWindow::addShortcuts()
@@ -146,8 +150,8 @@ void MainWindow::addShortcuts()
                  [this, value = panels.at(i)->SelectedValue()] { m_toolbar->panelMenu()->SetValue(value); });
     }
     shortcut({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-             [this] { pressButton(QStringLiteral("BT登録更新")); });
-    shortcut({QKeySequence(Qt::Key_F5)}, [this] { pressButton(QStringLiteral("BT最新情報取得")); });
+             [this] { pressButton(MainMessages::Register); });
+    shortcut({QKeySequence(Qt::Key_F5)}, [this] { pressButton(MainMessages::Fetch); });
     // The underlined letters press the buttons as Ctrl+Enter does: the focus stays in the box.
     for (Button* button : m_toolbar->buttons())
         button->setMnemonicAction([this, name = button->objectName()] { pressButton(name); });
@@ -156,7 +160,7 @@ void MainWindow::addShortcuts()
         QWidget* focus = QApplication::focusWidget();
         for (QWidget* w = focus; w; w = w->parentWidget()) {
             if (qobject_cast<MainPanelWindow*>(w)) {
-                pressButton(QStringLiteral("BT削除"));
+                pressButton(MainMessages::Delete);
                 return;
             }
         }
@@ -183,20 +187,20 @@ void MainWindow::wireToolbar()
     }
     OptionGroup* menu = m_toolbar->panelMenu();
     connect(menu, &OptionGroup::Click, this, [this, menu] {
-        m_bridge->SendData(QStringLiteral("OPメニュー"), Value(menu->value()));
+        m_bridge->SendData(MainKeys::PanelChoice, Value(menu->value()));
     });
     OptionGroup* method = m_toolbar->method();
     connect(method, &OptionGroup::Click, this, [this, method] {
-        m_bridge->SendData(QStringLiteral("OP入札方法"), Value(method->value()));
+        m_bridge->SendData(AuctionColumns::Method, Value(method->value()));
     });
     StringInputBox* id = m_toolbar->auctionId();
     connect(id, &StringInputBox::UpdateByUser, this, [this, id] {
-        m_bridge->SendData(QStringLiteral("オークションID"), Value(id->value()));
-        m_bridge->SendMessage(QStringLiteral("MSGオークションID変更"));
+        m_bridge->SendData(AuctionColumns::AuctionId, Value(id->value()));
+        m_bridge->SendMessage(MainMessages::AuctionIdChanged);
     });
-    const std::pair<NumericInputBox*, QString> numbers[] = {{m_toolbar->limit(), QStringLiteral("設定価格")},
-                                                            {m_toolbar->quantity(), QStringLiteral("設定個数")},
-                                                            {m_toolbar->leadSeconds(), QStringLiteral("設定時間")}};
+    const std::pair<NumericInputBox*, QString> numbers[] = {{m_toolbar->limit(), AuctionColumns::Limit},
+                                                            {m_toolbar->quantity(), AuctionColumns::Quantity},
+                                                            {m_toolbar->leadSeconds(), AuctionColumns::LeadSeconds}};
     for (const auto& [box, keyword] : numbers) {
         connect(box, &NumericInputBox::UpdateByUser, this, [this, box, keyword] {
             m_bridge->SendData(keyword, box->value());
@@ -208,60 +212,60 @@ void MainWindow::onData(const QString& keyword, const QString&, const Value& val
 {
     MainToolbar& t = *m_toolbar;
     const QString text = value.toString();
-    if (keyword == u"LoginID")
+    if (keyword == MainKeys::LoginId)
         t.loginId()->setValue(text);
-    else if (keyword == u"ログイン状況")
+    else if (keyword == MainKeys::LoginState)
         t.loginState()->setValue(text);
-    else if (keyword == u"OPメニュー")
+    else if (keyword == MainKeys::PanelChoice)
         t.panelMenu()->setValue(text);
-    else if (keyword == u"現在時間")
+    else if (keyword == MainKeys::CurrentTime)
         t.currentTime()->setValue(text);
-    else if (keyword == u"オークションID") {
+    else if (keyword == AuctionColumns::AuctionId) {
         t.auctionId()->setValue(text);
         // A long text typed before scrolled the field: the ID shows from its first character.
         t.auctionId()->textField()->home(false);
-    } else if (keyword == u"品名")
+    } else if (keyword == AuctionColumns::Title)
         t.title()->setValue(text);
-    else if (keyword == u"現在の価格")
+    else if (keyword == AuctionColumns::Price)
         t.price()->setValue(value);
-    else if (keyword == u"デスクトップ通知") {
+    else if (keyword == MainKeys::Notifications) {
         if (auto* notifications = findChild<QAction*>(QStringLiteral("mnuNotifications")))
             notifications->setChecked(value.toBool());
-    } else if (keyword == u"OBじわじわEnabled")
+    } else if (keyword == MainKeys::StepMethodEnabled)
         t.stepMethod()->setGdEnabled(value.toBool());
-    else if (keyword == u"自動延長")
+    else if (keyword == AuctionColumns::AutoExtension)
         t.autoExtension()->setValue(text);
-    else if (keyword == u"最低落札価格")
+    else if (keyword == AuctionColumns::Reserve)
         t.reserve()->setValue(text);
-    else if (keyword == u"入札単位")
+    else if (keyword == AuctionColumns::BidUnit)
         t.bidUnit()->setValue(value);
-    else if (keyword == u"終了時間")
+    else if (keyword == AuctionColumns::EndTime)
         t.endTime()->setValue(text);
-    else if (keyword == u"設定価格")
+    else if (keyword == AuctionColumns::Limit)
         t.limit()->setValue(value);
-    else if (keyword == u"設定個数")
+    else if (keyword == AuctionColumns::Quantity)
         t.quantity()->setValue(value);
-    else if (keyword == u"設定時間")
+    else if (keyword == AuctionColumns::LeadSeconds)
         t.leadSeconds()->setValue(value);
-    else if (keyword == u"OP入札方法")
+    else if (keyword == AuctionColumns::Method)
         t.method()->setValue(text);
-    else if (keyword == u"StatusMessage")
+    else if (keyword == MainKeys::StatusMessage)
         m_statusbar->setStatusMessage(text);
 }
 
 void MainWindow::onMessage(const QString& message)
 {
-    if (message == u"DB_ACCESS_START_KEY") {
+    if (message == MainWindowCommands::AccessStarted) {
         // The strip shows that the site is being reached while sign-in, look-ups and imports run.
         m_statusbar->AccessAnimationStart();
-    } else if (message == u"DB_ACCESS_END_KEY") {
+    } else if (message == MainWindowCommands::AccessEnded) {
         QCoreApplication::processEvents();
         m_statusbar->AccessAnimationStop();
-    } else if (message == u"タイマーON") {
+    } else if (message == MainWindowCommands::TimerOn) {
         m_timer.start(m_countdownSeconds ? m_countdownSeconds() : 0);
         if (m_timer.isActive())
             qCInfo(lcMainWindow) << "countdown started";
-    } else if (message == u"タイマーOFF") {
+    } else if (message == MainWindowCommands::TimerOff) {
         m_timer.stop();
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "keywords/SettingsKeys.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ public:
     // Restores the splitter bar under key and keeps it.
     void keep(PaneSplitter* splitter, const QString& key);
 
-    static QString Section() { return QStringLiteral("Window"); }
+    static QString Section() { return SettingsKeys::WindowSection; }
 
 private:
     struct KeptList

@@ -29,7 +29,7 @@ inline QString auctionListXml(const std::vector<SampleAuction>& rows)
     for (const SampleAuction& r : rows) {
         list->AddItem(Value(r.id));
         const int i = list->ListCount() - 1;
-        const auto set = [&](const char16_t* field, const Value& value) { list->SetList(Value(field), i, value); };
+        const auto set = [&](const QString& field, const Value& value) { list->SetList(Value(field), i, value); };
         set(C::Title, Value(r.title));
         set(C::State, Value(r.state));
         set(C::Limit, Value(Currency::fromYen(r.limitYen)));
