@@ -45,7 +45,7 @@ QCommandLineOption valueOption(const char* name, const char* description, const 
 
 } // namespace
 
-QString Summary()
+QString summary()
 {
     QString text = QStringLiteral("Commands for a running Velmoro (windowed or --headless):\n");
     for (const Command& command : Commands)
@@ -56,7 +56,7 @@ QString Summary()
     return text;
 }
 
-Parsed Parse(const QStringList& arguments)
+Parsed parse(const QStringList& arguments)
 {
     Parsed parsed;
     const QString word = arguments.value(0);

@@ -14,7 +14,7 @@ namespace velmoro {
 namespace CommandLine {
 
 // One line per command, for the program's --help.
-QString Summary();
+QString summary();
 
 struct Parsed
 {
@@ -26,7 +26,7 @@ struct Parsed
 };
 
 // arguments: the command word and what follows it.
-Parsed Parse(const QStringList& arguments);
+Parsed parse(const QStringList& arguments);
 
 } // namespace CommandLine
 } // namespace velmoro

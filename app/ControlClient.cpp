@@ -193,9 +193,9 @@ std::optional<QJsonObject> readAnswer(QLocalSocket& socket, int ms)
 
 } // namespace
 
-int Run(const QStringList& arguments)
+int run(const QStringList& arguments)
 {
-    CommandLine::Parsed parsed = CommandLine::Parse(arguments);
+    CommandLine::Parsed parsed = CommandLine::parse(arguments);
     if (!parsed.help.isEmpty()) {
         out() << parsed.help;
         return Done;
@@ -216,7 +216,7 @@ int Run(const QStringList& arguments)
             return refuse(QStringLiteral("no password was given"), Usage);
         parsed.request.insert(ControlFields::Password, *password);
     }
-    const QString path = ControlChannel::SocketPath();
+    const QString path = ControlChannel::socketPath();
     QLocalSocket socket;
     socket.connectToServer(path);
     if (path.isEmpty() || !socket.waitForConnected(5000))

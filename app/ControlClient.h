@@ -12,7 +12,7 @@ namespace ControlClient {
 enum ExitCode { Done = 0, Refused = 1, Usage = 2, NotRunning = 3 };
 
 // arguments: the command word and what follows it. Needs a QCoreApplication.
-int Run(const QStringList& arguments);
+int run(const QStringList& arguments);
 
 } // namespace ControlClient
 } // namespace velmoro

@@ -33,15 +33,15 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     }
 
-    void Loaded(AbsentWindowDriver& driver) override { m_driver = &driver; }
-    void Unloaded() override
+    void loaded(AbsentWindowDriver& driver) override { m_driver = &driver; }
+    void unloaded() override
     {
         m_timer.stop();
         m_on = false;
         if (m_onUnloaded)
             m_onUnloaded();
     }
-    void Message(const QString& message) override
+    void message(const QString& message) override
     {
         if (message == MainWindowCommands::TimerOn) {
             m_on = m_program.countdownSeconds > 0;
@@ -62,7 +62,7 @@ private:
         if (!m_driver)
             return;
         m_timer.stop();
-        m_driver->SendMessage(MainMessages::Countdown);
+        m_driver->sendMessage(MainMessages::Countdown);
         if (m_on)
             m_timer.start();
     }
@@ -78,7 +78,7 @@ private:
 class AccountStandIn : public AbsentWindowDriver::StandIn
 {
 public:
-    void Loaded(AbsentWindowDriver&) override
+    void loaded(AbsentWindowDriver&) override
     {
         qCWarning(lcHeadless).noquote() << "no Yahoo! JAPAN ID is stored: give one with \"velmoro account\"; "
                                            "Velmoro waits for it and signs in then";
@@ -87,16 +87,16 @@ public:
 
 } // namespace
 
-void Register(WindowFactory& windows,
-              DriverFactory& drivers,
-              ProgramContext& program,
-              std::function<void()> onMainUnloaded)
+void addTo(WindowFactory& windows,
+           DriverFactory& drivers,
+           ProgramContext& program,
+           std::function<void()> onMainUnloaded)
 {
-    ProgramLogics::RegisterQueueWindows(windows, program);
+    ProgramLogics::registerQueueWindows(windows, program);
     for (const QString& keyword : AbsentWindows)
-        windows.Register(
+        windows.add(
             keyword, [] { return std::unique_ptr<QWidget>(); }, AbsentWindowDriver::DriverName);
-    drivers.Register(AbsentWindowDriver::DriverName, [&program, onMainUnloaded] {
+    drivers.add(AbsentWindowDriver::DriverName, [&program, onMainUnloaded] {
         return std::make_unique<AbsentWindowDriver>(
             [&program, onMainUnloaded](const QString& ifKeyword) -> std::unique_ptr<AbsentWindowDriver::StandIn> {
                 if (ifKeyword == Areas::Main)

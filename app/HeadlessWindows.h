@@ -15,10 +15,10 @@ struct ProgramContext;
 namespace HeadlessWindows {
 
 // onMainUnloaded: the program ends with the main window's place, as it ends with the main window.
-void Register(WindowFactory& windows,
-              DriverFactory& drivers,
-              ProgramContext& program,
-              std::function<void()> onMainUnloaded);
+void addTo(WindowFactory& windows,
+           DriverFactory& drivers,
+           ProgramContext& program,
+           std::function<void()> onMainUnloaded);
 
 } // namespace HeadlessWindows
 } // namespace velmoro

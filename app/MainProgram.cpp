@@ -49,11 +49,11 @@ std::unique_ptr<TrayMessage> programTray;
 // the program folder is read, so that the program never runs on a mixture of two versions' files.
 void recoverInterruptedUpdate()
 {
-    const QString folder = AppPath::GetAppPath();
-    if (SettingsLocation::IsPackageManaged(folder))
+    const QString folder = AppPath::getAppPath();
+    if (SettingsLocation::isPackageManaged(folder))
         return;
     QString detail;
-    const auto outcome = UpdateCommit::Recover(folder, &detail);
+    const auto outcome = UpdateCommit::recover(folder, &detail);
     if (outcome != UpdateCommit::Recovery::Nothing && outcome != UpdateCommit::Recovery::Busy)
         QTextStream(stderr) << "Velmoro: " << detail << "\n";
 }
@@ -65,7 +65,7 @@ std::unique_ptr<ControlServer> controlServer;
 void refuseSecondHeadless()
 {
     QLocalSocket socket;
-    socket.connectToServer(ControlChannel::SocketPath());
+    socket.connectToServer(ControlChannel::socketPath());
     if (!socket.waitForConnected(1000))
         return;
     QTextStream(stderr) << "Velmoro runs already for this user; drive it with velmoro status, velmoro add, …\n";
@@ -74,30 +74,30 @@ void refuseSecondHeadless()
 
 void listenForCommandLine()
 {
-    controlServer = std::make_unique<ControlServer>(programCore->logicManager(), *programContext, &EndWithoutAsking);
-    if (!controlServer->listen(ControlChannel::SocketPath()))
+    controlServer = std::make_unique<ControlServer>(programCore->logicManager(), *programContext, &endWithoutAsking);
+    if (!controlServer->listen(ControlChannel::socketPath()))
         qCWarning(lcProgram).noquote() << "the command line cannot reach this Velmoro:" << controlServer->errorString();
 }
 } // namespace
 
-void Main(const QString& settingsPath, bool headless)
+void run(const QString& settingsPath, bool headless)
 {
     if (headless)
         refuseSecondHeadless();
-    SingleInstanceGuard::CheckPrevInstance(QString(), true, QString());
+    SingleInstanceGuard::checkPrevInstance(QString(), true, QString());
     recoverInterruptedUpdate();
-    RowsetDocument::setMessageBoxHandler(&PlainMessageBox::Show);
-    const QString settings = SettingsLocation::SettingsFile(AppPath::GetAppPath(), settingsPath);
+    RowsetDocument::setMessageBoxHandler(&PlainMessageBox::show);
+    const QString settings = SettingsLocation::settingsFile(AppPath::getAppPath(), settingsPath);
     // A first start in this place: the user should learn where the settings and the log go.
-    if (const QString notice = SettingsLocation::PrepareFirstStart(settings); !notice.isEmpty())
+    if (const QString notice = SettingsLocation::prepareFirstStart(settings); !notice.isEmpty())
         QTextStream(stderr) << notice << "\n";
     programSession = std::make_unique<AuctionSession>(SiteHosts::fromSettings(settings));
     programContext = std::make_unique<ProgramContext>(*programSession);
     programContext->settingsPath = settings;
     FreedesktopNotifier::Fallback toTray;
     if (!headless) {
-        programTray = std::make_unique<TrayMessage>(MainWindow::ProgramIcon());
-        QObject::connect(programTray.get(), &TrayMessage::Activated, [] {
+        programTray = std::make_unique<TrayMessage>(MainWindow::programIcon());
+        QObject::connect(programTray.get(), &TrayMessage::activated, [] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* main = qobject_cast<MainWindow*>(window)) {
                     main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
@@ -107,35 +107,35 @@ void Main(const QString& settingsPath, bool headless)
             }
         });
         toTray = [](const DesktopNotice& notice) {
-            return programTray && programTray->Show(notice.summary, notice.body, notice.urgent);
+            return programTray && programTray->show(notice.summary, notice.body, notice.urgent);
         };
     }
     programContext->notifier = std::make_unique<FreedesktopNotifier>(std::move(toTray));
     programCore = std::make_unique<ProgramCore>();
-    programCore->SetLogicAllocator(ProgramFactories::Logic(*programContext));
+    programCore->setLogicAllocator(ProgramFactories::logic(*programContext));
     auto drivers = std::make_shared<DriverFactory>();
     std::shared_ptr<WindowFactory> interfaces;
     if (headless) {
         interfaces = std::make_shared<WindowFactory>();
-        HeadlessWindows::Register(*interfaces, *drivers, *programContext, [] {
+        HeadlessWindows::addTo(*interfaces, *drivers, *programContext, [] {
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         });
     } else {
-        interfaces = ProgramFactories::Interfaces(*programContext);
+        interfaces = ProgramFactories::interfaces(*programContext);
     }
-    programCore->SetIFDriverAllocator(drivers);
-    programCore->SetIFAllocator(interfaces);
-    programCore->SendMessage(Areas::Main, AreaMessages::Start);
+    programCore->setIFDriverAllocator(drivers);
+    programCore->setIFAllocator(interfaces);
+    programCore->sendMessage(Areas::Main, AreaMessages::Start);
     listenForCommandLine();
 }
 
-void EndWithoutAsking()
+void endWithoutAsking()
 {
     if (programCore)
-        programCore->SendMessage(Areas::Main, MainMessages::QuitConfirmed);
+        programCore->sendMessage(Areas::Main, MainMessages::QuitConfirmed);
 }
 
-void Shutdown()
+void shutdown()
 {
     controlServer.reset();
     programCore.reset();

@@ -11,10 +11,10 @@ namespace MainProgram {
 // settingsPath: the settings file to use; "" lets SettingsLocation choose (beside the program, or the
 // user's configuration folder for an installed package). headless: no window at all; the log goes to
 // standard error and the command line drives the program.
-void Main(const QString& settingsPath, bool headless = false);
+void run(const QString& settingsPath, bool headless = false);
 // Signs out, saves and closes every window without asking, as a confirmed exit does.
-void EndWithoutAsking();
-void Shutdown();
+void endWithoutAsking();
+void shutdown();
 
 } // namespace MainProgram
 } // namespace velmoro

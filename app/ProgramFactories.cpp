@@ -13,19 +13,18 @@
 
 namespace velmoro::ProgramFactories {
 
-std::shared_ptr<LogicAllocator> Logic(ProgramContext& program)
+std::shared_ptr<LogicAllocator> logic(ProgramContext& program)
 {
-    return ProgramLogics::All(program);
+    return ProgramLogics::all(program);
 }
 
-std::shared_ptr<WindowFactory> Interfaces(ProgramContext& program)
+std::shared_ptr<WindowFactory> interfaces(ProgramContext& program)
 {
     auto windows = std::make_shared<WindowFactory>();
-    ProgramLogics::RegisterQueueWindows(*windows, program);
-    PanelWindows::Register(*windows, program.settingsPath);
-    windows->Register(BrowserWindow::Keyword(),
-                      [&program] { return std::make_unique<BrowserWindow>(program.session); });
-    windows->Register(Areas::Main, [&program] {
+    ProgramLogics::registerQueueWindows(*windows, program);
+    PanelWindows::addTo(*windows, program.settingsPath);
+    windows->add(BrowserWindow::keyword(), [&program] { return std::make_unique<BrowserWindow>(program.session); });
+    windows->add(Areas::Main, [&program] {
         auto window
             = std::make_unique<MainWindow>([&program] { return program.countdownSeconds; }, program.settingsPath);
         // Only a confirmed exit unloads the main window: the program ends with it.

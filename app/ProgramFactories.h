@@ -12,8 +12,8 @@ struct ProgramContext;
 // interface keyword to window.
 namespace ProgramFactories {
 
-std::shared_ptr<LogicAllocator> Logic(ProgramContext& program);
-std::shared_ptr<WindowFactory> Interfaces(ProgramContext& program);
+std::shared_ptr<LogicAllocator> logic(ProgramContext& program);
+std::shared_ptr<WindowFactory> interfaces(ProgramContext& program);
 
 } // namespace ProgramFactories
 } // namespace velmoro

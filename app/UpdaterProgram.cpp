@@ -12,9 +12,9 @@
 
 namespace velmoro::UpdaterProgram {
 
-void Main()
+void run()
 {
-    SingleInstanceGuard::CheckPrevInstance(QString(), true, QString());
+    SingleInstanceGuard::checkPrevInstance(QString(), true, QString());
     // Leaves a trace of a later start that was sent here, since that start shows nothing itself.
     if (auto* server = QCoreApplication::instance()->findChild<SingleInstanceServer*>()) {
         QObject::connect(server, &SingleInstanceServer::activated, server, [] {
@@ -22,8 +22,8 @@ void Main()
         });
     }
     // Fixed when the program is built: nothing the update server or the settings say can change it.
-    auto startup = std::make_unique<UpdateRun>(ReleaseKey::FromText(QStringLiteral(VELMORO_RELEASE_PUBLIC_KEY)));
-    startup->RunUpdate();
+    auto startup = std::make_unique<UpdateRun>(ReleaseKey::fromText(QStringLiteral(VELMORO_RELEASE_PUBLIC_KEY)));
+    startup->runUpdate();
 }
 
 } // namespace velmoro::UpdaterProgram

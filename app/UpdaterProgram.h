@@ -4,6 +4,6 @@
 namespace velmoro::UpdaterProgram {
 
 // Needs a QApplication named after the updater. Ends the process at once when an updater already runs.
-void Main();
+void run();
 
 } // namespace velmoro::UpdaterProgram

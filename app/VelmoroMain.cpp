@@ -28,7 +28,7 @@ struct Options
     {
         parser.setApplicationDescription(
             QStringLiteral("Bids on Yahoo! Auctions Japan shortly before each auction ends.\n\n")
-            + velmoro::CommandLine::Summary());
+            + velmoro::CommandLine::summary());
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOption(settings);
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     if (argc > 1 && argv[1][0] != '-') {
         QCoreApplication console(argc, argv);
         nameProgram();
-        return velmoro::ControlClient::Run(console.arguments().mid(1));
+        return velmoro::ControlClient::run(console.arguments().mid(1));
     }
     if (onlyPrints(argc, argv)) {
         QCoreApplication console(argc, argv);
@@ -90,20 +90,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     nameProgram();
     // Docks and Wayland sessions match the program's windows to its menu entry by this name.
-    QGuiApplication::setDesktopFileName(velmoro::MainWindow::DesktopFileName());
-    QApplication::setWindowIcon(velmoro::MainWindow::ProgramIcon());
+    QGuiApplication::setDesktopFileName(velmoro::MainWindow::desktopFileName());
+    QApplication::setWindowIcon(velmoro::MainWindow::programIcon());
     Options options;
     options.parser.process(app);
 
     // The program ends with its main window, which only a confirmed exit closes.
     app.setQuitOnLastWindowClosed(false);
-    const velmoro::TerminationSignals termination(&velmoro::MainProgram::EndWithoutAsking);
-    velmoro::MainProgram::Main(options.parser.value(options.settings), headless);
+    const velmoro::TerminationSignals termination(&velmoro::MainProgram::endWithoutAsking);
+    velmoro::MainProgram::run(options.parser.value(options.settings), headless);
     int rc = 0;
     if (!headless && QApplication::topLevelWidgets().isEmpty())
         QTextStream(stderr) << "Velmoro: no window could be opened.\n";
     else
         rc = app.exec();
-    velmoro::MainProgram::Shutdown();
+    velmoro::MainProgram::shutdown();
     return rc;
 }

@@ -49,6 +49,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     nameProgram();
     parse(app);
-    velmoro::UpdaterProgram::Main();
+    velmoro::UpdaterProgram::run();
     return 0;
 }

@@ -19,39 +19,39 @@ AuctionSession::AuctionSession(SiteHosts hosts)
 
 AuctionSession::~AuctionSession() = default;
 
-std::unique_ptr<SiteAccess> AuctionSession::NewSiteAccess(std::function<void(const QString&)> onError) const
+std::unique_ptr<SiteAccess> AuctionSession::newSiteAccess(std::function<void(const QString&)> onError) const
 {
     auto access = std::make_unique<SiteAccess>();
     if (m_receiveTimeoutMs > 0)
-        access->SetReceiveTimeout(m_receiveTimeoutMs);
+        access->setReceiveTimeout(m_receiveTimeoutMs);
     if (m_jar)
-        access->SetCookieObject(m_jar);
+        access->setCookieObject(m_jar);
     if (onError) {
         SiteAccess* raw = access.get();
         QObject::connect(
-            raw, &SiteAccess::ErrorMessage, raw, [raw, onError = std::move(onError)](const QString& message) {
+            raw, &SiteAccess::errorMessage, raw, [raw, onError = std::move(onError)](const QString& message) {
                 onError(message);
-                raw->SetErrorFlag(false);
+                raw->setErrorFlag(false);
             });
     }
     return access;
 }
 
-void AuctionSession::LoadServerList()
+void AuctionSession::loadServerList()
 {
     SiteAccess access;
     QString failure;
-    QObject::connect(&access, &SiteAccess::ErrorMessage, [&failure](const QString& message) { failure = message; });
-    access.GetAccess(m_site.ServerListURL());
-    const QString text = access.GetPageSource();
-    if (!m_site.SetServerList(text))
+    QObject::connect(&access, &SiteAccess::errorMessage, [&failure](const QString& message) { failure = message; });
+    access.getAccess(m_site.serverListURL());
+    const QString text = access.getPageSource();
+    if (!m_site.setServerList(text))
         qCWarning(lcSession).noquote()
             << "the auction-server list could not be used; every auction uses the default page host."
             << (failure.isEmpty() ? QStringLiteral("(not 26 entries, or a designator other than a-z, 0-9 and -)")
                                   : failure);
 }
 
-std::optional<qint64> AuctionSession::TakeBidMoment(const QString& auctionId)
+std::optional<qint64> AuctionSession::takeBidMoment(const QString& auctionId)
 {
     const auto found = m_moments.constFind(auctionId);
     if (found == m_moments.cend())
@@ -61,7 +61,7 @@ std::optional<qint64> AuctionSession::TakeBidMoment(const QString& auctionId)
     return moment;
 }
 
-std::optional<int> AuctionSession::TakeFineEndRequest(const QString& auctionId)
+std::optional<int> AuctionSession::takeFineEndRequest(const QString& auctionId)
 {
     const auto found = m_fineEnds.constFind(auctionId);
     if (found == m_fineEnds.cend())
@@ -71,7 +71,7 @@ std::optional<int> AuctionSession::TakeFineEndRequest(const QString& auctionId)
     return lead;
 }
 
-bool AuctionSession::WaitUntil(qint64 instantMs)
+bool AuctionSession::waitUntil(qint64 instantMs)
 {
     const qint64 waitMs = instantMs - Clock::now().toMSecsSinceEpoch();
     if (waitMs <= 0)

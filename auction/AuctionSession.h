@@ -23,52 +23,52 @@ public:
     explicit AuctionSession(SiteHosts hosts = SiteHosts::defaults());
     ~AuctionSession();
 
-    const SiteHosts& Hosts() const { return m_site.Hosts(); }
-    SiteAddresses& Site() { return m_site; }
-    const SiteAddresses& Site() const { return m_site; }
+    const SiteHosts& hosts() const { return m_site.hosts(); }
+    SiteAddresses& site() { return m_site; }
+    const SiteAddresses& site() const { return m_site; }
 
-    std::shared_ptr<CookieList> CookieJar() const { return m_jar; }
-    void SetCookieJar(std::shared_ptr<CookieList> jar) { m_jar = std::move(jar); }
-    QString Proxy() const { return m_proxy; }
-    void SetProxy(const QString& proxy) { m_proxy = proxy; }
+    std::shared_ptr<CookieList> cookieJar() const { return m_jar; }
+    void setCookieJar(std::shared_ptr<CookieList> jar) { m_jar = std::move(jar); }
+    QString proxy() const { return m_proxy; }
+    void setProxy(const QString& proxy) { m_proxy = proxy; }
     // How long a page may take to arrive before the access gives up; 0 keeps the access's own default.
-    int ReceiveTimeoutMs() const { return m_receiveTimeoutMs; }
-    void SetReceiveTimeoutMs(int ms) { m_receiveTimeoutMs = ms; }
+    int receiveTimeoutMs() const { return m_receiveTimeoutMs; }
+    void setReceiveTimeoutMs(int ms) { m_receiveTimeoutMs = ms; }
 
     // A page-fetch object that sends and keeps the session's cookies. Each failure of one of its
     // requests goes to onError, after which its failure flag is cleared so the next request is made.
-    std::unique_ptr<SiteAccess> NewSiteAccess(std::function<void(const QString&)> onError = {}) const;
+    std::unique_ptr<SiteAccess> newSiteAccess(std::function<void(const QString&)> onError = {}) const;
 
     // Fetches the server list from the maker's server (direct, no proxy); any failure leaves the
     // table empty, so every auction uses the default page host.
-    void LoadServerList();
+    void loadServerList();
 
     // The site's round trip, from the workers' requests.
-    RoundTripEstimate& RoundTrip() { return m_roundTrip; }
-    const RoundTripEstimate& RoundTrip() const { return m_roundTrip; }
+    RoundTripEstimate& roundTrip() { return m_roundTrip; }
+    const RoundTripEstimate& roundTrip() const { return m_roundTrip; }
 
     // Bidding moments (ms since the epoch) the countdown expects: the bidder sends its confirmation to
     // arrive at its auction's.
-    void NoteBidMoment(const QString& auctionId, qint64 momentMs) { m_moments.insert(auctionId, momentMs); }
-    std::optional<qint64> TakeBidMoment(const QString& auctionId);
+    void noteBidMoment(const QString& auctionId, qint64 momentMs) { m_moments.insert(auctionId, momentMs); }
+    std::optional<qint64> takeBidMoment(const QString& auctionId);
     // Bids being placed. Work that waits while one is under way runs inside it and would hold it up.
-    void BidStarted()
+    void bidStarted()
     {
         ++m_bidsUnderWay;
         ++m_bidsBegun;
     }
-    void BidEnded() { --m_bidsUnderWay; }
-    bool BidUnderWay() const { return m_bidsUnderWay > 0; }
+    void bidEnded() { --m_bidsUnderWay; }
+    bool bidUnderWay() const { return m_bidsUnderWay > 0; }
     // Counts every bid begun: a request during which it changed had a bid run inside its wait, and
     // its timing says nothing about the network.
-    quint64 BidsBegun() const { return m_bidsBegun; }
+    quint64 bidsBegun() const { return m_bidsBegun; }
     // The next fetch of the auction pins its end to a tenth of a second, for a bid leadSeconds before it.
-    void RequestFineEnd(const QString& auctionId, int leadSeconds) { m_fineEnds.insert(auctionId, leadSeconds); }
-    std::optional<int> TakeFineEndRequest(const QString& auctionId);
+    void requestFineEnd(const QString& auctionId, int leadSeconds) { m_fineEnds.insert(auctionId, leadSeconds); }
+    std::optional<int> takeFineEndRequest(const QString& auctionId);
 
     // Waits, letting events run, until the installed clock reaches instantMs. False when it did not get
     // there in the real time that should have taken (a clock that stands still).
-    static bool WaitUntil(qint64 instantMs);
+    static bool waitUntil(qint64 instantMs);
 
 private:
     SiteAddresses m_site;

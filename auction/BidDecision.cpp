@@ -20,7 +20,7 @@ BidDecision bidWith(Currency amount)
 
 } // namespace
 
-BidDecision BidDecision::Decide(const QString& method,
+BidDecision BidDecision::decide(const QString& method,
                                 Currency limit,
                                 Currency current,
                                 Currency bidUnit,
@@ -36,7 +36,7 @@ BidDecision BidDecision::Decide(const QString& method,
     if (current < Currency() || bidUnit < Currency())
         return finish(BidTexts::StepPriceUnreadable, current);
     if (!highestBidders.isEmpty()) {
-        if (BidPageTests::IsHighestBidder(highestBidders, loginId))
+        if (BidPageTests::isHighestBidder(highestBidders, loginId))
             return finish(BidTexts::StepAlreadyHighest, limit);
         // A sum beyond the 64-bit range exceeds every limit; it must never wrap into a small bid.
         const std::optional<Currency> next = current.checkedAdd(bidUnit);

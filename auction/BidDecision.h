@@ -15,7 +15,7 @@ struct BidDecision
     QString finalText; // the result text when no bid is sent
 
     // method "じわじわ" bids step by step; any other method bids the limit at once.
-    static BidDecision Decide(const QString& method,
+    static BidDecision decide(const QString& method,
                               Currency limit,
                               Currency current,
                               Currency bidUnit,

@@ -16,31 +16,31 @@ BidPageParser::BidPageParser(const QString& domain)
 
 QString BidPageParser::nameIn(const QString& piece) const
 {
-    return StringHelpers::TrimSpaces(
-        TagAnalyze::CutTag(TagAnalyze::CutoutPart(piece, m_userMarker, QStringLiteral("?"))));
+    return StringHelpers::trimSpaces(
+        TagAnalyze::cutTag(TagAnalyze::cutoutPart(piece, m_userMarker, QStringLiteral("?"))));
 }
 
-BidPageInfo BidPageParser::Parse(const PageText& page) const
+BidPageInfo BidPageParser::parse(const PageText& page) const
 {
     BidPageInfo info;
-    info.price = PageFields::ToCurrency(
-        PageFields::Read(page, {{u"現在の価格：</TD>", u" 円</b>"}, {u"現在の価格：</font>", u" 円</b>"}}));
-    info.quantity = PageFields::ToInt16(PageFields::Read(
+    info.price = PageFields::toCurrency(
+        PageFields::read(page, {{u"現在の価格：</TD>", u" 円</b>"}, {u"現在の価格：</font>", u" 円</b>"}}));
+    info.quantity = PageFields::toInt16(PageFields::read(
         page, {{u"数量：</TD>", u"</TD>"}, {u"数量：</font></TD><TD><font color=000000>", u"</font></TD>"}}));
-    info.bidUnit = PageFields::ToCurrency(
-        PageFields::Read(page, {{u"入札単位：</TD>", u" 円</TD>"}, {u"入札単位：</font>", u" 円</font></TD>"}}));
+    info.bidUnit = PageFields::toCurrency(
+        PageFields::read(page, {{u"入札単位：</TD>", u" 円</TD>"}, {u"入札単位：</font>", u" 円</font></TD>"}}));
 
     const auto name = [this](const QString& piece) { return nameIn(piece); };
-    info.highestBidders = PageFields::NamesFrom(
+    info.highestBidders = PageFields::namesFrom(
         page, {{u"最高額入札者：</TD>", u"</TD>"}, {u"最高額入札者：</font></TD>", u"</TD>"}}, name);
-    if (StringHelpers::TrimSpaces(info.highestBidders).isEmpty())
-        PageFields::AppendName(info.highestBidders, PageFields::NamesFrom(page, {{u"落札者：</TD>", u"</TD>"}}, name));
+    if (StringHelpers::trimSpaces(info.highestBidders).isEmpty())
+        PageFields::appendName(info.highestBidders, PageFields::namesFrom(page, {{u"落札者：</TD>", u"</TD>"}}, name));
     return info;
 }
 
-QString BidPageParser::BiddersFromHistory(const QString& historyPage) const
+QString BidPageParser::biddersFromHistory(const QString& historyPage) const
 {
-    return PageFields::NamesFromHistory(
+    return PageFields::namesFromHistory(
         historyPage, {1, 2, 3}, QStringLiteral("（落札者）"), [this](const QString& cell) { return nameIn(cell); });
 }
 

@@ -22,9 +22,9 @@ class BidPageParser
 public:
     explicit BidPageParser(const QString& domain);
 
-    BidPageInfo Parse(const PageText& itemPage) const;
-    static bool NeedsBidHistory(const BidPageInfo& info) { return info.quantity > 3; }
-    QString BiddersFromHistory(const QString& historyPage) const;
+    BidPageInfo parse(const PageText& itemPage) const;
+    static bool needsBidHistory(const BidPageInfo& info) { return info.quantity > 3; }
+    QString biddersFromHistory(const QString& historyPage) const;
 
 private:
     QString nameIn(const QString& piece) const;

@@ -6,14 +6,14 @@
 
 namespace velmoro::BidPageTests {
 
-bool IsLoggedInItemPage(const QString& page, const QString& loginId)
+bool isLoggedInItemPage(const QString& page, const QString& loginId)
 {
     return !page.isEmpty() && !page.contains(QStringLiteral("正しくありません"))
         && page.contains(QStringLiteral("こんにちは、"))
         && page.contains(loginId + QStringLiteral(" さん"), Qt::CaseInsensitive);
 }
 
-bool IsHighestBidder(const QString& bidders, const QString& loginId)
+bool isHighestBidder(const QString& bidders, const QString& loginId)
 {
     // The site takes an ID in any letter case at sign-in and shows it in its own.
     if (loginId.isEmpty())
@@ -26,30 +26,30 @@ bool IsHighestBidder(const QString& bidders, const QString& loginId)
     return false;
 }
 
-bool IsAuctionEnded(const QString& page)
+bool isAuctionEnded(const QString& page)
 {
     return page.isEmpty() || page.contains(QStringLiteral("このオークションは既に終了しています。"));
 }
 
-bool IsBidRestricted(const QString& page)
+bool isBidRestricted(const QString& page)
 {
     return page.isEmpty() || page.contains(QStringLiteral("出品者により入札制限"))
         || page.contains(QStringLiteral("入札の権限がありません"));
 }
 
-bool IsBidAccepted(const QString& page)
+bool isBidAccepted(const QString& page)
 {
     return !page.isEmpty() && !page.contains(QStringLiteral("申し訳ありません。"))
         && page.contains(QStringLiteral("入札を受け付けました"));
 }
 
-QString ClassifyConfirmation(const QString& page)
+QString classifyConfirmation(const QString& page)
 {
-    if (IsBidRestricted(page))
+    if (isBidRestricted(page))
         return BidTexts::Restricted;
-    if (IsAuctionEnded(page))
+    if (isAuctionEnded(page))
         return BidTexts::Ended;
-    if (IsBidAccepted(page))
+    if (isBidAccepted(page))
         return BidTexts::Accepted;
     return BidTexts::NotHighest;
 }

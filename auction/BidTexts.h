@@ -24,12 +24,12 @@ inline const QString UnsafeTarget = QStringLiteral("入札中止(入札フォー
 
 constexpr int Retries = 3;
 
-inline QString PageRetry(int attempt)
+inline QString pageRetry(int attempt)
 {
     return QStringLiteral("入札ページ取得リトライ(%1/%2)").arg(attempt).arg(Retries);
 }
 
-inline QString BidRetry(int attempt)
+inline QString bidRetry(int attempt)
 {
     return QStringLiteral("入札リトライ(%1/%2)").arg(attempt).arg(Retries);
 }

@@ -25,14 +25,14 @@ Bidder::~Bidder() = default;
 
 std::unique_ptr<SiteAccess> Bidder::newAccess()
 {
-    auto access = m_session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_auctionId, message); });
-    access->SetRequestDeadline(RequestDeadlineMs);
+    auto access = m_session.newSiteAccess([this](const QString& message) { errorMessage(m_auctionId, message); });
+    access->setRequestDeadline(RequestDeadlineMs);
     return access;
 }
 
 int Bidder::deadlineBefore(const QDateTime& auctionEnd)
 {
-    if (!auctionEnd.isValid() || auctionEnd == SiteAddresses::ZeroDate())
+    if (!auctionEnd.isValid() || auctionEnd == SiteAddresses::zeroDate())
         return RequestDeadlineMs;
     // A request still waiting when the auction has ended could only bid too late.
     const qint64 left = Clock::now().msecsTo(auctionEnd) - 1000;
@@ -43,13 +43,13 @@ QString Bidder::withRetries(const std::function<QString()>& request, QString (*n
 {
     for (int attempt = 0; attempt <= BidTexts::Retries; ++attempt) {
         if (attempt > 0) {
-            BidResult(m_auctionId, m_price, m_quantity, notice(attempt));
-            m_access->SetErrorFlag(false);
+            bidResult(m_auctionId, m_price, m_quantity, notice(attempt));
+            m_access->setErrorFlag(false);
         }
         const qint64 sent = Clock::now().toMSecsSinceEpoch();
         const QString page = request();
         if (!page.isEmpty()) {
-            m_session.RoundTrip().Note(Clock::now().toMSecsSinceEpoch() - sent, RoundTripEstimate::BidWeight);
+            m_session.roundTrip().note(Clock::now().toMSecsSinceEpoch() - sent, RoundTripEstimate::BidWeight);
             return page;
         }
     }
@@ -58,12 +58,12 @@ QString Bidder::withRetries(const std::function<QString()>& request, QString (*n
 
 void Bidder::finish(const QString& text, Currency price)
 {
-    AccessEnd(m_auctionId);
+    accessEnd(m_auctionId);
     m_access.reset();
-    BidResult(m_auctionId, price, m_quantity, text);
+    bidResult(m_auctionId, price, m_quantity, text);
 }
 
-void Bidder::Bid(const QString& strAuctionId,
+void Bidder::bid(const QString& strAuctionId,
                  Currency curPrice,
                  qint16 intQuantity,
                  const QString& strLoginId,
@@ -73,48 +73,48 @@ void Bidder::Bid(const QString& strAuctionId,
     m_auctionId = strAuctionId;
     m_quantity = intQuantity;
     m_price = curPrice;
-    const std::optional<qint64> moment = m_session.TakeBidMoment(strAuctionId);
+    const std::optional<qint64> moment = m_session.takeBidMoment(strAuctionId);
     struct UnderWay
     {
         AuctionSession& session;
         explicit UnderWay(AuctionSession& s)
             : session(s)
         {
-            session.BidStarted();
+            session.bidStarted();
         }
-        ~UnderWay() { session.BidEnded(); }
+        ~UnderWay() { session.bidEnded(); }
     } underWay(m_session);
-    AccessStart(strAuctionId);
+    accessStart(strAuctionId);
     m_access = newAccess();
-    const QString proxy = m_session.Proxy();
-    const QString itemUrl = m_session.Site().GetItemPageURL(strAuctionId);
+    const QString proxy = m_session.proxy();
+    const QString itemUrl = m_session.site().getItemPageURL(strAuctionId);
 
     const QString item = withRetries(
         [&] {
-            m_access->GetAccess(itemUrl, QString(), proxy);
-            return m_access->GetPageSource();
+            m_access->getAccess(itemUrl, QString(), proxy);
+            return m_access->getPageSource();
         },
-        BidTexts::PageRetry);
+        BidTexts::pageRetry);
     if (item.isEmpty())
         return finish(BidTexts::PageFetchGaveUp, m_price);
-    if (!BidPageTests::IsLoggedInItemPage(item, strLoginId))
+    if (!BidPageTests::isLoggedInItemPage(item, strLoginId))
         return finish(BidTexts::NotLoggedIn, m_price);
 
     // The page's forms are those of the item page; read them before any other request replaces them.
-    const BidPageParser parser(m_session.Hosts().domain);
-    const BidPageInfo info = parser.Parse(PageText(item));
+    const BidPageParser parser(m_session.hosts().domain);
+    const BidPageInfo info = parser.parse(PageText(item));
     QString highest = info.highestBidders;
-    if (BidPageParser::NeedsBidHistory(info)) {
+    if (BidPageParser::needsBidHistory(info)) {
         const auto history = newAccess();
-        history->GetAccess(m_session.Site().GetBidHistoryURL(strAuctionId), QString(), proxy);
-        highest = parser.BiddersFromHistory(history->GetPageSource());
+        history->getAccess(m_session.site().getBidHistoryURL(strAuctionId), QString(), proxy);
+        highest = parser.biddersFromHistory(history->getPageSource());
     }
 
     const QDateTime auctionEnd = QDateTime::fromString(
-        ItemPageParser(m_session.Hosts().domain).Parse(strAuctionId, PageText(item), QString()).endTime,
+        ItemPageParser(m_session.hosts().domain).parse(strAuctionId, PageText(item), QString()).endTime,
         QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 
-    const BidDecision decision = BidDecision::Decide(strMethod, m_price, info.price, info.bidUnit, highest, strLoginId);
+    const BidDecision decision = BidDecision::decide(strMethod, m_price, info.price, info.bidUnit, highest, strLoginId);
     if (!decision.bid)
         return finish(decision.finalText, decision.price);
     m_price = decision.price;
@@ -122,65 +122,65 @@ void Bidder::Bid(const QString& strAuctionId,
     QString form;
     QString target;
     for (int number : {2, 1, 3}) {
-        const QString name = m_access->GetFormName(number);
-        if (m_access->GetInputValue(name, QStringLiteral("login")).isEmpty())
+        const QString name = m_access->getFormName(number);
+        if (m_access->getInputValue(name, QStringLiteral("login")).isEmpty())
             continue;
         form = name;
-        target = SiteAccess::ResolveLocation(m_access->GetFormAction(number), itemUrl);
-        m_access->SetInputValue(form, QStringLiteral("Bid"), decision.amount.toString());
-        m_access->SetInputValue(form, QStringLiteral("Quantity"), QString::number(intQuantity));
-        const QString challenge = m_access->GetInputValue(form, QStringLiteral(".challenge"));
-        m_access->SetInputValue(
-            form, QStringLiteral("passwd"), ChallengeHash::ChallengeResponse(strPassword, challenge));
+        target = SiteAccess::resolveLocation(m_access->getFormAction(number), itemUrl);
+        m_access->setInputValue(form, QStringLiteral("Bid"), decision.amount.toString());
+        m_access->setInputValue(form, QStringLiteral("Quantity"), QString::number(intQuantity));
+        const QString challenge = m_access->getInputValue(form, QStringLiteral(".challenge"));
+        m_access->setInputValue(
+            form, QStringLiteral("passwd"), ChallengeHash::challengeResponse(strPassword, challenge));
         break;
     }
     if (target.isEmpty()) {
-        form = m_access->GetFormName(3);
+        form = m_access->getFormName(3);
         target = itemUrl;
     }
 
-    if (const QString why = FormTargetCheck::RefusalReason(itemUrl, target, m_session.Hosts()); !why.isEmpty()) {
-        ErrorMessage(m_auctionId, why);
+    if (const QString why = FormTargetCheck::refusalReason(itemUrl, target, m_session.hosts()); !why.isEmpty()) {
+        errorMessage(m_auctionId, why);
         return finish(BidTexts::UnsafeTarget, m_price);
     }
-    const auto bidForms = m_access->SaveForms();
+    const auto bidForms = m_access->saveForms();
     const QString confirmation = withRetries(
         [&] {
-            m_access->RestoreForms(bidForms);
-            m_access->SetRequestDeadline(deadlineBefore(auctionEnd));
-            m_access->PostAccess(target, form, proxy);
-            return m_access->GetPageSource();
+            m_access->restoreForms(bidForms);
+            m_access->setRequestDeadline(deadlineBefore(auctionEnd));
+            m_access->postAccess(target, form, proxy);
+            return m_access->getPageSource();
         },
-        BidTexts::BidRetry);
+        BidTexts::bidRetry);
     if (confirmation.isEmpty())
         return finish(BidTexts::BidGaveUp, m_price);
-    if (BidPageTests::IsAuctionEnded(confirmation))
+    if (BidPageTests::isAuctionEnded(confirmation))
         return finish(BidTexts::Ended, m_price);
 
-    const QString confirmForm = m_access->GetFormName(1);
-    const QString confirmTarget = SiteAccess::ResolveLocation(m_access->GetFormAction(1), m_access->LastURL());
-    if (const QString why = FormTargetCheck::RefusalReason(m_access->LastURL(), confirmTarget, m_session.Hosts());
+    const QString confirmForm = m_access->getFormName(1);
+    const QString confirmTarget = SiteAccess::resolveLocation(m_access->getFormAction(1), m_access->lastURL());
+    if (const QString why = FormTargetCheck::refusalReason(m_access->lastURL(), confirmTarget, m_session.hosts());
         !why.isEmpty()) {
-        ErrorMessage(m_auctionId, why);
+        errorMessage(m_auctionId, why);
         return finish(BidTexts::UnsafeTarget, m_price);
     }
-    m_access->SetInputValue(confirmForm, QStringLiteral("Partial"), QStringLiteral("1"));
-    m_access->SetInputValue(confirmForm, QStringLiteral("comment"), QString());
-    const auto confirmForms = m_access->SaveForms();
+    m_access->setInputValue(confirmForm, QStringLiteral("Partial"), QStringLiteral("1"));
+    m_access->setInputValue(confirmForm, QStringLiteral("comment"), QString());
+    const auto confirmForms = m_access->saveForms();
     // The confirmation places the bid: it is to reach the site at the moment, not leave then.
     if (moment)
-        AuctionSession::WaitUntil(*moment - m_session.RoundTrip().OneWayMs());
+        AuctionSession::waitUntil(*moment - m_session.roundTrip().oneWayMs());
     const QString reply = withRetries(
         [&] {
-            m_access->RestoreForms(confirmForms);
-            m_access->SetRequestDeadline(deadlineBefore(auctionEnd));
-            m_access->PostAccess(confirmTarget, confirmForm, proxy);
-            return m_access->GetPageSource();
+            m_access->restoreForms(confirmForms);
+            m_access->setRequestDeadline(deadlineBefore(auctionEnd));
+            m_access->postAccess(confirmTarget, confirmForm, proxy);
+            return m_access->getPageSource();
         },
-        BidTexts::BidRetry);
+        BidTexts::bidRetry);
     if (reply.isEmpty())
         return finish(BidTexts::BidGaveUp, m_price);
-    finish(BidPageTests::ClassifyConfirmation(reply), m_price);
+    finish(BidPageTests::classifyConfirmation(reply), m_price);
 }
 
 } // namespace velmoro

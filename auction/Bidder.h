@@ -26,17 +26,17 @@ public:
     explicit Bidder(AuctionSession& session);
     ~Bidder();
 
-    void Bid(const QString& strAuctionId,
+    void bid(const QString& strAuctionId,
              Currency curPrice,
              qint16 intQuantity,
              const QString& strLoginId,
              const QString& strPassword,
              const QString& strMethod);
 
-    Notification<const QString&, Currency, qint16, const QString&> BidResult; // ID, price, quantity, text
-    Notification<const QString&> AccessStart;
-    Notification<const QString&> AccessEnd;
-    Notification<const QString&, const QString&> ErrorMessage; // auction ID, message
+    Notification<const QString&, Currency, qint16, const QString&> bidResult; // ID, price, quantity, text
+    Notification<const QString&> accessStart;
+    Notification<const QString&> accessEnd;
+    Notification<const QString&, const QString&> errorMessage; // auction ID, message
 
 private:
     // Up to four requests until one gives a page; retry notices before the repeats. Each page's round

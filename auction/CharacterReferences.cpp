@@ -32,7 +32,7 @@ char32_t numbered(QStringView digits)
 
 } // namespace
 
-QString Decode(const QString& text)
+QString decode(const QString& text)
 {
     if (!text.contains(u'&'))
         return text;

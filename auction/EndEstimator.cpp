@@ -32,7 +32,7 @@ int EndEstimator::extraReadings(const QList<Reading>& readings)
     return base ? static_cast<int>(readings.cend() - (base + 1)) : 0;
 }
 
-std::optional<EndEstimator::Window> EndEstimator::ChangeWindow(const QList<Reading>& readings)
+std::optional<EndEstimator::Window> EndEstimator::changeWindow(const QList<Reading>& readings)
 {
     const Reading* base = first(readings);
     if (!base)
@@ -55,9 +55,9 @@ std::optional<EndEstimator::Window> EndEstimator::ChangeWindow(const QList<Readi
     return window;
 }
 
-std::optional<qint64> EndEstimator::NextSendAt(const QList<Reading>& readings, qint64 earliestMs, qint64 momentMs)
+std::optional<qint64> EndEstimator::nextSendAt(const QList<Reading>& readings, qint64 earliestMs, qint64 momentMs)
 {
-    const auto window = ChangeWindow(readings);
+    const auto window = changeWindow(readings);
     if (!window || window->width() <= PinnedWidthMs || extraReadings(readings) >= MaxExtraReadings)
         return std::nullopt;
     const Reading* base = first(readings);
@@ -78,10 +78,10 @@ bool EndEstimator::fitsSecond(qint64 endMs, int pageSecond)
         || secondOfMinute(endMs + EdgeNoiseMs) == pageSecond;
 }
 
-EndEstimator::Estimate EndEstimator::EndOf(const QList<Reading>& readings, int pageSecond, qint64 wholeSecondEndMs)
+EndEstimator::Estimate EndEstimator::endOf(const QList<Reading>& readings, int pageSecond, qint64 wholeSecondEndMs)
 {
     const auto whole = [wholeSecondEndMs](const QString& why) { return Estimate{wholeSecondEndMs, false, why}; };
-    const auto window = ChangeWindow(readings);
+    const auto window = changeWindow(readings);
     if (!window)
         return whole(QStringLiteral("the readings contradict each other or the round trips vary too much"));
     if (window->width() > PinnedWidthMs)

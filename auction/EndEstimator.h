@@ -48,12 +48,12 @@ public:
     };
     // nullopt when there is no valid reading or the readings contradict each other (the end moved,
     // or the network's noise is larger than the window).
-    static std::optional<Window> ChangeWindow(const QList<Reading>& readings);
+    static std::optional<Window> changeWindow(const QList<Reading>& readings);
 
     // When to send the next reading so that it lands in the middle of the window, not before
     // earliestMs; nullopt when no more are to be made: the change is pinned, five extra readings were
     // made, the readings contradict, or the reading would end within QuietBeforeMomentMs of momentMs.
-    static std::optional<qint64> NextSendAt(const QList<Reading>& readings, qint64 earliestMs, qint64 momentMs);
+    static std::optional<qint64> nextSendAt(const QList<Reading>& readings, qint64 earliestMs, qint64 momentMs);
 
     struct Estimate
     {
@@ -63,7 +63,7 @@ public:
     };
     // The end from the readings and the seconds the item page shows for it (-1: not shown);
     // wholeSecondEndMs when the readings cannot pin it.
-    static Estimate EndOf(const QList<Reading>& readings, int pageSecond, qint64 wholeSecondEndMs);
+    static Estimate endOf(const QList<Reading>& readings, int pageSecond, qint64 wholeSecondEndMs);
 
 private:
     static const Reading* first(const QList<Reading>& readings);

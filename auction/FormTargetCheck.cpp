@@ -4,15 +4,15 @@
 
 namespace velmoro::FormTargetCheck {
 
-QString RefusalReason(const QString& pageUrl, const QString& actionUrl, const SiteHosts& hosts)
+QString refusalReason(const QString& pageUrl, const QString& actionUrl, const SiteHosts& hosts)
 {
-    const SiteUrl action = SiteUrl::Parse(actionUrl);
+    const SiteUrl action = SiteUrl::parse(actionUrl);
     if (!action.isValid())
         return QStringLiteral("フォームの送信先が正しいアドレスではないため、送信しませんでした: ") + actionUrl;
-    if (SiteUrl::Parse(pageUrl).isHttps() && !action.isHttps())
+    if (SiteUrl::parse(pageUrl).isHttps() && !action.isHttps())
         return QStringLiteral("https のページのフォームが暗号化されない http に送られるため、送信しませんでした: ")
             + actionUrl;
-    if (!hosts.IsSiteHost(action.host()))
+    if (!hosts.isSiteHost(action.host()))
         return QStringLiteral("フォームの送信先がサイトのドメイン外 (") + action.host()
             + QStringLiteral(") のため、送信しませんでした: ") + actionUrl;
     return {};

@@ -28,17 +28,17 @@ ItemInfoReader::ItemInfoReader(AuctionSession& session)
 
 QString ItemInfoReader::fetch(const QString& url, EndEstimator::Reading* timing)
 {
-    const auto access = m_session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_auctionId, message); });
-    const quint64 bidsBefore = m_session.BidsBegun();
-    const bool clean = !m_session.BidUnderWay();
+    const auto access = m_session.newSiteAccess([this](const QString& message) { errorMessage(m_auctionId, message); });
+    const quint64 bidsBefore = m_session.bidsBegun();
+    const bool clean = !m_session.bidUnderWay();
     const qint64 sent = nowMs();
-    access->GetAccess(url, QString(), m_session.Proxy());
-    const QString page = access->GetPageSource();
+    access->getAccess(url, QString(), m_session.proxy());
+    const QString page = access->getPageSource();
     const qint64 received = nowMs();
     // A bid that ran inside this request's wait (or this inside a bid's) stretched it.
-    const bool timed = clean && m_session.BidsBegun() == bidsBefore;
+    const bool timed = clean && m_session.bidsBegun() == bidsBefore;
     if (!page.isEmpty() && timed)
-        m_session.RoundTrip().Note(received - sent);
+        m_session.roundTrip().note(received - sent);
     if (timing) {
         timing->sentMs = sent;
         timing->receivedMs = received;
@@ -53,7 +53,7 @@ EndEstimator::Reading ItemInfoReader::readRemaining(const QString& url)
     const QString page = fetch(url, &reading);
     // A reading whose request was stretched cannot be placed in time: it counts as lost.
     if (reading.valid())
-        reading.remaining = page.isEmpty() ? -1 : PageFields::ToInt32(StringHelpers::TrimSpaces(page));
+        reading.remaining = page.isEmpty() ? -1 : PageFields::toInt32(StringHelpers::trimSpaces(page));
     return reading;
 }
 
@@ -63,45 +63,45 @@ ItemInfoReader::pinEnd(const QString& url, const EndEstimator::Reading& first, c
     const qint64 wholeEnd = info.computedEnd().toMSecsSinceEpoch();
     const qint64 moment = wholeEnd - qint64(leadSeconds) * 1000;
     QList<EndEstimator::Reading> readings{first};
-    while (const auto sendAt = EndEstimator::NextSendAt(readings, nowMs(), moment)) {
+    while (const auto sendAt = EndEstimator::nextSendAt(readings, nowMs(), moment)) {
         // Begun while a bid is under way, this fetch runs inside that bid's wait and would hold it up;
         // a bid that begins during a wait here runs on unhindered.
-        if (m_session.BidUnderWay())
+        if (m_session.bidUnderWay())
             break;
-        if (!AuctionSession::WaitUntil(*sendAt))
+        if (!AuctionSession::waitUntil(*sendAt))
             break;
         readings << readRemaining(url);
     }
-    const EndEstimator::Estimate estimate = EndEstimator::EndOf(readings, info.endSecondShown, wholeEnd);
+    const EndEstimator::Estimate estimate = EndEstimator::endOf(readings, info.endSecondShown, wholeEnd);
     if (!estimate.fine)
         qCInfo(lcItemInfo).noquote() << m_auctionId << "end kept to the whole second:" << estimate.reason;
     return estimate.fine ? estimate.endMs : 0;
 }
 
-void ItemInfoReader::ReadItem(const QString& strAuctionId)
+void ItemInfoReader::readItem(const QString& strAuctionId)
 {
     m_auctionId = strAuctionId;
-    AccessStart(strAuctionId);
-    const SiteAddresses& site = m_session.Site();
-    const PageText item(fetch(site.GetItemPageURL(strAuctionId)));
-    const QString remainUrl = site.GetRemainTimeURL(strAuctionId);
+    accessStart(strAuctionId);
+    const SiteAddresses& site = m_session.site();
+    const PageText item(fetch(site.getItemPageURL(strAuctionId)));
+    const QString remainUrl = site.getRemainTimeURL(strAuctionId);
     EndEstimator::Reading first;
     const QString remain = fetch(remainUrl, &first);
     const QDateTime remainingReadAt = Clock::now();
-    AccessEnd(strAuctionId);
+    accessEnd(strAuctionId);
 
-    const ItemPageParser parser(m_session.Hosts().domain);
-    ItemInfo info = parser.Parse(strAuctionId, item, remain);
+    const ItemPageParser parser(m_session.hosts().domain);
+    ItemInfo info = parser.parse(strAuctionId, item, remain);
     info.remainingReadAt = remainingReadAt;
     if (first.valid())
         first.remaining = remain.isEmpty() ? -1 : info.remainingSeconds;
-    if (const auto lead = m_session.TakeFineEndRequest(strAuctionId); lead && info.remainingSeconds > 0)
+    if (const auto lead = m_session.takeFineEndRequest(strAuctionId); lead && info.remainingSeconds > 0)
         info.fineEndMs = pinEnd(remainUrl, first, info, *lead);
 
-    info.highestBidders = ItemPageParser::NeedsBidHistory(info)
-        ? parser.BiddersFromHistory(fetch(site.GetBidHistoryURL(strAuctionId)))
-        : parser.BiddersFromItemPage(item);
-    ItemRead(info);
+    info.highestBidders = ItemPageParser::needsBidHistory(info)
+        ? parser.biddersFromHistory(fetch(site.getBidHistoryURL(strAuctionId)))
+        : parser.biddersFromItemPage(item);
+    itemRead(info);
 }
 
 } // namespace velmoro

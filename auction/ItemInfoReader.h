@@ -19,12 +19,12 @@ class ItemInfoReader
 public:
     explicit ItemInfoReader(AuctionSession& session);
 
-    void ReadItem(const QString& strAuctionId);
+    void readItem(const QString& strAuctionId);
 
-    Notification<const ItemInfo&> ItemRead;
-    Notification<const QString&> AccessStart;
-    Notification<const QString&> AccessEnd;
-    Notification<const QString&, const QString&> ErrorMessage; // auction ID, message
+    Notification<const ItemInfo&> itemRead;
+    Notification<const QString&> accessStart;
+    Notification<const QString&> accessEnd;
+    Notification<const QString&, const QString&> errorMessage; // auction ID, message
 
 private:
     // GETs url with a fresh page-fetch object of the session; "" when it failed. The request's

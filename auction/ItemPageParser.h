@@ -16,14 +16,14 @@ public:
     explicit ItemPageParser(const QString& domain);
 
     // Everything but the highest bidders, which need the quantity first (see bidders below).
-    ItemInfo Parse(const QString& auctionId, const PageText& itemPage, const QString& remainPage) const;
+    ItemInfo parse(const QString& auctionId, const PageText& itemPage, const QString& remainPage) const;
 
     // Auctions of more than three items list their bidders on the bid-history page.
-    static bool NeedsBidHistory(const ItemInfo& info) { return info.quantity > 3; }
-    QString BiddersFromItemPage(const PageText& itemPage) const;
-    QString BiddersFromHistory(const QString& historyPage) const;
+    static bool needsBidHistory(const ItemInfo& info) { return info.quantity > 3; }
+    QString biddersFromItemPage(const PageText& itemPage) const;
+    QString biddersFromHistory(const QString& historyPage) const;
 
-    static QString GetItemTitle(const PageText& page);
+    static QString getItemTitle(const PageText& page);
 
 private:
     // The first non-empty reading of the marker pairs: cut, tags removed, white space trimmed.

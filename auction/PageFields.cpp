@@ -38,18 +38,18 @@ Int toInteger(const QString& text)
 
 } // namespace
 
-QString Read(const PageText& page, std::initializer_list<MarkerPair> pairs)
+QString read(const PageText& page, std::initializer_list<MarkerPair> pairs)
 {
     for (const auto& [start, end] : pairs) {
-        const QString value = StringHelpers::TrimSpaces(
-            TagAnalyze::CutTag(TagAnalyze::CutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end))));
+        const QString value = StringHelpers::trimSpaces(
+            TagAnalyze::cutTag(TagAnalyze::cutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end))));
         if (!value.isEmpty())
             return value;
     }
     return {};
 }
 
-Currency ToCurrency(const QString& text)
+Currency toCurrency(const QString& text)
 {
     if (const auto c = Currency::parse(text))
         return *c;
@@ -60,39 +60,39 @@ Currency ToCurrency(const QString& text)
     return Currency::fromYen(-1);
 }
 
-qint16 ToInt16(const QString& text)
+qint16 toInt16(const QString& text)
 {
     return toInteger<qint16>(text);
 }
 
-qint32 ToInt32(const QString& text)
+qint32 toInt32(const QString& text)
 {
     return toInteger<qint32>(text);
 }
 
-void AppendName(QString& list, const QString& name)
+void appendName(QString& list, const QString& name)
 {
     if (!list.isEmpty() && !name.isEmpty())
         list += QStringLiteral(", ");
     list += name;
 }
 
-QString NamesFrom(const PageText& page, std::initializer_list<MarkerPair> pairs, const NameReader& nameIn)
+QString namesFrom(const PageText& page, std::initializer_list<MarkerPair> pairs, const NameReader& nameIn)
 {
     QString names;
     for (const auto& [start, end] : pairs) {
-        const QString t = StringHelpers::TrimSpaces(
-            TagAnalyze::CutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end)));
+        const QString t = StringHelpers::trimSpaces(
+            TagAnalyze::cutoutPart(page, QString::fromUtf16(start), QString::fromUtf16(end)));
         if (t.isEmpty())
             continue;
         for (const QString& piece : t.split(QStringLiteral("<BR>")))
-            AppendName(names, nameIn(piece));
+            appendName(names, nameIn(piece));
         break;
     }
     return names;
 }
 
-QString NamesFromHistory(const QString& historyPage,
+QString namesFromHistory(const QString& historyPage,
                          std::initializer_list<int> depths,
                          const QString& winnerMark,
                          const NameReader& nameIn)
@@ -100,17 +100,17 @@ QString NamesFromHistory(const QString& historyPage,
     const PageText history(historyPage);
     QString table;
     for (int depth : depths) {
-        table = TagAnalyze::CutTable(history, QStringLiteral("最終手動入札時刻"), depth);
+        table = TagAnalyze::cutTable(history, QStringLiteral("最終手動入札時刻"), depth);
         if (!table.isEmpty())
             break;
     }
     QString names;
-    const QStringList rows = TagAnalyze::GetTRList(table, 1);
+    const QStringList rows = TagAnalyze::getTRList(table, 1);
     for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QString cell = TagAnalyze::CutTD(rows.at(i), 1, 1);
+        const QString cell = TagAnalyze::cutTD(rows.at(i), 1, 1);
         if (cell.isEmpty() || (!cell.contains(QStringLiteral("最高額入札者")) && !cell.contains(winnerMark)))
             continue;
-        AppendName(names, nameIn(cell));
+        appendName(names, nameIn(cell));
     }
     return names;
 }

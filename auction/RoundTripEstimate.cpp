@@ -2,7 +2,7 @@
 
 namespace velmoro {
 
-void RoundTripEstimate::Note(qint64 ms, int weight)
+void RoundTripEstimate::note(qint64 ms, int weight)
 {
     if (ms < 0 || ms > LongestMs || weight <= 0)
         return;

@@ -15,10 +15,10 @@ public:
     // Longer than this is a stall, not the network's round trip.
     static constexpr qint64 LongestMs = 10'000;
 
-    void Note(qint64 ms, int weight = FetchWeight);
+    void note(qint64 ms, int weight = FetchWeight);
     // 0 before the first request.
-    qint64 RoundTripMs() const { return m_ms; }
-    qint64 OneWayMs() const { return m_ms / 2; }
+    qint64 roundTripMs() const { return m_ms; }
+    qint64 oneWayMs() const { return m_ms / 2; }
 
 private:
     qint64 m_ms = 0;

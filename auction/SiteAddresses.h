@@ -16,23 +16,23 @@ public:
     // Fills the server table from the text of the server-list file: exactly 26 space-separated
     // "key:designator" entries, each designator of a-z, 0-9 and "-" only; anything else leaves the
     // table empty. False when the text was refused.
-    bool SetServerList(const QString& text);
-    static bool IsDesignator(const QString& text);
-    const StringHashList& ServerTable() const { return m_servers; }
-    const SiteHosts& Hosts() const { return m_hosts; }
-    QString ServerListURL() const;
+    bool setServerList(const QString& text);
+    static bool isDesignator(const QString& text);
+    const StringHashList& serverTable() const { return m_servers; }
+    const SiteHosts& hosts() const { return m_hosts; }
+    QString serverListURL() const;
 
-    QString GetItemPageURL(const QString& auctionId) const;
-    QString GetBidHistoryURL(const QString& auctionId) const;
-    QString GetRemainTimeURL(const QString& auctionId) const;
+    QString getItemPageURL(const QString& auctionId) const;
+    QString getBidHistoryURL(const QString& auctionId) const;
+    QString getRemainTimeURL(const QString& auctionId) const;
 
     // "12月 30日 22時 15分" in the year that puts it nearest to now; the zero date-time when unreadable.
-    static QDateTime ParseEndDateText(const QString& text);
+    static QDateTime parseEndDateText(const QString& text);
     // The seconds a site writes after the minute of its end date ("… 15分 07秒"); -1 without them.
-    static int SecondsOfEndDateText(const QString& text);
-    static QDateTime MakeDateValue(int year, int month, int day, int hour, int minute, int second);
+    static int secondsOfEndDateText(const QString& text);
+    static QDateTime makeDateValue(int year, int month, int day, int hour, int minute, int second);
     // 1899/12/30 00:00:00, which stands for an unreadable date.
-    static QDateTime ZeroDate();
+    static QDateTime zeroDate();
 
 private:
     QString pageHost(const QString& auctionId) const;

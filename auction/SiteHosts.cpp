@@ -25,7 +25,7 @@ SiteHosts SiteHosts::fromSettings(const QString& iniPath)
     SiteHosts hosts = defaults();
     const auto read = [&iniPath](const char* key, QString& target) {
         const QString value
-            = IniFile::GetIniValue(SettingsKeys::HostsSection, QString::fromLatin1(key), iniPath).trimmed();
+            = IniFile::getIniValue(SettingsKeys::HostsSection, QString::fromLatin1(key), iniPath).trimmed();
         if (!value.isEmpty())
             target = value;
     };
@@ -38,42 +38,42 @@ SiteHosts SiteHosts::fromSettings(const QString& iniPath)
     return hosts;
 }
 
-QString SiteHosts::Scheme() const
+QString SiteHosts::scheme() const
 {
-    return SiteUrl::Parse(auction).scheme() == QLatin1String("http") ? QStringLiteral("http") : QStringLiteral("https");
+    return SiteUrl::parse(auction).scheme() == QLatin1String("http") ? QStringLiteral("http") : QStringLiteral("https");
 }
 
-QStringList SiteHosts::SiteDomains() const
+QStringList SiteHosts::siteDomains() const
 {
     QStringList domains;
-    for (const QString& host : {SiteUrl::Parse(auction).host(), SiteUrl::Parse(login).host(), domain}) {
-        const QString registrable = PublicSuffix::RegistrableDomain(host);
+    for (const QString& host : {SiteUrl::parse(auction).host(), SiteUrl::parse(login).host(), domain}) {
+        const QString registrable = PublicSuffix::registrableDomain(host);
         if (!registrable.isEmpty() && !domains.contains(registrable))
             domains.append(registrable);
     }
     return domains;
 }
 
-bool SiteHosts::IsSiteHost(const QString& host) const
+bool SiteHosts::isSiteHost(const QString& host) const
 {
     const QString name = host.toLower();
     if (name.isEmpty())
         return false;
-    for (const QString& site : SiteDomains()) {
+    for (const QString& site : siteDomains()) {
         if (name == site || name.endsWith(u'.' + site))
             return true;
     }
     return false;
 }
 
-bool SiteHosts::IsKnownHost(const QString& host) const
+bool SiteHosts::isKnownHost(const QString& host) const
 {
     const QString name = host.toLower();
     for (const QString& entry : {auction, login, maker, update}) {
-        if (!name.isEmpty() && SiteUrl::Parse(entry).host() == name)
+        if (!name.isEmpty() && SiteUrl::parse(entry).host() == name)
             return true;
     }
-    return IsSiteHost(name);
+    return isSiteHost(name);
 }
 
 } // namespace velmoro

@@ -19,14 +19,14 @@ struct SiteHosts
     static SiteHosts defaults();
 
     // The scheme of every site address: https, unless the Auction entry names http (a local stand-in).
-    QString Scheme() const;
+    QString scheme() const;
     // The site's own domains: the registrable domains of the auction and sign-in hosts and of the
     // page-host domain ("yahoo.co.jp" by default).
-    QStringList SiteDomains() const;
+    QStringList siteDomains() const;
     // host lies on one of the site's domains.
-    bool IsSiteHost(const QString& host) const;
+    bool isSiteHost(const QString& host) const;
     // host is one the settings name (any of the entries), or lies on the site's domains.
-    bool IsKnownHost(const QString& host) const;
+    bool isKnownHost(const QString& host) const;
     // The "Hosts" section of the settings file at iniPath over the defaults.
     static SiteHosts fromSettings(const QString& iniPath);
 };

@@ -14,7 +14,7 @@ namespace velmoro {
 
 SiteLogin::SiteLogin(AuctionSession& session)
     : m_session(session)
-    , m_access(session.NewSiteAccess([this](const QString& message) { ErrorMessage(m_loginId, message); }))
+    , m_access(session.newSiteAccess([this](const QString& message) { errorMessage(m_loginId, message); }))
 {
 }
 
@@ -22,12 +22,12 @@ SiteLogin::~SiteLogin() = default;
 
 QString SiteLogin::topPageURL() const
 {
-    return m_session.Hosts().auction + QStringLiteral("/jp");
+    return m_session.hosts().auction + QStringLiteral("/jp");
 }
 
 QString SiteLogin::loginURL(const QString& query) const
 {
-    return m_session.Hosts().login + QStringLiteral("/config/login") + query;
+    return m_session.hosts().login + QStringLiteral("/config/login") + query;
 }
 
 bool SiteLogin::mayCarryClearPassword(const QString& url, const QString& proxy)
@@ -45,14 +45,14 @@ bool SiteLogin::mayCarryClearPassword(const QString& url, const QString& proxy)
     return !proxyHost.isEmpty() && isLoopback(proxyHost);
 }
 
-bool SiteLogin::IsLoggedInPage(const QString& page, const QString& loginId)
+bool SiteLogin::isLoggedInPage(const QString& page, const QString& loginId)
 {
     if (page.isEmpty() || page.contains(QStringLiteral("正しくありません")))
         return false;
     return page.toLower().contains(QStringLiteral("こんにちは、 ") + loginId.toLower());
 }
 
-bool SiteLogin::HasSignInForm(const QString& page)
+bool SiteLogin::hasSignInForm(const QString& page)
 {
     static const QRegularExpression passwordField(QStringLiteral(R"(<input[^>]*\bname\s*=\s*["']?passwd\b)"),
                                                   QRegularExpression::CaseInsensitiveOption);
@@ -61,13 +61,13 @@ bool SiteLogin::HasSignInForm(const QString& page)
 
 std::optional<QString> SiteLogin::answeredPage()
 {
-    const int status = m_access->ResultNo();
+    const int status = m_access->resultNo();
     if (status == 0) {
-        // The web layer has raised ErrorMessage with the cause.
+        // The web layer has raised errorMessage with the cause.
         m_outcome = Outcome::NetworkFailure;
         return std::nullopt;
     }
-    QString page = m_access->GetPageSource();
+    QString page = m_access->getPageSource();
     if (status < 200 || status > 299) {
         m_outcome = Outcome::SiteTrouble;
         m_trouble = QStringLiteral("HTTP %1").arg(status);
@@ -86,15 +86,15 @@ void SiteLogin::fail(Outcome outcome, const QString& trouble)
     m_outcome = outcome;
     if (!trouble.isEmpty())
         m_trouble = trouble;
-    LoginFail(m_loginId);
+    loginFail(m_loginId);
 }
 
 void SiteLogin::finish(const QString& page)
 {
-    if (IsLoggedInPage(page, m_loginId)) {
+    if (isLoggedInPage(page, m_loginId)) {
         m_outcome = Outcome::SignedIn;
-        LoginComp(m_loginId);
-    } else if (page.contains(QStringLiteral("正しくありません")) || HasSignInForm(page)) {
+        loginComp(m_loginId);
+    } else if (page.contains(QStringLiteral("正しくありません")) || hasSignInForm(page)) {
         // The site's own answer: its wrong-ID/password text, or its form once more.
         fail(Outcome::Refused);
     } else {
@@ -102,17 +102,17 @@ void SiteLogin::finish(const QString& page)
     }
 }
 
-void SiteLogin::Login(const QString& strLoginID, const QString& strPasswd)
+void SiteLogin::login(const QString& strLoginID, const QString& strPasswd)
 {
     m_loginId = strLoginID;
     m_outcome = Outcome::NetworkFailure;
     m_trouble.clear();
-    if (auto jar = m_session.CookieJar())
-        m_access->SetCookieObject(jar);
-    NowLogin(strLoginID);
+    if (auto jar = m_session.cookieJar())
+        m_access->setCookieObject(jar);
+    nowLogin(strLoginID);
 
-    const QString proxy = m_session.Proxy();
-    m_access->GetAccess(loginURL(QStringLiteral("?.lg=jp&.intl=jp&.src=auc&.done=") + topPageURL()), QString(), proxy);
+    const QString proxy = m_session.proxy();
+    m_access->getAccess(loginURL(QStringLiteral("?.lg=jp&.intl=jp&.src=auc&.done=") + topPageURL()), QString(), proxy);
     // Without the site's form there is nothing to fill in: sending an empty one would only count as a
     // failed attempt against the account.
     std::optional<QString> page = answeredPage();
@@ -122,30 +122,30 @@ void SiteLogin::Login(const QString& strLoginID, const QString& strPasswd)
     if (page->contains(QStringLiteral("パスワードの再確認"))) {
         // A signed-in user is asked to confirm the password in clear: it goes out only encrypted, or
         // to a stand-in of the site on this machine.
-        const QString form = m_access->GetFormName(1);
-        const QString action = SiteAccess::ResolveLocation(m_access->GetFormAction(1), m_access->LastURL());
-        if (const QString why = FormTargetCheck::RefusalReason(m_access->LastURL(), action, m_session.Hosts());
+        const QString form = m_access->getFormName(1);
+        const QString action = SiteAccess::resolveLocation(m_access->getFormAction(1), m_access->lastURL());
+        if (const QString why = FormTargetCheck::refusalReason(m_access->lastURL(), action, m_session.hosts());
             !why.isEmpty())
             return fail(Outcome::FormRefused, why);
         if (!mayCarryClearPassword(action, proxy))
             return fail(Outcome::ClearPasswordRefused);
-        m_access->SetInputValue(form, QStringLiteral("passwd"), strPasswd);
-        m_access->PostAccess(action, form, proxy);
+        m_access->setInputValue(form, QStringLiteral("passwd"), strPasswd);
+        m_access->postAccess(action, form, proxy);
         page = answeredPage();
         if (page && page->contains(QStringLiteral("へジャンプしようとしています"))) {
-            m_access->GetAccess(topPageURL(), QString(), proxy);
+            m_access->getAccess(topPageURL(), QString(), proxy);
             page = answeredPage();
         }
-    } else if (HasSignInForm(*page)) {
-        const QString form = m_access->GetFormName(1);
-        m_access->SetInputValue(form, QStringLiteral("login"), strLoginID);
-        const QString challenge = m_access->GetInputValue(form, QStringLiteral(".challenge"));
-        m_access->SetInputValue(form, QStringLiteral("passwd"), ChallengeHash::ChallengeResponse(strPasswd, challenge));
+    } else if (hasSignInForm(*page)) {
+        const QString form = m_access->getFormName(1);
+        m_access->setInputValue(form, QStringLiteral("login"), strLoginID);
+        const QString challenge = m_access->getInputValue(form, QStringLiteral(".challenge"));
+        m_access->setInputValue(form, QStringLiteral("passwd"), ChallengeHash::challengeResponse(strPasswd, challenge));
         for (const char* flag : {".save", ".js", ".hash", ".md5"})
-            m_access->SetInputValue(form, QString::fromLatin1(flag), QStringLiteral("1"));
-        m_access->GetAccess(loginURL(QString()), form, proxy);
+            m_access->setInputValue(form, QString::fromLatin1(flag), QStringLiteral("1"));
+        m_access->getAccess(loginURL(QString()), form, proxy);
         page = answeredPage();
-    } else if (!IsLoggedInPage(*page, strLoginID)) {
+    } else if (!isLoggedInPage(*page, strLoginID)) {
         // Neither the form nor the greeting of a session still signed in.
         return fail(Outcome::SiteTrouble, QStringLiteral("ログインフォームのないページ"));
     }
@@ -154,18 +154,18 @@ void SiteLogin::Login(const QString& strLoginID, const QString& strPasswd)
     finish(*page);
 }
 
-void SiteLogin::Logout()
+void SiteLogin::logout()
 {
-    if (auto jar = m_session.CookieJar())
-        m_access->SetCookieObject(jar);
-    m_access->GetAccess(loginURL(QStringLiteral("?.lg=jp&.intl=jp&logout=1&.src=auc&.done=") + topPageURL()),
+    if (auto jar = m_session.cookieJar())
+        m_access->setCookieObject(jar);
+    m_access->getAccess(loginURL(QStringLiteral("?.lg=jp&.intl=jp&logout=1&.src=auc&.done=") + topPageURL()),
                         QString(),
-                        m_session.Proxy());
+                        m_session.proxy());
 }
 
-std::shared_ptr<CookieList> SiteLogin::GetCookie() const
+std::shared_ptr<CookieList> SiteLogin::getCookie() const
 {
-    return m_access->CookieObject();
+    return m_access->cookieObject();
 }
 
 } // namespace velmoro

@@ -28,26 +28,26 @@ public:
     // http (troubleText() says which).
     enum class Outcome { SignedIn, Refused, SiteTrouble, NetworkFailure, ClearPasswordRefused, FormRefused };
 
-    // Ends with exactly one of LoginComp and LoginFail; outcome() and troubleText() then say why.
-    void Login(const QString& strLoginID, const QString& strPasswd);
+    // Ends with exactly one of loginComp and loginFail; outcome() and troubleText() then say why.
+    void login(const QString& strLoginID, const QString& strPasswd);
     Outcome outcome() const { return m_outcome; }
     // What went wrong with the site, for the log: "HTTP 500", an empty reply, an unknown page.
     QString troubleText() const { return m_trouble; }
-    void Logout();
-    std::shared_ptr<CookieList> GetCookie() const;
+    void logout();
+    std::shared_ptr<CookieList> getCookie() const;
 
     // Whether page shows loginId signed in: the greeting followed by the ID (letter case ignored),
     // and no "wrong ID or password" text.
-    static bool IsLoggedInPage(const QString& page, const QString& loginId);
+    static bool isLoggedInPage(const QString& page, const QString& loginId);
     // The clear password may only travel encrypted, or to a stand-in of the site on this machine.
     static bool mayCarryClearPassword(const QString& url, const QString& proxy);
     // Whether page holds a sign-in form (a password field).
-    static bool HasSignInForm(const QString& page);
+    static bool hasSignInForm(const QString& page);
 
-    Notification<const QString&, const QString&> ErrorMessage; // login ID, message
-    Notification<const QString&> NowLogin;
-    Notification<const QString&> LoginFail;
-    Notification<const QString&> LoginComp;
+    Notification<const QString&, const QString&> errorMessage; // login ID, message
+    Notification<const QString&> nowLogin;
+    Notification<const QString&> loginFail;
+    Notification<const QString&> loginComp;
 
 private:
     QString topPageURL() const;

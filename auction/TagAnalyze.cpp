@@ -98,12 +98,12 @@ void scan(const PageText& page, const Element& kind, int depth, const std::funct
 
 } // namespace
 
-QString CutoutPart(const QString& text, const QString& startMarker, const QString& endMarker)
+QString cutoutPart(const QString& text, const QString& startMarker, const QString& endMarker)
 {
-    return CutoutPart(PageText(text), startMarker, endMarker);
+    return cutoutPart(PageText(text), startMarker, endMarker);
 }
 
-QString CutoutPart(const PageText& page, const QString& startMarker, const QString& endMarker)
+QString cutoutPart(const PageText& page, const QString& startMarker, const QString& endMarker)
 {
     try {
         const QString& text = page.text();
@@ -122,7 +122,7 @@ QString CutoutPart(const PageText& page, const QString& startMarker, const QStri
     }
 }
 
-QString CutTag(const QString& text)
+QString cutTag(const QString& text)
 {
     try {
         QString result;
@@ -145,12 +145,12 @@ QString CutTag(const QString& text)
     }
 }
 
-QString CutTable(const QString& text, const QString& find, int depth)
+QString cutTable(const QString& text, const QString& find, int depth)
 {
-    return CutTable(PageText(text), find, depth);
+    return cutTable(PageText(text), find, depth);
 }
 
-QString CutTable(const PageText& page, const QString& find, int depth)
+QString cutTable(const PageText& page, const QString& find, int depth)
 {
     try {
         QString found;
@@ -166,7 +166,7 @@ QString CutTable(const PageText& page, const QString& find, int depth)
     }
 }
 
-QString CutTD(const QString& text, int cellNumber, int depth)
+QString cutTD(const QString& text, int cellNumber, int depth)
 {
     try {
         QString found;
@@ -183,7 +183,7 @@ QString CutTD(const QString& text, int cellNumber, int depth)
     }
 }
 
-QStringList GetTRList(const QString& text, int depth)
+QStringList getTRList(const QString& text, int depth)
 {
     QStringList rows{QString()};
     try {

@@ -8,13 +8,13 @@
 namespace velmoro::WatchListPage {
 
 // The path and query of watch-list page n (from 1), sorted by end time, open auctions only.
-QString PathAndQuery(int page);
+QString pathAndQuery(int page);
 
 // The page count the page states through its total ("（合計：N件）"): N / 50 + 1; nothing when the
 // page shows no numeric total.
-std::optional<int> PageCount(const QString& page);
+std::optional<int> pageCount(const QString& page);
 
 // The auction IDs of the page's list, in row order.
-QStringList AuctionIds(const QString& page);
+QStringList auctionIds(const QString& page);
 
 } // namespace velmoro::WatchListPage

@@ -12,40 +12,40 @@ constexpr int Retries = 3;
 
 WatchListReader::WatchListReader(AuctionSession& session)
     : m_session(session)
-    , m_access(session.NewSiteAccess([this](const QString& message) { ErrorMessage(message); }))
+    , m_access(session.newSiteAccess([this](const QString& message) { errorMessage(message); }))
 {
 }
 
 WatchListReader::~WatchListReader() = default;
 
-void WatchListReader::ReadWatchList(std::shared_ptr<CookieList> jar, qint16 startPage, qint16 lastPage)
+void WatchListReader::readWatchList(std::shared_ptr<CookieList> jar, qint16 startPage, qint16 lastPage)
 {
-    m_access->SetCookieObject(std::move(jar));
+    m_access->setCookieObject(std::move(jar));
     int page = std::max<int>(startPage, 1);
     int pageCount = 0;
     for (;;) {
-        GetPageMessage(static_cast<qint16>(page), static_cast<qint16>(pageCount));
+        getPageMessage(static_cast<qint16>(page), static_cast<qint16>(pageCount));
         QString text;
         for (int attempt = 0; attempt <= Retries && text.isEmpty(); ++attempt) {
             if (attempt > 0) {
-                GetPageError(QStringLiteral("ウォッチリストページ取得リトライ(%1/%2)").arg(attempt).arg(Retries));
-                m_access->SetErrorFlag(false);
+                getPageError(QStringLiteral("ウォッチリストページ取得リトライ(%1/%2)").arg(attempt).arg(Retries));
+                m_access->setErrorFlag(false);
             }
-            m_access->GetAccess(
-                m_session.Hosts().auction + WatchListPage::PathAndQuery(page), QString(), m_session.Proxy());
-            text = m_access->GetPageSource();
+            m_access->getAccess(
+                m_session.hosts().auction + WatchListPage::pathAndQuery(page), QString(), m_session.proxy());
+            text = m_access->getPageSource();
         }
         if (text.isEmpty())
-            GetPageError(QStringLiteral("ウォッチリストページ取得失敗(リトライを断念しました)"));
-        if (const auto count = WatchListPage::PageCount(text))
+            getPageError(QStringLiteral("ウォッチリストページ取得失敗(リトライを断念しました)"));
+        if (const auto count = WatchListPage::pageCount(text))
             pageCount = *count;
-        for (const QString& id : WatchListPage::AuctionIds(text))
-            WatchListItem(id);
+        for (const QString& id : WatchListPage::auctionIds(text))
+            watchListItem(id);
         const int read = page++;
         if (read == pageCount || pageCount == 0 || page == lastPage + 1)
             break;
     }
-    GetPageComplete();
+    getPageComplete();
 }
 
 } // namespace velmoro

@@ -20,13 +20,13 @@ public:
     ~WatchListReader();
 
     // jar is used and updated in place; pages from startPage (at least 1) to lastPage.
-    void ReadWatchList(std::shared_ptr<CookieList> jar, qint16 startPage = 1, qint16 lastPage = 999);
+    void readWatchList(std::shared_ptr<CookieList> jar, qint16 startPage = 1, qint16 lastPage = 999);
 
-    Notification<const QString&> ErrorMessage;
-    Notification<qint16, qint16> GetPageMessage; // page about to be read, page count known so far
-    Notification<> GetPageComplete;
-    Notification<const QString&> GetPageError;
-    Notification<const QString&> WatchListItem; // one auction ID
+    Notification<const QString&> errorMessage;
+    Notification<qint16, qint16> getPageMessage; // page about to be read, page count known so far
+    Notification<> getPageComplete;
+    Notification<const QString&> getPageError;
+    Notification<const QString&> watchListItem; // one auction ID
 
 private:
     AuctionSession& m_session;

@@ -23,8 +23,8 @@ public:
     SilentWindow()
     {
         auto* bridge = new FormBridge(this);
-        bridge->SetFormDesignType(FormBridge::StandAloneWindow);
-        bridge->SetDefaultVisible(false);
+        bridge->setFormDesignType(FormBridge::StandAloneWindow);
+        bridge->setDefaultVisible(false);
     }
 };
 
@@ -55,15 +55,15 @@ void BenchProgram::start()
                        QStringLiteral("ユーザー登録"),
                        QStringLiteral("Bidブラウザ")};
     if (m_realQueues)
-        ProgramLogics::RegisterQueueWindows(*windows, *m_context);
+        ProgramLogics::registerQueueWindows(*windows, *m_context);
     else
         silent << QStringLiteral("ヤフオク情報キュー") << QStringLiteral("ヤフオク入札キュー");
     for (const QString& keyword : silent)
-        windows->Register(keyword, [] { return std::make_unique<SilentWindow>(); });
-    m_core->SetLogicAllocator(ProgramLogics::All(*m_context));
-    m_core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
-    m_core->SetIFAllocator(windows);
-    m_core->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
+        windows->add(keyword, [] { return std::make_unique<SilentWindow>(); });
+    m_core->setLogicAllocator(ProgramLogics::all(*m_context));
+    m_core->setIFDriverAllocator(std::make_shared<DriverFactory>());
+    m_core->setIFAllocator(windows);
+    m_core->sendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
 }
 
 void BenchProgram::stop()
@@ -75,7 +75,7 @@ void BenchProgram::stop()
 
 void BenchProgram::tick() const
 {
-    m_core->SendMessage(QStringLiteral("Main"), QStringLiteral("MSGカウントダウン"));
+    m_core->sendMessage(QStringLiteral("Main"), QStringLiteral("MSGカウントダウン"));
 }
 
 void BenchProgram::send(const QString& keyword, const QString& text) const
@@ -85,35 +85,35 @@ void BenchProgram::send(const QString& keyword, const QString& text) const
 
 void BenchProgram::send(const QString& keyword, const Value& value) const
 {
-    m_core->SendData(QStringLiteral("Main"), keyword, QString(), value);
+    m_core->sendData(QStringLiteral("Main"), keyword, QString(), value);
 }
 
 void BenchProgram::message(const QString& text) const
 {
-    m_core->SendMessage(QStringLiteral("Main"), text);
+    m_core->sendMessage(QStringLiteral("Main"), text);
 }
 
 bool BenchProgram::siteBusy() const
 {
-    if (m_context && m_context->access.OpenAccesses() > 0)
+    if (m_context && m_context->access.openAccesses() > 0)
         return true;
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.cbegin(), windows.cend(), [](QWidget* window) {
         const auto* queue = dynamic_cast<QueueWindow*>(window);
-        return queue && !queue->IsIdle();
+        return queue && !queue->isIdle();
     });
 }
 
 std::shared_ptr<RowsetDocument> BenchProgram::auctionList() const
 {
     return std::dynamic_pointer_cast<RowsetDocument>(
-        m_core->logicManager().GetListFromLogic(QStringLiteral("オークション入札リストXML")));
+        m_core->logicManager().getListFromLogic(QStringLiteral("オークション入札リストXML")));
 }
 
 QString BenchProgram::cell(int row, const QString& field) const
 {
     auto list = auctionList();
-    return list ? list->List(Value(field), row).toString() : QString();
+    return list ? list->list(Value(field), row).toString() : QString();
 }
 
 } // namespace velmoro

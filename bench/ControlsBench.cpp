@@ -42,7 +42,7 @@ void ReloadThousandRows(benchmark::State& state)
         // Paint what the user sees, as the window would after the reload.
         view->view()->viewport()->repaint();
     }
-    if (view->ListCount() != Rows || view->ListIndex() != 500)
+    if (view->listCount() != Rows || view->listIndex() != 500)
         state.SkipWithError("reload lost rows or the selection");
 }
 BENCHMARK(ReloadThousandRows)->Unit(benchmark::kMillisecond);

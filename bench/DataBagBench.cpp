@@ -31,7 +31,7 @@ void TellContents(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i)
         bag.setValue(QString(), QStringLiteral("Main"), QStringLiteral("K%1").arg(i), QString(), Value(i));
     for (auto _ : state)
-        benchmark::DoNotOptimize(bag.TellContents(QString(), QStringLiteral("Main")));
+        benchmark::DoNotOptimize(bag.tellContents(QString(), QStringLiteral("Main")));
 }
 BENCHMARK(TellContents)->Arg(1000)->Unit(benchmark::kMillisecond);
 

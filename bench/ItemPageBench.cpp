@@ -64,8 +64,8 @@ void ItemPageAllFields(benchmark::State& state)
     ItemPageParser parser(Domain);
     for (auto _ : state) {
         const PageText text(page);
-        ItemInfo info = parser.Parse(QStringLiteral("x1"), text, QStringLiteral("3600"));
-        info.highestBidders = parser.BiddersFromItemPage(text);
+        ItemInfo info = parser.parse(QStringLiteral("x1"), text, QStringLiteral("3600"));
+        info.highestBidders = parser.biddersFromItemPage(text);
         benchmark::DoNotOptimize(info);
     }
     state.SetBytesProcessed(state.iterations() * bytes);

@@ -59,7 +59,7 @@ public:
     {
         Clock::install(&m_clock);
         QString text = QStringLiteral("[Application Setting]\r\nProxy=%1\r\nLoginID=alice\r\nEncodedPasswd=%2\r\n")
-                           .arg(m_site.proxy(), TextEncryption::EncodePassword(QStringLiteral("secret")));
+                           .arg(m_site.proxy(), TextEncryption::encodePassword(QStringLiteral("secret")));
         text += QStringLiteral("[AuctionID]\r\n");
         for (int i = 0; i < Auctions; ++i)
             text += auctionId(i) + QStringLiteral("=%1,15,1,%2,\r\n").arg(1500 + i).arg(i % 3 ? "一発" : "じわじわ");
@@ -81,7 +81,7 @@ public:
     int rows() const
     {
         auto list = m_program.auctionList();
-        return list ? list->ListCount() : 0;
+        return list ? list->listCount() : 0;
     }
     // Every row fetched once: all "待機中", an hour to go.
     void fetchAll()

@@ -53,7 +53,7 @@ sitesim::Scenario scenario(int auctions)
 void writeSettings(const QString& path, const test::SimulatedSite& site, int registrations)
 {
     QString text = QStringLiteral("[Application Setting]\r\nProxy=%1\r\nLoginID=alice\r\nEncodedPasswd=%2\r\n")
-                       .arg(site.proxy(), TextEncryption::EncodePassword(QStringLiteral("secret")));
+                       .arg(site.proxy(), TextEncryption::encodePassword(QStringLiteral("secret")));
     text += QStringLiteral("[AuctionID]\r\n");
     for (int i = 0; i < registrations; ++i)
         text += QStringLiteral("t%1=5000,%2,1,一発,\r\n").arg(100000000 + i).arg(LeadSeconds);
@@ -79,7 +79,7 @@ runCountdown(BenchProgram& program, const QStringList& watched, const std::funct
         program.tick();
         auto list = program.auctionList();
         for (const QString& id : watched) {
-            const int row = list ? list->SearchIndex(Value(QStringLiteral("オークションID")), Value(id)) : -1;
+            const int row = list ? list->searchIndex(Value(QStringLiteral("オークションID")), Value(id)) : -1;
             if (row >= 0 && !decided.count(id) && program.cell(row, QStringLiteral("状態")) == u"入札中")
                 decided[id] = tickTime;
         }

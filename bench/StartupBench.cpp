@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     }
     {
         QString text = QStringLiteral("[Application Setting]\r\nLoginID=alice\r\nEncodedPasswd=%1\r\n[AuctionID]\r\n")
-                           .arg(velmoro::TextEncryption::EncodePassword(QStringLiteral("secret")));
+                           .arg(velmoro::TextEncryption::encodePassword(QStringLiteral("secret")));
         for (int i = 1; i <= Auctions; ++i)
             text += QStringLiteral("b1%1=%2,15,1,一発,\r\n").arg(i, 4, 10, QChar(u'0')).arg(1500 + i);
         QFile file(settings);

@@ -16,28 +16,28 @@ QString textWith(qsizetype bytes, int occurrences, const QString& find)
     return piece.repeated(occurrences);
 }
 
-void BM_ReplaceText(benchmark::State& state)
+void ReplaceText(benchmark::State& state)
 {
     const int occurrences = static_cast<int>(state.range(1));
     const QString text = textWith(state.range(0), occurrences, QStringLiteral("\n"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SequentialReplace::ReplaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n")));
+        benchmark::DoNotOptimize(SequentialReplace::replaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n")));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
-BENCHMARK(BM_ReplaceText)
+BENCHMARK(ReplaceText)
     ->Args({128 << 10, 6250})
     ->Args({1 << 20, 50000})
     ->Args({4 << 20, 200000})
     ->Unit(benchmark::kMillisecond);
 
-void BM_ReplaceEntity(benchmark::State& state)
+void ReplaceEntity(benchmark::State& state)
 {
     const QString text = textWith(state.range(0), static_cast<int>(state.range(1)), QStringLiteral("&nbsp;"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SequentialReplace::ReplaceText(text, QStringLiteral("&nbsp;"), QStringLiteral(" ")));
+        benchmark::DoNotOptimize(SequentialReplace::replaceText(text, QStringLiteral("&nbsp;"), QStringLiteral(" ")));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
-BENCHMARK(BM_ReplaceEntity)->Args({1 << 20, 50000})->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaceEntity)->Args({1 << 20, 50000})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

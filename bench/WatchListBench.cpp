@@ -22,14 +22,14 @@ QString watchListPage(qsizetype bytes)
         + QStringLiteral("</table></td></tr></table></td></tr></table></td></tr></table></html>");
 }
 
-void BM_WatchListAuctionIds(benchmark::State& state)
+void WatchListAuctionIds(benchmark::State& state)
 {
     const QString page = watchListPage(state.range(0) / 2); // QString holds two bytes a character
     for (auto _ : state)
-        benchmark::DoNotOptimize(WatchListPage::AuctionIds(page));
+        benchmark::DoNotOptimize(WatchListPage::auctionIds(page));
     state.SetBytesProcessed(state.iterations() * page.size() * 2);
 }
-BENCHMARK(BM_WatchListAuctionIds)->Arg(128 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(WatchListAuctionIds)->Arg(128 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

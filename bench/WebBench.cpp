@@ -126,8 +126,8 @@ void HttpAccessPage(benchmark::State& state)
     const QString url = QString::fromStdString(server().url());
     velmoro::HTTPAccess http;
     for (auto _ : state) {
-        const int status = http.Access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false);
-        if (status != 200 || http.GetPageSource().size() != PageSize)
+        const int status = http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false);
+        if (status != 200 || http.getPageSource().size() != PageSize)
             state.SkipWithError("exchange failed");
     }
 }
@@ -139,8 +139,8 @@ void HttpAccessDownload(benchmark::State& state)
     const QString url = QString::fromStdString(server().url());
     velmoro::HTTPAccess http;
     for (auto _ : state) {
-        const int status = http.Access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, true);
-        if (status != 200 || http.GetPageOriginalSource().size() != PageSize)
+        const int status = http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, true);
+        if (status != 200 || http.getPageOriginalSource().size() != PageSize)
             state.SkipWithError("exchange failed");
     }
 }
@@ -160,8 +160,8 @@ void IdleWaitForASilentServer(benchmark::State& state)
     const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
     for (auto _ : state) {
         velmoro::HTTPAccess http;
-        http.SetReceiveTimeout(1000);
-        benchmark::DoNotOptimize(http.Access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false));
+        http.setReceiveTimeout(1000);
+        benchmark::DoNotOptimize(http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false));
     }
 }
 BENCHMARK(IdleWaitForASilentServer)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -70,7 +70,7 @@ void writeSettings(const QString& path, const test::SimulatedSite& site, int tic
 {
     QString text
         = QStringLiteral("[Application Setting]\r\nProxy=%1\r\nLoginID=alice\r\nEncodedPasswd=%2\r\nReflesh=%3\r\n")
-              .arg(site.proxy(), TextEncryption::EncodePassword(QStringLiteral("secret")))
+              .arg(site.proxy(), TextEncryption::encodePassword(QStringLiteral("secret")))
               .arg(tickSeconds);
     text += QStringLiteral("[AuctionID]\r\n");
     for (int i = 0; i < Registered; ++i)
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     int bidOn = 0;
     int meantToBeBidOn = 0;
     auto list = program.auctionList();
-    const int rows = list ? list->ListCount() : 0;
+    const int rows = list ? list->listCount() : 0;
     for (int row = 0; row < rows; ++row) {
         const QString id = program.cell(row, QStringLiteral("オークションID"));
         ++states[program.cell(row, QStringLiteral("状態"))];
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         }
     }
     QStringList keys, values;
-    IniFile::GetIniSection(QStringLiteral("AuctionID"), settings, keys, values);
+    IniFile::getIniSection(QStringLiteral("AuctionID"), settings, keys, values);
     takeRecord();
 
     out << QStringLiteral("%1 simulated days in %2 s of real time, a tick every %3 s\n")

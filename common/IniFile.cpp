@@ -29,7 +29,7 @@ QString cutToBytes(const QString& text, int maxBytes)
 
 } // namespace
 
-QString GetIniValue(const QString& section, const QString& key, const QString& filePath, int bufferSize)
+QString getIniValue(const QString& section, const QString& key, const QString& filePath, int bufferSize)
 {
     QString value;
     if (!IniDocument::load(filePath).value(section, key, &value))
@@ -40,13 +40,13 @@ QString GetIniValue(const QString& section, const QString& key, const QString& f
     return cutToBytes(value, bufferSize - 1);
 }
 
-bool SetIniValue(const QString& section, const QString& key, const QString& value, const QString& filePath)
+bool setIniValue(const QString& section, const QString& key, const QString& value, const QString& filePath)
 {
     std::optional<IniDocument> doc = IniDocument::read(filePath);
     return doc && doc->setValue(section, key, value) && doc->save(filePath);
 }
 
-bool DeleteIniKey(const QString& section, const QString& key, const QString& filePath)
+bool deleteIniKey(const QString& section, const QString& key, const QString& filePath)
 {
     std::optional<IniDocument> doc = IniDocument::read(filePath);
     if (!doc)
@@ -56,7 +56,7 @@ bool DeleteIniKey(const QString& section, const QString& key, const QString& fil
     return doc->save(filePath);
 }
 
-bool GetIniSection(const QString& section, const QString& filePath, QStringList& keys, QStringList& values)
+bool getIniSection(const QString& section, const QString& filePath, QStringList& keys, QStringList& values)
 {
     keys.clear();
     values.clear();

@@ -7,7 +7,7 @@
 
 namespace velmoro::ProgramFolderPath {
 
-std::optional<QString> Normalise(const QString& path)
+std::optional<QString> normalise(const QString& path)
 {
     if (path.isEmpty() || path.startsWith(u'/') || path.endsWith(u'/') || path.contains(u'\\') || path.contains(u':'))
         return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<QString> Normalise(const QString& path)
     return kept.join(u'/');
 }
 
-QString LinkOnTheWay(const QString& folder, const QString& relativePath)
+QString linkOnTheWay(const QString& folder, const QString& relativePath)
 {
     QString walked;
     for (const QString& segment : relativePath.split(u'/', Qt::SkipEmptyParts)) {

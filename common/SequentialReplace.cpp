@@ -2,7 +2,7 @@
 
 namespace velmoro::SequentialReplace {
 
-QString ReplaceText(const QString& text, const QString& find, const QString& replacement, bool replaceAll)
+QString replaceText(const QString& text, const QString& find, const QString& replacement, bool replaceAll)
 {
     if (find.isEmpty())
         return text;

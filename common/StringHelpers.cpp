@@ -2,34 +2,34 @@
 
 namespace velmoro::StringHelpers {
 
-bool IsSpace(QChar ch)
+bool isSpace(QChar ch)
 {
     const char16_t c = ch.unicode();
     return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-QString LTrimSpaces(const QString& text)
+QString lTrimSpaces(const QString& text)
 {
     qsizetype start = 0;
-    while (start < text.size() && IsSpace(text.at(start)))
+    while (start < text.size() && isSpace(text.at(start)))
         ++start;
     return text.mid(start);
 }
 
-QString RTrimSpaces(const QString& text)
+QString rTrimSpaces(const QString& text)
 {
     qsizetype end = text.size();
-    while (end > 0 && IsSpace(text.at(end - 1)))
+    while (end > 0 && isSpace(text.at(end - 1)))
         --end;
     return text.left(end);
 }
 
-QString TrimSpaces(const QString& text)
+QString trimSpaces(const QString& text)
 {
-    return LTrimSpaces(RTrimSpaces(text));
+    return lTrimSpaces(rTrimSpaces(text));
 }
 
-QString LTrimToken(const QString& text, const QString& token)
+QString lTrimToken(const QString& text, const QString& token)
 {
     if (token.isEmpty())
         return text;
@@ -39,7 +39,7 @@ QString LTrimToken(const QString& text, const QString& token)
     return text.mid(start);
 }
 
-QString RTrimToken(const QString& text, const QString& token)
+QString rTrimToken(const QString& text, const QString& token)
 {
     if (token.isEmpty())
         return text;
@@ -49,7 +49,7 @@ QString RTrimToken(const QString& text, const QString& token)
     return text.left(end);
 }
 
-Split SplitAt(const QString& text, const QString& separator)
+Split splitAt(const QString& text, const QString& separator)
 {
     if (text.isEmpty())
         return {};

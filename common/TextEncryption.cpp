@@ -82,7 +82,7 @@ int wrap(int x)
 
 } // namespace
 
-QString EncodePassword(const QString& clearText)
+QString encodePassword(const QString& clearText)
 {
     if (clearText.isEmpty())
         return {};
@@ -113,7 +113,7 @@ QString EncodePassword(const QString& clearText)
     return escaped;
 }
 
-std::optional<QString> DecodePassword(const QString& stored)
+std::optional<QString> decodePassword(const QString& stored)
 {
     if (stored.isEmpty())
         return QString();

@@ -86,7 +86,7 @@ QString parentOf(const QString& path)
 
 UpdateCommit::UpdateCommit(const QString& programFolder)
     : m_folder(QDir(programFolder).absolutePath())
-    , m_work(WorkFolder(programFolder))
+    , m_work(workFolder(programFolder))
 {
 }
 
@@ -97,7 +97,7 @@ UpdateCommit::~UpdateCommit()
         QDir(m_work).removeRecursively();
 }
 
-QString UpdateCommit::WorkFolder(const QString& programFolder)
+QString UpdateCommit::workFolder(const QString& programFolder)
 {
     // Beside the program folder: moving into place is then a rename on the same file system.
     const QFileInfo folder(QDir(programFolder).absolutePath());
@@ -119,7 +119,7 @@ QString UpdateCommit::journalPath() const
     return m_work + QStringLiteral("/journal");
 }
 
-QString UpdateCommit::StagedPath(const QString& relativePath) const
+QString UpdateCommit::stagedPath(const QString& relativePath) const
 {
     return newPath(relativePath);
 }
@@ -135,7 +135,7 @@ bool UpdateCommit::lock()
     return m_lock->isLocked() || m_lock->tryLock(0);
 }
 
-bool UpdateCommit::Open(QString* error)
+bool UpdateCommit::open(QString* error)
 {
     if (!lock())
         return fail(error, QStringLiteral("another process is updating ") + m_folder);
@@ -150,7 +150,7 @@ bool UpdateCommit::Open(QString* error)
     return true;
 }
 
-UpdateCommit::Recovery UpdateCommit::Recover(const QString& programFolder, QString* detail)
+UpdateCommit::Recovery UpdateCommit::recover(const QString& programFolder, QString* detail)
 {
     UpdateCommit commit(programFolder);
     if (!commit.lock()) {
@@ -175,7 +175,7 @@ UpdateCommit::Recovery UpdateCommit::recoverLocked(QString* detail)
         tell(detail, QStringLiteral("cannot read ") + journalPath());
         return Recovery::Failed;
     }
-    const auto journal = UpdateJournal::FromText(file.readAll());
+    const auto journal = UpdateJournal::fromText(file.readAll());
     file.close();
     if (!journal) {
         tell(detail, journalPath() + QStringLiteral(" is not a whole journal; left as it is"));
@@ -212,10 +212,10 @@ bool UpdateCommit::canFinish(const UpdateJournal& journal) const
     return true;
 }
 
-bool UpdateCommit::Commit(const UpdateJournal& journal, QString* error)
+bool UpdateCommit::commit(const UpdateJournal& journal, QString* error)
 {
     QString why;
-    if (!AtomicFile::write(journalPath(), journal.ToText(), 0600, &why))
+    if (!AtomicFile::write(journalPath(), journal.toText(), 0600, &why))
         return fail(error, why);
     if (moveForward(journal, &why) && recordVersion(journal, &why)) {
         finish(journal);
@@ -234,7 +234,7 @@ bool UpdateCommit::moveForward(const UpdateJournal& journal, QString* error)
         if (!present(staged))
             continue; // moved before an interruption
         const QString target = m_folder + u'/' + entry.path;
-        const QString link = ProgramFolderPath::LinkOnTheWay(m_folder, entry.path);
+        const QString link = ProgramFolderPath::linkOnTheWay(m_folder, entry.path);
         if (!link.isEmpty())
             return fail(error, m_folder + u'/' + link + QStringLiteral(" is a symbolic link"));
         if (!QDir().mkpath(parentOf(target)))
@@ -272,7 +272,7 @@ bool UpdateCommit::rollBack(const UpdateJournal& journal)
 
 bool UpdateCommit::recordVersion(const UpdateJournal& journal, QString* error) const
 {
-    if (!IniFile::SetIniValue(
+    if (!IniFile::setIniValue(
             SettingsKeys::ApplicationSection, SettingsKeys::Version, journal.version, journal.settingsPath))
         return fail(error,
                     QStringLiteral("cannot record version ") + journal.version + QStringLiteral(" in ")

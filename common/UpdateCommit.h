@@ -29,18 +29,18 @@ public:
     ~UpdateCommit();
 
     // Takes the lock, recovers an interrupted commit and makes an empty work folder.
-    bool Open(QString* error);
+    bool open(QString* error);
     // Where the new content of relativePath is to be written before Commit.
-    QString StagedPath(const QString& relativePath) const;
+    QString stagedPath(const QString& relativePath) const;
 
     // Moves every journal entry's staged file into place and records the version; on a failure puts the
     // old files back. The work folder is gone afterwards, unless a file could not be put back: then the
     // journal stays for the next start.
-    bool Commit(const UpdateJournal& journal, QString* error);
+    bool commit(const UpdateJournal& journal, QString* error);
 
     // Finishes or rolls back a commit an earlier process left unfinished.
-    static Recovery Recover(const QString& programFolder, QString* detail = nullptr);
-    static QString WorkFolder(const QString& programFolder);
+    static Recovery recover(const QString& programFolder, QString* detail = nullptr);
+    static QString workFolder(const QString& programFolder);
 
 private:
     QString newPath(const QString& relativePath) const;

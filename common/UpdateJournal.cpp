@@ -11,7 +11,7 @@ const QString Header = QStringLiteral("velmoro-update-journal 1");
 
 } // namespace
 
-QByteArray UpdateJournal::ToText() const
+QByteArray UpdateJournal::toText() const
 {
     QStringList lines{Header, QStringLiteral("version ") + version, QStringLiteral("settings ") + settingsPath};
     for (const Entry& entry : entries)
@@ -21,7 +21,7 @@ QByteArray UpdateJournal::ToText() const
     return (lines.join(u'\n') + u'\n').toUtf8();
 }
 
-std::optional<UpdateJournal> UpdateJournal::FromText(const QByteArray& text)
+std::optional<UpdateJournal> UpdateJournal::fromText(const QByteArray& text)
 {
     static const QRegularExpression fileLine(QStringLiteral("^file ([0-9a-f]{64}) (old|new) (.+)$"));
     QStringList lines = QString::fromUtf8(text).split(u'\n');

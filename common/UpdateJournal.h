@@ -24,9 +24,9 @@ struct UpdateJournal
     QString settingsPath;
     QList<Entry> entries;
 
-    QByteArray ToText() const;
+    QByteArray toText() const;
     // Nothing unless text is a whole journal (its last line is "end").
-    static std::optional<UpdateJournal> FromText(const QByteArray& text);
+    static std::optional<UpdateJournal> fromText(const QByteArray& text);
 };
 
 } // namespace velmoro

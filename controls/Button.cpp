@@ -16,7 +16,7 @@ Button::Button(QWidget* parent)
     , m_button(new QPushButton(this))
     , m_foreColor(ControlColor::ButtonText)
 {
-    setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 11));
+    setFont(JapaneseFonts::font(JapaneseFonts::gothic(), 11));
     setFocusProxy(m_button);
     const int least = Twips::toPixels(200, this);
     setMinimumSize(least, least);
@@ -104,7 +104,7 @@ void Button::pressed()
     showFace(false);
     m_pressInProgress = true;
     QPointer<Button> self(this);
-    Q_EMIT Click();
+    Q_EMIT clicked();
     if (!self)
         return; // the handler closed the window
     if (m_pressInProgress)

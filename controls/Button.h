@@ -9,7 +9,7 @@ class QPushButton;
 namespace velmoro {
 
 // A push button that cannot be pressed twice while its Click handler runs: it shows its disabled
-// face meanwhile, and with ParentLock the whole host window is disabled too. A handler that disables
+// face meanwhile, and with parentLock the whole host window is disabled too. A handler that disables
 // the button keeps it disabled. Windows send the button's object name as their message on Click.
 class Button : public QWidget
 {
@@ -17,13 +17,13 @@ class Button : public QWidget
 public:
     explicit Button(QWidget* parent = nullptr);
 
-    QString Caption() const { return m_caption; }
+    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
     quint32 gdForeColor() const { return m_foreColor; }
     void setGdForeColor(quint32 color);
     bool gdEnabled() const { return m_enabled; }
     void setGdEnabled(bool enabled);
-    bool ParentLock() const { return m_parentLock; }
+    bool parentLock() const { return m_parentLock; }
     void setParentLock(bool on) { m_parentLock = on; }
 
     QPushButton* innerButton() const { return m_button; }
@@ -32,7 +32,7 @@ public:
     void setMnemonicAction(std::function<void()> action) { m_mnemonicAction = std::move(action); }
 
 Q_SIGNALS:
-    void Click();
+    void clicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

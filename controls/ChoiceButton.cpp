@@ -21,7 +21,7 @@ ChoiceButton::ChoiceButton(QAbstractButton* button, QWidget* parent)
     m_button->setAutoExclusive(false); // the group decides which choice is down
     m_button->installEventFilter(this);
     setFocusProxy(m_button);
-    setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
+    setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 11));
     connect(m_button, &QAbstractButton::clicked, this, &ChoiceButton::chosen);
     if (auto* group = qobject_cast<OptionGroup*>(parent))
         m_group = group;
@@ -77,7 +77,7 @@ void ChoiceButton::chosen()
 {
     // A click on the selected choice would toggle it up; the group's answer puts it right.
     if (m_group)
-        m_group->SetValue(m_selectedValue);
+        m_group->childChose(m_selectedValue);
     else
         setValue(m_value);
 }
@@ -96,7 +96,7 @@ bool ChoiceButton::eventFilter(QObject* watched, QEvent* event)
         // Arrow keys and Tab choose like a click does.
         if (focus->reason() == Qt::TabFocusReason || focus->reason() == Qt::BacktabFocusReason
             || focus->reason() == Qt::OtherFocusReason)
-            m_group->SetValue(m_selectedValue);
+            m_group->childChose(m_selectedValue);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -110,7 +110,7 @@ void ChoiceButton::chooseNeighbour(bool forward)
         const qsizetype at = (here + (forward ? step : -step) + choices.size()) % choices.size();
         ChoiceButton* next = choices.at(at);
         if (next->innerButton()->isEnabled() && next->isVisible()) {
-            m_group->SetValue(next->SelectedValue());
+            m_group->childChose(next->selectedValue());
             next->innerButton()->setFocus(Qt::OtherFocusReason);
             return;
         }

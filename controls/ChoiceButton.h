@@ -14,19 +14,19 @@ class ChoiceButton : public QWidget
 {
     Q_OBJECT
 public:
-    QString Caption() const { return m_caption; }
+    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
     quint32 gdForeColor() const { return m_foreColor; }
     void setGdForeColor(quint32 color);
     bool gdEnabled() const { return m_enabled; }
     // Enables the inner button only.
     void setGdEnabled(bool enabled);
-    QString SelectedValue() const { return m_selectedValue; }
+    QString selectedValue() const { return m_selectedValue; }
     void setSelectedValue(const QString& value) { m_selectedValue = value; }
     // 1 down, 0 up.
     int value() const { return m_value; }
     void setValue(int value);
-    void SetContainer(OptionGroup* group) { m_group = group; }
+    void setContainer(OptionGroup* group) { m_group = group; }
 
     QAbstractButton* innerButton() const { return m_button; }
 

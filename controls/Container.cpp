@@ -12,12 +12,12 @@ Container::Container(QWidget* parent)
 void Container::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Q_EMIT Resize();
+    Q_EMIT resized();
 }
 
 void Container::mousePressEvent(QMouseEvent* event)
 {
-    Q_EMIT MouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
+    Q_EMIT mouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 } // namespace velmoro

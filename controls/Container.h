@@ -12,8 +12,8 @@ public:
     explicit Container(QWidget* parent = nullptr);
 
 Q_SIGNALS:
-    void Resize();
-    void MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& position);
+    void resized();
+    void mouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& position);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -16,7 +16,7 @@ DesignBox::DesignBox(QWidget* parent)
     : QWidget(parent)
     , m_backColor(ControlColor::ButtonFace)
 {
-    setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
+    setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 11));
     const int least = Twips::toPixels(200, this);
     setMinimumSize(least, least);
 }
@@ -196,7 +196,7 @@ void DesignBox::paintEvent(QPaintEvent*)
 
 void DesignBox::mousePressEvent(QMouseEvent* event)
 {
-    Q_EMIT MouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
+    Q_EMIT mouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 void DesignBox::mouseReleaseEvent(QMouseEvent* event)

@@ -37,7 +37,7 @@ public:
 Q_SIGNALS:
     void gdClick();
     void gdDblClick();
-    void MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& position);
+    void mouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

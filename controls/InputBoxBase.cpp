@@ -34,7 +34,7 @@ InputBoxBase::InputBoxBase(QWidget* parent)
     m_field->setFrame(false);
     m_field->installEventFilter(this);
     setField(m_field);
-    setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), m_fontSize));
+    setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), m_fontSize));
     connect(m_field, &QLineEdit::textEdited, this, [this]() {
         if (m_applyingRules)
             return;

@@ -38,7 +38,7 @@ public:
 
 Q_SIGNALS:
     // The user changed the value (on leaving the field, on F5, or on a drop).
-    void UpdateByUser();
+    void updatedByUser();
 
 protected:
     // A typed key the member may take: true when it handled (or refused) the key itself.

@@ -32,14 +32,14 @@ int ListStoreModel::resolveField(const QString& entry) const
 {
     bool numeric = false;
     const int position = entry.trimmed().toShort(&numeric);
-    const int fields = m_store.FieldCount();
+    const int fields = m_store.fieldCount();
     if (numeric) {
         if (fields == 0 || position < 0)
             return -1;
         return std::min(position, fields - 1);
     }
     for (int i = 0; i < fields; ++i) {
-        if (m_store.GetFieldName(i) == entry)
+        if (m_store.getFieldName(i) == entry)
             return i;
     }
     return -1;
@@ -51,7 +51,7 @@ void ListStoreModel::resolveFields()
     for (int c = 0; c < m_columns.size() && c < m_fieldEntries.size(); ++c)
         m_columnFields[c] = resolveField(m_fieldEntries.at(c));
     m_tickField = m_ticks ? resolveField(m_tickEntry) : -1;
-    m_rows = m_store.ListCount();
+    m_rows = m_store.listCount();
 }
 
 void ListStoreModel::refill()
@@ -92,7 +92,7 @@ QVariant ListStoreModel::data(const QModelIndex& index, int role) const
         const int field = m_columnFields.value(index.column(), -1);
         if (field < 0)
             return QString();
-        return m_store.List(Value(field), index.row()).toString();
+        return m_store.list(Value(field), index.row()).toString();
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns.at(index.column()).alignment | Qt::AlignVCenter);
@@ -100,7 +100,7 @@ QVariant ListStoreModel::data(const QModelIndex& index, int role) const
         if (!m_ticks || index.column() != 0)
             return {};
         bool numeric = false;
-        const qint32 state = m_store.List(Value(m_tickField), index.row()).toLong(&numeric);
+        const qint32 state = m_store.list(Value(m_tickField), index.row()).toLong(&numeric);
         return (numeric && state != 0) ? Qt::Checked : Qt::Unchecked;
     }
     default:
@@ -117,7 +117,7 @@ bool ListStoreModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     }
     const int state = value.value<Qt::CheckState>() == Qt::Checked ? -1 : 0;
-    m_store.SetList(Value(m_tickField), index.row(), Value::integer(static_cast<qint16>(state)));
+    m_store.setList(Value(m_tickField), index.row(), Value::integer(static_cast<qint16>(state)));
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
     Q_EMIT tickChanged(index.row(), state);
     return true;

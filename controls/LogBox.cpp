@@ -16,7 +16,7 @@ LogBox::LogBox(QWidget* parent)
     m_area->setFrameShape(QFrame::NoFrame);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setField(m_area);
-    setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
+    setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 11));
     setGdForeColor(ControlColor::WindowText);
     setGdBackColor(ControlColor::ButtonFace);
 }
@@ -55,7 +55,7 @@ void LogBox::setValue(const QString& line)
     showLines();
 }
 
-void LogBox::Clear()
+void LogBox::clear()
 {
     m_lines.clear();
     m_area->clear();

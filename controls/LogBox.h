@@ -24,7 +24,7 @@ public:
     // The last line added; writing a non-empty text adds it as the newest line.
     QString value() const { return m_lines.isEmpty() ? QString() : m_lines.last(); }
     void setValue(const QString& line);
-    void Clear();
+    void clear();
 
     QPlainTextEdit* textArea() const { return m_area; }
 

@@ -22,7 +22,7 @@ NormalLabel::NormalLabel(QWidget* parent)
     setAutoFillBackground(true);
     m_back->lower(); // the front label lies above its engraved copy
     m_back->hide();
-    setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
+    setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 11));
     setGdBackColor(m_backColor);
     relayout();
 }

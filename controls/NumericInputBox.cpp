@@ -219,13 +219,13 @@ void NumericInputBox::left()
         text = QStringLiteral("0");
     setValue(decimalValue(valueOfText(text).value_or(QStringLiteral("0"))));
     if (m_value != m_entryValue)
-        Q_EMIT UpdateByUser();
+        Q_EMIT updatedByUser();
 }
 
 void NumericInputBox::commitByKey()
 {
     refresh();
-    Q_EMIT UpdateByUser();
+    Q_EMIT updatedByUser();
     entered();
     updateTextColor();
 }

@@ -16,8 +16,8 @@ OptionButton::OptionButton(QWidget* parent)
 void OptionButton::applySizeRules()
 {
     const QFontMetrics metrics(font());
-    const int width = Caption().isEmpty() ? Twips::toPixels(200, this)
-                                          : metrics.horizontalAdvance(Caption() + u' ') + Twips::toPixels(250, this);
+    const int width = caption().isEmpty() ? Twips::toPixels(200, this)
+                                          : metrics.horizontalAdvance(caption() + u' ') + Twips::toPixels(250, this);
     const int height = metrics.boundingRect(QStringLiteral("種")).height() + Twips::toPixels(115, this);
     setFixedSize(width, height);
 }

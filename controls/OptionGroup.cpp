@@ -59,7 +59,7 @@ void OptionGroup::setValue(const QString& value)
     m_writing = false;
 }
 
-void OptionGroup::SetValue(const QString& value)
+void OptionGroup::childChose(const QString& value)
 {
     if (m_writing)
         return;
@@ -67,13 +67,13 @@ void OptionGroup::SetValue(const QString& value)
     m_value = value;
     updateChildren();
     if (m_value != old)
-        Q_EMIT Click();
+        Q_EMIT clicked();
 }
 
 void OptionGroup::updateChildren()
 {
     for (ChoiceButton* child : findChildren<ChoiceButton*>(Qt::FindDirectChildrenOnly)) {
-        const bool selected = child->SelectedValue() == m_value;
+        const bool selected = child->selectedValue() == m_value;
         child->setValue(selected ? 1 : 0);
         child->innerButton()->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
     }
@@ -86,7 +86,7 @@ void OptionGroup::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     for (ChoiceButton* child : findChildren<ChoiceButton*>(Qt::FindDirectChildrenOnly))
-        child->SetContainer(this);
+        child->setContainer(this);
     setValue(m_value);
 }
 
@@ -99,7 +99,7 @@ void OptionGroup::paintEvent(QPaintEvent*)
 
 void OptionGroup::mousePressEvent(QMouseEvent* event)
 {
-    Q_EMIT MouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
+    Q_EMIT mouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 } // namespace velmoro

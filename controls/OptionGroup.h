@@ -4,7 +4,7 @@
 
 namespace velmoro {
 
-// Holds choice buttons and keeps exactly the one whose SelectedValue equals its Value down. Writing
+// Holds choice buttons and keeps exactly the one whose selectedValue equals its Value down. Writing
 // Value from code raises nothing; a user's choice of another value raises Click.
 class OptionGroup : public QWidget
 {
@@ -21,11 +21,11 @@ public:
     QString value() const { return m_value; }
     void setValue(const QString& value);
     // A child reports that the user chose it.
-    void SetValue(const QString& value);
+    void childChose(const QString& value);
 
 Q_SIGNALS:
-    void Click();
-    void MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& position);
+    void clicked();
+    void mouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,7 +23,7 @@ int PaneSplitter::barPixels()
     return std::max(1, Twips::toPixels(50));
 }
 
-void PaneSplitter::AttachObjects(QWidget* first, QWidget* second, bool initZOrder, int initPixels, int fixedType)
+void PaneSplitter::attachObjects(QWidget* first, QWidget* second, bool initZOrder, int initPixels, int fixedType)
 {
     m_first = first;
     m_second = second;
@@ -38,7 +38,7 @@ void PaneSplitter::AttachObjects(QWidget* first, QWidget* second, bool initZOrde
         second->raise();
     }
     update();
-    Refresh();
+    refresh();
 }
 
 bool PaneSplitter::setStoredSize(int pixels)
@@ -46,14 +46,14 @@ bool PaneSplitter::setStoredSize(int pixels)
     if (pixels <= 0 || pixels > MaxStoredPixels)
         return false;
     m_size = pixels;
-    Refresh();
+    refresh();
     return true;
 }
 
 void PaneSplitter::setTileMode(int mode)
 {
     m_tileMode = mode;
-    Refresh();
+    refresh();
 }
 
 void PaneSplitter::setMinTilePixels(int pixels)
@@ -68,7 +68,7 @@ void PaneSplitter::setMaxTilePixels(int pixels)
         m_max = pixels;
 }
 
-void PaneSplitter::Refresh()
+void PaneSplitter::refresh()
 {
     if (!m_attached || !m_first || !m_second)
         return;
@@ -85,7 +85,7 @@ void PaneSplitter::Refresh()
     }
     for (QWidget* pane : {m_first.data(), m_second.data()}) {
         if (auto* nested = qobject_cast<PaneSplitter*>(pane))
-            nested->Refresh();
+            nested->refresh();
     }
 }
 
@@ -131,21 +131,21 @@ void PaneSplitter::mouseReleaseEvent(QMouseEvent*)
         return;
     m_dragging = false;
     unsetCursor();
-    Refresh();
+    refresh();
     update();
-    Q_EMIT SplitterMove();
+    Q_EMIT splitterMoved();
 }
 
 void PaneSplitter::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Refresh();
+    refresh();
 }
 
 void PaneSplitter::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    Refresh();
+    refresh();
 }
 
 void PaneSplitter::paintEvent(QPaintEvent*)

@@ -15,14 +15,14 @@ public:
     explicit PaneSplitter(QWidget* parent = nullptr);
 
     void
-    AttachObjects(QWidget* first, QWidget* second, bool initZOrder = false, int initPixels = 300, int fixedType = 0);
-    int TileMode() const { return m_tileMode; }
+    attachObjects(QWidget* first, QWidget* second, bool initZOrder = false, int initPixels = 300, int fixedType = 0);
+    int tileMode() const { return m_tileMode; }
     void setTileMode(int mode);
-    int TileFixedType() const { return m_fixedType; }
+    int tileFixedType() const { return m_fixedType; }
     void setTileFixedType(int type) { m_fixedType = type; }
     void setMinTilePixels(int pixels);
     void setMaxTilePixels(int pixels);
-    void Refresh();
+    void refresh();
 
     // The bar's position: the first pane's extent (or the second's with a fixed type), in pixels.
     int storedSize() const { return m_size; }
@@ -31,7 +31,7 @@ public:
     static int barPixels();
 
 Q_SIGNALS:
-    void SplitterMove();
+    void splitterMoved();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -66,12 +66,12 @@ SelectListView::SelectListView(QWidget* parent)
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     setField(m_view);
-    setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
+    setGdFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 11));
 
     connect(m_view->header(), &QHeaderView::sectionClicked, this, &SelectListView::sortByColumn);
-    connect(m_view->header(), &QHeaderView::sectionResized, this, &SelectListView::ArrangementChanged);
+    connect(m_view->header(), &QHeaderView::sectionResized, this, &SelectListView::arrangementChanged);
     connect(m_model, &ListStoreModel::tickChanged, this, [this](int row, int state) {
-        Q_EMIT ItemCheck(m_store->List(fieldKey(m_valueField), row).toString(), state);
+        Q_EMIT itemChecked(m_store->list(fieldKey(m_valueField), row).toString(), state);
     });
     setGdSortColumns(m_sortColumns);
     rebuildColumns();
@@ -141,14 +141,14 @@ void SelectListView::setGdSortColumns(const QString& fields)
 
 QString SelectListView::gdSort() const
 {
-    return m_store->Sort();
+    return m_store->sort();
 }
 
 void SelectListView::setGdSort(const QString& spec)
 {
     m_store->setSort(spec);
     if (!spec.isEmpty())
-        m_store->setValueXML(m_store->GetResultValueXML());
+        m_store->setValueXML(m_store->getResultValueXML());
 }
 
 void SelectListView::rebuildColumns()
@@ -195,31 +195,31 @@ void SelectListView::refill()
         m_view->show();
 }
 
-QString SelectListView::ValueXML() const
+QString SelectListView::valueXML() const
 {
-    return m_store->ValueXML();
+    return m_store->valueXML();
 }
 
 void SelectListView::setValueXML(const QString& xml)
 {
     const QString noted = value();
     m_store->setValueXML(xml);
-    if (m_store->ErrorFlag()) {
+    if (m_store->errorFlag()) {
         // The store turns inert on a list that does not parse (and has shown the error); the view
         // empties and takes the next good list.
-        qCWarning(lcListView) << "list not loaded:" << m_store->ErrorDescription().left(200);
+        qCWarning(lcListView) << "list not loaded:" << m_store->errorDescription().left(200);
         m_store->setErrorFlag(false);
         m_store->setValueXML(QString());
     }
-    if (!m_store->Sort().isEmpty())
-        m_store->setValueXML(m_store->GetResultValueXML());
+    if (!m_store->sort().isEmpty())
+        m_store->setValueXML(m_store->getResultValueXML());
     refill();
     restoreSelection(noted);
 }
 
 void SelectListView::restoreSelection(const QString& noted)
 {
-    if (m_store->SearchIndex(fieldKey(m_valueField), Value(noted)) >= 0)
+    if (m_store->searchIndex(fieldKey(m_valueField), Value(noted)) >= 0)
         setValue(noted);
     else
         setValue(m_noSelectValue);
@@ -227,15 +227,15 @@ void SelectListView::restoreSelection(const QString& noted)
 
 QString SelectListView::value() const
 {
-    const int row = ListIndex();
+    const int row = listIndex();
     if (row < 0)
         return m_noSelectValue;
-    return m_store->List(fieldKey(m_valueField), row).toString();
+    return m_store->list(fieldKey(m_valueField), row).toString();
 }
 
 void SelectListView::setValue(const QString& key)
 {
-    const int row = m_store->SearchIndex(fieldKey(m_valueField), Value(key));
+    const int row = m_store->searchIndex(fieldKey(m_valueField), Value(key));
     QItemSelectionModel* selection = m_view->selectionModel();
     if (row < 0) {
         m_selectionMark = false;
@@ -248,15 +248,15 @@ void SelectListView::setValue(const QString& key)
         selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_view->scrollTo(index);
     }
-    m_lastReported = ListIndex();
+    m_lastReported = listIndex();
 }
 
-int SelectListView::ListCount() const
+int SelectListView::listCount() const
 {
     return m_model->rowCount();
 }
 
-int SelectListView::ListIndex() const
+int SelectListView::listIndex() const
 {
     if (!m_selectionMark || m_model->rowCount() == 0)
         return -1;
@@ -264,25 +264,25 @@ int SelectListView::ListIndex() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-Value SelectListView::List(const QString& field, int row) const
+Value SelectListView::list(const QString& field, int row) const
 {
-    return m_store->List(fieldKey(field), row);
+    return m_store->list(fieldKey(field), row);
 }
 
 void SelectListView::setList(const QString& field, int row, const Value& value)
 {
-    m_store->SetList(fieldKey(field), row, value);
+    m_store->setList(fieldKey(field), row, value);
     refill();
 }
 
-int SelectListView::SearchIndex(const QString& field, const QString& value) const
+int SelectListView::searchIndex(const QString& field, const QString& value) const
 {
-    return m_store->SearchIndex(fieldKey(field), Value(value));
+    return m_store->searchIndex(fieldKey(field), Value(value));
 }
 
-void SelectListView::Clear()
+void SelectListView::clear()
 {
-    m_store->Clear();
+    m_store->clear();
     refill();
     m_selectionMark = false;
     m_value = m_noSelectValue;
@@ -291,26 +291,26 @@ void SelectListView::Clear()
 
 bool SelectListView::updateCell(const QString& key, const QString& field, const Value& value)
 {
-    const int row = m_store->SearchIndex(fieldKey(m_valueField), Value(key));
+    const int row = m_store->searchIndex(fieldKey(m_valueField), Value(key));
     const int position = m_model->resolveField(field);
     if (row < 0 || position < 0) {
         qCWarning(lcListView) << "cell not updated: no row" << key << "or no field" << field;
         return false;
     }
-    m_store->SetList(Value(position), row, value);
+    m_store->setList(Value(position), row, value);
     m_model->fieldChanged(row, position);
     return true;
 }
 
 void SelectListView::sortByColumn(int column)
 {
-    Q_EMIT ColumnClick(column);
+    Q_EMIT columnClicked(column);
     if (!sortable(column))
         return;
     qint16& direction = m_sortDirections[column];
     direction = direction == 0 ? 1 : 0;
     applySort(column);
-    Q_EMIT ArrangementChanged();
+    Q_EMIT arrangementChanged();
 }
 
 bool SelectListView::sortable(int column) const
@@ -324,7 +324,7 @@ void SelectListView::applySort(int column)
     const QString entry = m_sortColumns.split(u';').at(column);
     bool numeric = false;
     const int position = entry.trimmed().toShort(&numeric);
-    const QString field = numeric ? m_store->GetFieldName(position) : entry;
+    const QString field = numeric ? m_store->getFieldName(position) : entry;
     const QString noted = value();
     const bool descending = m_sortDirections.at(column) == 1;
     setGdSort(field + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
@@ -371,14 +371,14 @@ bool SelectListView::setColumnWidths(const QList<int>& widths)
 void SelectListView::reportSelection(bool onlyWhenMoved)
 {
     m_selectionMark = true;
-    const int index = ListIndex();
+    const int index = listIndex();
     if (index == -1) {
         m_selectionMark = false;
     } else if (!onlyWhenMoved || index != m_lastReported) {
         m_value = value();
-        Q_EMIT Click();
+        Q_EMIT clicked();
     }
-    m_lastReported = ListIndex();
+    m_lastReported = listIndex();
 }
 
 bool SelectListView::handleViewKey(QKeyEvent* event)
@@ -405,8 +405,8 @@ bool SelectListView::handleViewKey(QKeyEvent* event)
     }
     switch (event->key()) {
     case Qt::Key_F5:
-        m_lastReported = ListIndex();
-        Q_EMIT Click();
+        m_lastReported = listIndex();
+        Q_EMIT clicked();
         setGdForeColor(gdForeColor());
         return true;
     case Qt::Key_Return:

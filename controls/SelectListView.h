@@ -61,17 +61,17 @@ public:
     void setGdNoSelectValue(const QString& value) { m_noSelectValue = value; }
 
     // The whole list as rowset XML; writing loads it and keeps the selected key when still present.
-    QString ValueXML() const;
+    QString valueXML() const;
     void setValueXML(const QString& xml);
     // The key of the selected row, or gdNoSelectValue. Writing selects by key without notification.
     QString value() const;
     void setValue(const QString& key);
-    int ListCount() const;
-    int ListIndex() const;
-    velmoro::Value List(const QString& field, int row) const;
+    int listCount() const;
+    int listIndex() const;
+    velmoro::Value list(const QString& field, int row) const;
     void setList(const QString& field, int row, const velmoro::Value& value);
-    int SearchIndex(const QString& field, const QString& value) const;
-    void Clear();
+    int searchIndex(const QString& field, const QString& value) const;
+    void clear();
 
     // Writes one cell of the row whose key field holds key and repaints only that cell. False (and a
     // logged warning) when no row has the key or the field is unknown.
@@ -90,11 +90,11 @@ public:
     ListStoreModel* model() const { return m_model; }
 
 Q_SIGNALS:
-    void Click();
-    void ColumnClick(int column);
-    void ItemCheck(const QString& key, int state);
+    void clicked();
+    void columnClicked(int column);
+    void itemChecked(const QString& key, int state);
     // The user resized a column or sorted by one.
-    void ArrangementChanged();
+    void arrangementChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

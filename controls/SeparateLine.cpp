@@ -25,7 +25,7 @@ void SeparateLine::paintEvent(QPaintEvent*)
 
 void SeparateLine::mousePressEvent(QMouseEvent* event)
 {
-    Q_EMIT MouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
+    Q_EMIT mouseDown(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 } // namespace velmoro

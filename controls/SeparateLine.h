@@ -12,7 +12,7 @@ public:
     explicit SeparateLine(QWidget* parent = nullptr);
 
 Q_SIGNALS:
-    void MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& position);
+    void mouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,7 +18,7 @@ ShadowLabel::ShadowLabel(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     m_back->lower();
-    setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 18));
+    setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 18));
     ControlColor::setTextColor(*m_front, ControlColor::toQColor(m_frontColor));
     ControlColor::setTextColor(*m_back, ControlColor::toQColor(m_shadowColor));
     relayout();

@@ -145,7 +145,7 @@ void StringInputBox::editedText(const QString& previous)
 
 void StringInputBox::commitByKey()
 {
-    Q_EMIT UpdateByUser();
+    Q_EMIT updatedByUser();
     entered();
     updateTextColor();
 }

@@ -33,7 +33,7 @@ void TextDisplay::setValue(const QString& value)
     textField()->setCursorPosition(0);
 }
 
-void TextDisplay::SetValueWithoutAddString(const QString& value)
+void TextDisplay::setValueWithoutAddString(const QString& value)
 {
     m_value = value;
     textField()->setText(value);

@@ -18,7 +18,7 @@ public:
 
     QString value() const { return m_value; }
     void setValue(const QString& value);
-    void SetValueWithoutAddString(const QString& value);
+    void setValueWithoutAddString(const QString& value);
 
 private:
     QString m_preText;

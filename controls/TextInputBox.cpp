@@ -26,7 +26,7 @@ void TextInputBox::entered()
 void TextInputBox::left()
 {
     if (textField()->text() != m_entryText)
-        Q_EMIT UpdateByUser();
+        Q_EMIT updatedByUser();
 }
 
 } // namespace velmoro

@@ -17,12 +17,12 @@ TwoStateButton::TwoStateButton(QAbstractButton* button, QWidget* parent)
     m_button->setParent(this);
     m_button->setCheckable(true);
     setFocusProxy(m_button);
-    setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 11));
+    setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 11));
     // clicked comes from mouse and space bar only, never from setValue.
     connect(m_button, &QAbstractButton::clicked, this, [this]() {
         auto* box = qobject_cast<QCheckBox*>(m_button);
         m_value = box ? (box->checkState() == Qt::Checked ? 1 : 0) : (m_button->isChecked() ? 1 : 0);
-        Q_EMIT Click();
+        Q_EMIT clicked();
     });
 }
 

@@ -12,7 +12,7 @@ class TwoStateButton : public QWidget
 {
     Q_OBJECT
 public:
-    QString Caption() const { return m_caption; }
+    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
     quint32 gdForeColor() const { return m_foreColor; }
     void setGdForeColor(quint32 color);
@@ -24,7 +24,7 @@ public:
     QAbstractButton* innerButton() const { return m_button; }
 
 Q_SIGNALS:
-    void Click();
+    void clicked();
 
 protected:
     TwoStateButton(QAbstractButton* button, QWidget* parent);

@@ -16,24 +16,24 @@ const QString MainArea = Areas::Main;
 
 void sendStatus(LogicManagerBridge& lmb, const QString& text)
 {
-    lmb.SendIFCommand(
-        InterfaceCommands::IFCmdData(MainKeys::StatusMessage, QString(), Value(text)), MainArea, MainArea);
+    lmb.sendIFCommand(
+        InterfaceCommands::ifCmdData(MainKeys::StatusMessage, QString(), Value(text)), MainArea, MainArea);
 }
 } // namespace
 
-void AccessIndicator::Begin(LogicManagerBridge& lmb, const QString& statusText)
+void AccessIndicator::begin(LogicManagerBridge& lmb, const QString& statusText)
 {
     const bool first = m_open++ == 0;
     if (first) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        lmb.SendIFCommand(CommandWords::AccessLock, QString(), QString());
+        lmb.sendIFCommand(CommandWords::AccessLock, QString(), QString());
     }
     sendStatus(lmb, statusText);
     if (first)
-        lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(MainWindowCommands::AccessStarted), MainArea, MainArea);
+        lmb.sendIFCommand(InterfaceCommands::ifCmdMessage(MainWindowCommands::AccessStarted), MainArea, MainArea);
 }
 
-void AccessIndicator::End(LogicManagerBridge& lmb)
+void AccessIndicator::end(LogicManagerBridge& lmb)
 {
     if (m_open == 0)
         return;
@@ -41,8 +41,8 @@ void AccessIndicator::End(LogicManagerBridge& lmb)
         return;
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    lmb.SendIFCommand(CommandWords::AccessUnlock, QString(), QString());
-    lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(MainWindowCommands::AccessEnded), MainArea, MainArea);
+    lmb.sendIFCommand(CommandWords::AccessUnlock, QString(), QString());
+    lmb.sendIFCommand(InterfaceCommands::ifCmdMessage(MainWindowCommands::AccessEnded), MainArea, MainArea);
     sendStatus(lmb, QString());
 }
 

@@ -13,10 +13,10 @@ class LogicManagerBridge;
 class AccessIndicator
 {
 public:
-    void Begin(LogicManagerBridge& lmb, const QString& statusText);
+    void begin(LogicManagerBridge& lmb, const QString& statusText);
     // A stray end (no access open) changes nothing.
-    void End(LogicManagerBridge& lmb);
-    int OpenAccesses() const { return m_open; }
+    void end(LogicManagerBridge& lmb);
+    int openAccesses() const { return m_open; }
 
 private:
     int m_open = 0;

@@ -26,24 +26,24 @@ AccountLogic::AccountLogic(ProgramContext& program)
 {
 }
 
-void AccountLogic::LoadInterface(const QString&)
+void AccountLogic::loadInterface(const QString&)
 {
-    LMB.SendIFCommand(InterfaceCommands::IFCmdCenterInScreen());
+    LMB.sendIFCommand(InterfaceCommands::ifCmdCenterInScreen());
 }
 
-void AccountLogic::ReceiveMessage(const QString& message)
+void AccountLogic::receiveMessage(const QString& message)
 {
     if (message == AreaMessages::Start) {
-        LMB.LoadInterface(Areas::Account, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+        LMB.loadInterface(Areas::Account, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
         for (const QString& keyword : {MainKeys::SettingsPath, MainKeys::LoginId, MainKeys::Password})
-            LMB.SendData(keyword, LMB.value(keyword, QString(), MainArea));
-        LMB.SendIFCommand(InterfaceCommands::IFCmdFormModal());
+            LMB.sendData(keyword, LMB.value(keyword, QString(), MainArea));
+        LMB.sendIFCommand(InterfaceCommands::ifCmdFormModal());
     } else if (message == AreaMessages::Cancel) {
-        LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
+        LMB.unloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
     }
 }
 
-void AccountLogic::ReceiveData(const QString& keyword, const QString&, const Value& value)
+void AccountLogic::receiveData(const QString& keyword, const QString&, const Value& value)
 {
     if (keyword == Toggle && value.toLong() != 0)
         save();
@@ -51,9 +51,9 @@ void AccountLogic::ReceiveData(const QString& keyword, const QString&, const Val
 
 void AccountLogic::refuse(const QString& text)
 {
-    LMB.SendIFCommand(InterfaceCommands::IFCmdMsgBox(QString(), QString(), QStringLiteral("ユーザー登録の確認"), text));
+    LMB.sendIFCommand(InterfaceCommands::ifCmdMsgBox(QString(), QString(), QStringLiteral("ユーザー登録の確認"), text));
     QApplication::beep();
-    LMB.SendData(Toggle, Value::integer(0));
+    LMB.sendData(Toggle, Value::integer(0));
 }
 
 void AccountLogic::save()
@@ -65,30 +65,30 @@ void AccountLogic::save()
     if (password.isEmpty())
         return refuse(AccountTexts::PasswordMissing);
     const QString path = LMB.value(MainKeys::SettingsPath).toString();
-    const bool written = IniFile::SetIniValue(SettingsKeys::ApplicationSection, SettingsKeys::LoginId, id, path)
-        && IniFile::SetIniValue(SettingsKeys::ApplicationSection,
+    const bool written = IniFile::setIniValue(SettingsKeys::ApplicationSection, SettingsKeys::LoginId, id, path)
+        && IniFile::setIniValue(SettingsKeys::ApplicationSection,
                                 SettingsKeys::EncodedPassword,
-                                TextEncryption::EncodePassword(password),
+                                TextEncryption::encodePassword(password),
                                 path);
     if (!written) {
         // The account still goes to "Main"; it is written again with the next change of the lists.
         qCWarning(lcAccount) << "the account could not be written to the settings file";
         m_program.settingsOutOfDate = true;
-        LMB.SendIFCommand(InterfaceCommands::IFCmdMsgBox(
+        LMB.sendIFCommand(InterfaceCommands::ifCmdMsgBox(
             QString(),
             QString(),
             QStringLiteral("設定ファイルの書き込みエラー"),
             QStringLiteral(
                 "アカウントを設定ファイルに書き込めませんでした。この実行中は入力したアカウントを使います。")));
     }
-    LMB.SendData(MainKeys::LoginId, Value(id), QString(), MainArea);
-    LMB.SendData(MainKeys::Password, Value(password), QString(), MainArea);
-    LMB.SendData(MainKeys::PasswordUnreadable, Value(false), QString(), MainArea);
+    LMB.sendData(MainKeys::LoginId, Value(id), QString(), MainArea);
+    LMB.sendData(MainKeys::Password, Value(password), QString(), MainArea);
+    LMB.sendData(MainKeys::PasswordUnreadable, Value(false), QString(), MainArea);
     // Bids go out with the new ID: the session must be the new account's at once, not from the next
     // daily sign-in. Posted, so the sign-in runs after this window has had its answer; a sign-in that
     // comes first (the command line's) makes it unneeded.
     m_program.accountSignInPending = true;
-    LMB.PostMessage(MainMessages::AccountChanged, MainArea);
+    LMB.postMessage(MainMessages::AccountChanged, MainArea);
 }
 
 } // namespace velmoro

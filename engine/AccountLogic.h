@@ -13,9 +13,9 @@ class AccountLogic : public LogicClass
 public:
     explicit AccountLogic(ProgramContext& program);
 
-    void LoadInterface(const QString& ifKeyword) override;
-    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
-    void ReceiveMessage(const QString& message) override;
+    void loadInterface(const QString& ifKeyword) override;
+    void receiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void receiveMessage(const QString& message) override;
 
 private:
     void save();

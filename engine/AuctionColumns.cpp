@@ -4,7 +4,7 @@
 
 namespace velmoro::AuctionColumns {
 
-const std::array<Column, 26>& All()
+const std::array<Column, 26>& all()
 {
     using F = RowsetDocument;
     static const std::array<Column, 26> columns{{
@@ -38,11 +38,11 @@ const std::array<Column, 26>& All()
     return columns;
 }
 
-std::shared_ptr<RowsetDocument> NewAuctionList()
+std::shared_ptr<RowsetDocument> newAuctionList()
 {
     auto list = std::make_shared<RowsetDocument>();
-    for (const Column& column : All())
-        list->AddField(column.name, column.type, column.length > 0 ? column.length : 50);
+    for (const Column& column : all())
+        list->addField(column.name, column.type, column.length > 0 ? column.length : 50);
     return list;
 }
 

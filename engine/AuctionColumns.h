@@ -20,10 +20,10 @@ struct Column
     int length; // text fields only
 };
 
-const std::array<Column, 26>& All();
+const std::array<Column, 26>& all();
 
 // A new empty store with the 26 columns declared.
-std::shared_ptr<RowsetDocument> NewAuctionList();
+std::shared_ptr<RowsetDocument> newAuctionList();
 
 } // namespace AuctionColumns
 } // namespace velmoro

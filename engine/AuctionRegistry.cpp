@@ -35,7 +35,7 @@ QString flagText(bool on)
 
 int rowOf(RowsetDocument& list, const QString& auctionId)
 {
-    return list.SearchIndex(Value(C::AuctionId), Value(auctionId));
+    return list.searchIndex(Value(C::AuctionId), Value(auctionId));
 }
 } // namespace
 
@@ -49,37 +49,37 @@ void AuctionRegistry::announce()
     m_main.sendMessage(RefreshLists);
 }
 
-void AuctionRegistry::CreateList()
+void AuctionRegistry::createList()
 {
-    m_main.lmb().SetList(PanelKeys::AuctionList, Value(C::AuctionId), C::NewAuctionList());
+    m_main.lmb().setList(PanelKeys::AuctionList, Value(C::AuctionId), C::newAuctionList());
     announce();
 }
 
-void AuctionRegistry::Load()
+void AuctionRegistry::load()
 {
     auto list = m_main.auctionList();
     if (!list)
         return;
     const QString path = m_main.text(MainKeys::SettingsPath);
     QStringList keys, values;
-    IniFile::GetIniSection(SettingsKeys::AuctionSection, path, keys, values);
+    IniFile::getIniSection(SettingsKeys::AuctionSection, path, keys, values);
     // The groups in one read: a read per registration would parse the whole file a thousand times.
     QHash<QString, QString> groups;
     QStringList groupKeys, groupValues;
-    IniFile::GetIniSection(SettingsKeys::GroupingSection, path, groupKeys, groupValues);
+    IniFile::getIniSection(SettingsKeys::GroupingSection, path, groupKeys, groupValues);
     for (qsizetype i = groupKeys.size() - 1; i >= 0; --i) // the first of equal keys wins, as a single read gives
         groups.insert(groupKeys.at(i).toCaseFolded(), groupValues.at(i));
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (keys.at(i).isEmpty())
             continue;
         const QStringList parts = values.at(i).split(u',');
-        list->AddItem(Value(keys.at(i)));
-        RowCells row(*list, list->ListCount() - 1);
+        list->addItem(Value(keys.at(i)));
+        RowCells row(*list, list->listCount() - 1);
         row.set(C::State, Value(QString()));
         // Each part that does not convert is left out; the rest of the entry still loads.
         if (const auto limit = Currency::parse(parts.value(0))) {
             row.set(C::Limit, Value(*limit));
-            row.set(C::LimitText, Value(AuctionRules::FormatYen(*limit)));
+            row.set(C::LimitText, Value(AuctionRules::formatYen(*limit)));
         }
         bool ok = false;
         int lead = parts.value(1).trimmed().toInt(&ok);
@@ -103,11 +103,11 @@ void AuctionRegistry::Load()
     announce();
 }
 
-void AuctionRegistry::FillToolbarFromSelection(const QString& auctionId)
+void AuctionRegistry::fillToolbarFromSelection(const QString& auctionId)
 {
     LogicManagerBridge& lmb = m_main.lmb();
     for (const QString& area : {Areas::MainPanel, Areas::Grouping})
-        lmb.SendData(PanelKeys::SelectedAuction, Value(auctionId), QString(), area);
+        lmb.sendData(PanelKeys::SelectedAuction, Value(auctionId), QString(), area);
     if (auctionId.isEmpty()) {
         m_main.send(C::AuctionId, Value(QString()));
         emptyItemFields();
@@ -133,7 +133,7 @@ void AuctionRegistry::FillToolbarFromSelection(const QString& auctionId)
                                  C::Quantity,
                                  C::LeadSeconds,
                                  C::Method}) {
-        m_main.send(field, lmb.GetListValue(PanelKeys::AuctionList, Value(field), Value(auctionId)));
+        m_main.send(field, lmb.getListValue(PanelKeys::AuctionList, Value(field), Value(auctionId)));
     }
 }
 
@@ -147,7 +147,7 @@ void AuctionRegistry::emptyItemFields()
         m_main.send(field, Value::integer(0));
 }
 
-void AuctionRegistry::LookUpItemInfo()
+void AuctionRegistry::lookUpItemInfo()
 {
     const QString id = m_main.text(C::AuctionId);
     if (id.isEmpty()) {
@@ -157,14 +157,14 @@ void AuctionRegistry::LookUpItemInfo()
     ProgramContext& program = m_main.program();
     LogicManagerBridge& lmb = m_main.lmb();
     ItemInfoReader reader(program.session);
-    reader.AccessStart.Subscribe(
-        [&](const QString& auction) { program.access.Begin(lmb, auction + QStringLiteral(" の情報取得中...  ")); });
-    reader.AccessEnd.Subscribe([&](const QString&) { program.access.End(lmb); });
-    reader.ErrorMessage.Subscribe([&](const QString& auction, const QString&) {
+    reader.accessStart.subscribe(
+        [&](const QString& auction) { program.access.begin(lmb, auction + QStringLiteral(" の情報取得中...  ")); });
+    reader.accessEnd.subscribe([&](const QString&) { program.access.end(lmb); });
+    reader.errorMessage.subscribe([&](const QString& auction, const QString&) {
         m_main.log(MainArea::now() + QStringLiteral(" (エラー)") + auction
                    + QStringLiteral("情報取得 > 通信エラー(ページが取得できませんでした)"));
     });
-    reader.ItemRead.Subscribe([&](const ItemInfo& info) {
+    reader.itemRead.subscribe([&](const ItemInfo& info) {
         // A failed read delivers no title: the fields keep what they showed.
         if (info.title.isEmpty())
             return;
@@ -178,12 +178,12 @@ void AuctionRegistry::LookUpItemInfo()
         m_main.send(C::BidUnit, Value(info.bidUnit));
         m_main.send(C::AutoExtension, Value(flagText(info.autoExtension)));
         m_main.send(C::Reserve, Value(flagText(info.reserveNotMet)));
-        m_main.send(C::EndTime, Value(AuctionRules::TimeText(info.computedEnd())));
+        m_main.send(C::EndTime, Value(AuctionRules::timeText(info.computedEnd())));
     });
-    reader.ReadItem(id);
+    reader.readItem(id);
 }
 
-void AuctionRegistry::RegisterOrConfirmUpdate()
+void AuctionRegistry::registerOrConfirmUpdate()
 {
     auto list = m_main.auctionList();
     if (list && rowOf(*list, m_main.text(C::AuctionId)) >= 0)
@@ -192,10 +192,10 @@ void AuctionRegistry::RegisterOrConfirmUpdate()
                       QStringLiteral("更新の確認"),
                       QStringLiteral("選択された商品の設定を更新します。よろしいですか？"));
     else
-        SaveSettings();
+        saveSettings();
 }
 
-void AuctionRegistry::SaveSettings()
+void AuctionRegistry::saveSettings()
 {
     auto list = m_main.auctionList();
     const QString id = m_main.text(C::AuctionId);
@@ -208,52 +208,52 @@ void AuctionRegistry::SaveSettings()
                                    m_main.text(C::Method)};
     const int index = rowOf(*list, id);
     const QString group = index < 0 ? QString() : RowCells(*list, index).text(C::Group);
-    if (const auto refusal = RegistrationRules::QuantityOfGroupedAuction(settings.quantity, group)) {
+    if (const auto refusal = RegistrationRules::quantityOfGroupedAuction(settings.quantity, group)) {
         m_main.msgBox(QString(), MessageBoxButtons::Yes, refusal->title, refusal->text);
         return;
     }
-    Store(settings);
+    store(settings);
 }
 
-void AuctionRegistry::Store(const AuctionSettings& settings)
+void AuctionRegistry::store(const AuctionSettings& settings)
 {
     auto list = m_main.auctionList();
     if (!list || settings.auctionId.isEmpty())
         return;
     int index = rowOf(*list, settings.auctionId);
     if (index < 0) {
-        list->AddItem(Value(settings.auctionId));
-        index = list->ListCount() - 1;
+        list->addItem(Value(settings.auctionId));
+        index = list->listCount() - 1;
         RowCells(*list, index).set(C::Group, Value(QString()));
     }
     RowCells row(*list, index);
     row.set(C::State, Value(QString()));
     row.set(C::Limit, Value(settings.limit));
-    row.set(C::LimitText, Value(AuctionRules::FormatYen(settings.limit)));
+    row.set(C::LimitText, Value(AuctionRules::formatYen(settings.limit)));
     row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(settings.leadSeconds)));
     row.set(C::LeadSecondsText, Value(QString(QString::number(settings.leadSeconds) + QStringLiteral("秒前"))));
     row.set(C::Quantity, Value::integer(static_cast<qint16>(settings.quantity)));
     row.set(C::Method, Value(settings.method));
     row.set(C::BidFlag, Value::integer(0));
-    m_main.program().notices.Forget(settings.auctionId);
+    m_main.program().notices.forget(settings.auctionId);
     m_main.writeRegistration(index);
     announce();
 }
 
-void AuctionRegistry::Delete()
+void AuctionRegistry::remove()
 {
-    DeleteAuction(m_main.text(C::AuctionId));
+    deleteAuction(m_main.text(C::AuctionId));
 }
 
-bool AuctionRegistry::DeleteAuction(const QString& auctionId)
+bool AuctionRegistry::deleteAuction(const QString& auctionId)
 {
     auto list = m_main.auctionList();
     const int index = list ? rowOf(*list, auctionId) : -1;
     if (index >= 0) {
-        list->DeleteItem(index);
+        list->deleteItem(index);
         m_main.removeRegistration(auctionId);
-        m_main.program().watch.Forget(auctionId);
-        m_main.program().notices.Forget(auctionId);
+        m_main.program().watch.forget(auctionId);
+        m_main.program().notices.forget(auctionId);
         if (m_main.text(C::AuctionId) == auctionId)
             m_main.send(C::AuctionId, Value(QString()));
     }
@@ -261,14 +261,14 @@ bool AuctionRegistry::DeleteAuction(const QString& auctionId)
     return index >= 0;
 }
 
-void AuctionRegistry::CleanEnded()
+void AuctionRegistry::cleanEnded()
 {
     auto list = m_main.auctionList();
     if (list) {
         auto edited = std::make_shared<RowsetDocument>();
-        edited->setValueXML(list->GetResultValueXML());
+        edited->setValueXML(list->getResultValueXML());
         const QString toolbarId = m_main.text(C::AuctionId);
-        for (int index = list->ListCount() - 1; index >= 0; --index) {
+        for (int index = list->listCount() - 1; index >= 0; --index) {
             const RowCells row(*list, index);
             const QString state = row.text(C::State);
             if (state != AuctionRules::State::Ended && state != AuctionRules::State::Won)
@@ -277,19 +277,19 @@ void AuctionRegistry::CleanEnded()
             if (id == toolbarId)
                 m_main.send(C::AuctionId, Value(QString()));
             m_main.removeRegistration(id);
-            m_main.program().watch.Forget(id);
-            m_main.program().notices.Forget(id);
+            m_main.program().watch.forget(id);
+            m_main.program().notices.forget(id);
             const int at = rowOf(*edited, id);
             if (at >= 0)
-                edited->DeleteItem(at);
+                edited->deleteItem(at);
         }
-        m_main.lmb().SetList(PanelKeys::AuctionList, Value(C::AuctionId), edited);
+        m_main.lmb().setList(PanelKeys::AuctionList, Value(C::AuctionId), edited);
     }
     announce();
     m_main.msgBox(QString(), QString(), QStringLiteral("掃除完了の確認"), QStringLiteral("掃除が完了しました。"));
 }
 
-void AuctionRegistry::ImportWatchList()
+void AuctionRegistry::importWatchList()
 {
     if (m_main.text(MainKeys::LoginState) != LoginStates::SignedIn)
         return;
@@ -297,34 +297,34 @@ void AuctionRegistry::ImportWatchList()
     LogicManagerBridge& lmb = m_main.lmb();
     WatchListReader reader(program.session);
     bool accessOpen = false;
-    reader.GetPageMessage.Subscribe([&](qint16 page, qint16 last) {
+    reader.getPageMessage.subscribe([&](qint16 page, qint16 last) {
         const QString status = QStringLiteral("ウォッチリスト取得(%1/%2)").arg(page).arg(last);
         if (!accessOpen)
-            program.access.Begin(lmb, status);
+            program.access.begin(lmb, status);
         else
             m_main.windowData(Areas::Main, MainKeys::StatusMessage, Value(status));
         accessOpen = true;
     });
     const auto endAccess = [&] {
         if (accessOpen)
-            program.access.End(lmb);
+            program.access.end(lmb);
         accessOpen = false;
     };
-    reader.GetPageComplete.Subscribe(endAccess);
-    reader.GetPageError.Subscribe(
+    reader.getPageComplete.subscribe(endAccess);
+    reader.getPageError.subscribe(
         [&](const QString& text) { m_main.log(QStringLiteral("ウォッチリスト取得エラー > ") + text); });
-    reader.ErrorMessage.Subscribe(
+    reader.errorMessage.subscribe(
         [&](const QString&) { m_main.log(QStringLiteral("ウォッチリスト取得エラー > 通信エラー")); });
-    reader.WatchListItem.Subscribe([&](const QString& id) {
+    reader.watchListItem.subscribe([&](const QString& id) {
         auto list = m_main.auctionList();
         if (list && rowOf(*list, id) < 0) {
-            list->AddItem(Value(id));
-            RowCells row(*list, list->ListCount() - 1);
+            list->addItem(Value(id));
+            RowCells row(*list, list->listCount() - 1);
             const qint32 lead = m_main.value(C::LeadSeconds).toLong();
             row.set(C::Group, Value(QString()));
             row.set(C::State, Value(QString()));
             row.set(C::Limit, Value(Currency()));
-            row.set(C::LimitText, Value(AuctionRules::FormatYen(Currency())));
+            row.set(C::LimitText, Value(AuctionRules::formatYen(Currency())));
             row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
             row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
             row.set(C::Quantity, Value::integer(1));
@@ -334,7 +334,7 @@ void AuctionRegistry::ImportWatchList()
         }
         announce();
     });
-    reader.ReadWatchList(program.session.CookieJar());
+    reader.readWatchList(program.session.cookieJar());
     endAccess();
     // The reader used and updated the program's cookie list in place.
 }

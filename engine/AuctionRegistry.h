@@ -25,20 +25,20 @@ class AuctionRegistry
 public:
     explicit AuctionRegistry(MainArea& main);
 
-    void CreateList();
-    void Load();
-    void FillToolbarFromSelection(const QString& auctionId);
-    void LookUpItemInfo();
-    void RegisterOrConfirmUpdate();
+    void createList();
+    void load();
+    void fillToolbarFromSelection(const QString& auctionId);
+    void lookUpItemInfo();
+    void registerOrConfirmUpdate();
     // The toolbar's settings into the list, unless the grouping rule refuses them.
-    void SaveSettings();
+    void saveSettings();
     // Adds or updates the row: fetched afresh and free to bid again. The caller has checked the settings.
-    void Store(const AuctionSettings& settings);
-    void Delete();
+    void store(const AuctionSettings& settings);
+    void remove();
     // False when the auction is not in the list.
-    bool DeleteAuction(const QString& auctionId);
-    void CleanEnded();
-    void ImportWatchList();
+    bool deleteAuction(const QString& auctionId);
+    void cleanEnded();
+    void importWatchList();
 
 private:
     void emptyItemFields();

@@ -4,12 +4,12 @@
 
 namespace velmoro::AuctionRules {
 
-QString TimeText(const QDateTime& when)
+QString timeText(const QDateTime& when)
 {
     return when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
-QString FormatYen(Currency amount)
+QString formatYen(Currency amount)
 {
     const qint64 raw = amount.raw();
     const bool negative = raw < 0;
@@ -21,33 +21,33 @@ QString FormatYen(Currency amount)
     return negative && digits != u"0" ? u'-' + digits : digits;
 }
 
-bool IsOwnBidder(const QString& bidders, const QString& loginId)
+bool isOwnBidder(const QString& bidders, const QString& loginId)
 {
-    return !bidders.isEmpty() && BidPageTests::IsHighestBidder(bidders, loginId);
+    return !bidders.isEmpty() && BidPageTests::isHighestBidder(bidders, loginId);
 }
 
-QString PriceState(Currency price, Currency limit, const QString& bidders, const QString& loginId)
+QString priceState(Currency price, Currency limit, const QString& bidders, const QString& loginId)
 {
     if (price < limit || (price == limit && bidders.isEmpty()))
         return State::Waiting;
-    if (IsOwnBidder(bidders, loginId))
+    if (isOwnBidder(bidders, loginId))
         return State::Leading;
     return State::PriceOver;
 }
 
-bool IsSettledForTick(const QString& state)
+bool isSettledForTick(const QString& state)
 {
     return state == State::AwaitingFetch || state == State::Bidding || state == State::Won || state == State::Ended;
 }
 
-qint64 InstantOfTimeText(const QString& text)
+qint64 instantOfTimeText(const QString& text)
 {
     const QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     return when.isValid() ? when.toMSecsSinceEpoch() : 0;
 }
 
 TickAction
-DecideTick(const RowFacts& row, const TickTime& now, const QString& loginId, const std::function<bool()>& groupFull)
+decideTick(const RowFacts& row, const TickTime& now, const QString& loginId, const std::function<bool()>& groupFull)
 {
     TickAction action;
     const QString& s = row.state;
@@ -55,7 +55,7 @@ DecideTick(const RowFacts& row, const TickTime& now, const QString& loginId, con
         action.kind = TickAction::FirstFetch;
         return action;
     }
-    if (IsSettledForTick(s))
+    if (isSettledForTick(s))
         return action;
     if (row.endMs != 0 && row.endMs > now.nowMs()) {
         if (!row.group.isEmpty() && groupFull()) {
@@ -68,10 +68,10 @@ DecideTick(const RowFacts& row, const TickTime& now, const QString& loginId, con
             action.kind = TickAction::Bid;
             return action;
         }
-        const QString priceState = PriceState(row.price, row.limit, row.bidders, loginId);
-        if (priceState != s) {
+        const QString byPrice = priceState(row.price, row.limit, row.bidders, loginId);
+        if (byPrice != s) {
             action.kind = TickAction::ChangeState;
-            action.newState = priceState;
+            action.newState = byPrice;
         }
         return action;
     }
@@ -97,7 +97,7 @@ Int integerOr0(const QString& text)
 }
 } // namespace
 
-LatestInfo ReadLatestInfo(const QString& text)
+LatestInfo readLatestInfo(const QString& text)
 {
     QStringList lines = text.split(QStringLiteral("\r\n"));
     while (lines.size() < 15)
@@ -120,11 +120,11 @@ LatestInfo ReadLatestInfo(const QString& text)
     info.computedEndTime = lines.at(14);
     bool ok = false;
     const qint64 endMs = lines.value(15).trimmed().toLongLong(&ok);
-    info.computedEndMs = ok && endMs > 0 ? endMs : InstantOfTimeText(info.computedEndTime);
+    info.computedEndMs = ok && endMs > 0 ? endMs : instantOfTimeText(info.computedEndTime);
     return info;
 }
 
-std::optional<BidOutcome> ReadBidOutcome(const QString& text)
+std::optional<BidOutcome> readBidOutcome(const QString& text)
 {
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     if (lines.size() < 4)
@@ -135,7 +135,7 @@ std::optional<BidOutcome> ReadBidOutcome(const QString& text)
                       lines.mid(3).join(QStringLiteral("\r\n"))};
 }
 
-bool EndMovedToLaterMinute(qint64 storedEndMs, qint64 fetchedEndMs)
+bool endMovedToLaterMinute(qint64 storedEndMs, qint64 fetchedEndMs)
 {
     // Minutes of the epoch: every zone's minutes begin with them, and they never repeat.
     constexpr qint64 MinuteMs = 60 * 1000;

@@ -31,14 +31,14 @@ inline const QString Won = QStringLiteral("終了(落札)");
 } // namespace State
 
 // "YYYY/MM/DD hh:nn:ss": fixed width, so text order is time order.
-QString TimeText(const QDateTime& when);
+QString timeText(const QDateTime& when);
 // Whole yen with digit grouping ("#,##0").
-QString FormatYen(Currency amount);
+QString formatYen(Currency amount);
 
 // Whether loginId is among the highest bidders ("a, b, c"); letter case does not matter.
-bool IsOwnBidder(const QString& bidders, const QString& loginId);
+bool isOwnBidder(const QString& bidders, const QString& loginId);
 // "待機中" below the limit (or at it while nobody bid), "トップ" when the user leads, else "価格オーバー".
-QString PriceState(Currency price, Currency limit, const QString& bidders, const QString& loginId);
+QString priceState(Currency price, Currency limit, const QString& bidders, const QString& loginId);
 
 // What the countdown does with one row.
 struct RowFacts
@@ -72,7 +72,7 @@ struct TickAction
 };
 
 // A row waiting for a fetch or a bid, or ended: the tick leaves it alone.
-bool IsSettledForTick(const QString& state);
+bool isSettledForTick(const QString& state);
 
 // "Now" for one tick over every row, as an instant.
 class TickTime
@@ -91,15 +91,15 @@ private:
 };
 
 // The instant of a time text of this machine's zone; 0 when the text is not one.
-qint64 InstantOfTimeText(const QString& text);
+qint64 instantOfTimeText(const QString& text);
 
 // groupFull is asked only for a running, grouped row (it costs a list walk).
 TickAction
-DecideTick(const RowFacts& row, const TickTime& now, const QString& loginId, const std::function<bool()>& groupFull);
+decideTick(const RowFacts& row, const TickTime& now, const QString& loginId, const std::function<bool()>& groupFull);
 inline TickAction
-DecideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, const std::function<bool()>& groupFull)
+decideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, const std::function<bool()>& groupFull)
 {
-    return DecideTick(row, TickTime(now), loginId, groupFull);
+    return decideTick(row, TickTime(now), loginId, groupFull);
 }
 
 // The fifteen lines of "Get最新情報".
@@ -115,7 +115,7 @@ struct LatestInfo
     QString computedEndTime;
     qint64 computedEndMs = 0; // line 16 when given, else the instant of computedEndTime
 };
-LatestInfo ReadLatestInfo(const QString& text);
+LatestInfo readLatestInfo(const QString& text);
 
 // The four lines of "Get入札結果"; nullopt when the text has fewer lines.
 struct BidOutcome
@@ -125,11 +125,11 @@ struct BidOutcome
     qint16 quantity = 0;
     QString text;
 };
-std::optional<BidOutcome> ReadBidOutcome(const QString& text);
+std::optional<BidOutcome> readBidOutcome(const QString& text);
 
 // The step method bids again when a fetch shows the end in a later minute than the one stored.
 // Both ends are instants (ms since the epoch); a stored 0 (not fetched yet) never moved.
-bool EndMovedToLaterMinute(qint64 storedEndMs, qint64 fetchedEndMs);
+bool endMovedToLaterMinute(qint64 storedEndMs, qint64 fetchedEndMs);
 
 } // namespace AuctionRules
 } // namespace velmoro

@@ -13,17 +13,17 @@ namespace {
 Q_LOGGING_CATEGORY(lcBidLog, "velmoro.bidlog")
 } // namespace
 
-void Append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSink)
+void append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSink)
 {
     qCInfo(lcBidLog).noquote() << line;
     if (fileSink)
         fileSink(line);
-    Show(lmb, line);
+    show(lmb, line);
 }
 
-void Show(LogicManagerBridge& lmb, const QString& line)
+void show(LogicManagerBridge& lmb, const QString& line)
 {
-    lmb.SendIFCommand(InterfaceCommands::IFCmdData(LogKeys::Line, QString(), Value(line)), Areas::Log, Areas::Log);
+    lmb.sendIFCommand(InterfaceCommands::ifCmdData(LogKeys::Line, QString(), Value(line)), Areas::Log, Areas::Log);
 }
 
 } // namespace velmoro::BidLog

@@ -15,9 +15,9 @@ namespace BidLog {
 
 using FileSink = std::function<void(const QString&)>;
 
-void Append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSink = {});
+void append(LogicManagerBridge& lmb, const QString& line, const FileSink& fileSink = {});
 // Into the log panel only: lines that are in the file already (those of earlier runs).
-void Show(LogicManagerBridge& lmb, const QString& line);
+void show(LogicManagerBridge& lmb, const QString& line);
 
 } // namespace BidLog
 } // namespace velmoro

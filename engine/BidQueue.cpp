@@ -2,7 +2,7 @@
 
 namespace velmoro {
 
-void BidQueue::PushData(const BidRequest& request)
+void BidQueue::pushData(const BidRequest& request)
 {
     for (BidRequest& waiting : m_requests) {
         if (waiting.auctionId == request.auctionId) {
@@ -13,7 +13,7 @@ void BidQueue::PushData(const BidRequest& request)
     m_requests.append(request);
 }
 
-BidRequest BidQueue::ShiftData()
+BidRequest BidQueue::shiftData()
 {
     return m_requests.isEmpty() ? BidRequest{} : m_requests.takeFirst();
 }

@@ -11,11 +11,11 @@ namespace velmoro {
 class BidQueue
 {
 public:
-    void PushData(const BidRequest& request);
+    void pushData(const BidRequest& request);
     // The head entry, removed; an empty request when nothing waits.
-    BidRequest ShiftData();
-    bool QueExist() const { return !m_requests.isEmpty(); }
-    void Clear() { m_requests.clear(); }
+    BidRequest shiftData();
+    bool queExist() const { return !m_requests.isEmpty(); }
+    void clear() { m_requests.clear(); }
 
 private:
     QList<BidRequest> m_requests;

@@ -22,9 +22,9 @@ public:
     ~BidQueueWindow() override;
 
 protected:
-    bool HasQueued() const override { return m_queue.QueExist(); }
-    void RunNext(int slot) override;
-    void OnData(const QString& keyword, const velmoro::Value& value) override;
+    bool hasQueued() const override { return m_queue.queExist(); }
+    void runNext(int slot) override;
+    void onData(const QString& keyword, const velmoro::Value& value) override;
 
 private:
     BidQueue m_queue;

@@ -6,13 +6,13 @@
 
 namespace velmoro {
 
-QString BidRequest::ToText() const
+QString BidRequest::toText() const
 {
     return QStringList{auctionId, price.toString(), QString::number(quantity), loginId, password, method}.join(
         QStringLiteral("\r\n"));
 }
 
-std::optional<BidRequest> BidRequest::FromText(const QString& text)
+std::optional<BidRequest> BidRequest::fromText(const QString& text)
 {
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     if (lines.size() != 6)

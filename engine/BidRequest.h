@@ -19,10 +19,10 @@ struct BidRequest
     QString method;
 
     // Six lines joined by CR LF: ID, price, quantity, login ID, password, method.
-    QString ToText() const;
+    QString toText() const;
     // nullopt when the text is not six lines, or the price or quantity line is not a number (the
     // quantity must fit 16 bits).
-    static std::optional<BidRequest> FromText(const QString& text);
+    static std::optional<BidRequest> fromText(const QString& text);
 };
 
 } // namespace velmoro

@@ -6,7 +6,7 @@
 
 namespace velmoro {
 
-QString BrowserLogic::AuctionIdFromUrl(const QString& url)
+QString BrowserLogic::auctionIdFromUrl(const QString& url)
 {
     QString address = url;
     const qsizetype carried = address.indexOf(u"?http");
@@ -26,22 +26,22 @@ QString BrowserLogic::AuctionIdFromUrl(const QString& url)
 }
 
 BrowserLogic::BrowserLogic()
-    : PanelLogic(Keyword(), false)
+    : PanelLogic(keyword(), false)
 {
 }
 
-void BrowserLogic::ReceiveData(const QString& keyword, const QString&, const Value&)
+void BrowserLogic::receiveData(const QString& keyword, const QString&, const Value&)
 {
     if (keyword == BrowserKeys::AccessUrl)
         readAuctionIdFromUrl();
 }
 
-void BrowserLogic::ReceiveMessage(const QString& message)
+void BrowserLogic::receiveMessage(const QString& message)
 {
     if (message == BrowserKeys::Refresh)
         readAuctionIdFromUrl();
     else
-        PanelLogic::ReceiveMessage(message);
+        PanelLogic::receiveMessage(message);
 }
 
 void BrowserLogic::readAuctionIdFromUrl()
@@ -50,9 +50,9 @@ void BrowserLogic::readAuctionIdFromUrl()
     const QString url = LMB.value(BrowserKeys::AccessUrl).toString();
     if (url.isEmpty())
         return;
-    LMB.SendData(
-        AuctionColumns::AuctionId, Value(AuctionIdFromUrl(url)), QString(), Areas::Main, Placeholder::OwnDecisionId);
-    LMB.SendMessage(MainMessages::AuctionIdChanged, Areas::Main);
+    LMB.sendData(
+        AuctionColumns::AuctionId, Value(auctionIdFromUrl(url)), QString(), Areas::Main, Placeholder::OwnDecisionId);
+    LMB.sendMessage(MainMessages::AuctionIdChanged, Areas::Main);
 }
 
 } // namespace velmoro

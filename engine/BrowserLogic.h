@@ -13,14 +13,14 @@ public:
     BrowserLogic();
 
     // Area and interface keyword.
-    static QString Keyword() { return Areas::Browser; }
+    static QString keyword() { return Areas::Browser; }
 
     // The auction ID an address shows, or "" when it is not an item page. An address that carries
     // another address in its query ("?http...") is judged by the carried one.
-    static QString AuctionIdFromUrl(const QString& url);
+    static QString auctionIdFromUrl(const QString& url);
 
-    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
-    void ReceiveMessage(const QString& message) override;
+    void receiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void receiveMessage(const QString& message) override;
 
 private:
     void readAuctionIdFromUrl();

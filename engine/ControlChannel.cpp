@@ -12,7 +12,7 @@
 
 namespace velmoro::ControlChannel {
 
-QString Folder()
+QString folder()
 {
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
@@ -30,13 +30,13 @@ QString Folder()
     return folder;
 }
 
-QString SocketPath()
+QString socketPath()
 {
-    const QString folder = Folder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/control");
+    const QString dir = folder();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/control");
 }
 
-std::optional<uid_t> PeerUid(qintptr socketDescriptor)
+std::optional<uid_t> peerUid(qintptr socketDescriptor)
 {
     struct ucred credentials = {};
     socklen_t length = sizeof credentials;
@@ -46,9 +46,9 @@ std::optional<uid_t> PeerUid(qintptr socketDescriptor)
     return credentials.uid;
 }
 
-bool IsSameUser(qintptr socketDescriptor)
+bool isSameUser(qintptr socketDescriptor)
 {
-    const auto uid = PeerUid(socketDescriptor);
+    const auto uid = peerUid(socketDescriptor);
     return uid && *uid == ::geteuid();
 }
 

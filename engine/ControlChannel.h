@@ -15,13 +15,13 @@ namespace ControlChannel {
 
 // The user's runtime folder ($XDG_RUNTIME_DIR) followed by "velmoro"; created 0700 when missing. Empty
 // when it cannot be made private (it belongs to someone else, or cannot be created).
-QString Folder();
-QString SocketPath(); // Folder() followed by "/control"; empty when Folder() is
+QString folder();
+QString socketPath(); // folder() followed by "/control"; empty when folder() is
 
 // The user id of the process at the other end of a connected local socket.
-std::optional<uid_t> PeerUid(qintptr socketDescriptor);
+std::optional<uid_t> peerUid(qintptr socketDescriptor);
 // True only when the peer runs as the same user as this process.
-bool IsSameUser(qintptr socketDescriptor);
+bool isSameUser(qintptr socketDescriptor);
 
 } // namespace ControlChannel
 } // namespace velmoro

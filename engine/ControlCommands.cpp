@@ -146,7 +146,7 @@ std::optional<QString> auctionIdError(const QString& id)
 
 int rowOf(RowsetDocument& list, const QString& id)
 {
-    return list.SearchIndex(Value(C::AuctionId), Value(id));
+    return list.searchIndex(Value(C::AuctionId), Value(id));
 }
 
 qint64 yen(const Value& value)
@@ -183,7 +183,7 @@ ControlCommands::ControlCommands(LogicManager& logic, ProgramContext& program)
 {
 }
 
-ControlCommands::Reply ControlCommands::Refused(const QString& error)
+ControlCommands::Reply ControlCommands::refused(const QString& error)
 {
     return Reply{false, oneLine(error), {}};
 }
@@ -197,10 +197,10 @@ LogicManagerBridge ControlCommands::bridge(const QString& area) const
     return lmb;
 }
 
-ControlCommands::Reply ControlCommands::Run(const QJsonObject& request)
+ControlCommands::Reply ControlCommands::run(const QJsonObject& request)
 {
-    if (!m_logic.GetListFromLogic(PanelKeys::AuctionList))
-        return Refused(QStringLiteral("Velmoro is still starting; try again in a moment"));
+    if (!m_logic.getListFromLogic(PanelKeys::AuctionList))
+        return refused(QStringLiteral("Velmoro is still starting; try again in a moment"));
     const QString command = request.value(ControlFields::Command).toString();
     if (command == ControlCommandNames::Add)
         return add(request);
@@ -216,7 +216,7 @@ ControlCommands::Reply ControlCommands::Run(const QJsonObject& request)
         return signIn();
     if (command == ControlCommandNames::Account)
         return account(request);
-    return Refused(QStringLiteral("unknown command: ") + command.left(40));
+    return refused(QStringLiteral("unknown command: ") + command.left(40));
 }
 
 ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
@@ -225,28 +225,28 @@ ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
     MainArea main(lmb, m_program);
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     if (const auto error = auctionIdError(id))
-        return Refused(*error);
+        return refused(*error);
     const auto& [limit, lead, quantity, chosenMethod, chosenGroup, error] = registrationOptions(request, false);
     if (!error.isEmpty())
-        return Refused(error);
+        return refused(error);
     if (!limit.given)
-        return Refused(QStringLiteral("--limit is needed: the most you will pay, in yen"));
+        return refused(QStringLiteral("--limit is needed: the most you will pay, in yen"));
     auto auctions = main.auctionList();
     if (rowOf(*auctions, id) >= 0)
-        return Refused(QStringLiteral("%1 is registered already; change it with velmoro update").arg(id));
+        return refused(QStringLiteral("%1 is registered already; change it with velmoro update").arg(id));
     const AuctionSettings settings{
         id,
         Currency::fromYen(limit.value),
         lead.given ? int(lead.value) : int(main.value(MainKeys::DefaultLeadSeconds).toLong()),
         quantity.given ? int(quantity.value) : int(main.value(MainKeys::DefaultQuantity).toLong()),
         chosenMethod.given ? chosenMethod.value : BidMethods::OneShot};
-    if (const auto refusal = RegistrationRules::LeadSeconds(settings.method, settings.leadSeconds))
-        return Refused(refusal->text);
-    if (const auto refusal = RegistrationRules::GroupOfQuantity(settings.quantity, chosenGroup.value))
-        return Refused(refusal->text);
-    AuctionRegistry(main).Store(settings);
+    if (const auto refusal = RegistrationRules::leadSeconds(settings.method, settings.leadSeconds))
+        return refused(refusal->text);
+    if (const auto refusal = RegistrationRules::groupOfQuantity(settings.quantity, chosenGroup.value))
+        return refused(refusal->text);
+    AuctionRegistry(main).store(settings);
     if (!chosenGroup.value.isEmpty())
-        GroupCounts(main).AssignTo(id, chosenGroup.value);
+        GroupCounts(main).assignTo(id, chosenGroup.value);
     const int index = rowOf(*main.auctionList(), id);
     return Reply{true, {}, rowObject(RowCells(*main.auctionList(), index), Clock::now())};
 }
@@ -257,17 +257,17 @@ ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
     MainArea main(lmb, m_program);
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     if (const auto error = auctionIdError(id))
-        return Refused(*error);
+        return refused(*error);
     const auto& [limit, lead, quantity, chosenMethod, chosenGroup, error] = registrationOptions(request, true);
     if (!error.isEmpty())
-        return Refused(error);
+        return refused(error);
     auto auctions = main.auctionList();
     const int index = rowOf(*auctions, id);
     if (index < 0)
-        return Refused(QStringLiteral("%1 is not registered; register it with velmoro add").arg(id));
+        return refused(QStringLiteral("%1 is not registered; register it with velmoro add").arg(id));
     const bool settingsGiven = limit.given || lead.given || quantity.given || chosenMethod.given;
     if (!settingsGiven && !chosenGroup.given)
-        return Refused(QStringLiteral("nothing to change: give --limit, --lead, --quantity, --method or --group"));
+        return refused(QStringLiteral("nothing to change: give --limit, --lead, --quantity, --method or --group"));
     const RowCells row(*auctions, index);
     const AuctionSettings settings{id,
                                    limit.given ? Currency::fromYen(limit.value) : row.get(C::Limit).toCurrency(),
@@ -275,25 +275,25 @@ ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
                                    quantity.given ? int(quantity.value) : int(row.get(C::Quantity).toLong()),
                                    chosenMethod.given ? chosenMethod.value : row.text(C::Method)};
     if (chosenMethod.given && settings.method == BidMethods::Stepwise && row.text(C::AutoExtension) == u"無")
-        return Refused(QStringLiteral("%1 has no automatic extension: only 一発 can be chosen").arg(id));
-    if (const auto refusal = RegistrationRules::LeadSeconds(settings.method, settings.leadSeconds))
-        return Refused(refusal->text);
+        return refused(QStringLiteral("%1 has no automatic extension: only 一発 can be chosen").arg(id));
+    if (const auto refusal = RegistrationRules::leadSeconds(settings.method, settings.leadSeconds))
+        return refused(refusal->text);
     const QString currentGroup = row.text(C::Group);
     if (chosenGroup.given && !chosenGroup.value.isEmpty()) {
-        if (const auto refusal = RegistrationRules::GroupOfQuantity(settings.quantity, chosenGroup.value))
-            return Refused(refusal->text);
+        if (const auto refusal = RegistrationRules::groupOfQuantity(settings.quantity, chosenGroup.value))
+            return refused(refusal->text);
     } else if (!chosenGroup.given) {
-        if (const auto refusal = RegistrationRules::QuantityOfGroupedAuction(settings.quantity, currentGroup))
-            return Refused(refusal->text);
+        if (const auto refusal = RegistrationRules::quantityOfGroupedAuction(settings.quantity, currentGroup))
+            return refused(refusal->text);
     }
     // Out of its group first: a grouped auction may not take a quantity other than 1.
     GroupCounts groups(main);
     if (chosenGroup.given && chosenGroup.value.isEmpty())
-        groups.AssignTo(id, QString());
+        groups.assignTo(id, QString());
     if (settingsGiven)
-        AuctionRegistry(main).Store(settings);
+        AuctionRegistry(main).store(settings);
     if (chosenGroup.given && !chosenGroup.value.isEmpty())
-        groups.AssignTo(id, chosenGroup.value);
+        groups.assignTo(id, chosenGroup.value);
     const int now = rowOf(*main.auctionList(), id);
     return Reply{true, {}, rowObject(RowCells(*main.auctionList(), now), Clock::now())};
 }
@@ -304,10 +304,10 @@ ControlCommands::Reply ControlCommands::remove(const QJsonObject& request)
     MainArea main(lmb, m_program);
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     if (const auto error = auctionIdError(id))
-        return Refused(*error);
+        return refused(*error);
     if (rowOf(*main.auctionList(), id) < 0)
-        return Refused(QStringLiteral("%1 is not registered").arg(id));
-    AuctionRegistry(main).DeleteAuction(id);
+        return refused(QStringLiteral("%1 is not registered").arg(id));
+    AuctionRegistry(main).deleteAuction(id);
     return Reply{true, {}, {{ControlFields::Id, id}}};
 }
 
@@ -318,7 +318,7 @@ ControlCommands::Reply ControlCommands::list()
     auto auctions = main.auctionList();
     const QDateTime now = Clock::now();
     QJsonArray rows;
-    for (int index = 0; index < auctions->ListCount(); ++index)
+    for (int index = 0; index < auctions->listCount(); ++index)
         rows.append(rowObject(RowCells(*auctions, index), now));
     return Reply{true, {}, {{ControlFields::Auctions, rows}}};
 }
@@ -330,7 +330,7 @@ ControlCommands::Reply ControlCommands::status()
     auto auctions = main.auctionList();
     // The earliest moment a bid is due: a limit, no bid handed over yet, waiting for its moment.
     QString nextBidAt, nextBidId;
-    for (int index = 0; index < auctions->ListCount(); ++index) {
+    for (int index = 0; index < auctions->listCount(); ++index) {
         const RowCells row(*auctions, index);
         const QDateTime end = QDateTime::fromString(row.text(C::EndTime), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
         if (!end.isValid() || row.get(C::BidFlag).toLong() != 0 || row.get(C::Limit).toCurrency().raw() <= 0)
@@ -338,7 +338,7 @@ ControlCommands::Reply ControlCommands::status()
         const QString state = row.text(C::State);
         if (state != S::Waiting && state != S::AwaitingFetch)
             continue;
-        const QString moment = AuctionRules::TimeText(end.addSecs(-row.get(C::LeadSeconds).toLong()));
+        const QString moment = AuctionRules::timeText(end.addSecs(-row.get(C::LeadSeconds).toLong()));
         if (nextBidAt.isEmpty() || moment < nextBidAt) {
             nextBidAt = moment;
             nextBidId = row.text(C::AuctionId);
@@ -349,13 +349,13 @@ ControlCommands::Reply ControlCommands::status()
                      {ControlFields::LoginState, loginState},
                      {ControlFields::SignedIn, loginState == LoginStates::SignedIn},
                      {ControlFields::NextSignIn, main.text(MainKeys::NextSignIn)},
-                     {ControlFields::Auctions, auctions->ListCount()},
+                     {ControlFields::Auctions, auctions->listCount()},
                      {ControlFields::NextBidAt, nextBidAt},
                      {ControlFields::NextBidId, nextBidId},
                      {ControlFields::SleepLockNeeded, m_program.sleepInhibitor && m_program.sleepInhibitor->needed()},
                      {ControlFields::SleepLockHeld, m_program.sleepInhibitor && m_program.sleepInhibitor->held()}};
     if (m_program.signInRetryAt.isValid())
-        data.insert(ControlFields::SignInRetryAt, AuctionRules::TimeText(m_program.signInRetryAt));
+        data.insert(ControlFields::SignInRetryAt, AuctionRules::timeText(m_program.signInRetryAt));
     return Reply{true, {}, data};
 }
 
@@ -365,14 +365,14 @@ ControlCommands::Reply ControlCommands::signIn()
     MainArea main(lmb, m_program);
     const QString id = main.text(MainKeys::LoginId);
     if (id.isEmpty())
-        return Refused(QStringLiteral("no Yahoo! JAPAN ID is stored: give one with velmoro account"));
+        return refused(QStringLiteral("no Yahoo! JAPAN ID is stored: give one with velmoro account"));
     if (main.text(MainKeys::LoginState) == LoginStates::Connecting)
-        return Refused(QStringLiteral("a sign-in is running already"));
+        return refused(QStringLiteral("a sign-in is running already"));
     // The sign-in runs to its end before the message returns, as the 再ログイン button's does.
     main.sendMessage(MainMessages::SignInAgain);
     const QString state = main.text(MainKeys::LoginState);
     if (state != LoginStates::SignedIn)
-        return Refused(QStringLiteral("%1 could not sign in (%2); the log says why").arg(id, state));
+        return refused(QStringLiteral("%1 could not sign in (%2); the log says why").arg(id, state));
     return Reply{true, {}, {{ControlFields::LoginId, id}, {ControlFields::LoginState, state}}};
 }
 
@@ -382,25 +382,25 @@ ControlCommands::Reply ControlCommands::account(const QJsonObject& request)
     const QString password = request.value(ControlFields::Password).toString();
     // The account window's words; its input boxes keep to 30 characters, the ID to letters, digits and +_-.
     if (id.isEmpty())
-        return Refused(AccountTexts::LoginIdMissing);
+        return refused(AccountTexts::LoginIdMissing);
     if (password.isEmpty())
-        return Refused(AccountTexts::PasswordMissing);
+        return refused(AccountTexts::PasswordMissing);
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9+_-]{1,%1}$").arg(LongestLoginText));
     if (!allowed.match(id).hasMatch())
-        return Refused(QStringLiteral("the Yahoo! JAPAN ID must be 1 to 30 letters, digits and + _ -"));
+        return refused(QStringLiteral("the Yahoo! JAPAN ID must be 1 to 30 letters, digits and + _ -"));
     if (password.size() > LongestLoginText || password.contains(u'\n') || password.contains(u'\r'))
-        return Refused(QStringLiteral("the password must be one line of at most 30 characters"));
+        return refused(QStringLiteral("the password must be one line of at most 30 characters"));
     LogicManagerBridge account = bridge(AccountArea);
     LogicManagerBridge mainBridge = bridge(MainKeyword);
-    account.SendData(MainKeys::SettingsPath, mainBridge.value(MainKeys::SettingsPath));
-    account.SendData(MainKeys::LoginId, Value(id));
-    account.SendData(MainKeys::Password, Value(password));
+    account.sendData(MainKeys::SettingsPath, mainBridge.value(MainKeys::SettingsPath));
+    account.sendData(MainKeys::LoginId, Value(id));
+    account.sendData(MainKeys::Password, Value(password));
     // The account logic stores and hands over what its 登録 toggle confirms.
     account.setValue(AccountKeys::Register, Value::integer(0));
-    account.SendData(AccountKeys::Register, Value::integer(1));
+    account.sendData(AccountKeys::Register, Value::integer(1));
     MainArea main(mainBridge, m_program);
     if (main.text(MainKeys::LoginId) != id)
-        return Refused(QStringLiteral("the account could not be stored"));
+        return refused(QStringLiteral("the account could not be stored"));
     if (main.text(MainKeys::LoginState) == LoginStates::Connecting)
         return Reply{true, {}, {{ControlFields::LoginId, id}, {ControlFields::LoginState, LoginStates::Connecting}}};
     Reply signedIn = signIn();

@@ -28,9 +28,9 @@ public:
 
     // request: {"command": "add" | "update" | "remove" | "list" | "status" | "signin" | "account", ...}.
     // Option values arrive as the user typed them; this is where they are read and checked.
-    Reply Run(const QJsonObject& request);
+    Reply run(const QJsonObject& request);
 
-    static Reply Refused(const QString& error);
+    static Reply refused(const QString& error);
 
 private:
     Reply add(const QJsonObject& request);

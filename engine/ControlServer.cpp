@@ -37,7 +37,7 @@ ControlServer::ControlServer(LogicManager& logic, ProgramContext& program, std::
     , m_logic(logic)
     , m_program(program)
     , m_quit(std::move(quit))
-    , m_peerCheck(&ControlChannel::IsSameUser)
+    , m_peerCheck(&ControlChannel::isSameUser)
     , m_server(new QLocalServer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, &ControlServer::onConnection);
@@ -117,7 +117,7 @@ void ControlServer::onRequest(QLocalSocket* socket)
         sendLog(socket, std::clamp(lines, 0, 10000), request.value(ControlFields::Follow).toBool());
     } else {
         // A sign-in runs its own event loop meanwhile; the client may be gone when it ends.
-        const ControlCommands::Reply reply = ControlCommands(m_logic, m_program).Run(request);
+        const ControlCommands::Reply reply = ControlCommands(m_logic, m_program).run(request);
         if (!alive)
             return;
         QJsonObject object = reply.data;

@@ -42,7 +42,7 @@ void Countdown::sendState(const QString& auctionId, const QString& state)
         m_main.windowData(window, PanelKeys::RowState, Value(state), auctionId);
 }
 
-void Countdown::Tick()
+void Countdown::tick()
 {
     auto list = m_main.auctionList();
     if (!list)
@@ -53,7 +53,7 @@ void Countdown::Tick()
     flushPendingLog();
     GroupCounts groups(m_main);
     bool bidDueSoon = false;
-    for (int index = 0; index < list->ListCount(); ++index) {
+    for (int index = 0; index < list->listCount(); ++index) {
         RowCells row(*list, index);
         bidDueSoon = tickRow(row, tick, groups) || bidDueSoon;
     }
@@ -62,7 +62,7 @@ void Countdown::Tick()
 
 void Countdown::noteSleepGap(const QDateTime& clockNow)
 {
-    const qint64 gap = m_main.program().watch.NoteTick(clockNow, m_main.program().countdownSeconds);
+    const qint64 gap = m_main.program().watch.noteTick(clockNow, m_main.program().countdownSeconds);
     if (gap > 0)
         m_main.log(MainArea::now()
                    + QStringLiteral(" 前回のカウントダウンから%1秒空きました。パソコンがスリープしていたか、"
@@ -81,15 +81,15 @@ bool Countdown::tickRow(RowCells& row, const TickClock& tick, GroupCounts& group
     AuctionRules::RowFacts facts;
     facts.state = row.text(C::State);
     // Rows waiting for the site or ended have nothing to decide: spare them the cell reads.
-    if (AuctionRules::IsSettledForTick(facts.state))
+    if (AuctionRules::isSettledForTick(facts.state))
         return facts.state == S::Bidding && watchBidInFlight(row, tick.clockNow);
     const QString id = row.text(C::AuctionId);
     readFacts(row, facts);
     // A fetch that failed is tried again only after its pause.
-    if (facts.state.isEmpty() && !m_main.program().watch.MayFetch(id, tick.clockNow))
+    if (facts.state.isEmpty() && !m_main.program().watch.mayFetch(id, tick.clockNow))
         return false;
     const auto action
-        = AuctionRules::DecideTick(facts, tick.now, tick.loginId, [&] { return groups.IsFull(facts.group, id); });
+        = AuctionRules::decideTick(facts, tick.now, tick.loginId, [&] { return groups.isFull(facts.group, id); });
     if (action.kind != AuctionRules::TickAction::Bid)
         noteMissedMoment(facts, id, tick.now, tick.clockNow);
     const bool dueSoon = action.kind == AuctionRules::TickAction::Bid || bidDueWithinGuard(facts, tick.now);
@@ -100,7 +100,7 @@ bool Countdown::tickRow(RowCells& row, const TickClock& tick, GroupCounts& group
 bool Countdown::watchBidInFlight(const RowCells& row, const QDateTime& clockNow)
 {
     const QString id = row.text(C::AuctionId);
-    if (m_main.program().watch.TakeResultRefetch(id, clockNow))
+    if (m_main.program().watch.takeResultRefetch(id, clockNow))
         pushFetch(id);
     return true;
 }
@@ -157,7 +157,7 @@ void Countdown::changeState(
     row.set(C::State, Value(state));
     sendState(auctionId, state);
     if (state == S::Leading && !facts.group.isEmpty())
-        groups.NotePlaceTaken(facts.group, auctionId);
+        groups.notePlaceTaken(facts.group, auctionId);
     facts.state = state;
 }
 
@@ -184,9 +184,9 @@ void Countdown::startBid(RowCells& row,
     row.set(C::BidFlag, Value::integer(1));
     sendState(auctionId, S::Bidding);
     if (!facts.group.isEmpty())
-        groups.NotePlaceTaken(facts.group, auctionId);
+        groups.notePlaceTaken(facts.group, auctionId);
     // The bidder sends its confirmation to arrive at the moment (at once when it has passed).
-    m_main.program().session.NoteBidMoment(auctionId, facts.endMs - qint64(facts.leadSeconds) * 1000);
+    m_main.program().session.noteBidMoment(auctionId, facts.endMs - qint64(facts.leadSeconds) * 1000);
     const BidRequest request{auctionId,
                              facts.limit,
                              static_cast<qint16>(row.get(C::Quantity).toLong()),
@@ -194,14 +194,14 @@ void Countdown::startBid(RowCells& row,
                              m_main.text(MainKeys::Password),
                              row.text(C::Method)};
     const QString queue = Areas::BidQueue;
-    m_main.windowData(queue, QueueKeys::BidPush, Value(request.ToText()));
+    m_main.windowData(queue, QueueKeys::BidPush, Value(request.toText()));
 }
 
-qint64 Countdown::BidStartMs(qint64 momentMs, const RoundTripEstimate& roundTrip)
+qint64 Countdown::bidStartMs(qint64 momentMs, const RoundTripEstimate& roundTrip)
 {
     // The item page and the bid form go first, each a round trip, then the confirmation leaves a
     // one-way time before the moment; a third round trip and PrepareMs spare the slack.
-    return momentMs - roundTrip.OneWayMs() - 3 * roundTrip.RoundTripMs() - PrepareMs;
+    return momentMs - roundTrip.oneWayMs() - 3 * roundTrip.roundTripMs() - PrepareMs;
 }
 
 void Countdown::planBid(const AuctionRules::RowFacts& row, const QString& auctionId, const AuctionRules::TickTime& now)
@@ -212,10 +212,10 @@ void Countdown::planBid(const AuctionRules::RowFacts& row, const QString& auctio
     if (moment <= now.nowMs() || moment > now.momentMs(SnipeWatch::PrefetchSeconds))
         return;
     ProgramContext& program = m_main.program();
-    program.session.NoteBidMoment(auctionId, moment);
+    program.session.noteBidMoment(auctionId, moment);
     // Started by the tick, the bid would go up to a tick late: one that is to start before the next
     // tick gets a timer of its own.
-    const qint64 start = BidStartMs(moment, program.session.RoundTrip());
+    const qint64 start = bidStartMs(moment, program.session.roundTrip());
     if (start > now.momentMs(std::max(1, program.countdownSeconds)))
         return;
     // Armed already, unless its instant has passed without it: then once more, to go at once.
@@ -223,10 +223,10 @@ void Countdown::planBid(const AuctionRules::RowFacts& row, const QString& auctio
         armed != program.bidStarts.cend() && *armed == start && start > now.nowMs())
         return;
     program.bidStarts.insert(auctionId, start);
-    m_main.lmb().PostMessageIn(static_cast<int>(std::max<qint64>(0, start - now.nowMs())), BidTimeMessage);
+    m_main.lmb().postMessageIn(static_cast<int>(std::max<qint64>(0, start - now.nowMs())), BidTimeMessage);
 }
 
-void Countdown::StartDueBids()
+void Countdown::startDueBids()
 {
     ProgramContext& program = m_main.program();
     auto list = m_main.auctionList();
@@ -236,7 +236,7 @@ void Countdown::StartDueBids()
     // Which timers have come, first: starting a bid lets events run, and a tick among them re-arms.
     QStringList due;
     for (auto it = program.bidStarts.begin(); it != program.bidStarts.end();) {
-        const int index = list->SearchIndex(Value(C::AuctionId), Value(it.key()));
+        const int index = list->searchIndex(Value(C::AuctionId), Value(it.key()));
         if (index < 0) {
             it = program.bidStarts.erase(it);
             continue;
@@ -244,7 +244,7 @@ void Countdown::StartDueBids()
         AuctionRules::RowFacts facts;
         readFacts(RowCells(*list, index), facts);
         // The row as it is now says when: its end may have moved since the timer was set.
-        const qint64 start = BidStartMs(facts.endMs - qint64(facts.leadSeconds) * 1000, program.session.RoundTrip());
+        const qint64 start = bidStartMs(facts.endMs - qint64(facts.leadSeconds) * 1000, program.session.roundTrip());
         if (start <= nowMs + 2) {
             due << it.key();
             it = program.bidStarts.erase(it);
@@ -257,20 +257,20 @@ void Countdown::StartDueBids()
     const QString loginId = m_main.text(MainKeys::LoginId);
     GroupCounts groups(m_main);
     for (const QString& id : due) {
-        const int index = list->SearchIndex(Value(C::AuctionId), Value(id));
+        const int index = list->searchIndex(Value(C::AuctionId), Value(id));
         if (index < 0)
             continue;
         RowCells row(*list, index);
         AuctionRules::RowFacts facts;
         facts.state = row.text(C::State);
-        if (AuctionRules::IsSettledForTick(facts.state))
+        if (AuctionRules::isSettledForTick(facts.state))
             continue;
         readFacts(row, facts);
         // The tick's rules, as at the moment the bid is for.
         const qint64 moment = facts.endMs - qint64(facts.leadSeconds) * 1000;
         const AuctionRules::TickTime at(QDateTime::fromMSecsSinceEpoch(std::max(nowMs, moment)));
         const auto action
-            = AuctionRules::DecideTick(facts, at, loginId, [&] { return groups.IsFull(facts.group, id); });
+            = AuctionRules::decideTick(facts, at, loginId, [&] { return groups.isFull(facts.group, id); });
         if (action.kind == AuctionRules::TickAction::Bid)
             startBid(row, facts, id, groups, loginId);
     }
@@ -306,14 +306,14 @@ void Countdown::noteMissedMoment(const AuctionRules::RowFacts& row,
     SnipeWatch& watch = m_main.program().watch;
     // The moment has come and this tick does not bid: remember why, to tell it once the auction ends.
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(row.endMs - qint64(row.leadSeconds) * 1000);
-    if (const auto missed = watch.MissAt(moment); missed != SnipeWatch::Miss::None && moment < clockNow)
-        watch.NoteMiss(auctionId, missed);
+    if (const auto missed = watch.missAt(moment); missed != SnipeWatch::Miss::None && moment < clockNow)
+        watch.noteMiss(auctionId, missed);
     else if (row.state == S::PriceOver)
-        watch.NoteMiss(auctionId, SnipeWatch::Miss::PriceOver);
+        watch.noteMiss(auctionId, SnipeWatch::Miss::PriceOver);
     else if (row.state == S::Unneeded)
-        watch.NoteMiss(auctionId, SnipeWatch::Miss::GroupFull);
+        watch.noteMiss(auctionId, SnipeWatch::Miss::GroupFull);
     else if (row.state.isEmpty())
-        watch.NoteMiss(auctionId, SnipeWatch::Miss::FetchFailed);
+        watch.noteMiss(auctionId, SnipeWatch::Miss::FetchFailed);
 }
 
 void Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
@@ -326,23 +326,23 @@ void Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
         || row.endMs > now.momentMs(row.leadSeconds + SnipeWatch::PrefetchSeconds)
         || row.endMs <= now.momentMs(row.leadSeconds + SnipeWatch::PrefetchLatestSeconds))
         return;
-    if (m_main.program().watch.TakePrefetch(auctionId, row.endMs)) {
+    if (m_main.program().watch.takePrefetch(auctionId, row.endMs)) {
         // This fetch also pins the end to a tenth of a second.
-        m_main.program().session.RequestFineEnd(auctionId, row.leadSeconds);
+        m_main.program().session.requestFineEnd(auctionId, row.leadSeconds);
         pushFetch(auctionId);
     }
 }
 
-void Countdown::ApplyLatestInfo(const QString& text)
+void Countdown::applyLatestInfo(const QString& text)
 {
-    const AuctionRules::LatestInfo info = AuctionRules::ReadLatestInfo(text);
+    const AuctionRules::LatestInfo info = AuctionRules::readLatestInfo(text);
     SnipeWatch& watch = m_main.program().watch;
     auto list = m_main.auctionList();
-    const int index = list ? list->SearchIndex(Value(C::AuctionId), Value(info.auctionId)) : -1;
+    const int index = list ? list->searchIndex(Value(C::AuctionId), Value(info.auctionId)) : -1;
     if (info.title.isEmpty()) {
         // The page could not be read (the error is logged already). A row waiting for it is fetched
         // again after a pause instead of waiting for ever; a row that keeps its state bids as before.
-        watch.NoteFetchFailed(info.auctionId, Clock::now());
+        watch.noteFetchFailed(info.auctionId, Clock::now());
         if (index >= 0) {
             RowCells row(*list, index);
             if (row.text(C::State) == S::AwaitingFetch) {
@@ -352,20 +352,20 @@ void Countdown::ApplyLatestInfo(const QString& text)
         }
         return;
     }
-    watch.NoteFetched(info.auctionId);
+    watch.noteFetched(info.auctionId);
     if (index >= 0) {
         RowCells row(*list, index);
         const QString loginId = m_main.text(MainKeys::LoginId);
         const QString before = row.text(C::State);
         QString state;
         if (info.remainingSeconds != 0) {
-            state = AuctionRules::PriceState(info.price, row.get(C::Limit).toCurrency(), info.bidders, loginId);
-        } else if (AuctionRules::IsOwnBidder(info.bidders, loginId)) {
+            state = AuctionRules::priceState(info.price, row.get(C::Limit).toCurrency(), info.bidders, loginId);
+        } else if (AuctionRules::isOwnBidder(info.bidders, loginId)) {
             state = S::Won;
             const QString group = row.text(C::Group);
             if (!group.isEmpty() && !group.endsWith(u'*')) {
                 GroupCounts groups(m_main);
-                groups.SetWonCount(group, groups.WonCount(group) + 1);
+                groups.setWonCount(group, groups.wonCount(group) + 1);
                 row.set(C::Group, Value(QString(group + u'*')));
                 m_main.writeSetting(SettingsKeys::GroupingSection, info.auctionId, group + u'*');
             }
@@ -377,7 +377,7 @@ void Countdown::ApplyLatestInfo(const QString& text)
         notifyOutcome(row, before, state, info.title, missReason);
         row.set(C::State, Value(state));
         if (row.text(C::Method) == BidMethods::Stepwise
-            && AuctionRules::EndMovedToLaterMinute(row.text(C::EndInstant).toLongLong(), info.computedEndMs))
+            && AuctionRules::endMovedToLaterMinute(row.text(C::EndInstant).toLongLong(), info.computedEndMs))
             row.set(C::BidFlag, Value::integer(0));
         row.set(C::Title, Value(info.title));
         row.set(C::RemainingSeconds, Value(info.remainingSeconds));
@@ -385,17 +385,17 @@ void Countdown::ApplyLatestInfo(const QString& text)
         row.set(C::EndTime, Value(ended ? info.pageEndTime : info.computedEndTime));
         row.set(C::EndInstant, Value(info.computedEndMs > 0 ? QString::number(info.computedEndMs) : QString()));
         row.set(C::Price, Value(info.price));
-        row.set(C::PriceText, Value(AuctionRules::FormatYen(info.price)));
+        row.set(C::PriceText, Value(AuctionRules::formatYen(info.price)));
         row.set(C::HighestBidders, Value(info.bidders));
         row.set(C::AutoExtension, Value(info.autoExtension));
         row.set(C::Reserve, Value(info.reserve));
         row.set(C::BidUnit, Value(info.bidUnit));
-        row.set(C::BidUnitText, Value(AuctionRules::FormatYen(info.bidUnit)));
+        row.set(C::BidUnitText, Value(AuctionRules::formatYen(info.bidUnit)));
         row.set(C::Seller, Value(info.seller));
         row.set(C::Offered, Value::integer(info.offered));
         row.set(C::BidCount, Value::integer(info.bidCount));
         row.set(C::StartPrice, Value(info.startPrice));
-        row.set(C::StartPriceText, Value(AuctionRules::FormatYen(info.startPrice)));
+        row.set(C::StartPriceText, Value(AuctionRules::formatYen(info.startPrice)));
     }
     m_main.sendMessage(MainMessages::AuctionListChanged);
 }
@@ -409,13 +409,13 @@ void Countdown::notifyOutcome(
     const QString id = row.text(C::AuctionId);
     DesktopNotices& notices = m_main.program().notices;
     if (state == S::Won && before != S::Ended) {
-        m_main.notify(DesktopNotices::Won(id, title));
+        m_main.notify(DesktopNotices::won(id, title));
     } else if (state == S::Ended && before != S::Won) {
         if (row.get(C::Limit).toCurrency() > Currency())
-            m_main.notify(notices.EndedWithoutBid(id, title, missReason, row.get(C::BidFlag).toLong() != 0));
+            m_main.notify(notices.endedWithoutBid(id, title, missReason, row.get(C::BidFlag).toLong() != 0));
     } else if (state == S::PriceOver && row.text(C::Method) == BidMethods::Stepwise
                && (before == S::Waiting || before == S::Leading || before == S::Bidding)) {
-        m_main.notify(notices.StepPassedLimit(id, title));
+        m_main.notify(notices.stepPassedLimit(id, title));
     }
 }
 
@@ -426,48 +426,48 @@ QString Countdown::explainMissedBid(const RowCells& row, const QString& auctionI
     // Found ended without a bid handed over: one line says why.
     const QDateTime end = QDateTime::fromString(pageEndTime, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     const QDateTime moment = end.isValid() ? end.addSecs(-row.get(C::LeadSeconds).toLong()) : Clock::now();
-    const auto reason = m_main.program().watch.TakeMissExplanation(auctionId, moment);
+    const auto reason = m_main.program().watch.takeMissExplanation(auctionId, moment);
     // A full group is told when the auction passes its end ("グルーピングによる制限…").
     if (reason == SnipeWatch::Miss::None || reason == SnipeWatch::Miss::GroupFull)
         return QString();
-    const QString told = SnipeWatch::MissText(reason) + u'。';
+    const QString told = SnipeWatch::missText(reason) + u'。';
     m_main.log(MainArea::now() + u' ' + auctionId + QStringLiteral(" > 入札しませんでした: ") + told);
     return told;
 }
 
-void Countdown::ApplyBidResult(const QString& text)
+void Countdown::applyBidResult(const QString& text)
 {
-    const auto outcome = AuctionRules::ReadBidOutcome(text);
+    const auto outcome = AuctionRules::readBidOutcome(text);
     if (!outcome)
         return;
     m_main.log(MainArea::now() + u' ' + outcome->auctionId + QStringLiteral(" > 入札価格(")
-               + AuctionRules::FormatYen(outcome->price) + QStringLiteral("円)、 入札個数(")
+               + AuctionRules::formatYen(outcome->price) + QStringLiteral("円)、 入札個数(")
                + QString::number(outcome->quantity) + QStringLiteral(") ") + outcome->text);
-    m_main.program().watch.NoteBidAnswered(outcome->auctionId);
+    m_main.program().watch.noteBidAnswered(outcome->auctionId);
     if (auto list = m_main.auctionList()) {
-        const int index = list->SearchIndex(Value(C::AuctionId), Value(outcome->auctionId));
+        const int index = list->searchIndex(Value(C::AuctionId), Value(outcome->auctionId));
         if (index >= 0) {
             const RowCells row(*list, index);
-            m_main.notify(m_main.program().notices.BidAnswered(
+            m_main.notify(m_main.program().notices.bidAnswered(
                 outcome->auctionId, row.text(C::Title), row.text(C::Method), outcome->text));
         }
     }
     pushFetch(outcome->auctionId);
 }
 
-void Countdown::RequestLatest()
+void Countdown::requestLatest()
 {
     pushFetch(m_main.text(C::AuctionId));
 }
 
-void Countdown::RequestAllLatest()
+void Countdown::requestAllLatest()
 {
     auto list = m_main.auctionList();
     if (!list)
         return;
     RowsetDocument copy;
-    copy.setValueXML(list->GetResultValueXML());
-    for (int index = 0; index < copy.ListCount(); ++index) {
+    copy.setValueXML(list->getResultValueXML());
+    for (int index = 0; index < copy.listCount(); ++index) {
         const RowCells row(copy, index);
         const QString state = row.text(C::State);
         if (state == S::Waiting || state == S::PriceOver)

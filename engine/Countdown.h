@@ -24,15 +24,15 @@ public:
 
     explicit Countdown(MainArea& main);
 
-    void Tick();
+    void tick();
     // Starts the bids whose own timers have come, as the tick would at their moments.
-    void StartDueBids();
+    void startDueBids();
     // When a bid for momentMs is to start so that its confirmation can leave in time.
-    static qint64 BidStartMs(qint64 momentMs, const RoundTripEstimate& roundTrip);
-    void ApplyLatestInfo(const QString& text);
-    void ApplyBidResult(const QString& text);
-    void RequestLatest();
-    void RequestAllLatest();
+    static qint64 bidStartMs(qint64 momentMs, const RoundTripEstimate& roundTrip);
+    void applyLatestInfo(const QString& text);
+    void applyBidResult(const QString& text);
+    void requestLatest();
+    void requestAllLatest();
 
 private:
     // What every row of one tick is judged against.

@@ -13,17 +13,17 @@ QString DesktopNotices::bodyOf(const QString& auctionId, const QString& title, c
     return body;
 }
 
-DesktopNotice DesktopNotices::Won(const QString& auctionId, const QString& title)
+DesktopNotice DesktopNotices::won(const QString& auctionId, const QString& title)
 {
     return {u"落札しました"_qs, bodyOf(auctionId, title), false};
 }
 
-bool DesktopNotices::BidWentIn(const QString& answer)
+bool DesktopNotices::bidWentIn(const QString& answer)
 {
     return answer == BidTexts::Accepted || answer == BidTexts::NotHighest || answer == BidTexts::StepAlreadyHighest;
 }
 
-std::optional<DesktopNotice> DesktopNotices::BidAnswered(const QString& auctionId,
+std::optional<DesktopNotice> DesktopNotices::bidAnswered(const QString& auctionId,
                                                          const QString& title,
                                                          const QString& method,
                                                          const QString& answer)
@@ -37,7 +37,7 @@ std::optional<DesktopNotice> DesktopNotices::BidAnswered(const QString& auctionI
     return DesktopNotice{u"じわじわ入札: 上限を超えました"_qs, bodyOf(auctionId, title, answer), false};
 }
 
-std::optional<DesktopNotice> DesktopNotices::StepPassedLimit(const QString& auctionId, const QString& title)
+std::optional<DesktopNotice> DesktopNotices::stepPassedLimit(const QString& auctionId, const QString& title)
 {
     if (m_limitTold.contains(auctionId))
         return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<DesktopNotice> DesktopNotices::StepPassedLimit(const QString& auct
                          false};
 }
 
-std::optional<DesktopNotice> DesktopNotices::EndedWithoutBid(const QString& auctionId,
+std::optional<DesktopNotice> DesktopNotices::endedWithoutBid(const QString& auctionId,
                                                              const QString& title,
                                                              const QString& loggedReason,
                                                              bool bidHandedOver)
@@ -56,7 +56,7 @@ std::optional<DesktopNotice> DesktopNotices::EndedWithoutBid(const QString& auct
     if (reason.isEmpty()) {
         // The bid queue had it: what it answered last says whether it went in.
         const auto answer = m_lastAnswer.constFind(auctionId);
-        if (!bidHandedOver || answer == m_lastAnswer.cend() || BidWentIn(*answer))
+        if (!bidHandedOver || answer == m_lastAnswer.cend() || bidWentIn(*answer))
             return std::nullopt;
         // Told already as the limit passed.
         if (m_limitTold.contains(auctionId))
@@ -67,13 +67,13 @@ std::optional<DesktopNotice> DesktopNotices::EndedWithoutBid(const QString& auct
     return DesktopNotice{u"入札されずに終了しました"_qs, bodyOf(auctionId, title, reason), true};
 }
 
-void DesktopNotices::Forget(const QString& auctionId)
+void DesktopNotices::forget(const QString& auctionId)
 {
     m_lastAnswer.remove(auctionId);
     m_limitTold.remove(auctionId);
 }
 
-std::optional<DesktopNotice> DesktopNotices::SignInFailed(const QString& loginId, const QString& reason)
+std::optional<DesktopNotice> DesktopNotices::signInFailed(const QString& loginId, const QString& reason)
 {
     if (m_signInFailureTold)
         return std::nullopt;

@@ -17,26 +17,26 @@ namespace velmoro {
 class DesktopNotices
 {
 public:
-    static DesktopNotice Won(const QString& auctionId, const QString& title);
+    static DesktopNotice won(const QString& auctionId, const QString& title);
 
     // A bid's answer, kept to tell why an auction ended without its bid. For "じわじわ" an answer that
     // the next step passes the limit is told at once.
     std::optional<DesktopNotice>
-    BidAnswered(const QString& auctionId, const QString& title, const QString& method, const QString& answer);
+    bidAnswered(const QString& auctionId, const QString& title, const QString& method, const QString& answer);
     // A running "じわじわ" auction whose price went past the limit (state "価格オーバー").
-    std::optional<DesktopNotice> StepPassedLimit(const QString& auctionId, const QString& title);
+    std::optional<DesktopNotice> stepPassedLimit(const QString& auctionId, const QString& title);
     // An auction meant to be bid on found ended, not won. loggedReason: why no bid was handed over, as
     // the log gave it ("" when one was); bidHandedOver: the bid queue had its bid.
     std::optional<DesktopNotice>
-    EndedWithoutBid(const QString& auctionId, const QString& title, const QString& loggedReason, bool bidHandedOver);
+    endedWithoutBid(const QString& auctionId, const QString& title, const QString& loggedReason, bool bidHandedOver);
     // Registered again, changed or removed: its events are told anew.
-    void Forget(const QString& auctionId);
+    void forget(const QString& auctionId);
 
-    std::optional<DesktopNotice> SignInFailed(const QString& loginId, const QString& reason);
-    void SignedIn() { m_signInFailureTold = false; }
+    std::optional<DesktopNotice> signInFailed(const QString& loginId, const QString& reason);
+    void signedIn() { m_signInFailureTold = false; }
 
     // Answers of the bid queue with which the bid went in (or was not needed).
-    static bool BidWentIn(const QString& answer);
+    static bool bidWentIn(const QString& answer);
 
 private:
     static QString bodyOf(const QString& auctionId, const QString& title, const QString& reason = {});

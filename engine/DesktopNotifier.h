@@ -20,7 +20,7 @@ class DesktopNotifier
 {
 public:
     virtual ~DesktopNotifier() = default;
-    virtual void Show(const DesktopNotice& notice) = 0;
+    virtual void show(const DesktopNotice& notice) = 0;
 };
 
 } // namespace velmoro

@@ -2,13 +2,13 @@
 
 namespace velmoro {
 
-void FetchQueue::PushData(const QString& strAuctionId)
+void FetchQueue::pushData(const QString& strAuctionId)
 {
     if (!m_ids.contains(strAuctionId))
         m_ids.append(strAuctionId);
 }
 
-QString FetchQueue::ShiftData()
+QString FetchQueue::shiftData()
 {
     return m_ids.isEmpty() ? QString() : m_ids.takeFirst();
 }

@@ -9,11 +9,11 @@ namespace velmoro {
 class FetchQueue
 {
 public:
-    void PushData(const QString& strAuctionId);
+    void pushData(const QString& strAuctionId);
     // The head ID, removed; "" when nothing waits.
-    QString ShiftData();
-    bool QueExist() const { return !m_ids.isEmpty(); }
-    void Clear() { m_ids.clear(); }
+    QString shiftData();
+    bool queExist() const { return !m_ids.isEmpty(); }
+    void clear() { m_ids.clear(); }
 
 private:
     QStringList m_ids;

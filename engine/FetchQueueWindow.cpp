@@ -15,11 +15,11 @@ FetchQueueWindow::FetchQueueWindow(AuctionSession& session)
 {
     for (int i = 0; i < Workers; ++i) {
         auto worker = std::make_shared<ItemInfoReader>(session);
-        WireAccessNotifications(*worker, QueueKeys::FetchDone);
+        wireAccessNotifications(*worker, QueueKeys::FetchDone);
         const QPointer<QueueWindow> window(this);
-        worker->ItemRead.Subscribe([this, window](const ItemInfo& info) {
+        worker->itemRead.subscribe([this, window](const ItemInfo& info) {
             if (window)
-                SendData(QueueKeys::LatestInfo, Value(ResultText(info)));
+                sendData(QueueKeys::LatestInfo, Value(resultText(info)));
         });
         m_workers.push_back(std::move(worker));
     }
@@ -27,7 +27,7 @@ FetchQueueWindow::FetchQueueWindow(AuctionSession& session)
 
 FetchQueueWindow::~FetchQueueWindow() = default;
 
-QString FetchQueueWindow::ResultText(const ItemInfo& info)
+QString FetchQueueWindow::resultText(const ItemInfo& info)
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("有") : QStringLiteral("無"); };
     const QDateTime endTime = info.computedEnd();
@@ -52,25 +52,25 @@ QString FetchQueueWindow::ResultText(const ItemInfo& info)
         .join(QStringLiteral("\r\n"));
 }
 
-bool FetchQueueWindow::HasQueued() const
+bool FetchQueueWindow::hasQueued() const
 {
-    return m_queue.QueExist() && !m_session.BidUnderWay();
+    return m_queue.queExist() && !m_session.bidUnderWay();
 }
 
-void FetchQueueWindow::RunNext(int slot)
+void FetchQueueWindow::runNext(int slot)
 {
-    const QString id = m_queue.ShiftData();
+    const QString id = m_queue.shiftData();
     if (id.isEmpty())
         return;
     // The worker outlives this window if the window goes while the fetch waits on the network.
     const std::shared_ptr<ItemInfoReader> worker = m_workers.at(static_cast<size_t>(slot));
-    worker->ReadItem(id);
+    worker->readItem(id);
 }
 
-void FetchQueueWindow::OnData(const QString& keyword, const Value& value)
+void FetchQueueWindow::onData(const QString& keyword, const Value& value)
 {
     if (keyword == QueueKeys::FetchPush)
-        m_queue.PushData(value.toString());
+        m_queue.pushData(value.toString());
 }
 
 } // namespace velmoro

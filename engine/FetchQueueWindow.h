@@ -24,13 +24,13 @@ public:
 
     // The fifteen-line result text: the fourteen fields, then the end time computed from now and the
     // remaining seconds.
-    static QString ResultText(const ItemInfo& info);
+    static QString resultText(const ItemInfo& info);
 
 protected:
     // A fetch begun while a bid is under way would run inside the bid's waits and hold it up.
-    bool HasQueued() const override;
-    void RunNext(int slot) override;
-    void OnData(const QString& keyword, const velmoro::Value& value) override;
+    bool hasQueued() const override;
+    void runNext(int slot) override;
+    void onData(const QString& keyword, const velmoro::Value& value) override;
 
 private:
     AuctionSession& m_session;

@@ -14,7 +14,7 @@ const QString NotificationsPath = QStringLiteral("/org/freedesktop/Notifications
 const QString NotificationsInterface = QStringLiteral("org.freedesktop.Notifications");
 } // namespace
 
-QString FreedesktopNotifier::AppId()
+QString FreedesktopNotifier::appId()
 {
     return QStringLiteral(VELMORO_APP_ID);
 }
@@ -44,19 +44,19 @@ void FreedesktopNotifier::askCapabilities()
     });
 }
 
-void FreedesktopNotifier::Show(const DesktopNotice& notice)
+void FreedesktopNotifier::show(const DesktopNotice& notice)
 {
     if (!m_bus.isConnected()) {
         fallBack(notice, u"no session bus"_qs);
         return;
     }
     QVariantMap hints;
-    hints.insert(u"desktop-entry"_qs, AppId());
+    hints.insert(u"desktop-entry"_qs, appId());
     hints.insert(u"urgency"_qs, QVariant::fromValue(uchar(notice.urgent ? 2 : 1)));
     QDBusMessage call
         = QDBusMessage::createMethodCall(Service, NotificationsPath, NotificationsInterface, u"Notify"_qs);
     // An auction title may hold "<" or "&": a service that reads markup would drop or garble it.
-    call << AppName << uint(0) << AppId() << notice.summary << (m_markup ? notice.body.toHtmlEscaped() : notice.body)
+    call << AppName << uint(0) << appId() << notice.summary << (m_markup ? notice.body.toHtmlEscaped() : notice.body)
          << QStringList() << hints << int(-1);
     ++m_waiting;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, CallTimeoutMs), this);

@@ -29,13 +29,13 @@ public:
     static inline const QString Service = QStringLiteral("org.freedesktop.Notifications");
     static inline const QString AppName = QStringLiteral("Velmoro");
     // The icon and desktop entry: the name the program is installed under.
-    static QString AppId();
+    static QString appId();
 
     explicit FreedesktopNotifier(Fallback fallback,
                                  const QDBusConnection& bus = QDBusConnection::sessionBus(),
                                  QObject* parent = nullptr);
 
-    void Show(const DesktopNotice& notice) override;
+    void show(const DesktopNotice& notice) override;
     // Calls sent and not answered yet (the question for the service's capabilities among them).
     int waiting() const { return m_waiting; }
 

@@ -34,23 +34,23 @@ GroupCounts::GroupCounts(MainArea& main)
 {
 }
 
-void GroupCounts::CreateList()
+void GroupCounts::createList()
 {
     auto list = std::make_shared<RowsetDocument>();
-    list->AddField(GroupingKeys::Group, RowsetDocument::String, 50);
-    list->AddField(GroupingKeys::Purchase, RowsetDocument::I2);
-    list->AddField(GroupingKeys::Won, RowsetDocument::I2);
+    list->addField(GroupingKeys::Group, RowsetDocument::String, 50);
+    list->addField(GroupingKeys::Purchase, RowsetDocument::I2);
+    list->addField(GroupingKeys::Won, RowsetDocument::I2);
     list->setSort(QStringLiteral("グループ ASC"));
-    m_main.lmb().SetList(GroupingKeys::CountList, Value(GroupingKeys::Group), list);
+    m_main.lmb().setList(GroupingKeys::CountList, Value(GroupingKeys::Group), list);
     m_main.sendMessage(MainMessages::GroupCountsChanged);
 }
 
-void GroupCounts::Load()
+void GroupCounts::load()
 {
     if (auto list = m_main.groupCountList()) {
         for (const QString& letter : Letters) {
-            list->AddItem(Value(letter));
-            RowCells row(*list, list->ListCount() - 1);
+            list->addItem(Value(letter));
+            RowCells row(*list, list->listCount() - 1);
             row.set(GroupingKeys::Purchase,
                     Value::integer(countOrZero(m_main.setting(SettingsKeys::GroupCountSection, letter))));
             row.set(GroupingKeys::Won,
@@ -58,24 +58,24 @@ void GroupCounts::Load()
         }
     }
     m_main.sendMessage(MainMessages::GroupCountsChanged);
-    m_main.lmb().SendData(GroupingKeys::SelectedGroup, Value(QStringLiteral("A")), QString(), Areas::Grouping);
+    m_main.lmb().sendData(GroupingKeys::SelectedGroup, Value(QStringLiteral("A")), QString(), Areas::Grouping);
 }
 
-void GroupCounts::RebuildGroupingList()
+void GroupCounts::rebuildGroupingList()
 {
     auto auctions = m_main.auctionList();
     if (!auctions)
         return;
     auto grouped = std::make_shared<RowsetDocument>();
-    grouped->setValueXML(auctions->GetResultValueXML());
+    grouped->setValueXML(auctions->getResultValueXML());
     grouped->setFilter(QStringLiteral("not(@グループ = '')"));
     grouped->setSort(QStringLiteral("グループ ASC, 終了時間 ASC"));
-    grouped->setValueXML(grouped->GetResultValueXML());
-    m_main.lmb().SetList(GroupingKeys::GroupedList, Value(C::AuctionId), grouped);
-    m_main.windowData(Areas::Grouping, GroupingKeys::GroupedList, Value(grouped->GetResultValueXML()));
+    grouped->setValueXML(grouped->getResultValueXML());
+    m_main.lmb().setList(GroupingKeys::GroupedList, Value(C::AuctionId), grouped);
+    m_main.windowData(Areas::Grouping, GroupingKeys::GroupedList, Value(grouped->getResultValueXML()));
 }
 
-void GroupCounts::Assign()
+void GroupCounts::assign()
 {
     // The grouping window names its auction; without one the toolbar's is meant.
     QString id = m_main.text(GroupingKeys::Target);
@@ -83,13 +83,13 @@ void GroupCounts::Assign()
         id = m_main.text(C::AuctionId);
     else
         m_main.send(GroupingKeys::Target, Value(QString()));
-    AssignTo(id, m_main.text(GroupingKeys::Group));
+    assignTo(id, m_main.text(GroupingKeys::Group));
 }
 
-void GroupCounts::AssignTo(const QString& id, const QString& group)
+void GroupCounts::assignTo(const QString& id, const QString& group)
 {
     auto list = m_main.auctionList();
-    const int index = list ? list->SearchIndex(Value(C::AuctionId), Value(id)) : -1;
+    const int index = list ? list->searchIndex(Value(C::AuctionId), Value(id)) : -1;
     if (index < 0)
         return;
     RowCells row(*list, index);
@@ -103,7 +103,7 @@ void GroupCounts::AssignTo(const QString& id, const QString& group)
         const QString current = row.text(C::Group);
         if (!current.endsWith(u'*') || !current.startsWith(group)) {
             row.set(C::Group, Value(QString(group + u'*')));
-            SetWonCount(group, WonCount(group) + 1);
+            setWonCount(group, wonCount(group) + 1);
         }
     } else {
         row.set(C::Group, Value(group));
@@ -120,7 +120,7 @@ void GroupCounts::AssignTo(const QString& id, const QString& group)
 void GroupCounts::setCount(const QString& group, const QString& field, const QString& settingsKey, int count)
 {
     if (auto list = m_main.groupCountList()) {
-        const int index = list->SearchIndex(Value(GroupingKeys::Group), Value(group));
+        const int index = list->searchIndex(Value(GroupingKeys::Group), Value(group));
         if (index >= 0) {
             const qint16 n = static_cast<qint16>(qBound(-32768, count, 32767));
             RowCells(*list, index).set(field, Value::integer(n));
@@ -130,12 +130,12 @@ void GroupCounts::setCount(const QString& group, const QString& field, const QSt
     m_main.sendMessage(MainMessages::GroupCountsChanged);
 }
 
-void GroupCounts::SetPurchaseCount(const QString& group, int count)
+void GroupCounts::setPurchaseCount(const QString& group, int count)
 {
     setCount(group, GroupingKeys::Purchase, group, count);
 }
 
-void GroupCounts::SetWonCount(const QString& group, int count)
+void GroupCounts::setWonCount(const QString& group, int count)
 {
     setCount(group, GroupingKeys::Won, group + u'w', count);
 }
@@ -143,16 +143,16 @@ void GroupCounts::SetWonCount(const QString& group, int count)
 int GroupCounts::count(const QString& group, const QString& field) const
 {
     auto list = m_main.groupCountList();
-    const int index = list ? list->SearchIndex(Value(GroupingKeys::Group), Value(group)) : -1;
+    const int index = list ? list->searchIndex(Value(GroupingKeys::Group), Value(group)) : -1;
     return index < 0 ? 0 : RowCells(*list, index).get(field).toLong();
 }
 
-int GroupCounts::WonCount(const QString& group) const
+int GroupCounts::wonCount(const QString& group) const
 {
     return count(group, GroupingKeys::Won);
 }
 
-bool GroupCounts::IsFull(const QString& group, const QString& auctionId) const
+bool GroupCounts::isFull(const QString& group, const QString& auctionId) const
 {
     const int remaining = count(group, GroupingKeys::Purchase) - count(group, GroupingKeys::Won);
     if (remaining <= 0)
@@ -162,7 +162,7 @@ bool GroupCounts::IsFull(const QString& group, const QString& auctionId) const
     return holding >= remaining;
 }
 
-void GroupCounts::NotePlaceTaken(const QString& group, const QString& auctionId)
+void GroupCounts::notePlaceTaken(const QString& group, const QString& auctionId)
 {
     if (m_holders && !(*m_holders)[group].contains(auctionId))
         (*m_holders)[group].append(auctionId);
@@ -173,7 +173,7 @@ const QHash<QString, QStringList>& GroupCounts::placeHolders() const
     // Read from the live auction list, not the grouping list: that one is a snapshot of the last
     // announcement and misses a bid handed over earlier in this tick or before its result came in.
     // One walk serves every row the countdown asks about in one tick; bids handed over meanwhile are
-    // added through NotePlaceTaken.
+    // added through notePlaceTaken.
     if (m_holders)
         return *m_holders;
     m_holders.emplace();
@@ -181,7 +181,7 @@ const QHash<QString, QStringList>& GroupCounts::placeHolders() const
     if (!auctions)
         return *m_holders;
     const QString loginId = m_main.text(MainKeys::LoginId);
-    for (int index = 0; index < auctions->ListCount(); ++index) {
+    for (int index = 0; index < auctions->listCount(); ++index) {
         const RowCells row(*auctions, index);
         const QString group = row.text(C::Group);
         if (group.isEmpty() || group.endsWith(u'*'))
@@ -189,7 +189,7 @@ const QHash<QString, QStringList>& GroupCounts::placeHolders() const
         const QString state = row.text(C::State);
         // Below the limit a row the user leads reads "待機中"; it holds its place all the same until
         // someone outbids the user.
-        const bool leads = state == S::Waiting && AuctionRules::IsOwnBidder(row.text(C::HighestBidders), loginId);
+        const bool leads = state == S::Waiting && AuctionRules::isOwnBidder(row.text(C::HighestBidders), loginId);
         if (state.isEmpty() || state == S::AwaitingFetch || state == S::Leading || state == S::Bidding
             || state == S::Won || leads)
             (*m_holders)[group].append(row.text(C::AuctionId));

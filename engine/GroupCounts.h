@@ -17,18 +17,18 @@ class GroupCounts
 public:
     explicit GroupCounts(MainArea& main);
 
-    void CreateList();
-    void Load();
-    void RebuildGroupingList();
-    void Assign(); // the toolbar's auction to the handed-over group
-    void AssignTo(const QString& id, const QString& group);
-    void SetPurchaseCount(const QString& group, int count);
-    void SetWonCount(const QString& group, int count);
-    int WonCount(const QString& group) const;
-    bool IsFull(const QString& group, const QString& auctionId) const;
+    void createList();
+    void load();
+    void rebuildGroupingList();
+    void assign(); // the toolbar's auction to the handed-over group
+    void assignTo(const QString& id, const QString& group);
+    void setPurchaseCount(const QString& group, int count);
+    void setWonCount(const QString& group, int count);
+    int wonCount(const QString& group) const;
+    bool isFull(const QString& group, const QString& auctionId) const;
     // A row that took a place in this tick (a bid handed over, the lead taken) holds it for the rows
     // asked about after it.
-    void NotePlaceTaken(const QString& group, const QString& auctionId);
+    void notePlaceTaken(const QString& group, const QString& auctionId);
 
 private:
     void setCount(const QString& group, const QString& field, const QString& settingsKey, int count);

@@ -20,25 +20,25 @@ GroupingLogic::GroupingLogic()
 {
 }
 
-void GroupingLogic::LogicInitialize()
+void GroupingLogic::logicInitialize()
 {
-    LMB.SendData(PurchaseCount, Value::integer(0));
+    LMB.sendData(PurchaseCount, Value::integer(0));
 }
 
-void GroupingLogic::ReceiveData(const QString& keyword, const QString& keyIndex, const Value& value)
+void GroupingLogic::receiveData(const QString& keyword, const QString& keyIndex, const Value& value)
 {
     if (keyword == GroupSelection) {
         const QString group = value.toString();
         const Value count = group.isEmpty()
             ? Value::integer(0)
-            : LMB.GetListValue(GroupingKeys::CountList, Value(GroupingKeys::Purchase), Value(group));
-        LMB.SendData(PurchaseCount, Value::integer(static_cast<qint16>(count.toLong())));
+            : LMB.getListValue(GroupingKeys::CountList, Value(GroupingKeys::Purchase), Value(group));
+        LMB.sendData(PurchaseCount, Value::integer(static_cast<qint16>(count.toLong())));
         return;
     }
-    PanelLogic::ReceiveData(keyword, keyIndex, value);
+    PanelLogic::receiveData(keyword, keyIndex, value);
 }
 
-void GroupingLogic::ReceiveMessage(const QString& message)
+void GroupingLogic::receiveMessage(const QString& message)
 {
     static const QString groupButton = GroupingMessages::Assign;
     if (message == GroupingMessages::Release)
@@ -51,7 +51,7 @@ void GroupingLogic::ReceiveMessage(const QString& message)
     else if (message == GroupingMessages::ClearWon)
         sendCount(GroupingKeys::NewWon, Value::integer(0));
     else
-        PanelLogic::ReceiveMessage(message);
+        PanelLogic::receiveMessage(message);
 }
 
 void GroupingLogic::assign(const QString& group)
@@ -60,17 +60,17 @@ void GroupingLogic::assign(const QString& group)
     if (auction.isEmpty())
         return;
     // The auction chosen here, which need not be the one in the main window's toolbar.
-    LMB.SendData(GroupingKeys::Target, Value(auction), QString(), MainArea);
-    LMB.SendData(GroupingKeys::Group, Value(group), QString(), MainArea);
-    LMB.SendMessage(MainMessages::GroupsChanged, MainArea);
-    LMB.SendIFCommand(InterfaceCommands::IFCmdData(Selection, QString(), Value(auction)));
+    LMB.sendData(GroupingKeys::Target, Value(auction), QString(), MainArea);
+    LMB.sendData(GroupingKeys::Group, Value(group), QString(), MainArea);
+    LMB.sendMessage(MainMessages::GroupsChanged, MainArea);
+    LMB.sendIFCommand(InterfaceCommands::ifCmdData(Selection, QString(), Value(auction)));
 }
 
 void GroupingLogic::sendCount(const QString& keyword, const Value& value)
 {
     const QString group = LMB.value(GroupSelection).toString();
     if (group.isEmpty()) {
-        LMB.SendIFCommand(InterfaceCommands::IFCmdMsgBox(QString(),
+        LMB.sendIFCommand(InterfaceCommands::ifCmdMsgBox(QString(),
                                                          QString(),
                                                          QStringLiteral("グループ個数リストの未選択"),
                                                          QStringLiteral("グループ個数リストが選択されていません。")));
@@ -78,7 +78,7 @@ void GroupingLogic::sendCount(const QString& keyword, const Value& value)
     }
     // Clear the value first: a second press with the same count must reach "Main" too.
     LMB.setValue(keyword, Value(), group, MainArea);
-    LMB.SendData(keyword, value, group, MainArea);
+    LMB.sendData(keyword, value, group, MainArea);
 }
 
 } // namespace velmoro

@@ -10,9 +10,9 @@ class GroupingLogic : public PanelLogic
 public:
     GroupingLogic();
 
-    void LogicInitialize() override;
-    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
-    void ReceiveMessage(const QString& message) override;
+    void logicInitialize() override;
+    void receiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void receiveMessage(const QString& message) override;
 
 private:
     void assign(const QString& group);

@@ -33,7 +33,7 @@ struct Registration
 
 Registration registrationOf(RowsetDocument& list, int row)
 {
-    const auto cell = [&](const QString& field) { return list.List(Value(field), row).toString(); };
+    const auto cell = [&](const QString& field) { return list.list(Value(field), row).toString(); };
     const QString group = cell(AuctionColumns::Group);
     return {cell(AuctionColumns::AuctionId),
             QStringList{cell(AuctionColumns::Limit),
@@ -64,32 +64,32 @@ QString MainArea::text(const QString& keyword) const
 
 void MainArea::send(const QString& keyword, const Value& value)
 {
-    m_lmb.SendData(keyword, value);
+    m_lmb.sendData(keyword, value);
 }
 
 void MainArea::sendMessage(const QString& message)
 {
-    m_lmb.SendMessage(message);
+    m_lmb.sendMessage(message);
 }
 
 void MainArea::windowData(const QString& target, const QString& keyword, const Value& value, const QString& indexKey)
 {
-    m_lmb.SendIFCommand(InterfaceCommands::IFCmdData(keyword, indexKey, value), target, target);
+    m_lmb.sendIFCommand(InterfaceCommands::ifCmdData(keyword, indexKey, value), target, target);
 }
 
 void MainArea::windowMessage(const QString& target, const QString& message)
 {
-    m_lmb.SendIFCommand(InterfaceCommands::IFCmdMessage(message), target, target);
+    m_lmb.sendIFCommand(InterfaceCommands::ifCmdMessage(message), target, target);
 }
 
 void MainArea::msgBox(const QString& keyword, const QString& buttons, const QString& title, const QString& text)
 {
-    m_lmb.SendIFCommand(InterfaceCommands::IFCmdMsgBox(keyword, buttons, title, text));
+    m_lmb.sendIFCommand(InterfaceCommands::ifCmdMsgBox(keyword, buttons, title, text));
 }
 
 void MainArea::log(const QString& line)
 {
-    BidLog::Append(m_lmb, line, [this](const QString& text) { m_program.writeLogFile(text); });
+    BidLog::append(m_lmb, line, [this](const QString& text) { m_program.writeLogFile(text); });
 }
 
 void MainArea::notify(const std::optional<DesktopNotice>& notice)
@@ -97,7 +97,7 @@ void MainArea::notify(const std::optional<DesktopNotice>& notice)
     if (!notice || !value(MainKeys::Notifications).toBool())
         return;
     if (m_program.notifier)
-        m_program.notifier->Show(*notice);
+        m_program.notifier->show(*notice);
     else // a run without a desktop of its own (tests, benchmarks)
         qCDebug(lcMain).noquote() << u"no way to show the notice: %1"_qs.arg(notice->summary);
 }
@@ -109,27 +109,27 @@ void MainArea::beep()
 
 QString MainArea::now()
 {
-    return AuctionRules::TimeText(Clock::now());
+    return AuctionRules::timeText(Clock::now());
 }
 
 std::shared_ptr<RowsetDocument> MainArea::auctionList() const
 {
-    return m_lmb.GetListAs<RowsetDocument>(PanelKeys::AuctionList);
+    return m_lmb.getListAs<RowsetDocument>(PanelKeys::AuctionList);
 }
 
 std::shared_ptr<RowsetDocument> MainArea::groupCountList() const
 {
-    return m_lmb.GetListAs<RowsetDocument>(GroupingKeys::CountList);
+    return m_lmb.getListAs<RowsetDocument>(GroupingKeys::CountList);
 }
 
 std::shared_ptr<RowsetDocument> MainArea::groupingList() const
 {
-    return m_lmb.GetListAs<RowsetDocument>(GroupingKeys::GroupedList);
+    return m_lmb.getListAs<RowsetDocument>(GroupingKeys::GroupedList);
 }
 
 QString MainArea::setting(const QString& section, const QString& key) const
 {
-    return IniFile::GetIniValue(section, key, text(MainKeys::SettingsPath));
+    return IniFile::getIniValue(section, key, text(MainKeys::SettingsPath));
 }
 
 void MainArea::writeSetting(const QString& section, const QString& key, const QString& value)
@@ -149,7 +149,7 @@ void MainArea::removeSetting(const QString& section, const QString& key)
 void MainArea::writeRegistration(int row)
 {
     auto list = auctionList();
-    if (!list || row < 0 || row >= list->ListCount())
+    if (!list || row < 0 || row >= list->listCount())
         return;
     const Registration entry = registrationOf(*list, row);
     m_program.settingsRemovalsPending.removeAll(entry.id);
@@ -171,7 +171,7 @@ void MainArea::removeRegistration(const QString& auctionId)
 bool MainArea::tryWrite(const QString& section, const QString& key, const QString* value)
 {
     const QString path = text(MainKeys::SettingsPath);
-    return value ? IniFile::SetIniValue(section, key, *value, path) : IniFile::DeleteIniKey(section, key, path);
+    return value ? IniFile::setIniValue(section, key, *value, path) : IniFile::deleteIniKey(section, key, path);
 }
 
 void MainArea::reportWriteFailure(const QString& section, const QString& key)
@@ -206,7 +206,7 @@ void MainArea::resyncSettings()
         drop(SettingsKeys::GroupingSection, id);
     }
     if (auto list = auctionList()) {
-        for (int row = 0; row < list->ListCount(); ++row) {
+        for (int row = 0; row < list->listCount(); ++row) {
             const Registration entry = registrationOf(*list, row);
             put(SettingsKeys::AuctionSection, entry.id, entry.value);
             if (entry.group.isEmpty())
@@ -216,17 +216,17 @@ void MainArea::resyncSettings()
         }
     }
     if (auto counts = groupCountList()) {
-        for (int row = 0; row < counts->ListCount(); ++row) {
-            const QString group = counts->List(Value(GroupingKeys::Group), row).toString();
-            put(SettingsKeys::GroupCountSection, group, counts->List(Value(GroupingKeys::Purchase), row).toString());
-            put(SettingsKeys::GroupCountSection, group + u'w', counts->List(Value(GroupingKeys::Won), row).toString());
+        for (int row = 0; row < counts->listCount(); ++row) {
+            const QString group = counts->list(Value(GroupingKeys::Group), row).toString();
+            put(SettingsKeys::GroupCountSection, group, counts->list(Value(GroupingKeys::Purchase), row).toString());
+            put(SettingsKeys::GroupCountSection, group + u'w', counts->list(Value(GroupingKeys::Won), row).toString());
         }
     }
     if (!text(MainKeys::LoginId).isEmpty()) {
         put(SettingsKeys::ApplicationSection, MainKeys::LoginId, text(MainKeys::LoginId));
         put(SettingsKeys::ApplicationSection,
             SettingsKeys::EncodedPassword,
-            TextEncryption::EncodePassword(text(MainKeys::Password)));
+            TextEncryption::encodePassword(text(MainKeys::Password)));
     }
     if (ok) {
         m_program.settingsOutOfDate = false;

@@ -47,24 +47,24 @@ MainLogic::MainLogic(ProgramContext& program)
 {
 }
 
-void MainLogic::LogicInitialize()
+void MainLogic::logicInitialize()
 {
     MainArea main(LMB, m_program);
     const QString path
-        = m_program.settingsPath.isEmpty() ? AppPath::GetAppPath() + SettingsKeys::FileName : m_program.settingsPath;
+        = m_program.settingsPath.isEmpty() ? AppPath::getAppPath() + SettingsKeys::FileName : m_program.settingsPath;
     main.send(MainKeys::SettingsPath, Value(path));
     if (!m_program.logFile) {
         m_program.logFile = std::make_unique<BidLogFile>(
             BidLogFile::pathBeside(path), [](const QString& why) { qCWarning(lcMainLogic).noquote() << why; });
     }
     const auto setting
-        = [&](const QString& key) { return IniFile::GetIniValue(SettingsKeys::ApplicationSection, key, path); };
+        = [&](const QString& key) { return IniFile::getIniValue(SettingsKeys::ApplicationSection, key, path); };
     main.send(MainKeys::LoginId, Value(setting(SettingsKeys::LoginId)));
-    const auto password = TextEncryption::DecodePassword(setting(SettingsKeys::EncodedPassword));
+    const auto password = TextEncryption::decodePassword(setting(SettingsKeys::EncodedPassword));
     // A stored password that does not decode is never signed in with: the start tells the user.
     main.send(MainKeys::Password, Value(password.value_or(QString())));
     main.send(MainKeys::PasswordUnreadable, Value(!password.has_value()));
-    m_program.session.SetProxy(setting(QStringLiteral("Proxy")));
+    m_program.session.setProxy(setting(QStringLiteral("Proxy")));
     bool ok = false;
     const int seconds = setting(QStringLiteral("Reflesh")).trimmed().toInt(&ok);
     m_program.countdownSeconds = ok && seconds > 0 ? seconds : 1;
@@ -91,13 +91,13 @@ void MainLogic::switchNotifications(MainArea& main)
 
 void MainLogic::start(MainArea& main)
 {
-    LMB.LoadInterface(Areas::Main, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
-    LMB.SendIFCommand(InterfaceCommands::IFCmdChangeWindowState(2));
-    LMB.SendIFCommand(InterfaceCommands::IFCmdVisible(true));
+    LMB.loadInterface(Areas::Main, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+    LMB.sendIFCommand(InterfaceCommands::ifCmdChangeWindowState(2));
+    LMB.sendIFCommand(InterfaceCommands::ifCmdVisible(true));
     QCoreApplication::processEvents();
-    m_program.session.LoadServerList();
+    m_program.session.loadServerList();
     for (const QString& area : StartedAreas)
-        LMB.SendMessage(AreaMessages::Start, area);
+        LMB.sendMessage(AreaMessages::Start, area);
     // The log panel begins with the end of the earlier runs' log, then marks where this run begins.
     showEarlierLog();
     main.log(MainArea::now() + QStringLiteral(" ----- Velmoro を起動しました -----"));
@@ -110,10 +110,10 @@ void MainLogic::start(MainArea& main)
         startLogin(main);
     GroupCounts groups(main);
     AuctionRegistry registry(main);
-    groups.CreateList();
-    registry.CreateList();
-    groups.Load();
-    registry.Load();
+    groups.createList();
+    registry.createList();
+    groups.load();
+    registry.load();
     main.windowMessage(Areas::Main, MainWindowCommands::TimerOn);
 }
 
@@ -124,7 +124,7 @@ void MainLogic::askForDamagedPassword(MainArea& main)
     m_program.signInRetryAt = QDateTime();
     const QString why = QStringLiteral("保存されているパスワードが壊れているため、ログインしませんでした。");
     main.log(MainArea::now() + u' ' + main.text(MainKeys::LoginId) + QStringLiteral("のログイン > ") + why);
-    main.notify(m_program.notices.SignInFailed(main.text(MainKeys::LoginId), why));
+    main.notify(m_program.notices.signInFailed(main.text(MainKeys::LoginId), why));
     main.msgBox(QString(),
                 QString(),
                 QStringLiteral("パスワードの確認"),
@@ -141,34 +141,34 @@ void MainLogic::startLogin(MainArea& main)
     bool accessOpen = false;
     const auto endAccess = [&] {
         if (accessOpen)
-            m_program.access.End(LMB);
+            m_program.access.end(LMB);
         accessOpen = false;
     };
-    login.NowLogin.Subscribe([&](const QString& id) {
+    login.nowLogin.subscribe([&](const QString& id) {
         if (!accessOpen)
-            m_program.access.Begin(LMB, id + QStringLiteral(" のログイン中...  "));
+            m_program.access.begin(LMB, id + QStringLiteral(" のログイン中...  "));
         accessOpen = true;
     });
-    login.LoginComp.Subscribe([&](const QString&) {
-        m_program.session.SetCookieJar(login.GetCookie());
+    login.loginComp.subscribe([&](const QString&) {
+        m_program.session.setCookieJar(login.getCookie());
         endAccess();
         const qint64 interval = main.value(QStringLiteral("ログイン時間間隔")).toLong();
         m_program.signInDueAt = Clock::now().addSecs(interval);
-        main.send(MainKeys::NextSignIn, Value(AuctionRules::TimeText(m_program.signInDueAt)));
+        main.send(MainKeys::NextSignIn, Value(AuctionRules::timeText(m_program.signInDueAt)));
         main.send(MainKeys::LoginState, Value(LoginStates::SignedIn));
         m_program.signInRetryAt = QDateTime();
         m_program.signInRetrySeconds = 0;
-        m_program.notices.SignedIn();
+        m_program.notices.signedIn();
     });
-    login.LoginFail.Subscribe([&](const QString&) {
+    login.loginFail.subscribe([&](const QString&) {
         endAccess();
         main.send(MainKeys::LoginState, Value(LoginStates::Failed));
     });
-    login.ErrorMessage.Subscribe([&](const QString& id, const QString&) {
+    login.errorMessage.subscribe([&](const QString& id, const QString&) {
         main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
     });
     const QString loginId = main.text(MainKeys::LoginId);
-    login.Login(loginId, main.text(MainKeys::Password));
+    login.login(loginId, main.text(MainKeys::Password));
     // A sign-in that ended without either answer must not leave the windows locked.
     endAccess();
     if (login.outcome() != SiteLogin::Outcome::SignedIn)
@@ -194,7 +194,7 @@ void MainLogic::reportSignInFailure(MainArea& main,
             : QStringLiteral("暗号化されていない送信先にパスワードを送るよう求められたため、ログインしませんでした。"
                              "ブラウザでサイトにログインしてから「再ログイン」を押してください。");
         main.log(head + why);
-        main.notify(m_program.notices.SignInFailed(loginId, why));
+        main.notify(m_program.notices.signInFailed(loginId, why));
         main.windowData(Areas::Main,
                         MainKeys::StatusMessage,
                         Value(outcome == O::Refused ? QStringLiteral("ログイン失敗: IDまたはパスワードが違います")
@@ -214,7 +214,7 @@ void MainLogic::reportSignInFailure(MainArea& main,
               .arg(m_program.signInRetrySeconds);
     main.log(head + why);
     // Told once: the retries that follow fail or succeed in the log.
-    main.notify(m_program.notices.SignInFailed(loginId, why));
+    main.notify(m_program.notices.signInFailed(loginId, why));
     main.windowData(
         Areas::Main,
         MainKeys::StatusMessage,
@@ -234,7 +234,7 @@ bool MainLogic::keepSignedIn(MainArea& main)
             if (main.text(MainKeys::LoginState) == LoginStates::SignedIn)
                 return true;
         }
-        m_program.watch.NoteHeldBack(now, SnipeWatch::Miss::SignInFailed);
+        m_program.watch.noteHeldBack(now, SnipeWatch::Miss::SignInFailed);
         return false;
     }
     return true;
@@ -260,14 +260,14 @@ void MainLogic::startDailySignInWhenDue(MainArea& main)
         m_program.signInDueAt = QDateTime();
         main.send(MainKeys::LoginState, Value(LoginStates::Connecting));
         // Outside the tick: a slow sign-in must not stop the countdown (the timer waits for its tick).
-        LMB.PostMessage(MainMessages::SignInAgain);
+        LMB.postMessage(MainMessages::SignInAgain);
     }
 }
 
 void MainLogic::logout()
 {
     SiteLogin login(m_program.session);
-    login.Logout();
+    login.logout();
 }
 
 void MainLogic::showEarlierLog()
@@ -275,7 +275,7 @@ void MainLogic::showEarlierLog()
     if (!m_program.logFile)
         return;
     for (const QString& line : m_program.logFile->readRecent(EarlierLogLines))
-        BidLog::Show(LMB, line);
+        BidLog::show(LMB, line);
 }
 
 void MainLogic::showPanel(MainArea& main, const QString& panel)
@@ -287,14 +287,14 @@ void MainLogic::showPanel(MainArea& main, const QString& panel)
     // A panel whose close box unloaded its window is loaded anew.
     if (LMB.value(PanelKeys::Closed, panel).toBool()) {
         LMB.setValue(PanelKeys::Closed, Value(false), panel);
-        LMB.SendMessage(AreaMessages::Start, panel);
+        LMB.sendMessage(AreaMessages::Start, panel);
         refillPanel(panel);
     }
-    LMB.SendIFCommand(InterfaceCommands::IFCmdVisible(true), panel, panel);
-    LMB.SendIFCommand(InterfaceCommands::IFCmdChangeWindowState(2), panel, panel);
+    LMB.sendIFCommand(InterfaceCommands::ifCmdVisible(true), panel, panel);
+    LMB.sendIFCommand(InterfaceCommands::ifCmdChangeWindowState(2), panel, panel);
     for (const QString& other : Panels) {
         if (other != panel)
-            LMB.SendIFCommand(InterfaceCommands::IFCmdVisible(false), other, other);
+            LMB.sendIFCommand(InterfaceCommands::ifCmdVisible(false), other, other);
     }
 }
 
@@ -311,8 +311,8 @@ void MainLogic::refillPanel(const QString& panel)
     if (panel == Areas::Log) {
         showEarlierLog();
     } else if (panel == Areas::MainPanel || panel == Areas::Grouping) {
-        ReceiveMessage(MainMessages::AuctionListChanged);
-        ReceiveMessage(MainMessages::GroupCountsChanged);
+        receiveMessage(MainMessages::AuctionListChanged);
+        receiveMessage(MainMessages::GroupCountsChanged);
     }
 }
 
@@ -325,11 +325,11 @@ QString MainLogic::lastPanel(const MainArea& main)
 
 void MainLogic::openItemPage(MainArea& main)
 {
-    const QString url = m_program.session.Site().GetItemPageURL(main.text(AuctionColumns::AuctionId));
+    const QString url = m_program.session.site().getItemPageURL(main.text(AuctionColumns::AuctionId));
     QDesktopServices::openUrl(QUrl(url));
 }
 
-void MainLogic::ReceiveMessage(const QString& message)
+void MainLogic::receiveMessage(const QString& message)
 {
     MainArea main(LMB, m_program);
     AuctionRegistry registry(main);
@@ -349,9 +349,9 @@ void MainLogic::ReceiveMessage(const QString& message)
                     QStringLiteral("終了してもよろしいですか？"));
     } else if (message == MainMessages::QuitConfirmed) {
         logout();
-        LMB.ClearInterface();
+        LMB.clearInterface();
     } else if (message == MainMessages::Account) {
-        LMB.SendMessage(AreaMessages::Start, Areas::Account);
+        LMB.sendMessage(AreaMessages::Start, Areas::Account);
     } else if (message == MainMessages::SignInAgain) {
         if (main.text(MainKeys::LoginId).isEmpty())
             MainArea::beep();
@@ -361,65 +361,65 @@ void MainLogic::ReceiveMessage(const QString& message)
             startLogin(main);
     } else if (message == MainMessages::AccountChanged) {
         if (m_program.accountSignInPending)
-            ReceiveMessage(MainMessages::SignInAgain);
+            receiveMessage(MainMessages::SignInAgain);
     } else if (message == MainMessages::Countdown) {
         main.windowData(Areas::Main, MainKeys::CurrentTime, Value(MainArea::now()));
         if (keepSignedIn(main)) {
-            countdown.Tick();
+            countdown.tick();
             // After the tick: whether a bid is due soon is what it has just found.
             startDailySignInWhenDue(main);
         }
     } else if (message == Countdown::BidTimeMessage) {
         // A failed sign-in holds the bids back as it holds back the tick.
         if (main.text(MainKeys::LoginState) != LoginStates::Failed)
-            countdown.StartDueBids();
+            countdown.startDueBids();
     } else if (message == MainMessages::Register) {
         needsAuction([&] {
-            if (const auto refusal = RegistrationRules::LeadSeconds(main.text(AuctionColumns::Method),
+            if (const auto refusal = RegistrationRules::leadSeconds(main.text(AuctionColumns::Method),
                                                                     main.value(AuctionColumns::LeadSeconds).toLong()))
                 main.msgBox(QString(), QString(), refusal->title, refusal->text);
             else
-                registry.RegisterOrConfirmUpdate();
+                registry.registerOrConfirmUpdate();
         });
     } else if (message == u"更新確認Yes") {
-        registry.SaveSettings();
+        registry.saveSettings();
     } else if (message == MainMessages::GroupsChanged) {
-        GroupCounts(main).Assign();
+        GroupCounts(main).assign();
     } else if (message == MainMessages::Delete) {
         needsAuction([&] {
-            registry.Delete();
-            LMB.SendData(PanelKeys::SelectedAuction, Value(QString()), QString(), Areas::MainPanel);
+            registry.remove();
+            LMB.sendData(PanelKeys::SelectedAuction, Value(QString()), QString(), Areas::MainPanel);
         });
     } else if (message == MainMessages::AuctionIdChanged) {
-        registry.LookUpItemInfo();
+        registry.lookUpItemInfo();
     } else if (message == MainMessages::ItemPage) {
         needsAuction([&] { openItemPage(main); });
     } else if (message == MainMessages::Fetch) {
-        needsAuction([&] { countdown.RequestLatest(); });
+        needsAuction([&] { countdown.requestLatest(); });
     } else if (message == MainMessages::FetchAll) {
-        countdown.RequestAllLatest();
+        countdown.requestAllLatest();
     } else if (message == MainMessages::Clean) {
         main.msgBox(QStringLiteral("掃除確認"),
                     MessageBoxButtons::YesNo,
                     QStringLiteral("掃除の確認"),
                     QStringLiteral("終了済みの項目をリストから削除します。よろしいですか？"));
     } else if (message == u"掃除確認Yes") {
-        registry.CleanEnded();
+        registry.cleanEnded();
     } else if (message == MainMessages::AuctionListChanged) {
-        const QString xml = LMB.GetListXML(PanelKeys::AuctionList);
+        const QString xml = LMB.getListXML(PanelKeys::AuctionList);
         main.windowData(Areas::MainPanel, PanelKeys::AuctionList, Value(xml));
         main.windowData(Areas::Grouping, PanelKeys::AuctionList, Value(xml));
-        GroupCounts(main).RebuildGroupingList();
+        GroupCounts(main).rebuildGroupingList();
     } else if (message == MainMessages::GroupCountsChanged) {
-        main.windowData(Areas::Grouping, GroupingKeys::CountList, Value(LMB.GetListXML(GroupingKeys::CountList)));
+        main.windowData(Areas::Grouping, GroupingKeys::CountList, Value(LMB.getListXML(GroupingKeys::CountList)));
     } else if (message == MainMessages::Notifications) {
         switchNotifications(main);
     } else if (message == MainMessages::ImportWatchList) {
-        registry.ImportWatchList();
+        registry.importWatchList();
     }
 }
 
-void MainLogic::ReceiveData(const QString& keyword, const QString& keyIndex, const Value& value)
+void MainLogic::receiveData(const QString& keyword, const QString& keyIndex, const Value& value)
 {
     MainArea main(LMB, m_program);
     if (keyword == MainKeys::PanelChoice) {
@@ -427,15 +427,15 @@ void MainLogic::ReceiveData(const QString& keyword, const QString& keyIndex, con
     } else if (keyword == PanelKeys::Closed && value.toBool()) {
         panelClosed(main, keyIndex);
     } else if (keyword == PanelKeys::SelectedAuction) {
-        AuctionRegistry(main).FillToolbarFromSelection(value.toString());
+        AuctionRegistry(main).fillToolbarFromSelection(value.toString());
     } else if (keyword == QueueKeys::LatestInfo || keyword == QueueKeys::BidResult) {
         // Forget the value at once: the next result may be the same text and must arrive too.
         LMB.setValue(keyword, Value());
         Countdown countdown(main);
         if (keyword == QueueKeys::LatestInfo)
-            countdown.ApplyLatestInfo(value.toString());
+            countdown.applyLatestInfo(value.toString());
         else
-            countdown.ApplyBidResult(value.toString());
+            countdown.applyBidResult(value.toString());
     } else if (keyword == AuctionColumns::AutoExtension) {
         if (value.toString() == u"無") {
             main.send(AuctionColumns::Method, Value(BidMethods::OneShot));
@@ -444,9 +444,9 @@ void MainLogic::ReceiveData(const QString& keyword, const QString& keyIndex, con
             main.send(MainKeys::StepMethodEnabled, Value(true));
         }
     } else if (keyword == GroupingKeys::NewPurchase) {
-        GroupCounts(main).SetPurchaseCount(keyIndex, value.toLong());
+        GroupCounts(main).setPurchaseCount(keyIndex, value.toLong());
     } else if (keyword == GroupingKeys::NewWon) {
-        GroupCounts(main).SetWonCount(keyIndex, value.toLong());
+        GroupCounts(main).setWonCount(keyIndex, value.toLong());
     }
 }
 

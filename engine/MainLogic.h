@@ -25,9 +25,9 @@ public:
 
     explicit MainLogic(ProgramContext& program);
 
-    void LogicInitialize() override;
-    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
-    void ReceiveMessage(const QString& message) override;
+    void logicInitialize() override;
+    void receiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void receiveMessage(const QString& message) override;
 
 private:
     void start(MainArea& main);

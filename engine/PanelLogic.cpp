@@ -12,32 +12,32 @@ PanelLogic::PanelLogic(QString ifKeyword, bool passesSelection)
 {
 }
 
-void PanelLogic::LoadInterface(const QString&)
+void PanelLogic::loadInterface(const QString&)
 {
-    LMB.SendIFCommand(InterfaceCommands::IFCmdChangeWindowState(2));
+    LMB.sendIFCommand(InterfaceCommands::ifCmdChangeWindowState(2));
 }
 
-void PanelLogic::ReceiveData(const QString& keyword, const QString&, const Value& value)
+void PanelLogic::receiveData(const QString& keyword, const QString&, const Value& value)
 {
     if (m_passesSelection && keyword == PanelKeys::SelectedAuction)
-        LMB.SendData(keyword, value, QString(), Areas::Main);
+        LMB.sendData(keyword, value, QString(), Areas::Main);
 }
 
-void PanelLogic::ReceiveMessage(const QString& message)
+void PanelLogic::receiveMessage(const QString& message)
 {
     if (message == AreaMessages::Start)
-        LMB.LoadInterface(m_ifKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+        LMB.loadInterface(m_ifKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
     else if (message == AreaMessages::Cancel)
         close();
 }
 
 void PanelLogic::close()
 {
-    LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
+    LMB.unloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
     const QString main = Areas::Main;
     // Cleared first: the same panel closed a second time must reach "Main" too.
     LMB.setValue(PanelKeys::Closed, Value(), m_ifKeyword, main);
-    LMB.SendData(PanelKeys::Closed, Value(true), m_ifKeyword, main);
+    LMB.sendData(PanelKeys::Closed, Value(true), m_ifKeyword, main);
 }
 
 } // namespace velmoro

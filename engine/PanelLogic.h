@@ -12,9 +12,9 @@ class PanelLogic : public LogicClass
 public:
     PanelLogic(QString ifKeyword, bool passesSelection);
 
-    void LoadInterface(const QString& ifKeyword) override;
-    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
-    void ReceiveMessage(const QString& message) override;
+    void loadInterface(const QString& ifKeyword) override;
+    void receiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void receiveMessage(const QString& message) override;
 
 private:
     void close();

@@ -16,30 +16,30 @@
 
 namespace velmoro::ProgramLogics {
 
-std::shared_ptr<LogicAllocator> All(ProgramContext& program)
+std::shared_ptr<LogicAllocator> all(ProgramContext& program)
 {
     auto logic = std::make_shared<LogicAllocator>();
-    logic->Register(Areas::Main, [&program] { return std::make_unique<MainLogic>(program); });
-    logic->Register(Areas::MainPanel, [] { return std::make_unique<PanelLogic>(Areas::MainPanel, true); });
-    logic->Register(Areas::Log, [] { return std::make_unique<PanelLogic>(Areas::Log, false); });
-    logic->Register(Areas::Grouping, [] { return std::make_unique<GroupingLogic>(); });
-    logic->Register(BrowserLogic::Keyword(), [] { return std::make_unique<BrowserLogic>(); });
-    logic->Register(Areas::Account, [&program] { return std::make_unique<AccountLogic>(program); });
-    logic->Register(Areas::FetchQueue, [&program] {
+    logic->add(Areas::Main, [&program] { return std::make_unique<MainLogic>(program); });
+    logic->add(Areas::MainPanel, [] { return std::make_unique<PanelLogic>(Areas::MainPanel, true); });
+    logic->add(Areas::Log, [] { return std::make_unique<PanelLogic>(Areas::Log, false); });
+    logic->add(Areas::Grouping, [] { return std::make_unique<GroupingLogic>(); });
+    logic->add(BrowserLogic::keyword(), [] { return std::make_unique<BrowserLogic>(); });
+    logic->add(Areas::Account, [&program] { return std::make_unique<AccountLogic>(program); });
+    logic->add(Areas::FetchQueue, [&program] {
         return std::make_unique<FetchQueueLogic>(program.access,
                                                  [&program](const QString& line) { program.writeLogFile(line); });
     });
-    logic->Register(Areas::BidQueue, [&program] {
+    logic->add(Areas::BidQueue, [&program] {
         return std::make_unique<BidQueueLogic>(program.access,
                                                [&program](const QString& line) { program.writeLogFile(line); });
     });
     return logic;
 }
 
-void RegisterQueueWindows(WindowFactory& windows, ProgramContext& program)
+void registerQueueWindows(WindowFactory& windows, ProgramContext& program)
 {
-    windows.Register(Areas::FetchQueue, [&program] { return std::make_unique<FetchQueueWindow>(program.session); });
-    windows.Register(Areas::BidQueue, [&program] { return std::make_unique<BidQueueWindow>(program.session); });
+    windows.add(Areas::FetchQueue, [&program] { return std::make_unique<FetchQueueWindow>(program.session); });
+    windows.add(Areas::BidQueue, [&program] { return std::make_unique<BidQueueWindow>(program.session); });
 }
 
 } // namespace velmoro::ProgramLogics

@@ -12,8 +12,8 @@ struct ProgramContext;
 // talk through. The program and the tests build the same logic from here; only the visible windows differ.
 namespace ProgramLogics {
 
-std::shared_ptr<LogicAllocator> All(ProgramContext& program);
-void RegisterQueueWindows(WindowFactory& windows, ProgramContext& program);
+std::shared_ptr<LogicAllocator> all(ProgramContext& program);
+void registerQueueWindows(WindowFactory& windows, ProgramContext& program);
 
 } // namespace ProgramLogics
 } // namespace velmoro

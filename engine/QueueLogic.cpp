@@ -20,27 +20,27 @@ QueueLogic::QueueLogic(Words words, AccessIndicator& access, BidLog::FileSink lo
 {
 }
 
-void QueueLogic::ReceiveMessage(const QString& message)
+void QueueLogic::receiveMessage(const QString& message)
 {
     if (message == AreaMessages::Start)
-        LMB.LoadInterface(m_words.ifKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
+        LMB.loadInterface(m_words.ifKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
     else if (message == AreaMessages::Cancel)
-        LMB.UnloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
+        LMB.unloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
     else if (message == m_words.messagePrefix + QueueKeys::AccessStart)
-        m_access.Begin(LMB, LMB.value(QueueKeys::TargetAuction).toString() + m_words.statusText);
+        m_access.begin(LMB, LMB.value(QueueKeys::TargetAuction).toString() + m_words.statusText);
     else if (message == m_words.messagePrefix + QueueKeys::AccessEnd)
-        m_access.End(LMB);
+        m_access.end(LMB);
     else if (message == m_words.messagePrefix + QueueKeys::ErrorMessage)
         logError();
 }
 
-void QueueLogic::ReceiveData(const QString& keyword, const QString&, const Value& value)
+void QueueLogic::receiveData(const QString& keyword, const QString&, const Value& value)
 {
     if (keyword != m_words.resultKeyword)
         return;
     // Forget the result once passed on: the next one may be the same text and must arrive as well.
     LMB.setValue(keyword, Value());
-    LMB.SendData(keyword, value, QString(), MainArea, Placeholder::OwnDecisionId);
+    LMB.sendData(keyword, value, QString(), MainArea, Placeholder::OwnDecisionId);
 }
 
 void QueueLogic::logError()
@@ -48,7 +48,7 @@ void QueueLogic::logError()
     const QString line = Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u" (エラー)"
         + LMB.value(QueueKeys::TargetAuction).toString() + m_words.logText
         + LMB.value(QueueKeys::TargetError).toString();
-    BidLog::Append(LMB, line, m_logFile);
+    BidLog::append(LMB, line, m_logFile);
 }
 
 } // namespace velmoro

@@ -23,8 +23,8 @@ public:
 
     QueueLogic(Words words, AccessIndicator& access, BidLog::FileSink logFile = {});
 
-    void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
-    void ReceiveMessage(const QString& message) override;
+    void receiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) override;
+    void receiveMessage(const QString& message) override;
 
 private:
     void logError();

@@ -28,45 +28,45 @@ public:
     QueueWindow(int workers, int usedSlots);
     ~QueueWindow() override;
 
-    FormBridge* Bridge() const { return m_bridge; }
+    FormBridge* bridge() const { return m_bridge; }
     // Nothing queued and no worker busy.
-    bool IsIdle() const;
+    bool isIdle() const;
 
 protected:
-    virtual bool HasQueued() const = 0;
+    virtual bool hasQueued() const = 0;
     // Takes the head request and runs it on the slot's worker to its end.
-    virtual void RunNext(int slot) = 0;
-    virtual void OnData(const QString& keyword, const velmoro::Value& value) = 0;
+    virtual void runNext(int slot) = 0;
+    virtual void onData(const QString& keyword, const velmoro::Value& value) = 0;
 
     // Hands the head request to a free worker now instead of at the next dispatch tick: a bid must not
     // wait up to a tick for nothing.
-    void DispatchSoon();
+    void dispatchSoon();
 
     // Worker notifications become data and messages for the window's logic.
-    void SendData(const QString& keyword, const velmoro::Value& value);
-    void SendMessage(const QString& message);
-    // AccessStart, AccessEnd and ErrorMessage: the auction ID first, then the message.
-    void ReportAccess(const QString& auctionId, const QString& message);
-    void ReportError(const QString& auctionId, const QString& message);
+    void sendData(const QString& keyword, const velmoro::Value& value);
+    void sendMessage(const QString& message);
+    // accessStart, accessEnd and errorMessage: the auction ID first, then the message.
+    void reportAccess(const QString& auctionId, const QString& message);
+    void reportError(const QString& auctionId, const QString& message);
 
-    // Turns a worker's AccessStart, AccessEnd and ErrorMessage into prefix + "AccessStart", … messages.
+    // Turns a worker's accessStart, accessEnd and errorMessage into prefix + "AccessStart", … messages.
     // The worker may outlive the window (it can be unloaded while a request waits), so nothing is sent
     // once the window is gone.
     template <typename Worker>
-    void WireAccessNotifications(Worker& worker, const QString& prefix)
+    void wireAccessNotifications(Worker& worker, const QString& prefix)
     {
         const QPointer<QueueWindow> window(this);
-        worker.AccessStart.Subscribe([window, prefix](const QString& id) {
+        worker.accessStart.subscribe([window, prefix](const QString& id) {
             if (window)
-                window->ReportAccess(id, prefix + QueueKeys::AccessStart);
+                window->reportAccess(id, prefix + QueueKeys::AccessStart);
         });
-        worker.AccessEnd.Subscribe([window, prefix](const QString& id) {
+        worker.accessEnd.subscribe([window, prefix](const QString& id) {
             if (window)
-                window->ReportAccess(id, prefix + QueueKeys::AccessEnd);
+                window->reportAccess(id, prefix + QueueKeys::AccessEnd);
         });
-        worker.ErrorMessage.Subscribe([window, prefix](const QString& id, const QString&) {
+        worker.errorMessage.subscribe([window, prefix](const QString& id, const QString&) {
             if (window)
-                window->ReportError(id, prefix + QueueKeys::ErrorMessage);
+                window->reportError(id, prefix + QueueKeys::ErrorMessage);
         });
     }
 

@@ -4,7 +4,7 @@
 
 namespace velmoro::RegistrationRules {
 
-std::optional<Refusal> LeadSeconds(const QString& method, int leadSeconds)
+std::optional<Refusal> leadSeconds(const QString& method, int leadSeconds)
 {
     if (method != BidMethods::Stepwise || leadSeconds <= LongestStepLeadSeconds)
         return std::nullopt;
@@ -12,7 +12,7 @@ std::optional<Refusal> LeadSeconds(const QString& method, int leadSeconds)
                    QStringLiteral("じわじわ入札の場合は、設定時間は300以下でなければなりません。")};
 }
 
-std::optional<Refusal> QuantityOfGroupedAuction(int quantity, const QString& group)
+std::optional<Refusal> quantityOfGroupedAuction(int quantity, const QString& group)
 {
     if (quantity == 1 || group.isEmpty())
         return std::nullopt;
@@ -21,7 +21,7 @@ std::optional<Refusal> QuantityOfGroupedAuction(int quantity, const QString& gro
                                   "グルーピングされた商品は、設定個数を１にしかできません。")};
 }
 
-std::optional<Refusal> GroupOfQuantity(int quantity, const QString& group)
+std::optional<Refusal> groupOfQuantity(int quantity, const QString& group)
 {
     if (quantity == 1 || group.isEmpty())
         return std::nullopt;

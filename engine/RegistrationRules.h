@@ -19,11 +19,11 @@ struct Refusal
 constexpr int LongestStepLeadSeconds = 300;
 
 // じわじわ bids again after every extension, which a lead longer than five minutes would outrun.
-std::optional<Refusal> LeadSeconds(const QString& method, int leadSeconds);
+std::optional<Refusal> leadSeconds(const QString& method, int leadSeconds);
 // An auction already in a group (group not empty) keeps quantity 1.
-std::optional<Refusal> QuantityOfGroupedAuction(int quantity, const QString& group);
+std::optional<Refusal> quantityOfGroupedAuction(int quantity, const QString& group);
 // Only an auction of quantity 1 may join a group (group not empty).
-std::optional<Refusal> GroupOfQuantity(int quantity, const QString& group);
+std::optional<Refusal> groupOfQuantity(int quantity, const QString& group);
 
 } // namespace RegistrationRules
 } // namespace velmoro

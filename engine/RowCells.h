@@ -16,9 +16,9 @@ public:
 
     int row() const { return m_row; }
     // Field names are the columns' constants: their text is static, so naming a cell copies nothing.
-    Value get(const QString& field) const { return m_list.List(Value(field), m_row); }
+    Value get(const QString& field) const { return m_list.list(Value(field), m_row); }
     QString text(const QString& field) const { return get(field).toString(); }
-    void set(const QString& field, const Value& value) { m_list.SetList(Value(field), m_row, value); }
+    void set(const QString& field, const Value& value) { m_list.setList(Value(field), m_row, value); }
 
 private:
     RowsetDocument& m_list;

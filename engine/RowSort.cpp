@@ -4,7 +4,7 @@
 
 namespace velmoro::RowSort {
 
-std::vector<SortKey> ParseSortSpec(const QString& spec)
+std::vector<SortKey> parseSortSpec(const QString& spec)
 {
     std::vector<SortKey> keys;
     for (const QString& piece : spec.split(u',')) {
@@ -20,7 +20,7 @@ std::vector<SortKey> ParseSortSpec(const QString& spec)
     return keys;
 }
 
-int Compare(const KeyValue& a, const KeyValue& b)
+int compare(const KeyValue& a, const KeyValue& b)
 {
     if (a.numeric && b.numeric)
         return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);

@@ -14,7 +14,7 @@ struct SortKey
 };
 
 // "グループ ASC, 終了時間 ASC" -> keys in order; the direction is descending only for the word DESC.
-std::vector<SortKey> ParseSortSpec(const QString& spec);
+std::vector<SortKey> parseSortSpec(const QString& spec);
 
 // A row's value for one key: text compared by code unit, or a number compared numerically.
 struct KeyValue
@@ -25,12 +25,12 @@ struct KeyValue
 };
 
 // Compares two key values of the same kind: <0, 0 or >0.
-int Compare(const KeyValue& a, const KeyValue& b);
+int compare(const KeyValue& a, const KeyValue& b);
 
 // Orders positions 0..n-1 by the keys, the first key first; rows equal in every key keep their order.
 // keys(row, k) gives row's value for key k.
 template <typename KeysOf>
-std::vector<int> StableOrder(int rows, const std::vector<SortKey>& spec, KeysOf keys);
+std::vector<int> stableOrder(int rows, const std::vector<SortKey>& spec, KeysOf keys);
 
 } // namespace velmoro::RowSort
 
@@ -38,13 +38,13 @@ std::vector<int> StableOrder(int rows, const std::vector<SortKey>& spec, KeysOf 
 #include <numeric>
 
 template <typename KeysOf>
-std::vector<int> velmoro::RowSort::StableOrder(int rows, const std::vector<SortKey>& spec, KeysOf keys)
+std::vector<int> velmoro::RowSort::stableOrder(int rows, const std::vector<SortKey>& spec, KeysOf keys)
 {
     std::vector<int> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (size_t k = 0; k < spec.size(); ++k) {
-            const int c = Compare(keys(a, k), keys(b, k));
+            const int c = compare(keys(a, k), keys(b, k));
             if (c != 0)
                 return spec[k].descending ? c > 0 : c < 0;
         }

@@ -144,7 +144,7 @@ QString RowsetDocument::serialize(const pugi::xml_document& doc) const
     return QString::fromStdString(out.str());
 }
 
-QString RowsetDocument::ValueXML() const
+QString RowsetDocument::valueXML() const
 {
     if (m_errorFlag)
         return {};
@@ -269,7 +269,7 @@ Value RowsetDocument::convertFieldValue(const QString& type, const QString& text
     return {};
 }
 
-Value RowsetDocument::List(const Value& field, int row)
+Value RowsetDocument::list(const Value& field, int row)
 {
     if (m_errorFlag || row < 0 || row >= static_cast<int>(m_rows.size()))
         return {};
@@ -281,11 +281,11 @@ Value RowsetDocument::List(const Value& field, int row)
         return {};
     QString text = QString::fromUtf8(attr.value());
     if (std::strchr(attr.value(), '\n'))
-        text = SequentialReplace::ReplaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n"));
+        text = SequentialReplace::replaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n"));
     return convertFieldValue(f.type, text);
 }
 
-void RowsetDocument::SetList(const Value& field, int row, const Value& value)
+void RowsetDocument::setList(const Value& field, int row, const Value& value)
 {
     if (m_errorFlag || row < 0 || row >= static_cast<int>(m_rows.size()))
         return;
@@ -305,7 +305,7 @@ void RowsetDocument::SetList(const Value& field, int row, const Value& value)
         fail("CreateAttribute: ", QStringLiteral("cannot write field ") + QString::fromUtf8(f.name));
 }
 
-int RowsetDocument::SearchIndex(const Value& field, const Value& value)
+int RowsetDocument::searchIndex(const Value& field, const Value& value)
 {
     // An inert store finds nothing: reporting row 0 would point callers at an unrelated row.
     if (m_errorFlag)
@@ -322,7 +322,7 @@ int RowsetDocument::SearchIndex(const Value& field, const Value& value)
     return -1;
 }
 
-void RowsetDocument::AddItem(const Value& firstField)
+void RowsetDocument::addItem(const Value& firstField)
 {
     if (m_errorFlag || m_fieldNames.isEmpty())
         return;
@@ -336,7 +336,7 @@ void RowsetDocument::AddItem(const Value& firstField)
     m_rows.push_back(row);
 }
 
-void RowsetDocument::DeleteItem(int row)
+void RowsetDocument::deleteItem(int row)
 {
     if (m_errorFlag || row < 0 || row >= static_cast<int>(m_rows.size()))
         return;
@@ -344,7 +344,7 @@ void RowsetDocument::DeleteItem(int row)
     m_rows.erase(m_rows.begin() + row);
 }
 
-void RowsetDocument::Clear()
+void RowsetDocument::clear()
 {
     if (m_errorFlag)
         return;
@@ -361,7 +361,7 @@ void RowsetDocument::Clear()
     m_rows.clear();
 }
 
-void RowsetDocument::AddField(const QString& name, int type, int stringSize)
+void RowsetDocument::addField(const QString& name, int type, int stringSize)
 {
     if (m_errorFlag)
         return;
@@ -425,12 +425,12 @@ void RowsetDocument::AddField(const QString& name, int type, int stringSize)
     m_fieldTypes.back() = QString::fromLatin1(layout.typeWord);
 }
 
-QString RowsetDocument::GetFieldName(int field) const
+QString RowsetDocument::getFieldName(int field) const
 {
     return field >= 0 && field < m_fieldNames.size() ? m_fieldNames.at(field) : QString();
 }
 
-QString RowsetDocument::GetResultValueXML()
+QString RowsetDocument::getResultValueXML()
 {
     if (m_errorFlag)
         return {};
@@ -459,7 +459,7 @@ QString RowsetDocument::GetResultValueXML()
     }
 
     if (!m_sort.isEmpty() && !rows.empty()) {
-        const auto spec = RowSort::ParseSortSpec(m_sort);
+        const auto spec = RowSort::parseSortSpec(m_sort);
         // Key values of every row, read once.
         std::vector<std::vector<RowSort::KeyValue>> values(rows.size());
         for (size_t k = 0; k < spec.size(); ++k) {
@@ -479,7 +479,7 @@ QString RowsetDocument::GetResultValueXML()
                 values[r].push_back(std::move(v));
             }
         }
-        const auto order = RowSort::StableOrder(
+        const auto order = RowSort::stableOrder(
             static_cast<int>(rows.size()), spec, [&values](int row, size_t key) -> const RowSort::KeyValue& {
                 return values[static_cast<size_t>(row)][key];
             });

@@ -20,40 +20,40 @@ namespace velmoro {
 class RowsetDocument : public SharedList
 {
 public:
-    // Field types of AddField.
+    // Field types of addField.
     enum FieldType { UI1 = 1, I2 = 2, Int = 3, R4 = 4, Float = 5, String = 6, LongString = 7, CurrencyField = 8 };
 
     RowsetDocument();
     ~RowsetDocument() override;
 
-    bool ErrorFlag() const { return m_errorFlag; }
+    bool errorFlag() const { return m_errorFlag; }
     void setErrorFlag(bool on) { m_errorFlag = on; }
-    QString ErrorDescription() const { return m_errorDescription; }
+    QString errorDescription() const { return m_errorDescription; }
     // Appends on a new line.
     void setErrorDescription(const QString& text);
 
-    QString ValueXML() const;
+    QString valueXML() const;
     void setValueXML(const QString& xml);
-    QString GetResultValueXML() override;
+    QString getResultValueXML() override;
 
-    velmoro::Value List(const velmoro::Value& field, int row) override;
-    void SetList(const velmoro::Value& field, int row, const velmoro::Value& value) override;
-    int ListCount() override { return m_errorFlag ? 0 : static_cast<int>(m_rows.size()); }
-    int FieldCount() const { return static_cast<int>(m_fieldNames.size()); }
-    int SearchIndex(const velmoro::Value& field, const velmoro::Value& value) override;
+    velmoro::Value list(const velmoro::Value& field, int row) override;
+    void setList(const velmoro::Value& field, int row, const velmoro::Value& value) override;
+    int listCount() override { return m_errorFlag ? 0 : static_cast<int>(m_rows.size()); }
+    int fieldCount() const { return static_cast<int>(m_fieldNames.size()); }
+    int searchIndex(const velmoro::Value& field, const velmoro::Value& value) override;
 
-    bool TabFix() const { return m_tabFix; }
+    bool tabFix() const { return m_tabFix; }
     void setTabFix(bool on) { m_tabFix = on; }
-    QString Sort() const { return m_sort; }
+    QString sort() const { return m_sort; }
     void setSort(const QString& spec) { m_sort = spec; }
-    QString Filter() const { return m_filter; }
+    QString filter() const { return m_filter; }
     void setFilter(const QString& expression);
 
-    void AddItem(const velmoro::Value& firstField);
-    void DeleteItem(int row);
-    void Clear();
-    void AddField(const QString& name, int type, int stringSize = 50);
-    QString GetFieldName(int field) const;
+    void addItem(const velmoro::Value& firstField);
+    void deleteItem(int row);
+    void clear();
+    void addField(const QString& name, int type, int stringSize = 50);
+    QString getFieldName(int field) const;
 
     // The text of a store without fields and rows.
     static QString emptyDocumentText();

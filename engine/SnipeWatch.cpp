@@ -5,7 +5,7 @@
 
 namespace velmoro {
 
-QString SnipeWatch::MissText(Miss reason)
+QString SnipeWatch::missText(Miss reason)
 {
     switch (reason) {
     case Miss::PriceOver:
@@ -24,7 +24,7 @@ QString SnipeWatch::MissText(Miss reason)
     return QString();
 }
 
-qint64 SnipeWatch::NoteTick(const QDateTime& now, int intervalSeconds)
+qint64 SnipeWatch::noteTick(const QDateTime& now, int intervalSeconds)
 {
     if (!m_firstTick.isValid())
         m_firstTick = now;
@@ -41,7 +41,7 @@ qint64 SnipeWatch::NoteTick(const QDateTime& now, int intervalSeconds)
     return gap;
 }
 
-void SnipeWatch::NoteHeldBack(const QDateTime& now, Miss reason)
+void SnipeWatch::noteHeldBack(const QDateTime& now, Miss reason)
 {
     if (!m_firstTick.isValid())
         m_firstTick = now;
@@ -53,7 +53,7 @@ void SnipeWatch::NoteHeldBack(const QDateTime& now, Miss reason)
     m_heldBack = true;
 }
 
-SnipeWatch::Miss SnipeWatch::MissAt(const QDateTime& moment) const
+SnipeWatch::Miss SnipeWatch::missAt(const QDateTime& moment) const
 {
     if (!m_firstTick.isValid() || moment < m_firstTick)
         return Miss::NotRunning;
@@ -71,7 +71,7 @@ void SnipeWatch::addPeriod(const Period& period)
         m_periods.removeFirst();
 }
 
-bool SnipeWatch::TakePrefetch(const QString& auctionId, qint64 endMs)
+bool SnipeWatch::takePrefetch(const QString& auctionId, qint64 endMs)
 {
     Auction& a = m_auctions[auctionId];
     if (a.prefetchedEndMs != 0 && std::abs(a.prefetchedEndMs - endMs) < PrefetchSameEndMs)
@@ -80,7 +80,7 @@ bool SnipeWatch::TakePrefetch(const QString& auctionId, qint64 endMs)
     return true;
 }
 
-void SnipeWatch::NoteFetchFailed(const QString& auctionId, const QDateTime& now)
+void SnipeWatch::noteFetchFailed(const QString& auctionId, const QDateTime& now)
 {
     Auction& a = m_auctions[auctionId];
     const int shift = std::min(a.fetchFailures, 10);
@@ -91,7 +91,7 @@ void SnipeWatch::NoteFetchFailed(const QString& auctionId, const QDateTime& now)
     a.resultFetchFailed = a.bidAnswered;
 }
 
-void SnipeWatch::NoteFetched(const QString& auctionId)
+void SnipeWatch::noteFetched(const QString& auctionId)
 {
     auto found = m_auctions.find(auctionId);
     if (found != m_auctions.end()) {
@@ -102,34 +102,34 @@ void SnipeWatch::NoteFetched(const QString& auctionId)
     }
 }
 
-void SnipeWatch::NoteBidAnswered(const QString& auctionId)
+void SnipeWatch::noteBidAnswered(const QString& auctionId)
 {
     m_auctions[auctionId].bidAnswered = true;
 }
 
-bool SnipeWatch::TakeResultRefetch(const QString& auctionId, const QDateTime& now)
+bool SnipeWatch::takeResultRefetch(const QString& auctionId, const QDateTime& now)
 {
     const auto found = m_auctions.find(auctionId);
-    if (found == m_auctions.end() || !found->resultFetchFailed || !MayFetch(auctionId, now))
+    if (found == m_auctions.end() || !found->resultFetchFailed || !mayFetch(auctionId, now))
         return false;
     found->resultFetchFailed = false;
     return true;
 }
 
-bool SnipeWatch::MayFetch(const QString& auctionId, const QDateTime& now) const
+bool SnipeWatch::mayFetch(const QString& auctionId, const QDateTime& now) const
 {
     const auto found = m_auctions.constFind(auctionId);
     return found == m_auctions.cend() || !found->fetchRetryAt.isValid() || now >= found->fetchRetryAt;
 }
 
-void SnipeWatch::NoteMiss(const QString& auctionId, Miss reason)
+void SnipeWatch::noteMiss(const QString& auctionId, Miss reason)
 {
     Auction& a = m_auctions[auctionId];
     if (a.miss == Miss::None)
         a.miss = reason;
 }
 
-SnipeWatch::Miss SnipeWatch::TakeMissExplanation(const QString& auctionId, const QDateTime& moment)
+SnipeWatch::Miss SnipeWatch::takeMissExplanation(const QString& auctionId, const QDateTime& moment)
 {
     Auction& a = m_auctions[auctionId];
     if (a.explained)
@@ -137,12 +137,12 @@ SnipeWatch::Miss SnipeWatch::TakeMissExplanation(const QString& auctionId, const
     a.explained = true;
     if (a.miss != Miss::None)
         return a.miss;
-    if (const Miss when = MissAt(moment); when != Miss::None)
+    if (const Miss when = missAt(moment); when != Miss::None)
         return when;
     return a.fetchEverFailed ? Miss::FetchFailed : Miss::NotRunning;
 }
 
-void SnipeWatch::Forget(const QString& auctionId)
+void SnipeWatch::forget(const QString& auctionId)
 {
     m_auctions.remove(auctionId);
 }

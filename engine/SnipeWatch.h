@@ -24,39 +24,39 @@ public:
 
     enum class Miss { None, PriceOver, GroupFull, SignInFailed, FetchFailed, NotRunning };
     // The reason as the log words it ("…ため").
-    static QString MissText(Miss reason);
+    static QString missText(Miss reason);
 
     // A countdown tick that ran. Returns the seconds since the tick before when they exceed the
     // interval by more than GapSeconds (the machine slept or the program stood still), else 0.
-    qint64 NoteTick(const QDateTime& now, int intervalSeconds);
+    qint64 noteTick(const QDateTime& now, int intervalSeconds);
     // A tick that could not run its countdown (sign-in failed): moments passing now are missed for it.
-    void NoteHeldBack(const QDateTime& now, Miss reason);
+    void noteHeldBack(const QDateTime& now, Miss reason);
     // Why nothing could bid at moment: a gap, held-back ticks, or a time before the first tick (the
     // program was not running); None when ticks ran then.
-    Miss MissAt(const QDateTime& moment) const;
+    Miss missAt(const QDateTime& moment) const;
 
     // Whether to fetch the auction again before its moment: once for each end (ms since the epoch).
     // An end that moved less than PrefetchSameEndMs is the same one, pinned closer by that fetch.
     static constexpr qint64 PrefetchSameEndMs = 2000;
-    bool TakePrefetch(const QString& auctionId, qint64 endMs);
+    bool takePrefetch(const QString& auctionId, qint64 endMs);
 
     // A fetch that failed: the next try waits, doubling from FirstFetchRetrySeconds.
-    void NoteFetchFailed(const QString& auctionId, const QDateTime& now);
-    void NoteFetched(const QString& auctionId);
-    bool MayFetch(const QString& auctionId, const QDateTime& now) const;
+    void noteFetchFailed(const QString& auctionId, const QDateTime& now);
+    void noteFetched(const QString& auctionId);
+    bool mayFetch(const QString& auctionId, const QDateTime& now) const;
     // A bid's answer came in; the fetch it asks for tells the row's outcome. Until that fetch succeeds
-    // the row stays "入札中", so a failed one must be tried again: TakeResultRefetch says when, once
+    // the row stays "入札中", so a failed one must be tried again: takeResultRefetch says when, once
     // for each failure.
-    void NoteBidAnswered(const QString& auctionId);
-    bool TakeResultRefetch(const QString& auctionId, const QDateTime& now);
+    void noteBidAnswered(const QString& auctionId);
+    bool takeResultRefetch(const QString& auctionId, const QDateTime& now);
 
     // The first reason noted for an auction is the one told.
-    void NoteMiss(const QString& auctionId, Miss reason);
+    void noteMiss(const QString& auctionId, Miss reason);
     // The reason to tell once the auction is seen ended without a bid (its moment: end less the chosen
     // seconds); None the second time. Without a noted reason or a period that explains the moment, its
     // fetches failed if any did, else the program was not running.
-    Miss TakeMissExplanation(const QString& auctionId, const QDateTime& moment);
-    void Forget(const QString& auctionId);
+    Miss takeMissExplanation(const QString& auctionId, const QDateTime& moment);
+    void forget(const QString& auctionId);
 
 private:
     struct Auction

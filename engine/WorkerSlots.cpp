@@ -7,12 +7,12 @@ WorkerSlots::WorkerSlots()
 {
 }
 
-void WorkerSlots::DefineMaxCount(int maxIndex)
+void WorkerSlots::defineMaxCount(int maxIndex)
 {
     m_busy.resize(std::max(maxIndex, 0) + 1, false);
 }
 
-qint16 WorkerSlots::GetFreeFlag()
+qint16 WorkerSlots::getFreeFlag()
 {
     for (qsizetype i = 0; i < m_busy.size(); ++i) {
         if (!m_busy.at(i)) {
@@ -23,7 +23,7 @@ qint16 WorkerSlots::GetFreeFlag()
     return -1;
 }
 
-void WorkerSlots::ReturnFlag(int slot)
+void WorkerSlots::returnFlag(int slot)
 {
     if (slot >= 0 && slot < m_busy.size())
         m_busy[slot] = false;

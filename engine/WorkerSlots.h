@@ -12,10 +12,10 @@ public:
     WorkerSlots();
 
     // Slots 0 to maxIndex; existing flags keep their state, new ones are free.
-    void DefineMaxCount(int maxIndex);
+    void defineMaxCount(int maxIndex);
     // The lowest free slot, now marked busy; -1 when every slot is busy.
-    qint16 GetFreeFlag();
-    void ReturnFlag(int slot);
+    qint16 getFreeFlag();
+    void returnFlag(int slot);
 
 private:
     QList<bool> m_busy;

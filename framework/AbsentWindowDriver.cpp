@@ -23,14 +23,14 @@ AbsentWindowDriver::AbsentWindowDriver(StandInFactory makeStandIn)
 
 AbsentWindowDriver::~AbsentWindowDriver() = default;
 
-void AbsentWindowDriver::SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge)
+void AbsentWindowDriver::setIFDriverBridge(std::unique_ptr<DriverBridge> bridge)
 {
     m_bridge = std::move(bridge);
     if (m_bridge)
-        m_bridge->SetDriver(this);
+        m_bridge->setDriver(this);
 }
 
-void AbsentWindowDriver::SetInterface(const QString& decisionId,
+void AbsentWindowDriver::setInterface(const QString& decisionId,
                                       const QString& areaKeyword,
                                       const QString& ifKeyword,
                                       std::unique_ptr<QWidget> window)
@@ -44,45 +44,45 @@ void AbsentWindowDriver::SetInterface(const QString& decisionId,
         m_standIn = m_makeStandIn(ifKeyword);
 }
 
-void AbsentWindowDriver::LoadComplete()
+void AbsentWindowDriver::loadComplete()
 {
     if (m_standIn)
-        m_standIn->Loaded(*this);
+        m_standIn->loaded(*this);
 }
 
-void AbsentWindowDriver::UnloadInterface()
+void AbsentWindowDriver::unloadInterface()
 {
     if (m_standIn)
-        m_standIn->Unloaded();
+        m_standIn->unloaded();
     m_standIn.reset();
 }
 
-void AbsentWindowDriver::ReceiveIFCommand(const QString& command)
+void AbsentWindowDriver::receiveIFCommand(const QString& command)
 {
     const auto parsed = IFCommandText::parse(command);
     if (!parsed)
         return;
     const QStringList& a = parsed->arguments;
     if (parsed->word == CommandWords::Data && a.size() == 4)
-        ReceiveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
+        receiveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
     else if (parsed->word == CommandWords::Message && a.size() == 1 && m_standIn)
-        m_standIn->Message(a[0]);
+        m_standIn->message(a[0]);
     else if (parsed->word == CommandWords::MessageBox && a.size() == 4)
         qCWarning(lcAbsent).noquote()
             << QString(a[2] + QStringLiteral(": ") + a[3]).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
-void AbsentWindowDriver::ReceiveData(const QString& keyword, const QString& indexKey, const Value& value)
+void AbsentWindowDriver::receiveData(const QString& keyword, const QString& indexKey, const Value& value)
 {
     if (m_standIn)
-        m_standIn->Data(keyword, indexKey, value);
+        m_standIn->data(keyword, indexKey, value);
 }
 
-void AbsentWindowDriver::SendMessage(const QString& message)
+void AbsentWindowDriver::sendMessage(const QString& message)
 {
     if (m_bridge)
         ignoreErrors(
-            lcAbsent, "sending a message", [&] { m_bridge->SendMessage(m_decisionId, m_areaKeyword, message); });
+            lcAbsent, "sending a message", [&] { m_bridge->sendMessage(m_decisionId, m_areaKeyword, message); });
 }
 
 } // namespace velmoro

@@ -22,10 +22,10 @@ public:
     {
     public:
         virtual ~StandIn() = default;
-        virtual void Loaded(AbsentWindowDriver& driver) { }
-        virtual void Unloaded() { }
-        virtual void Data(const QString& keyword, const QString& indexKey, const velmoro::Value& value) { }
-        virtual void Message(const QString& message) { }
+        virtual void loaded(AbsentWindowDriver& driver) { }
+        virtual void unloaded() { }
+        virtual void data(const QString& keyword, const QString& indexKey, const velmoro::Value& value) { }
+        virtual void message(const QString& message) { }
     };
     // The stand-in for an interface keyword; nullptr when the interface needs none.
     using StandInFactory = std::function<std::unique_ptr<StandIn>(const QString& ifKeyword)>;
@@ -33,20 +33,20 @@ public:
     explicit AbsentWindowDriver(StandInFactory makeStandIn = {});
     ~AbsentWindowDriver() override;
 
-    void SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge) override;
-    void SetInterface(const QString& decisionId,
+    void setIFDriverBridge(std::unique_ptr<DriverBridge> bridge) override;
+    void setInterface(const QString& decisionId,
                       const QString& areaKeyword,
                       const QString& ifKeyword,
                       std::unique_ptr<QWidget> window) override;
-    void LoadInterface() override { }
-    void LoadComplete() override;
-    void UnloadInterface() override;
-    void ReceiveIFCommand(const QString& command) override;
-    void ReceiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;
+    void loadInterface() override { }
+    void loadComplete() override;
+    void unloadInterface() override;
+    void receiveIFCommand(const QString& command) override;
+    void receiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;
 
     // To the logic of the interface's area, as a window's button would.
-    void SendMessage(const QString& message);
-    QString IFKeyword() const { return m_ifKeyword; }
+    void sendMessage(const QString& message);
+    QString ifKeyword() const { return m_ifKeyword; }
 
 private:
     StandInFactory m_makeStandIn;

@@ -12,7 +12,7 @@ QString withTrailingSeparator(const QString& folder)
     return path.endsWith(u'/') ? path : path + u'/';
 }
 
-QString GetAppPath()
+QString getAppPath()
 {
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
 }

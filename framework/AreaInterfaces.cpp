@@ -2,44 +2,44 @@
 
 namespace velmoro {
 
-void AreaInterfaces::PushInterface(const QString& areaKeyword,
+void AreaInterfaces::pushInterface(const QString& areaKeyword,
                                    const QString& ifKeyword,
                                    std::shared_ptr<InterfaceDriver> driver)
 {
-    auto area = m_areas.SearchObject(areaKeyword);
+    auto area = m_areas.searchObject(areaKeyword);
     if (!area) {
         area = std::make_shared<IFAreaList>();
-        m_areas.PushObject(areaKeyword, area);
+        m_areas.pushObject(areaKeyword, area);
     }
-    area->PushObject(ifKeyword, std::move(driver));
+    area->pushObject(ifKeyword, std::move(driver));
 }
 
-std::shared_ptr<InterfaceDriver> AreaInterfaces::SearchInterface(const QString& areaKeyword,
+std::shared_ptr<InterfaceDriver> AreaInterfaces::searchInterface(const QString& areaKeyword,
                                                                  const QString& ifKeyword) const
 {
-    const auto area = m_areas.SearchObject(areaKeyword);
-    return area ? area->SearchObject(ifKeyword) : nullptr;
+    const auto area = m_areas.searchObject(areaKeyword);
+    return area ? area->searchObject(ifKeyword) : nullptr;
 }
 
-void AreaInterfaces::DeleteInterface(const QString& areaKeyword, const QString& ifKeyword)
+void AreaInterfaces::deleteInterface(const QString& areaKeyword, const QString& ifKeyword)
 {
     if (ifKeyword.isEmpty()) {
-        m_areas.DeleteObject(areaKeyword);
+        m_areas.deleteObject(areaKeyword);
         return;
     }
-    if (const auto area = m_areas.SearchObject(areaKeyword))
-        area->DeleteObject(ifKeyword);
+    if (const auto area = m_areas.searchObject(areaKeyword))
+        area->deleteObject(ifKeyword);
 }
 
-std::shared_ptr<IFAreaList> AreaInterfaces::SearchArea(const QString& areaKeyword) const
+std::shared_ptr<IFAreaList> AreaInterfaces::searchArea(const QString& areaKeyword) const
 {
-    return m_areas.SearchObject(areaKeyword);
+    return m_areas.searchObject(areaKeyword);
 }
 
-IFAreaList::Entry AreaInterfaces::PopInterface(const QString& areaKeyword)
+IFAreaList::Entry AreaInterfaces::popInterface(const QString& areaKeyword)
 {
-    const auto area = m_areas.SearchObject(areaKeyword);
-    return area ? area->PopObject() : IFAreaList::Entry{};
+    const auto area = m_areas.searchObject(areaKeyword);
+    return area ? area->popObject() : IFAreaList::Entry{};
 }
 
 } // namespace velmoro

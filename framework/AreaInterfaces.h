@@ -14,13 +14,13 @@ class AreaInterfaces
 {
 public:
     // Creates the area entry when missing; replaces a driver already registered under the keyword.
-    void PushInterface(const QString& areaKeyword, const QString& ifKeyword, std::shared_ptr<InterfaceDriver> driver);
-    std::shared_ptr<InterfaceDriver> SearchInterface(const QString& areaKeyword, const QString& ifKeyword) const;
+    void pushInterface(const QString& areaKeyword, const QString& ifKeyword, std::shared_ptr<InterfaceDriver> driver);
+    std::shared_ptr<InterfaceDriver> searchInterface(const QString& areaKeyword, const QString& ifKeyword) const;
     // An empty interface keyword removes the whole area entry.
-    void DeleteInterface(const QString& areaKeyword, const QString& ifKeyword);
-    std::shared_ptr<IFAreaList> SearchArea(const QString& areaKeyword) const;
+    void deleteInterface(const QString& areaKeyword, const QString& ifKeyword);
+    std::shared_ptr<IFAreaList> searchArea(const QString& areaKeyword) const;
     // Removes and returns the area's newest interface.
-    IFAreaList::Entry PopInterface(const QString& areaKeyword);
+    IFAreaList::Entry popInterface(const QString& areaKeyword);
 
     auto begin() const { return m_areas.begin(); }
     auto end() const { return m_areas.end(); }

@@ -10,7 +10,7 @@ namespace {
 constexpr int DurationMs = 250;
 }
 
-void CaptionAnimation::AnimeWindow(const QWidget* window)
+void CaptionAnimation::animeWindow(const QWidget* window)
 {
     if (!window)
         return;

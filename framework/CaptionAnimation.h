@@ -9,7 +9,7 @@ namespace velmoro {
 class CaptionAnimation
 {
 public:
-    static void AnimeWindow(const QWidget* window);
+    static void animeWindow(const QWidget* window);
 };
 
 } // namespace velmoro

@@ -51,7 +51,7 @@ bool keysUsable(std::initializer_list<const QString*> keys)
 
 QString withCrLf(const QString& text)
 {
-    return SequentialReplace::ReplaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return SequentialReplace::replaceText(text, QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
 QString withLf(const QString& text)
@@ -301,7 +301,7 @@ void DataBag::setValue(const QString& decisionId,
                        const Value& value)
 {
     if (emitting())
-        Q_EMIT SetValue(decisionId, areaKeyword, keyword, indexKey, value);
+        Q_EMIT valueSet(decisionId, areaKeyword, keyword, indexKey, value);
     if (areaKeyword.isEmpty() || keyword.isEmpty() || !keysUsable({&decisionId, &areaKeyword, &keyword, &indexKey}))
         return;
 
@@ -339,10 +339,10 @@ void DataBag::setValue(const QString& decisionId,
         createAttribute(keywordNode, "type", QString::fromLatin1(stored.type));
     }
     if (emitting())
-        Q_EMIT Changed(decisionId, areaKeyword, keyword, indexKey, value);
+        Q_EMIT changed(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
-bool DataBag::Commit(const QString& decisionId, const QString& areaKeyword)
+bool DataBag::commit(const QString& decisionId, const QString& areaKeyword)
 {
     if (areaKeyword.isEmpty() || !keysUsable({&decisionId, &areaKeyword}))
         return false;
@@ -393,9 +393,9 @@ bool DataBag::Commit(const QString& decisionId, const QString& areaKeyword)
         if (notify && emitting()) {
             const Value v = typedValue(type, text);
             if (rootArea)
-                Q_EMIT RootChanged(decisionId, notifiedArea, id, indexKey, v);
+                Q_EMIT rootChanged(decisionId, notifiedArea, id, indexKey, v);
             else
-                Q_EMIT Changed(decisionId, notifiedArea, id, indexKey, v);
+                Q_EMIT changed(decisionId, notifiedArea, id, indexKey, v);
         }
     }
     forgetIndex();
@@ -403,7 +403,7 @@ bool DataBag::Commit(const QString& decisionId, const QString& areaKeyword)
     return true;
 }
 
-void DataBag::DeleteAreaKeyword(const QString& decisionId, const QString& areaKeyword)
+void DataBag::deleteAreaKeyword(const QString& decisionId, const QString& areaKeyword)
 {
     if (areaKeyword.isEmpty() || !keysUsable({&decisionId, &areaKeyword}))
         return;
@@ -415,7 +415,7 @@ void DataBag::DeleteAreaKeyword(const QString& decisionId, const QString& areaKe
     }
 }
 
-void DataBag::Clear(const QString& rootKeyword, const QString& decisionId)
+void DataBag::clear(const QString& rootKeyword, const QString& decisionId)
 {
     if (rootKeyword.isEmpty()) {
         reset();
@@ -427,7 +427,7 @@ void DataBag::Clear(const QString& rootKeyword, const QString& decisionId)
         forgetIndex();
         decided.parent().remove_child(decided);
     }
-    DeleteAreaKeyword(decisionId, rootKeyword);
+    deleteAreaKeyword(decisionId, rootKeyword);
 }
 
 QString DataBag::exportXml(pugi::xml_node stored, const QString& toDecisionId, const QString& toRootKeyword) const
@@ -453,7 +453,7 @@ QString DataBag::exportXml(pugi::xml_node stored, const QString& toDecisionId, c
     return m_tabFix ? reparsed(text) : text;
 }
 
-QString DataBag::ExportDecidedXML(const QString& fromDecisionId,
+QString DataBag::exportDecidedXML(const QString& fromDecisionId,
                                   const QString& fromRootKeyword,
                                   const QString& toDecisionId,
                                   const QString& toRootKeyword) const
@@ -465,7 +465,7 @@ QString DataBag::ExportDecidedXML(const QString& fromDecisionId,
                      toRootKeyword.isEmpty() ? fromRootKeyword : toRootKeyword);
 }
 
-QString DataBag::ExportUndecidedXML(const QString& fromDecisionId,
+QString DataBag::exportUndecidedXML(const QString& fromDecisionId,
                                     const QString& fromRootKeyword,
                                     const QString& toDecisionId,
                                     const QString& toRootKeyword) const
@@ -520,17 +520,17 @@ bool DataBag::importXml(pugi::xml_node layer,
 
     if (notify && emitting()) {
         // Collect first: a handler may write to the bag while we walk.
-        std::vector<Entry> loaded;
+        std::vector<Entry> entries;
         for (pugi::xml_node k = placed.child("keyword"); k; k = k.next_sibling("keyword"))
-            loaded.push_back(
+            entries.push_back(
                 {fromUtf8(k.attribute("id").value()), fromUtf8(k.attribute("indexkey").value()), keywordValue(k)});
-        for (const Entry& e : loaded)
-            Q_EMIT Loaded(toDecisionId, toRootKeyword, e.keyword, e.indexKey, e.value);
+        for (const Entry& e : entries)
+            Q_EMIT loaded(toDecisionId, toRootKeyword, e.keyword, e.indexKey, e.value);
     }
     return true;
 }
 
-void DataBag::ImportDecidedXML(const QString& toDecisionId,
+void DataBag::importDecidedXML(const QString& toDecisionId,
                                const QString& loadXml,
                                const QString& toRootKeyword,
                                const QString& fromDecisionId,
@@ -545,7 +545,7 @@ void DataBag::ImportDecidedXML(const QString& toDecisionId,
               true);
 }
 
-void DataBag::ImportUndecidedXML(const QString& toDecisionId,
+void DataBag::importUndecidedXML(const QString& toDecisionId,
                                  const QString& loadXml,
                                  const QString& toRootKeyword,
                                  const QString& fromDecisionId,
@@ -560,7 +560,7 @@ void DataBag::ImportUndecidedXML(const QString& toDecisionId,
               false);
 }
 
-std::vector<DataBag::Entry> DataBag::TellContents(const QString& decisionId, const QString& areaKeyword) const
+std::vector<DataBag::Entry> DataBag::tellContents(const QString& decisionId, const QString& areaKeyword) const
 {
     std::vector<Entry> entries;
     if (areaKeyword.isEmpty() || !keysUsable({&decisionId, &areaKeyword}))
@@ -568,16 +568,16 @@ std::vector<DataBag::Entry> DataBag::TellContents(const QString& decisionId, con
     KeywordValueTable merged;
     for (pugi::xml_node node : contentNodes(decisionId, areaKeyword)) {
         for (pugi::xml_node k = node.child("keyword"); k; k = k.next_sibling("keyword"))
-            merged.PushValue(
+            merged.pushValue(
                 fromUtf8(k.attribute("id").value()), fromUtf8(k.attribute("indexkey").value()), keywordValue(k));
     }
-    entries.reserve(static_cast<size_t>(merged.Count()));
+    entries.reserve(static_cast<size_t>(merged.count()));
     for (const auto& e : merged)
         entries.push_back({e.key.keyword, e.key.indexKey, e.payload});
     return entries;
 }
 
-QStringList DataBag::TellIndexKeys(const QString& decisionId, const QString& areaKeyword, const QString& keyword) const
+QStringList DataBag::tellIndexKeys(const QString& decisionId, const QString& areaKeyword, const QString& keyword) const
 {
     QStringList keys;
     if (areaKeyword.isEmpty() || !keysUsable({&decisionId, &areaKeyword, &keyword}))
@@ -603,7 +603,7 @@ QString DataBag::xml() const
     return m_tabFix ? reparsed(text) : text;
 }
 
-QByteArray DataBag::DataBagXML() const
+QByteArray DataBag::dataBagXML() const
 {
     const QString text = xml();
     return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);

@@ -45,24 +45,24 @@ public:
                   const QString& indexKey,
                   const Value& value);
 
-    bool Commit(const QString& decisionId, const QString& areaKeyword);
-    void DeleteAreaKeyword(const QString& decisionId, const QString& areaKeyword);
-    void Clear(const QString& rootKeyword = {}, const QString& decisionId = {});
+    bool commit(const QString& decisionId, const QString& areaKeyword);
+    void deleteAreaKeyword(const QString& decisionId, const QString& areaKeyword);
+    void clear(const QString& rootKeyword = {}, const QString& decisionId = {});
 
-    QString ExportDecidedXML(const QString& fromDecisionId,
+    QString exportDecidedXML(const QString& fromDecisionId,
                              const QString& fromRootKeyword,
                              const QString& toDecisionId = {},
                              const QString& toRootKeyword = {}) const;
-    void ImportDecidedXML(const QString& toDecisionId,
+    void importDecidedXML(const QString& toDecisionId,
                           const QString& loadXml,
                           const QString& toRootKeyword,
                           const QString& fromDecisionId = {},
                           const QString& fromRootKeyword = {});
-    QString ExportUndecidedXML(const QString& fromDecisionId,
+    QString exportUndecidedXML(const QString& fromDecisionId,
                                const QString& fromRootKeyword,
                                const QString& toDecisionId = {},
                                const QString& toRootKeyword = {}) const;
-    void ImportUndecidedXML(const QString& toDecisionId,
+    void importUndecidedXML(const QString& toDecisionId,
                             const QString& loadXml,
                             const QString& toRootKeyword,
                             const QString& fromDecisionId = {},
@@ -70,44 +70,44 @@ public:
 
     // The complete current state of an area: decided values, then each undecided level in turn, a later
     // level's value replacing an earlier one in place. In merge order.
-    std::vector<Entry> TellContents(const QString& decisionId, const QString& areaKeyword) const;
+    std::vector<Entry> tellContents(const QString& decisionId, const QString& areaKeyword) const;
     // The distinct index keys of keyword along the same walk, first seen first.
-    QStringList TellIndexKeys(const QString& decisionId, const QString& areaKeyword, const QString& keyword) const;
+    QStringList tellIndexKeys(const QString& decisionId, const QString& areaKeyword, const QString& keyword) const;
 
-    bool EventEnabled() const { return m_eventEnabled; }
+    bool eventEnabled() const { return m_eventEnabled; }
     void setEventEnabled(bool enabled) { m_eventEnabled = enabled; }
-    bool ErrorFlag() const { return m_errorFlag; }
-    QString ErrorDescription() const { return m_errorDescription; }
+    bool errorFlag() const { return m_errorFlag; }
+    QString errorDescription() const { return m_errorDescription; }
     // Assigning appends on a new line.
     void setErrorDescription(const QString& text);
-    bool TabFix() const { return m_tabFix; }
+    bool tabFix() const { return m_tabFix; }
     void setTabFix(bool on) { m_tabFix = on; }
 
     // The whole document as text, and as UTF-16LE bytes; assigning bytes that do not parse empties the bag.
     QString xml() const;
-    QByteArray DataBagXML() const;
+    QByteArray dataBagXML() const;
     void setDataBagXML(const QByteArray& utf16le);
 
     // The text of an empty bag.
     static QString emptyDocumentText();
 
 Q_SIGNALS:
-    void SetValue(const QString& decisionId,
+    void valueSet(const QString& decisionId,
                   const QString& areaKeyword,
                   const QString& keyword,
                   const QString& indexKey,
                   const velmoro::Value& value);
-    void Changed(const QString& decisionId,
+    void changed(const QString& decisionId,
                  const QString& areaKeyword,
                  const QString& keyword,
                  const QString& indexKey,
                  const velmoro::Value& value);
-    void RootChanged(const QString& decisionId,
+    void rootChanged(const QString& decisionId,
                      const QString& rootKeyword,
                      const QString& keyword,
                      const QString& indexKey,
                      const velmoro::Value& value);
-    void Loaded(const QString& decisionId,
+    void loaded(const QString& decisionId,
                 const QString& rootKeyword,
                 const QString& keyword,
                 const QString& indexKey,

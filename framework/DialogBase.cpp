@@ -48,7 +48,7 @@ QString DialogBase::startPath(const QString& initialPath)
     return path;
 }
 
-void DialogBase::FileSaveMsg(const QString& keyword, const QString& filter, const QString& initialPath)
+void DialogBase::fileSaveMsg(const QString& keyword, const QString& filter, const QString& initialPath)
 {
     const QString title = QStringLiteral("ファイル名を付けて保存");
     const QString start = startPath(initialPath);
@@ -60,10 +60,10 @@ void DialogBase::FileSaveMsg(const QString& keyword, const QString& filter, cons
         chosen = QFileDialog::getSaveFileName(m_owner, title, start, toQtFilter(filter));
     m_saveKeyword = keyword;
     m_savePath = chosen;
-    Q_EMIT SaveFormUnload();
+    Q_EMIT saveFormUnloaded();
 }
 
-void DialogBase::FileLoadMsg(const QString& keyword, const QString& filter, const QString& initialPath)
+void DialogBase::fileLoadMsg(const QString& keyword, const QString& filter, const QString& initialPath)
 {
     const QString title = QStringLiteral("開く");
     const QString start = startPath(initialPath);
@@ -77,10 +77,10 @@ void DialogBase::FileLoadMsg(const QString& keyword, const QString& filter, cons
         chosen.clear();
     m_openKeyword = keyword;
     m_openPath = chosen;
-    Q_EMIT LoadFormUnload();
+    Q_EMIT loadFormUnloaded();
 }
 
-void DialogBase::PrinterSetting()
+void DialogBase::printerSetting()
 {
     const QString title = QStringLiteral("ﾍﾟｰｼﾞ設定");
     if (ModalAnswers::preset({ModalRequest::Kind::PageSetup, title, {}, {}}))

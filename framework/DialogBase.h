@@ -14,14 +14,14 @@ class DialogBase : public QObject
 public:
     explicit DialogBase(QWidget* owner = nullptr);
 
-    void FileSaveMsg(const QString& keyword, const QString& filter, const QString& initialPath);
-    void FileLoadMsg(const QString& keyword, const QString& filter, const QString& initialPath);
-    void PrinterSetting();
+    void fileSaveMsg(const QString& keyword, const QString& filter, const QString& initialPath);
+    void fileLoadMsg(const QString& keyword, const QString& filter, const QString& initialPath);
+    void printerSetting();
 
-    QString SaveKeyword() const { return m_saveKeyword; }
-    QString SavePath() const { return m_savePath; }
-    QString OpenKeyword() const { return m_openKeyword; }
-    QString OpenPath() const { return m_openPath; }
+    QString saveKeyword() const { return m_saveKeyword; }
+    QString savePath() const { return m_savePath; }
+    QString openKeyword() const { return m_openKeyword; }
+    QString openPath() const { return m_openPath; }
 
     // "description|pattern|description|pattern" as Qt's "description (pattern);;…"; an empty filter
     // means all files.
@@ -30,8 +30,8 @@ public:
     static QString startPath(const QString& initialPath);
 
 Q_SIGNALS:
-    void SaveFormUnload();
-    void LoadFormUnload();
+    void saveFormUnloaded();
+    void loadFormUnloaded();
 
 private:
     QWidget* m_owner;

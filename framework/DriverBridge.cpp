@@ -9,31 +9,31 @@ DriverBridge::DriverBridge(InterfaceManager* manager)
 {
 }
 
-void DriverBridge::SendData(const QString& decisionId,
+void DriverBridge::sendData(const QString& decisionId,
                             const QString& areaKeyword,
                             const QString& keyword,
                             const QString& indexKey,
                             const Value& value)
 {
     if (m_manager)
-        m_manager->ReceiveDataFromIF(decisionId, areaKeyword, keyword, indexKey, value);
+        m_manager->receiveDataFromIF(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
-void DriverBridge::SendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message)
+void DriverBridge::sendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message)
 {
     if (m_manager)
-        m_manager->ReceiveMessageFromIF(decisionId, areaKeyword, message);
+        m_manager->receiveMessageFromIF(decisionId, areaKeyword, message);
 }
 
-QMdiArea* DriverBridge::FrameArea() const
+QMdiArea* DriverBridge::frameArea() const
 {
-    return m_manager ? m_manager->FrameArea() : nullptr;
+    return m_manager ? m_manager->frameArea() : nullptr;
 }
 
-void DriverBridge::SetFrameArea(QMdiArea* area)
+void DriverBridge::setFrameArea(QMdiArea* area)
 {
     if (m_manager)
-        m_manager->SetFrameArea(area);
+        m_manager->setFrameArea(area);
 }
 
 } // namespace velmoro

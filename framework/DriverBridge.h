@@ -18,19 +18,19 @@ public:
     explicit DriverBridge(InterfaceManager* manager);
 
     InterfaceManager* IFM() const { return m_manager; }
-    InterfaceDriver* Driver() const { return m_driver; }
-    void SetDriver(InterfaceDriver* driver) { m_driver = driver; }
+    InterfaceDriver* driver() const { return m_driver; }
+    void setDriver(InterfaceDriver* driver) { m_driver = driver; }
 
-    void SendData(const QString& decisionId,
+    void sendData(const QString& decisionId,
                   const QString& areaKeyword,
                   const QString& keyword,
                   const QString& indexKey,
                   const velmoro::Value& value);
-    void SendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void sendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message);
 
     // The frame window's child-window area, shared by every driver of the manager.
-    QMdiArea* FrameArea() const;
-    void SetFrameArea(QMdiArea* area);
+    QMdiArea* frameArea() const;
+    void setFrameArea(QMdiArea* area);
 
 private:
     InterfaceManager* m_manager;

@@ -6,7 +6,7 @@ namespace velmoro {
 
 DriverFactory::DriverFactory()
 {
-    Register(FormDriver::DriverName, [] { return std::make_unique<FormDriver>(); });
+    add(FormDriver::DriverName, [] { return std::make_unique<FormDriver>(); });
 }
 
 } // namespace velmoro

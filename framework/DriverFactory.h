@@ -13,8 +13,8 @@ public:
     using Factory = FactoryTable<InterfaceDriver>::Factory;
 
     DriverFactory();
-    void Register(const QString& driverName, Factory factory) { m_table.Register(driverName, std::move(factory)); }
-    std::unique_ptr<InterfaceDriver> GetDriver(const QString& driverName) const { return m_table.Make(driverName); }
+    void add(const QString& driverName, Factory factory) { m_table.add(driverName, std::move(factory)); }
+    std::unique_ptr<InterfaceDriver> getDriver(const QString& driverName) const { return m_table.make(driverName); }
 
 private:
     FactoryTable<InterfaceDriver> m_table;

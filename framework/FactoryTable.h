@@ -15,8 +15,8 @@ class FactoryTable
 public:
     using Factory = std::function<std::unique_ptr<T>()>;
 
-    void Register(const QString& name, Factory factory) { m_factories[name] = std::move(factory); }
-    std::unique_ptr<T> Make(const QString& name) const
+    void add(const QString& name, Factory factory) { m_factories[name] = std::move(factory); }
+    std::unique_ptr<T> make(const QString& name) const
     {
         const auto it = m_factories.find(name);
         return it == m_factories.end() ? nullptr : it->second();

@@ -9,7 +9,7 @@
 namespace velmoro {
 
 QString
-FolderSelectDialog::BrowseForFolder(QWidget* owner, int rootSelector, const QString& initialFolder, bool fileSystemOnly)
+FolderSelectDialog::browseForFolder(QWidget* owner, int rootSelector, const QString& initialFolder, bool fileSystemOnly)
 {
     const QString title = QStringLiteral("フォルダを選択してください");
     QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

@@ -16,7 +16,7 @@ public:
 
     // The chosen folder, or "" when cancelled. Selector 18 with an initial folder starts there; any other
     // selector starts at the desktop.
-    static QString BrowseForFolder(QWidget* owner, int rootSelector, const QString& initialFolder, bool fileSystemOnly);
+    static QString browseForFolder(QWidget* owner, int rootSelector, const QString& initialFolder, bool fileSystemOnly);
 };
 
 } // namespace velmoro

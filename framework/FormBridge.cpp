@@ -23,39 +23,39 @@ FormBridge* FormBridge::of(const QWidget* window)
     return window ? window->findChild<FormBridge*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void FormBridge::SetFormDesignType(int type)
+void FormBridge::setFormDesignType(int type)
 {
     if (type >= FrameWindow && type <= ChildWindow)
         m_formDesignType = type;
 }
 
-void FormBridge::ReceiveData(const QString& keyword, const QString& indexKey, const Value& value)
+void FormBridge::receiveData(const QString& keyword, const QString& indexKey, const Value& value)
 {
-    ignoreErrors(lcFormBridge, "a window's data handler", [&] { Q_EMIT DataReceive(keyword, indexKey, value); });
+    ignoreErrors(lcFormBridge, "a window's data handler", [&] { Q_EMIT dataReceived(keyword, indexKey, value); });
 }
 
-void FormBridge::ReceiveMessage(const QString& message)
+void FormBridge::receiveMessage(const QString& message)
 {
-    ignoreErrors(lcFormBridge, "a window's message handler", [&] { Q_EMIT MessageReceive(message); });
+    ignoreErrors(lcFormBridge, "a window's message handler", [&] { Q_EMIT messageReceived(message); });
 }
 
-void FormBridge::SendData(const QString& keyword, const Value& value, const QString& indexKey)
-{
-    if (m_parentClass)
-        m_parentClass->SendData(m_decisionId, m_areaKeyword, keyword, indexKey, value);
-}
-
-void FormBridge::SendMessage(const QString& message)
+void FormBridge::sendData(const QString& keyword, const Value& value, const QString& indexKey)
 {
     if (m_parentClass)
-        m_parentClass->SendMessage(m_decisionId, m_areaKeyword, message);
+        m_parentClass->sendData(m_decisionId, m_areaKeyword, keyword, indexKey, value);
 }
 
-bool FormBridge::FormQueryUnloadCap(bool& cancel, const QString& message)
+void FormBridge::sendMessage(const QString& message)
+{
+    if (m_parentClass)
+        m_parentClass->sendMessage(m_decisionId, m_areaKeyword, message);
+}
+
+bool FormBridge::formQueryUnloadCap(bool& cancel, const QString& message)
 {
     if (m_parentClass && !m_formUnloadFlag) {
         const QPointer<FormBridge> alive(this);
-        SendMessage(message);
+        sendMessage(message);
         // The logic may have unloaded the window while handling the message; then the close goes ahead.
         if (alive)
             cancel = !m_formUnloadFlag;
@@ -68,7 +68,7 @@ bool FormBridge::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Close || watched != parent())
         return QObject::eventFilter(watched, event);
     bool cancel = false;
-    FormQueryUnloadCap(cancel);
+    formQueryUnloadCap(cancel);
     if (!cancel)
         return false; // the window's own close handling runs
     event->ignore();

@@ -17,7 +17,7 @@ class FormBridge : public QObject
 {
     Q_OBJECT
 public:
-    // Host kinds of FormDesignType.
+    // Host kinds of formDesignType.
     static constexpr int FrameWindow = 0; // holds child windows (a QMdiArea)
     static constexpr int StandAloneWindow = 1;
     static constexpr int ChildWindow = 2; // lives inside the frame window
@@ -27,38 +27,38 @@ public:
     // The bridge a window owns, or nullptr.
     static FormBridge* of(const QWidget* window);
 
-    QString DecisionID() const { return m_decisionId; }
-    void SetDecisionID(const QString& id) { m_decisionId = id; }
-    QString AreaKeyword() const { return m_areaKeyword; }
-    void SetAreaKeyword(const QString& keyword) { m_areaKeyword = keyword; }
-    QString IFKeyword() const { return m_ifKeyword; }
-    void SetIFKeyword(const QString& keyword) { m_ifKeyword = keyword; }
-    bool DefaultVisible() const { return m_defaultVisible; }
-    void SetDefaultVisible(bool visible) { m_defaultVisible = visible; }
-    int FormDesignType() const { return m_formDesignType; }
+    QString decisionID() const { return m_decisionId; }
+    void setDecisionID(const QString& id) { m_decisionId = id; }
+    QString areaKeyword() const { return m_areaKeyword; }
+    void setAreaKeyword(const QString& keyword) { m_areaKeyword = keyword; }
+    QString ifKeyword() const { return m_ifKeyword; }
+    void setIFKeyword(const QString& keyword) { m_ifKeyword = keyword; }
+    bool defaultVisible() const { return m_defaultVisible; }
+    void setDefaultVisible(bool visible) { m_defaultVisible = visible; }
+    int formDesignType() const { return m_formDesignType; }
     // Values other than 0, 1 and 2 are ignored.
-    void SetFormDesignType(int type);
-    FormDriver* ParentClass() const { return m_parentClass; }
-    void SetParentClass(FormDriver* driver) { m_parentClass = driver; }
-    void SetFormUnloadFlag(bool unloading) { m_formUnloadFlag = unloading; }
+    void setFormDesignType(int type);
+    FormDriver* parentClass() const { return m_parentClass; }
+    void setParentClass(FormDriver* driver) { m_parentClass = driver; }
+    void setFormUnloadFlag(bool unloading) { m_formUnloadFlag = unloading; }
 
     // From the driver to the window.
-    void ReceiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
-    void ReceiveMessage(const QString& message);
+    void receiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
+    void receiveMessage(const QString& message);
 
     // From the window to its area, while a driver runs it.
-    void SendData(const QString& keyword, const velmoro::Value& value, const QString& indexKey = {});
-    void SendMessage(const QString& message);
+    void sendData(const QString& keyword, const velmoro::Value& value, const QString& indexKey = {});
+    void sendMessage(const QString& message);
 
     // The window's close request: sends message to the area logic unless the framework is closing the
     // window, and sets cancel to keep the window open unless the logic unloaded it meanwhile.
-    bool FormQueryUnloadCap(bool& cancel, const QString& message = QStringLiteral("CANCEL"));
+    bool formQueryUnloadCap(bool& cancel, const QString& message = QStringLiteral("CANCEL"));
 
 Q_SIGNALS:
-    void DataReceive(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
-    void MessageReceive(const QString& message);
+    void dataReceived(const QString& keyword, const QString& indexKey, const velmoro::Value& value);
+    void messageReceived(const QString& message);
     // The window's notification-area icon was clicked.
-    void TrayActivated();
+    void trayActivated();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -85,9 +85,9 @@ private:
 FormDriver::FormDriver()
     : m_tray(new TrayIcon(this))
 {
-    connect(m_tray, &TrayIcon::Activated, this, [this] {
+    connect(m_tray, &TrayIcon::activated, this, [this] {
         if (FormBridge* b = bridge())
-            Q_EMIT b->TrayActivated();
+            Q_EMIT b->trayActivated();
     });
 }
 
@@ -107,20 +107,20 @@ const std::vector<FormDriver::Command>& FormDriver::commands()
          4,
          [](FormDriver& d, Args a) {
              if (FormBridge* b = d.bridge())
-                 b->ReceiveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
+                 b->receiveData(a[0], a[1], Value::fromTypedText(a[2], a[3]));
          }},
         {CommandWords::Message,
          1,
          1,
          [](FormDriver& d, Args a) {
              if (FormBridge* b = d.bridge())
-                 b->ReceiveMessage(a[0]);
+                 b->receiveMessage(a[0]);
          }},
-        {CommandWords::MessageBox, 4, 4, [](FormDriver& d, Args a) { d.ShowMessageBox(a[0], a[1], a[2], a[3]); }},
-        {CommandWords::SaveFile, 3, 3, [](FormDriver& d, Args a) { d.ShowSaveDialog(a[0], a[1], a[2]); }},
-        {CommandWords::LoadFile, 3, 3, [](FormDriver& d, Args a) { d.ShowOpenDialog(a[0], a[1], a[2]); }},
-        {CommandWords::SelectDir, 1, 2, [](FormDriver& d, Args a) { d.ShowFolderDialog(a[0], a.value(1)); }},
-        {CommandWords::PrinterSetting, 0, AnyCount, [](FormDriver& d, Args) { d.ShowPrinterDialog(); }},
+        {CommandWords::MessageBox, 4, 4, [](FormDriver& d, Args a) { d.showMessageBox(a[0], a[1], a[2], a[3]); }},
+        {CommandWords::SaveFile, 3, 3, [](FormDriver& d, Args a) { d.showSaveDialog(a[0], a[1], a[2]); }},
+        {CommandWords::LoadFile, 3, 3, [](FormDriver& d, Args a) { d.showOpenDialog(a[0], a[1], a[2]); }},
+        {CommandWords::SelectDir, 1, 2, [](FormDriver& d, Args a) { d.showFolderDialog(a[0], a.value(1)); }},
+        {CommandWords::PrinterSetting, 0, AnyCount, [](FormDriver& d, Args) { d.showPrinterDialog(); }},
         {CommandWords::Modeless, 0, AnyCount, [](FormDriver& d, Args) { d.showModeless(); }},
         {CommandWords::Modal, 0, AnyCount, [](FormDriver& d, Args) { d.showModal(); }},
         {CommandWords::TopMost, 0, AnyCount, [](FormDriver& d, Args) { d.setTopMost(true); }},
@@ -133,7 +133,7 @@ const std::vector<FormDriver::Command>& FormDriver::commands()
         {QStringLiteral("ANIME_WINDOW"),
          0,
          AnyCount,
-         [](FormDriver& d, Args) { CaptionAnimation::AnimeWindow(d.m_host); }},
+         [](FormDriver& d, Args) { CaptionAnimation::animeWindow(d.m_host); }},
         {CommandWords::CenterInScreen, 0, AnyCount, [](FormDriver& d, Args) { d.centerInScreen(); }},
         {CommandWords::CenterInMdi, 0, AnyCount, [](FormDriver& d, Args a) { d.centerInMdi(a); }},
         {CommandWords::TrayAdd, 2, 2, [](FormDriver& d, Args a) { d.taskTray(TrayIcon::Add, a); }},
@@ -145,14 +145,14 @@ const std::vector<FormDriver::Command>& FormDriver::commands()
     return table;
 }
 
-void FormDriver::SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge)
+void FormDriver::setIFDriverBridge(std::unique_ptr<DriverBridge> bridge)
 {
     m_bridge = std::move(bridge);
     if (m_bridge)
-        m_bridge->SetDriver(this);
+        m_bridge->setDriver(this);
 }
 
-void FormDriver::SetInterface(const QString& decisionId,
+void FormDriver::setInterface(const QString& decisionId,
                               const QString& areaKeyword,
                               const QString& ifKeyword,
                               std::unique_ptr<QWidget> window)
@@ -160,10 +160,10 @@ void FormDriver::SetInterface(const QString& decisionId,
     m_window = window.release();
     m_host = m_window;
     if (FormBridge* b = bridge()) {
-        b->SetDecisionID(decisionId);
-        b->SetAreaKeyword(areaKeyword);
-        b->SetIFKeyword(ifKeyword);
-        b->SetParentClass(this);
+        b->setDecisionID(decisionId);
+        b->setAreaKeyword(areaKeyword);
+        b->setIFKeyword(ifKeyword);
+        b->setParentClass(this);
     }
 }
 
@@ -172,7 +172,7 @@ FormBridge* FormDriver::bridge() const
     return FormBridge::of(m_window);
 }
 
-void FormDriver::LoadInterface()
+void FormDriver::loadInterface()
 {
     if (!m_window)
         return;
@@ -183,16 +183,16 @@ void FormDriver::LoadInterface()
 void FormDriver::placeInHost()
 {
     FormBridge* b = bridge();
-    const int design = b ? b->FormDesignType() : FormBridge::StandAloneWindow;
+    const int design = b ? b->formDesignType() : FormBridge::StandAloneWindow;
     if (design == FormBridge::FrameWindow) {
         if (auto* area = m_window->findChild<QMdiArea*>()) {
             if (m_bridge)
-                m_bridge->SetFrameArea(area);
+                m_bridge->setFrameArea(area);
             return;
         }
-        b->SetFormDesignType(FormBridge::StandAloneWindow);
+        b->setFormDesignType(FormBridge::StandAloneWindow);
     } else if (design == FormBridge::ChildWindow) {
-        if (QMdiArea* area = m_bridge ? m_bridge->FrameArea() : nullptr) {
+        if (QMdiArea* area = m_bridge ? m_bridge->frameArea() : nullptr) {
             QMdiSubWindow* sub = area->addSubWindow(m_window);
             // The driver decides when the window goes, not the sub-window's close box.
             sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -201,35 +201,35 @@ void FormDriver::placeInHost()
             return;
         }
         // No frame to live in: stand alone rather than not at all.
-        b->SetFormDesignType(FormBridge::StandAloneWindow);
+        b->setFormDesignType(FormBridge::StandAloneWindow);
     }
     m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                              | Qt::WindowCloseButtonHint);
 }
 
-void FormDriver::LoadComplete()
+void FormDriver::loadComplete()
 {
     if (!m_host)
         return;
     FormBridge* b = bridge();
-    if (!b || b->DefaultVisible())
+    if (!b || b->defaultVisible())
         m_host->show();
     m_window->clearMask();
 }
 
-void FormDriver::UnloadInterface()
+void FormDriver::unloadInterface()
 {
     if (!m_window)
         return;
     if (FormBridge* b = bridge())
-        b->SetFormUnloadFlag(true);
+        b->setFormUnloadFlag(true);
     InputHold::of(*qApp).unlock(m_host);
     m_host->close();
     if (m_host) // a window that deletes itself on close is gone already
         m_host->hide();
 }
 
-void FormDriver::ReceiveIFCommand(const QString& command)
+void FormDriver::receiveIFCommand(const QString& command)
 {
     const auto parsed = IFCommandText::parse(command);
     if (!parsed)
@@ -252,13 +252,13 @@ void FormDriver::ReceiveIFCommand(const QString& command)
     ignoreErrors(lcFormDriver, "an interface command", [&] { rule->run(*this, parsed->arguments); });
 }
 
-void FormDriver::ReceiveData(const QString& keyword, const QString& indexKey, const Value& value)
+void FormDriver::receiveData(const QString& keyword, const QString& indexKey, const Value& value)
 {
     if (FormBridge* b = bridge())
-        b->ReceiveData(keyword, indexKey, value);
+        b->receiveData(keyword, indexKey, value);
 }
 
-void FormDriver::SendData(const QString& decisionId,
+void FormDriver::sendData(const QString& decisionId,
                           const QString& areaKeyword,
                           const QString& keyword,
                           const QString& indexKey,
@@ -266,15 +266,15 @@ void FormDriver::SendData(const QString& decisionId,
 {
     if (m_bridge)
         ignoreErrors(lcFormDriver, "sending a window's value", [&] {
-            m_bridge->SendData(decisionId, areaKeyword, keyword, indexKey, value);
+            m_bridge->sendData(decisionId, areaKeyword, keyword, indexKey, value);
         });
 }
 
-void FormDriver::SendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message)
+void FormDriver::sendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message)
 {
     if (m_bridge)
         ignoreErrors(lcFormDriver, "sending a window's message", [&] {
-            m_bridge->SendMessage(decisionId, areaKeyword, message);
+            m_bridge->sendMessage(decisionId, areaKeyword, message);
         });
 }
 
@@ -288,10 +288,10 @@ void FormDriver::sendToArea(const QString& keyword, const QString& path)
     if (path.isEmpty())
         return;
     if (FormBridge* b = bridge())
-        SendData(b->DecisionID(), b->AreaKeyword(), keyword, QString(), Value(path));
+        sendData(b->decisionID(), b->areaKeyword(), keyword, QString(), Value(path));
 }
 
-void FormDriver::ShowMessageBox(const QString& keyword,
+void FormDriver::showMessageBox(const QString& keyword,
                                 const QString& buttons,
                                 const QString& title,
                                 const QString& message)
@@ -305,11 +305,11 @@ void FormDriver::ShowMessageBox(const QString& keyword,
         if (!owner || !owner->isVisible())
             owner = QApplication::activeWindow();
         SimpleMessageBox box(owner);
-        connect(&box, &SimpleMessageBox::FormUnload, this, [this, &box] { m_msgboxReply = box.ReplyText(); });
-        box.SetKeyword(keyword);
-        box.SetTitle(title);
-        box.SetType(messageBoxType(buttons));
-        box.SetMessage(message);
+        connect(&box, &SimpleMessageBox::formUnloaded, this, [this, &box] { m_msgboxReply = box.replyText(); });
+        box.setKeyword(keyword);
+        box.setTitle(title);
+        box.setType(messageBoxType(buttons));
+        box.setMessage(message);
         QApplication::beep();
         if (m_host->isMinimized())
             m_host->setWindowState(m_host->windowState() & ~Qt::WindowMinimized);
@@ -321,58 +321,58 @@ void FormDriver::ShowMessageBox(const QString& keyword,
         } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             box.move(screen->geometry().center() - box.rect().center());
         }
-        reply = box.Run();
+        reply = box.run();
     }
     letEventsRun();
     if (!alive || reply.isEmpty())
         return;
     if (FormBridge* b = bridge())
-        SendMessage(b->DecisionID(), b->AreaKeyword(), reply);
+        sendMessage(b->decisionID(), b->areaKeyword(), reply);
 }
 
-void FormDriver::ShowSaveDialog(const QString& keyword, const QString& filter, const QString& initialPath)
+void FormDriver::showSaveDialog(const QString& keyword, const QString& filter, const QString& initialPath)
 {
     const QPointer<FormDriver> alive(this);
     DialogBase dialog(m_window);
-    connect(&dialog, &DialogBase::SaveFormUnload, this, [this, &dialog] {
-        m_saveKeyword = dialog.SaveKeyword();
-        m_savePath = dialog.SavePath();
+    connect(&dialog, &DialogBase::saveFormUnloaded, this, [this, &dialog] {
+        m_saveKeyword = dialog.saveKeyword();
+        m_savePath = dialog.savePath();
     });
-    dialog.FileSaveMsg(keyword, filter, initialPath);
+    dialog.fileSaveMsg(keyword, filter, initialPath);
     letEventsRun();
     if (alive)
         sendToArea(m_saveKeyword, m_savePath);
 }
 
-void FormDriver::ShowOpenDialog(const QString& keyword, const QString& filter, const QString& initialPath)
+void FormDriver::showOpenDialog(const QString& keyword, const QString& filter, const QString& initialPath)
 {
     const QPointer<FormDriver> alive(this);
     DialogBase dialog(m_window);
-    connect(&dialog, &DialogBase::LoadFormUnload, this, [this, &dialog] {
-        m_openKeyword = dialog.OpenKeyword();
-        m_openPath = dialog.OpenPath();
+    connect(&dialog, &DialogBase::loadFormUnloaded, this, [this, &dialog] {
+        m_openKeyword = dialog.openKeyword();
+        m_openPath = dialog.openPath();
     });
-    dialog.FileLoadMsg(keyword, filter, initialPath);
+    dialog.fileLoadMsg(keyword, filter, initialPath);
     letEventsRun();
     if (alive)
         sendToArea(m_openKeyword, m_openPath);
 }
 
-void FormDriver::ShowFolderDialog(const QString& keyword, const QString& initialFolder)
+void FormDriver::showFolderDialog(const QString& keyword, const QString& initialFolder)
 {
     const QPointer<FormDriver> alive(this);
     const QString folder = initialFolder.isEmpty()
-        ? FolderSelectDialog::BrowseForFolder(m_window, FolderSelectDialog::DesktopRoot, QString(), true)
-        : FolderSelectDialog::BrowseForFolder(m_window, FolderSelectDialog::SelectInitialFolder, initialFolder, true);
+        ? FolderSelectDialog::browseForFolder(m_window, FolderSelectDialog::DesktopRoot, QString(), true)
+        : FolderSelectDialog::browseForFolder(m_window, FolderSelectDialog::SelectInitialFolder, initialFolder, true);
     letEventsRun();
     if (alive)
         sendToArea(keyword, folder);
 }
 
-void FormDriver::ShowPrinterDialog()
+void FormDriver::showPrinterDialog()
 {
     DialogBase dialog(m_window);
-    dialog.PrinterSetting();
+    dialog.printerSetting();
 }
 
 void FormDriver::showModeless()
@@ -486,11 +486,11 @@ void FormDriver::taskTray(int action, const QStringList& arguments)
         return;
     if (action == TrayIcon::Delete) {
         m_host->hide();
-        m_tray->Apply(action, m_window, QIcon(), QString());
+        m_tray->apply(action, m_window, QIcon(), QString());
         return;
     }
     const QString iconFile = arguments.value(0);
-    m_tray->Apply(action, m_window, iconFile.isEmpty() ? QIcon() : QIcon(iconFile), arguments.value(1));
+    m_tray->apply(action, m_window, iconFile.isEmpty() ? QIcon() : QIcon(iconFile), arguments.value(1));
 }
 
 void FormDriver::setFocusToWindow()

@@ -25,35 +25,35 @@ public:
     FormDriver();
     ~FormDriver() override;
 
-    void SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge) override;
-    void SetInterface(const QString& decisionId,
+    void setIFDriverBridge(std::unique_ptr<DriverBridge> bridge) override;
+    void setInterface(const QString& decisionId,
                       const QString& areaKeyword,
                       const QString& ifKeyword,
                       std::unique_ptr<QWidget> window) override;
-    void LoadInterface() override;
-    void LoadComplete() override;
-    void UnloadInterface() override;
-    void ReceiveIFCommand(const QString& command) override;
-    void ReceiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;
+    void loadInterface() override;
+    void loadComplete() override;
+    void unloadInterface() override;
+    void receiveIFCommand(const QString& command) override;
+    void receiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;
 
     // From the window's bridge to the window's area.
-    void SendData(const QString& decisionId,
+    void sendData(const QString& decisionId,
                   const QString& areaKeyword,
                   const QString& keyword,
                   const QString& indexKey,
                   const velmoro::Value& value);
-    void SendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void sendMessage(const QString& decisionId, const QString& areaKeyword, const QString& message);
 
-    QWidget* Interface() const { return m_window; }
+    QWidget* interface() const { return m_window; }
     // What is shown, moved and hidden: the window itself, or the frame's sub-window that holds it.
-    QWidget* Host() const { return m_host; }
+    QWidget* host() const { return m_host; }
 
     // What the last dialog of each kind left behind.
-    QString MsgboxReply() const { return m_msgboxReply; }
-    QString SaveKeyword() const { return m_saveKeyword; }
-    QString SavePath() const { return m_savePath; }
-    QString OpenKeyword() const { return m_openKeyword; }
-    QString OpenPath() const { return m_openPath; }
+    QString msgboxReply() const { return m_msgboxReply; }
+    QString saveKeyword() const { return m_saveKeyword; }
+    QString savePath() const { return m_savePath; }
+    QString openKeyword() const { return m_openKeyword; }
+    QString openPath() const { return m_openPath; }
 
 private:
     struct Command
@@ -70,11 +70,11 @@ private:
     void placeInHost();
     void letEventsRun();
 
-    void ShowMessageBox(const QString& keyword, const QString& buttons, const QString& title, const QString& message);
-    void ShowSaveDialog(const QString& keyword, const QString& filter, const QString& initialPath);
-    void ShowOpenDialog(const QString& keyword, const QString& filter, const QString& initialPath);
-    void ShowFolderDialog(const QString& keyword, const QString& initialFolder);
-    void ShowPrinterDialog();
+    void showMessageBox(const QString& keyword, const QString& buttons, const QString& title, const QString& message);
+    void showSaveDialog(const QString& keyword, const QString& filter, const QString& initialPath);
+    void showOpenDialog(const QString& keyword, const QString& filter, const QString& initialPath);
+    void showFolderDialog(const QString& keyword, const QString& initialFolder);
+    void showPrinterDialog();
     void showModeless();
     void showModal();
     void setTopMost(bool on);

@@ -7,17 +7,17 @@
 
 namespace velmoro::InterfaceCommands {
 
-QString IFCmdData(const QString& keyword, const QString& indexKey, const Value& value)
+QString ifCmdData(const QString& keyword, const QString& indexKey, const Value& value)
 {
     return IFCommandText::join({CommandWords::Data, keyword, indexKey, value.typeName(), value.toString()});
 }
 
-QString IFCmdMessage(const QString& text)
+QString ifCmdMessage(const QString& text)
 {
     return IFCommandText::join({CommandWords::Message, text});
 }
 
-QString IFCmdMsgBox(const QString& keyword, const QString& buttons, const QString& title, const QString& message)
+QString ifCmdMsgBox(const QString& keyword, const QString& buttons, const QString& title, const QString& message)
 {
     return IFCommandText::join({CommandWords::MessageBox,
                                 keyword,
@@ -26,67 +26,67 @@ QString IFCmdMsgBox(const QString& keyword, const QString& buttons, const QStrin
                                 message});
 }
 
-QString IFCmdSaveFile(const QString& keyword, const QString& filter, const QString& initialPath)
+QString ifCmdSaveFile(const QString& keyword, const QString& filter, const QString& initialPath)
 {
     return IFCommandText::join({CommandWords::SaveFile, keyword, filter, initialPath});
 }
 
-QString IFCmdLoadFile(const QString& keyword, const QString& filter, const QString& initialPath)
+QString ifCmdLoadFile(const QString& keyword, const QString& filter, const QString& initialPath)
 {
     return IFCommandText::join({CommandWords::LoadFile, keyword, filter, initialPath});
 }
 
-QString IFCmdSelectDir(const QString& keyword, const QString& initialFolder)
+QString ifCmdSelectDir(const QString& keyword, const QString& initialFolder)
 {
     return IFCommandText::join({CommandWords::SelectDir, keyword, initialFolder});
 }
 
-QString IFCmdPrinterSetting()
+QString ifCmdPrinterSetting()
 {
     return CommandWords::PrinterSetting;
 }
 
-QString IFCmdFormModeless()
+QString ifCmdFormModeless()
 {
     return CommandWords::Modeless;
 }
 
-QString IFCmdFormModal()
+QString ifCmdFormModal()
 {
     return CommandWords::Modal;
 }
 
-QString IFCmdFormTopMost()
+QString ifCmdFormTopMost()
 {
     return CommandWords::TopMost;
 }
 
-QString IFCmdFormNoTopMost()
+QString ifCmdFormNoTopMost()
 {
     return CommandWords::NotTopMost;
 }
 
-QString IFCmdVisible(bool visible)
+QString ifCmdVisible(bool visible)
 {
     return IFCommandText::join({CommandWords::Visible, visible ? CommandWords::True : CommandWords::False});
 }
 
-QString IFCmdChangeWindowState(int windowState)
+QString ifCmdChangeWindowState(int windowState)
 {
     return IFCommandText::join({CommandWords::ChangeWindowState, QString::number(windowState)});
 }
 
-QString IFCmdChangeTitle(const QString& title)
+QString ifCmdChangeTitle(const QString& title)
 {
     return IFCommandText::join({CommandWords::ChangeTitle, title});
 }
 
-QString IFCmdCenterInScreen()
+QString ifCmdCenterInScreen()
 {
     return CommandWords::CenterInScreen;
 }
 
-QString IFCmdCenterInMDI(qint32 left, qint32 top, qint32 width, qint32 height)
+QString ifCmdCenterInMDI(qint32 left, qint32 top, qint32 width, qint32 height)
 {
     return IFCommandText::join({CommandWords::CenterInMdi,
                                 QString::number(left),
@@ -95,27 +95,27 @@ QString IFCmdCenterInMDI(qint32 left, qint32 top, qint32 width, qint32 height)
                                 QString::number(height)});
 }
 
-QString IFCmdTaskTrayAdd(const QString& iconFile, const QString& tip)
+QString ifCmdTaskTrayAdd(const QString& iconFile, const QString& tip)
 {
     return IFCommandText::join({CommandWords::TrayAdd, iconFile, tip});
 }
 
-QString IFCmdTaskTrayDelete()
+QString ifCmdTaskTrayDelete()
 {
     return CommandWords::TrayDelete;
 }
 
-QString IFCmdTaskTrayModify(const QString& iconFile, const QString& tip)
+QString ifCmdTaskTrayModify(const QString& iconFile, const QString& tip)
 {
     return IFCommandText::join({CommandWords::TrayModify, iconFile, tip});
 }
 
-QString IFCmdTaskTrayNimModify(const QString& iconFile, const QString& tip)
+QString ifCmdTaskTrayNimModify(const QString& iconFile, const QString& tip)
 {
     return IFCommandText::join({CommandWords::TrayNimModify, iconFile, tip});
 }
 
-QString IFCmdSetFocus()
+QString ifCmdSetFocus()
 {
     return CommandWords::SetFocus;
 }

@@ -22,18 +22,18 @@ public:
     ~InterfaceDriver() override = default;
 
     // Keeps the bridge and makes it point back at this driver.
-    virtual void SetIFDriverBridge(std::unique_ptr<DriverBridge> bridge) = 0;
+    virtual void setIFDriverBridge(std::unique_ptr<DriverBridge> bridge) = 0;
     // Takes the interface and tells it the keys it was registered under.
-    virtual void SetInterface(const QString& decisionId,
+    virtual void setInterface(const QString& decisionId,
                               const QString& areaKeyword,
                               const QString& ifKeyword,
                               std::unique_ptr<QWidget> window)
         = 0;
-    virtual void LoadInterface() = 0; // contents created, hidden
-    virtual void LoadComplete() = 0; // shown if it is meant to be shown at once
-    virtual void UnloadInterface() = 0;
-    virtual void ReceiveIFCommand(const QString& command) = 0;
-    virtual void ReceiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) = 0;
+    virtual void loadInterface() = 0; // contents created, hidden
+    virtual void loadComplete() = 0; // shown if it is meant to be shown at once
+    virtual void unloadInterface() = 0;
+    virtual void receiveIFCommand(const QString& command) = 0;
+    virtual void receiveData(const QString& keyword, const QString& indexKey, const velmoro::Value& value) = 0;
 };
 
 } // namespace velmoro

@@ -45,7 +45,7 @@ InterfaceManager::~InterfaceManager()
 {
     // Windows that are still loaded go with the manager; first registered first, so a frame takes its
     // child windows with it and their drivers find them gone.
-    m_registry.Clear();
+    m_registry.clear();
 }
 
 std::unique_ptr<InterfaceManagerPort> InterfaceManager::create(ProgramCore& core, DataBag& mainDataBag)
@@ -53,72 +53,72 @@ std::unique_ptr<InterfaceManagerPort> InterfaceManager::create(ProgramCore& core
     return std::make_unique<InterfaceManager>(core, mainDataBag);
 }
 
-void InterfaceManager::SetIFDriverAllocator(std::shared_ptr<DriverFactory> allocator)
+void InterfaceManager::setIFDriverAllocator(std::shared_ptr<DriverFactory> allocator)
 {
     m_driverAllocator = std::move(allocator);
 }
 
-void InterfaceManager::SetIFAllocator(std::shared_ptr<WindowFactory> allocator)
+void InterfaceManager::setIFAllocator(std::shared_ptr<WindowFactory> allocator)
 {
     m_ifAllocator = std::move(allocator);
 }
 
-void InterfaceManager::LoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void InterfaceManager::loadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
-    if (m_registry.SearchInterface(decisionId, areaKeyword, ifKeyword)) {
+    if (m_registry.searchInterface(decisionId, areaKeyword, ifKeyword)) {
         // Already loaded: neither reloaded nor shown again.
-        m_core.NotifyLoadInterface(decisionId, areaKeyword, ifKeyword);
+        m_core.notifyLoadInterface(decisionId, areaKeyword, ifKeyword);
         return;
     }
     if (!m_ifAllocator || !m_driverAllocator)
         return;
     WindowFactory::Interface made;
-    ignoreErrors(lcInterfaces, "creating a window", [&] { made = m_ifAllocator->GetInterface(ifKeyword); });
+    ignoreErrors(lcInterfaces, "creating a window", [&] { made = m_ifAllocator->getInterface(ifKeyword); });
     if (made.driverName.isEmpty() && !made.window)
         return;
     std::shared_ptr<InterfaceDriver> driver;
-    ignoreErrors(lcInterfaces, "creating a driver", [&] { driver = m_driverAllocator->GetDriver(made.driverName); });
+    ignoreErrors(lcInterfaces, "creating a driver", [&] { driver = m_driverAllocator->getDriver(made.driverName); });
     if (!driver) {
         qCDebug(lcInterfaces) << "no driver named" << made.driverName << "for interface" << ifKeyword;
         return;
     }
     ignoreErrors(lcInterfaces, "giving the driver its bridge", [&] {
-        driver->SetIFDriverBridge(std::make_unique<DriverBridge>(this));
+        driver->setIFDriverBridge(std::make_unique<DriverBridge>(this));
     });
     ignoreErrors(lcInterfaces, "giving the driver its window", [&] {
-        driver->SetInterface(decisionId, areaKeyword, ifKeyword, std::move(made.window));
+        driver->setInterface(decisionId, areaKeyword, ifKeyword, std::move(made.window));
     });
-    m_registry.PushInterface(decisionId, areaKeyword, ifKeyword, driver);
-    ignoreErrors(lcInterfaces, "loading a window", [&] { driver->LoadInterface(); });
-    m_core.NotifyLoadInterface(decisionId, areaKeyword, ifKeyword);
-    for (const DataBag::Entry& entry : m_mainBag.TellContents(decisionId, areaKeyword))
+    m_registry.pushInterface(decisionId, areaKeyword, ifKeyword, driver);
+    ignoreErrors(lcInterfaces, "loading a window", [&] { driver->loadInterface(); });
+    m_core.notifyLoadInterface(decisionId, areaKeyword, ifKeyword);
+    for (const DataBag::Entry& entry : m_mainBag.tellContents(decisionId, areaKeyword))
         ignoreErrors(lcInterfaces, "replaying a value", [&] {
-            driver->ReceiveData(entry.keyword, entry.indexKey, entry.value);
+            driver->receiveData(entry.keyword, entry.indexKey, entry.value);
         });
-    ignoreErrors(lcInterfaces, "showing a window", [&] { driver->LoadComplete(); });
+    ignoreErrors(lcInterfaces, "showing a window", [&] { driver->loadComplete(); });
 }
 
-void InterfaceManager::UnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void InterfaceManager::unloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
     if (ifKeyword.isEmpty())
         return;
-    m_core.NotifyUnloadInterface(decisionId, areaKeyword, ifKeyword);
-    const auto driver = m_registry.SearchInterface(decisionId, areaKeyword, ifKeyword);
+    m_core.notifyUnloadInterface(decisionId, areaKeyword, ifKeyword);
+    const auto driver = m_registry.searchInterface(decisionId, areaKeyword, ifKeyword);
     if (driver)
-        ignoreErrors(lcInterfaces, "unloading a window", [&] { driver->UnloadInterface(); });
-    m_registry.DeleteInterface(decisionId, areaKeyword, ifKeyword);
+        ignoreErrors(lcInterfaces, "unloading a window", [&] { driver->unloadInterface(); });
+    m_registry.deleteInterface(decisionId, areaKeyword, ifKeyword);
     if (driver)
         retire(driver);
 }
 
-void InterfaceManager::ClearInterface(const QString& decisionId)
+void InterfaceManager::clearInterface(const QString& decisionId)
 {
     const auto targets = collect(decisionId, [](const QString&) { return true; });
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        UnloadInterface(decisionId, it->areaKeyword, it->ifKeyword);
+        unloadInterface(decisionId, it->areaKeyword, it->ifKeyword);
 }
 
-void InterfaceManager::ReceiveIFCommand(const QString& decisionId,
+void InterfaceManager::receiveIFCommand(const QString& decisionId,
                                         const QString& areaKeyword,
                                         const QString& ifKeyword,
                                         const QString& command)
@@ -129,12 +129,12 @@ void InterfaceManager::ReceiveIFCommand(const QString& decisionId,
         if (!ifKeyword.isEmpty() && it->ifKeyword != ifKeyword)
             continue;
         // Looked up again: an earlier command of this walk may have unloaded it.
-        if (const auto driver = m_registry.SearchInterface(decisionId, it->areaKeyword, it->ifKeyword))
-            ignoreErrors(lcInterfaces, "an interface command", [&] { driver->ReceiveIFCommand(command); });
+        if (const auto driver = m_registry.searchInterface(decisionId, it->areaKeyword, it->ifKeyword))
+            ignoreErrors(lcInterfaces, "an interface command", [&] { driver->receiveIFCommand(command); });
     }
 }
 
-void InterfaceManager::ReceiveData(const QString& decisionId,
+void InterfaceManager::receiveData(const QString& decisionId,
                                    const QString& areaKeyword,
                                    const QString& keyword,
                                    const QString& indexKey,
@@ -142,33 +142,33 @@ void InterfaceManager::ReceiveData(const QString& decisionId,
 {
     const auto targets = collect(decisionId, [&](const QString& area) { return isSameOrSubArea(area, areaKeyword); });
     for (const Target& target : targets) {
-        if (const auto driver = m_registry.SearchInterface(decisionId, target.areaKeyword, target.ifKeyword))
+        if (const auto driver = m_registry.searchInterface(decisionId, target.areaKeyword, target.ifKeyword))
             ignoreErrors(
-                lcInterfaces, "handing a value to a window", [&] { driver->ReceiveData(keyword, indexKey, value); });
+                lcInterfaces, "handing a value to a window", [&] { driver->receiveData(keyword, indexKey, value); });
     }
 }
 
-void InterfaceManager::ReceiveDataFromIF(const QString& decisionId,
+void InterfaceManager::receiveDataFromIF(const QString& decisionId,
                                          const QString& areaKeyword,
                                          const QString& keyword,
                                          const QString& indexKey,
                                          const Value& value)
 {
-    m_core.RelayDataFromIF(decisionId, areaKeyword, keyword, indexKey, value);
+    m_core.relayDataFromIF(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
-void InterfaceManager::ReceiveMessageFromIF(const QString& decisionId,
+void InterfaceManager::receiveMessageFromIF(const QString& decisionId,
                                             const QString& areaKeyword,
                                             const QString& message)
 {
-    m_core.RelayMessageFromIF(decisionId, areaKeyword, message);
+    m_core.relayMessageFromIF(decisionId, areaKeyword, message);
 }
 
 std::vector<InterfaceManager::Target>
 InterfaceManager::collect(const QString& decisionId, const std::function<bool(const QString&)>& areaMatches) const
 {
     std::vector<Target> targets;
-    const auto decision = m_registry.SearchDecision(decisionId);
+    const auto decision = m_registry.searchDecision(decisionId);
     if (!decision)
         return targets;
     for (const auto& area : *decision) {

@@ -25,34 +25,34 @@ public:
     InterfaceManager(ProgramCore& core, DataBag& mainDataBag);
     ~InterfaceManager() override;
 
-    void SetIFDriverAllocator(std::shared_ptr<DriverFactory> allocator) override;
-    void SetIFAllocator(std::shared_ptr<WindowFactory> allocator) override;
-    void ReceiveData(const QString& decisionId,
+    void setIFDriverAllocator(std::shared_ptr<DriverFactory> allocator) override;
+    void setIFAllocator(std::shared_ptr<WindowFactory> allocator) override;
+    void receiveData(const QString& decisionId,
                      const QString& areaKeyword,
                      const QString& keyword,
                      const QString& indexKey,
                      const velmoro::Value& value) override;
-    void ReceiveIFCommand(const QString& decisionId,
+    void receiveIFCommand(const QString& decisionId,
                           const QString& areaKeyword,
                           const QString& ifKeyword,
                           const QString& command) override;
-    void LoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) override;
-    void UnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) override;
-    void ClearInterface(const QString& decisionId) override;
+    void loadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) override;
+    void unloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) override;
+    void clearInterface(const QString& decisionId) override;
 
     // From the drivers, through their bridges.
-    void ReceiveDataFromIF(const QString& decisionId,
+    void receiveDataFromIF(const QString& decisionId,
                            const QString& areaKeyword,
                            const QString& keyword,
                            const QString& indexKey,
                            const velmoro::Value& value);
-    void ReceiveMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void receiveMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message);
 
     // The frame window's child-window area; child windows loaded while there is none stand alone.
-    QMdiArea* FrameArea() const { return m_frameArea; }
-    void SetFrameArea(QMdiArea* area) { m_frameArea = area; }
+    QMdiArea* frameArea() const { return m_frameArea; }
+    void setFrameArea(QMdiArea* area) { m_frameArea = area; }
 
-    const InterfaceRegistry& Registry() const { return m_registry; }
+    const InterfaceRegistry& registry() const { return m_registry; }
     // The interface manager the core builds unless it is given another.
     static std::unique_ptr<InterfaceManagerPort> create(ProgramCore& core, DataBag& mainDataBag);
 

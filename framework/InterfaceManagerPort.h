@@ -15,22 +15,22 @@ class InterfaceManagerPort
 public:
     virtual ~InterfaceManagerPort() = default;
 
-    virtual void SetIFDriverAllocator(std::shared_ptr<DriverFactory> allocator) = 0;
-    virtual void SetIFAllocator(std::shared_ptr<WindowFactory> allocator) = 0;
-    virtual void ReceiveData(const QString& decisionId,
+    virtual void setIFDriverAllocator(std::shared_ptr<DriverFactory> allocator) = 0;
+    virtual void setIFAllocator(std::shared_ptr<WindowFactory> allocator) = 0;
+    virtual void receiveData(const QString& decisionId,
                              const QString& areaKeyword,
                              const QString& keyword,
                              const QString& indexKey,
                              const velmoro::Value& value)
         = 0;
-    virtual void ReceiveIFCommand(const QString& decisionId,
+    virtual void receiveIFCommand(const QString& decisionId,
                                   const QString& areaKeyword,
                                   const QString& ifKeyword,
                                   const QString& command)
         = 0;
-    virtual void LoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) = 0;
-    virtual void UnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) = 0;
-    virtual void ClearInterface(const QString& decisionId) = 0;
+    virtual void loadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) = 0;
+    virtual void unloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) = 0;
+    virtual void clearInterface(const QString& decisionId) = 0;
 };
 
 } // namespace velmoro

@@ -8,36 +8,36 @@ QString InterfaceRegistry::decisionKey(const QString& decisionId)
     return decisionId.isEmpty() ? QStringLiteral("_default") : decisionId;
 }
 
-std::shared_ptr<AreaInterfaces> InterfaceRegistry::SearchDecision(const QString& decisionId) const
+std::shared_ptr<AreaInterfaces> InterfaceRegistry::searchDecision(const QString& decisionId) const
 {
-    return m_decisions.SearchObject(decisionKey(decisionId));
+    return m_decisions.searchObject(decisionKey(decisionId));
 }
 
-void InterfaceRegistry::PushInterface(const QString& decisionId,
+void InterfaceRegistry::pushInterface(const QString& decisionId,
                                       const QString& areaKeyword,
                                       const QString& ifKeyword,
                                       std::shared_ptr<InterfaceDriver> driver)
 {
-    auto decision = SearchDecision(decisionId);
+    auto decision = searchDecision(decisionId);
     if (!decision) {
         decision = std::make_shared<AreaInterfaces>();
-        m_decisions.PushObject(decisionKey(decisionId), decision);
+        m_decisions.pushObject(decisionKey(decisionId), decision);
     }
-    decision->PushInterface(areaKeyword, ifKeyword, std::move(driver));
+    decision->pushInterface(areaKeyword, ifKeyword, std::move(driver));
 }
 
-std::shared_ptr<InterfaceDriver> InterfaceRegistry::SearchInterface(const QString& decisionId,
+std::shared_ptr<InterfaceDriver> InterfaceRegistry::searchInterface(const QString& decisionId,
                                                                     const QString& areaKeyword,
                                                                     const QString& ifKeyword) const
 {
-    const auto decision = SearchDecision(decisionId);
-    return decision ? decision->SearchInterface(areaKeyword, ifKeyword) : nullptr;
+    const auto decision = searchDecision(decisionId);
+    return decision ? decision->searchInterface(areaKeyword, ifKeyword) : nullptr;
 }
 
-void InterfaceRegistry::DeleteInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void InterfaceRegistry::deleteInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
-    if (const auto decision = SearchDecision(decisionId))
-        decision->DeleteInterface(areaKeyword, ifKeyword);
+    if (const auto decision = searchDecision(decisionId))
+        decision->deleteInterface(areaKeyword, ifKeyword);
 }
 
 } // namespace velmoro

@@ -9,16 +9,16 @@ namespace velmoro {
 class InterfaceRegistry
 {
 public:
-    std::shared_ptr<AreaInterfaces> SearchDecision(const QString& decisionId) const;
-    void PushInterface(const QString& decisionId,
+    std::shared_ptr<AreaInterfaces> searchDecision(const QString& decisionId) const;
+    void pushInterface(const QString& decisionId,
                        const QString& areaKeyword,
                        const QString& ifKeyword,
                        std::shared_ptr<InterfaceDriver> driver);
     std::shared_ptr<InterfaceDriver>
-    SearchInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) const;
-    void DeleteInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    searchInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword) const;
+    void deleteInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
     // Drops every entry.
-    void Clear() { m_decisions.Clear(); }
+    void clear() { m_decisions.clear(); }
 
     static QString decisionKey(const QString& decisionId);
 

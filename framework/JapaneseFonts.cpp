@@ -30,13 +30,13 @@ const QStringList& proportionalGothics()
 
 } // namespace
 
-const QString& JapaneseFonts::Gothic()
+const QString& JapaneseFonts::gothic()
 {
     static const QString name = QStringLiteral("ＭＳ ゴシック");
     return name;
 }
 
-const QString& JapaneseFonts::PGothic()
+const QString& JapaneseFonts::pGothic()
 {
     static const QString name = QStringLiteral("ＭＳ Ｐゴシック");
     return name;
@@ -44,10 +44,10 @@ const QString& JapaneseFonts::PGothic()
 
 void JapaneseFonts::installSubstitutes()
 {
-    if (QFont::substitutes(Gothic()).isEmpty())
-        QFont::insertSubstitutions(Gothic(), fixedGothics());
-    if (QFont::substitutes(PGothic()).isEmpty())
-        QFont::insertSubstitutions(PGothic(), proportionalGothics());
+    if (QFont::substitutes(gothic()).isEmpty())
+        QFont::insertSubstitutions(gothic(), fixedGothics());
+    if (QFont::substitutes(pGothic()).isEmpty())
+        QFont::insertSubstitutions(pGothic(), proportionalGothics());
 }
 
 QFont JapaneseFonts::font(const QString& designFamily, qreal pointSize)

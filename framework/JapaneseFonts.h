@@ -9,8 +9,8 @@ namespace velmoro {
 class JapaneseFonts
 {
 public:
-    static const QString& Gothic(); // "ＭＳ ゴシック"
-    static const QString& PGothic(); // "ＭＳ Ｐゴシック"
+    static const QString& gothic(); // "ＭＳ ゴシック"
+    static const QString& pGothic(); // "ＭＳ Ｐゴシック"
 
     // Registers the installed stand-ins for the design names with Qt's font matching; repeat calls are
     // harmless.

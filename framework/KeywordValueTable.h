@@ -20,19 +20,19 @@ public:
     };
     using Entry = KeyedList<Key, Value>::Entry;
 
-    void PushValue(const QString& keyword, const QString& indexKey, const Value& value)
+    void pushValue(const QString& keyword, const QString& indexKey, const Value& value)
     {
         if (!keyword.isEmpty())
             m_list.push({keyword, indexKey}, value);
     }
-    Entry ShiftValue() { return m_list.shift(); }
-    Entry PopValue() { return m_list.pop(); }
-    void DeleteValue(const QString& keyword, const QString& indexKey) { m_list.remove({keyword, indexKey}); }
-    Value SearchValue(const QString& keyword, const QString& indexKey) const
+    Entry shiftValue() { return m_list.shift(); }
+    Entry popValue() { return m_list.pop(); }
+    void deleteValue(const QString& keyword, const QString& indexKey) { m_list.remove({keyword, indexKey}); }
+    Value searchValue(const QString& keyword, const QString& indexKey) const
     {
         return m_list.search({keyword, indexKey});
     }
-    qsizetype Count() const { return m_list.size(); }
+    qsizetype count() const { return m_list.size(); }
 
     auto begin() const { return m_list.begin(); }
     auto end() const { return m_list.end(); }

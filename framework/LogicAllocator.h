@@ -11,9 +11,9 @@ class LogicAllocator
 public:
     using Factory = FactoryTable<LogicClass>::Factory;
 
-    void Register(const QString& rootKeyword, Factory factory) { m_table.Register(rootKeyword, std::move(factory)); }
+    void add(const QString& rootKeyword, Factory factory) { m_table.add(rootKeyword, std::move(factory)); }
     // A new object on every call.
-    std::unique_ptr<LogicClass> GetLogicClass(const QString& rootKeyword) const { return m_table.Make(rootKeyword); }
+    std::unique_ptr<LogicClass> getLogicClass(const QString& rootKeyword) const { return m_table.make(rootKeyword); }
 
 private:
     FactoryTable<LogicClass> m_table;

@@ -12,11 +12,11 @@ class LogicClass
 public:
     virtual ~LogicClass() = default;
 
-    virtual void LogicInitialize() { }
-    virtual void LoadInterface(const QString& ifKeyword) { }
-    virtual void UnloadInterface(const QString& ifKeyword) { }
-    virtual void ReceiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) { }
-    virtual void ReceiveMessage(const QString& message) { }
+    virtual void logicInitialize() { }
+    virtual void loadInterface(const QString& ifKeyword) { }
+    virtual void unloadInterface(const QString& ifKeyword) { }
+    virtual void receiveData(const QString& keyword, const QString& keyIndex, const velmoro::Value& value) { }
+    virtual void receiveMessage(const QString& message) { }
 
     LogicManagerBridge LMB;
 };

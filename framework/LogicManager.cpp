@@ -25,7 +25,7 @@ LogicManager::LogicManager(ProgramCore* core, DataBag* mainDataBag)
     , m_stateBag(std::make_unique<DataBag>())
 {
     connect(m_mainBag,
-            &DataBag::Loaded,
+            &DataBag::loaded,
             this,
             [this](const QString& d, const QString& root, const QString&, const QString&, const Value&) {
                 onMainBagLoaded(d, root);
@@ -34,7 +34,7 @@ LogicManager::LogicManager(ProgramCore* core, DataBag* mainDataBag)
 
 LogicManager::~LogicManager() = default;
 
-void LogicManager::SetLogicAllocator(std::shared_ptr<LogicAllocator> allocator)
+void LogicManager::setLogicAllocator(std::shared_ptr<LogicAllocator> allocator)
 {
     m_allocator = std::move(allocator);
 }
@@ -61,7 +61,7 @@ std::unique_ptr<LogicClass> LogicManager::newLogic(const QString& decisionId, co
     if (!m_allocator)
         return nullptr;
     std::unique_ptr<LogicClass> logic;
-    guarded("creating a logic", [&] { logic = m_allocator->GetLogicClass(rootKeyword(areaKeyword)); });
+    guarded("creating a logic", [&] { logic = m_allocator->getLogicClass(rootKeyword(areaKeyword)); });
     if (logic) {
         logic->LMB.LM = const_cast<LogicManager*>(this);
         logic->LMB.CurrentDecisionID = decisionId;
@@ -70,55 +70,55 @@ std::unique_ptr<LogicClass> LogicManager::newLogic(const QString& decisionId, co
     return logic;
 }
 
-bool LogicManager::IsInitialized(const QString& decisionId, const QString& areaKeyword) const
+bool LogicManager::isInitialized(const QString& decisionId, const QString& areaKeyword) const
 {
     const Value flag = m_stateBag->value(decisionId, areaKeyword, InitializedKey, QString());
     return !(flag.isEmpty() || (flag.type() == Value::Type::Boolean && !flag.toBool()));
 }
 
-void LogicManager::InitializeLogic(const QString& decisionId, const QString& areaKeyword)
+void LogicManager::initializeLogic(const QString& decisionId, const QString& areaKeyword)
 {
-    if (IsInitialized(decisionId, areaKeyword))
+    if (isInitialized(decisionId, areaKeyword))
         return;
     // Marked before the logic runs, so deliveries nested in its initialisation do not start it again.
     m_stateBag->setValue(decisionId, areaKeyword, InitializedKey, QString(), Value(true));
     std::unique_ptr<LogicClass> logic = newLogic(decisionId, areaKeyword);
     if (!logic)
         return;
-    guarded("LogicInitialize", [&] { logic->LogicInitialize(); });
-    m_mainBag->Commit(decisionId, rootKeyword(areaKeyword));
+    guarded("LogicInitialize", [&] { logic->logicInitialize(); });
+    m_mainBag->commit(decisionId, rootKeyword(areaKeyword));
 }
 
-void LogicManager::DeliverMessage(const QString& decisionId, const QString& areaKeyword, const QString& message)
+void LogicManager::deliverMessage(const QString& decisionId, const QString& areaKeyword, const QString& message)
 {
-    InitializeLogic(decisionId, areaKeyword);
+    initializeLogic(decisionId, areaKeyword);
     if (auto logic = newLogic(decisionId, areaKeyword))
-        guarded("ReceiveMessage", [&] { logic->ReceiveMessage(message); });
+        guarded("ReceiveMessage", [&] { logic->receiveMessage(message); });
 }
 
-void LogicManager::DeliverData(const QString& decisionId,
+void LogicManager::deliverData(const QString& decisionId,
                                const QString& areaKeyword,
                                const QString& keyword,
                                const QString& indexKey,
                                const Value& value)
 {
-    InitializeLogic(decisionId, areaKeyword);
+    initializeLogic(decisionId, areaKeyword);
     if (auto logic = newLogic(decisionId, areaKeyword))
-        guarded("ReceiveData", [&] { logic->ReceiveData(keyword, indexKey, value); });
+        guarded("ReceiveData", [&] { logic->receiveData(keyword, indexKey, value); });
 }
 
-void LogicManager::DeliverLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void LogicManager::deliverLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
     if (auto logic = newLogic(decisionId, areaKeyword))
-        guarded("LoadInterface", [&] { logic->LoadInterface(ifKeyword); });
+        guarded("LoadInterface", [&] { logic->loadInterface(ifKeyword); });
 }
 
-void LogicManager::DeliverUnloadInterface(const QString& decisionId,
+void LogicManager::deliverUnloadInterface(const QString& decisionId,
                                           const QString& areaKeyword,
                                           const QString& ifKeyword)
 {
     if (auto logic = newLogic(decisionId, areaKeyword))
-        guarded("UnloadInterface", [&] { logic->UnloadInterface(ifKeyword); });
+        guarded("UnloadInterface", [&] { logic->unloadInterface(ifKeyword); });
 }
 
 void LogicManager::onMainBagLoaded(const QString& decisionId, const QString& rootKeyword)
@@ -127,125 +127,125 @@ void LogicManager::onMainBagLoaded(const QString& decisionId, const QString& roo
     m_stateBag->setValue(decisionId, rootKeyword, InitializedKey, QString(), Value(true));
 }
 
-void LogicManager::SendDataFromLogic(const QString& decisionId,
+void LogicManager::sendDataFromLogic(const QString& decisionId,
                                      const QString& areaKeyword,
                                      const QString& keyword,
                                      const QString& indexKey,
                                      const Value& value)
 {
-    m_core->RelayDataFromLogic(decisionId, areaKeyword, keyword, indexKey, value);
+    m_core->relayDataFromLogic(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
-void LogicManager::SendMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message)
+void LogicManager::sendMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message)
 {
-    m_core->RelayMessageFromLogic(decisionId, areaKeyword, message);
+    m_core->relayMessageFromLogic(decisionId, areaKeyword, message);
 }
 
-void LogicManager::SendIFCommandFromLogic(const QString& decisionId,
+void LogicManager::sendIFCommandFromLogic(const QString& decisionId,
                                           const QString& areaKeyword,
                                           const QString& ifKeyword,
                                           const QString& command)
 {
-    m_core->RelayIFCommand(decisionId, areaKeyword, ifKeyword, command);
+    m_core->relayIFCommand(decisionId, areaKeyword, ifKeyword, command);
 }
 
-void LogicManager::LoadInterfaceFromLogic(const QString& decisionId,
+void LogicManager::loadInterfaceFromLogic(const QString& decisionId,
                                           const QString& areaKeyword,
                                           const QString& ifKeyword,
                                           bool defaultIFKeyword)
 {
     if (defaultIFKeyword)
-        SetDefaultIFKeyword(decisionId, areaKeyword, ifKeyword);
-    InitializeLogic(decisionId, areaKeyword);
-    m_core->RelayLoadInterface(decisionId, areaKeyword, ifKeyword);
+        setDefaultIFKeyword(decisionId, areaKeyword, ifKeyword);
+    initializeLogic(decisionId, areaKeyword);
+    m_core->relayLoadInterface(decisionId, areaKeyword, ifKeyword);
 }
 
-void LogicManager::UnloadInterfaceFromLogic(const QString& decisionId,
+void LogicManager::unloadInterfaceFromLogic(const QString& decisionId,
                                             const QString& areaKeyword,
                                             const QString& ifKeyword)
 {
-    m_core->RelayUnloadInterface(decisionId, areaKeyword, ifKeyword);
+    m_core->relayUnloadInterface(decisionId, areaKeyword, ifKeyword);
 }
 
-void LogicManager::ClearInterfaceFromLogic(const QString& decisionId)
+void LogicManager::clearInterfaceFromLogic(const QString& decisionId)
 {
-    m_core->RelayClearInterface(decisionId);
+    m_core->relayClearInterface(decisionId);
 }
 
-QString LogicManager::GetDefaultIFKeyword(const QString& decisionId, const QString& areaKeyword) const
+QString LogicManager::getDefaultIFKeyword(const QString& decisionId, const QString& areaKeyword) const
 {
     return m_stateBag->value(decisionId, areaKeyword, DefaultIFKey, QString()).toString();
 }
 
-void LogicManager::SetDefaultIFKeyword(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void LogicManager::setDefaultIFKeyword(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
     m_stateBag->setValue(decisionId, areaKeyword, DefaultIFKey, QString(), Value(ifKeyword));
 }
 
-void LogicManager::SetListFromLogic(const QString& listKeyword, const Value& keyField, std::shared_ptr<SharedList> list)
+void LogicManager::setListFromLogic(const QString& listKeyword, const Value& keyField, std::shared_ptr<SharedList> list)
 {
-    m_lists.PushObject(listKeyword, std::move(list));
-    m_keyFields.PushValue(listKeyword, keyField);
+    m_lists.pushObject(listKeyword, std::move(list));
+    m_keyFields.pushValue(listKeyword, keyField);
 }
 
-std::shared_ptr<SharedList> LogicManager::GetListFromLogic(const QString& listKeyword) const
+std::shared_ptr<SharedList> LogicManager::getListFromLogic(const QString& listKeyword) const
 {
-    return m_lists.SearchObject(listKeyword);
+    return m_lists.searchObject(listKeyword);
 }
 
-void LogicManager::SetListValueFromLogic(const QString& listKeyword,
+void LogicManager::setListValueFromLogic(const QString& listKeyword,
                                          const Value& field,
                                          const Value& searchKey,
                                          const Value& value)
 {
-    const auto list = GetListFromLogic(listKeyword);
+    const auto list = getListFromLogic(listKeyword);
     if (!list)
         return;
     guarded("SetListValue", [&] {
-        const int row = list->SearchIndex(m_keyFields.SearchValue(listKeyword), searchKey);
+        const int row = list->searchIndex(m_keyFields.searchValue(listKeyword), searchKey);
         if (row >= 0)
-            list->SetList(field, row, value);
+            list->setList(field, row, value);
     });
 }
 
-Value LogicManager::GetListValueFromLogic(const QString& listKeyword, const Value& field, const Value& searchKey) const
+Value LogicManager::getListValueFromLogic(const QString& listKeyword, const Value& field, const Value& searchKey) const
 {
-    const auto list = GetListFromLogic(listKeyword);
+    const auto list = getListFromLogic(listKeyword);
     Value result;
     if (!list)
         return result;
     guarded("GetListValue", [&] {
-        const int row = list->SearchIndex(m_keyFields.SearchValue(listKeyword), searchKey);
+        const int row = list->searchIndex(m_keyFields.searchValue(listKeyword), searchKey);
         if (row >= 0)
-            result = list->List(field, row);
+            result = list->list(field, row);
     });
     return result;
 }
 
-int LogicManager::GetListIndexFromLogic(const QString& listKeyword, const Value& field, const Value& searchValue) const
+int LogicManager::getListIndexFromLogic(const QString& listKeyword, const Value& field, const Value& searchValue) const
 {
-    const auto list = GetListFromLogic(listKeyword);
+    const auto list = getListFromLogic(listKeyword);
     int row = -1;
     if (list)
-        guarded("GetListIndex", [&] { row = list->SearchIndex(field, searchValue); });
+        guarded("GetListIndex", [&] { row = list->searchIndex(field, searchValue); });
     return row;
 }
 
-int LogicManager::GetListCountFromLogic(const QString& listKeyword) const
+int LogicManager::getListCountFromLogic(const QString& listKeyword) const
 {
-    const auto list = GetListFromLogic(listKeyword);
+    const auto list = getListFromLogic(listKeyword);
     int count = 0;
     if (list)
-        guarded("GetListCount", [&] { count = list->ListCount(); });
+        guarded("GetListCount", [&] { count = list->listCount(); });
     return count;
 }
 
-QString LogicManager::GetListXMLFromLogic(const QString& listKeyword) const
+QString LogicManager::getListXMLFromLogic(const QString& listKeyword) const
 {
-    const auto list = GetListFromLogic(listKeyword);
+    const auto list = getListFromLogic(listKeyword);
     QString xml;
     if (list)
-        guarded("GetListXML", [&] { xml = list->GetResultValueXML(); });
+        guarded("GetListXML", [&] { xml = list->getResultValueXML(); });
     return xml;
 }
 

@@ -26,55 +26,55 @@ public:
     LogicManager(ProgramCore* core, DataBag* mainDataBag);
     ~LogicManager() override;
 
-    void SetLogicAllocator(std::shared_ptr<LogicAllocator> allocator);
-    DataBag* MainDataBag() const { return m_mainBag; }
+    void setLogicAllocator(std::shared_ptr<LogicAllocator> allocator);
+    DataBag* mainDataBag() const { return m_mainBag; }
 
     // Called by the core and the interface manager.
-    void DeliverMessage(const QString& decisionId, const QString& areaKeyword, const QString& message);
-    void DeliverData(const QString& decisionId,
+    void deliverMessage(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void deliverData(const QString& decisionId,
                      const QString& areaKeyword,
                      const QString& keyword,
                      const QString& indexKey,
                      const velmoro::Value& value);
-    void DeliverLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
-    void DeliverUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
-    void InitializeLogic(const QString& decisionId, const QString& areaKeyword);
-    bool IsInitialized(const QString& decisionId, const QString& areaKeyword) const;
+    void deliverLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void deliverUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void initializeLogic(const QString& decisionId, const QString& areaKeyword);
+    bool isInitialized(const QString& decisionId, const QString& areaKeyword) const;
 
     // Called by the bridge.
-    void SendDataFromLogic(const QString& decisionId,
+    void sendDataFromLogic(const QString& decisionId,
                            const QString& areaKeyword,
                            const QString& keyword,
                            const QString& indexKey,
                            const velmoro::Value& value);
-    void SendMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message);
-    void SendIFCommandFromLogic(const QString& decisionId,
+    void sendMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void sendIFCommandFromLogic(const QString& decisionId,
                                 const QString& areaKeyword,
                                 const QString& ifKeyword,
                                 const QString& command);
-    void LoadInterfaceFromLogic(const QString& decisionId,
+    void loadInterfaceFromLogic(const QString& decisionId,
                                 const QString& areaKeyword,
                                 const QString& ifKeyword,
                                 bool defaultIFKeyword);
-    void UnloadInterfaceFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
-    void ClearInterfaceFromLogic(const QString& decisionId);
-    QString GetDefaultIFKeyword(const QString& decisionId, const QString& areaKeyword) const;
-    void SetDefaultIFKeyword(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void unloadInterfaceFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void clearInterfaceFromLogic(const QString& decisionId);
+    QString getDefaultIFKeyword(const QString& decisionId, const QString& areaKeyword) const;
+    void setDefaultIFKeyword(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
 
-    void SetListFromLogic(const QString& listKeyword, const velmoro::Value& keyField, std::shared_ptr<SharedList> list);
-    void SetListValueFromLogic(const QString& listKeyword,
+    void setListFromLogic(const QString& listKeyword, const velmoro::Value& keyField, std::shared_ptr<SharedList> list);
+    void setListValueFromLogic(const QString& listKeyword,
                                const velmoro::Value& field,
                                const velmoro::Value& searchKey,
                                const velmoro::Value& value);
-    std::shared_ptr<SharedList> GetListFromLogic(const QString& listKeyword) const;
-    velmoro::Value GetListValueFromLogic(const QString& listKeyword,
+    std::shared_ptr<SharedList> getListFromLogic(const QString& listKeyword) const;
+    velmoro::Value getListValueFromLogic(const QString& listKeyword,
                                          const velmoro::Value& field,
                                          const velmoro::Value& searchKey) const;
-    int GetListIndexFromLogic(const QString& listKeyword,
+    int getListIndexFromLogic(const QString& listKeyword,
                               const velmoro::Value& field,
                               const velmoro::Value& searchValue) const;
-    int GetListCountFromLogic(const QString& listKeyword) const;
-    QString GetListXMLFromLogic(const QString& listKeyword) const;
+    int getListCountFromLogic(const QString& listKeyword) const;
+    QString getListXMLFromLogic(const QString& listKeyword) const;
 
     static QString rootKeyword(const QString& areaKeyword);
 

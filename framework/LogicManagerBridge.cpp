@@ -9,30 +9,30 @@
 
 namespace velmoro {
 
-QString LogicManagerBridge::ResolveDecisionID(const QString& decisionId) const
+QString LogicManagerBridge::resolveDecisionID(const QString& decisionId) const
 {
     return decisionId == Placeholder::OwnDecisionId ? CurrentDecisionID : decisionId;
 }
 
-QString LogicManagerBridge::ResolveAreaKeyword(const QString& areaKeyword) const
+QString LogicManagerBridge::resolveAreaKeyword(const QString& areaKeyword) const
 {
     return areaKeyword == Placeholder::OwnAreaKeyword ? CurrentAreaKeyword : areaKeyword;
 }
 
-QString LogicManagerBridge::ResolveIFKeyword(const QString& ifKeyword) const
+QString LogicManagerBridge::resolveIFKeyword(const QString& ifKeyword) const
 {
     return ifKeyword == Placeholder::DefIFKeyword ? defaultIFKeyword() : ifKeyword;
 }
 
 QString LogicManagerBridge::defaultIFKeyword() const
 {
-    return LM ? LM->GetDefaultIFKeyword(CurrentDecisionID, CurrentAreaKeyword) : QString();
+    return LM ? LM->getDefaultIFKeyword(CurrentDecisionID, CurrentAreaKeyword) : QString();
 }
 
 void LogicManagerBridge::setDefaultIFKeyword(const QString& ifKeyword)
 {
     if (LM)
-        LM->SetDefaultIFKeyword(CurrentDecisionID, CurrentAreaKeyword, ifKeyword);
+        LM->setDefaultIFKeyword(CurrentDecisionID, CurrentAreaKeyword, ifKeyword);
 }
 
 velmoro::Value LogicManagerBridge::value(const QString& keyword,
@@ -42,7 +42,7 @@ velmoro::Value LogicManagerBridge::value(const QString& keyword,
 {
     if (!LM)
         return {};
-    return LM->MainDataBag()->value(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), keyword, indexKey);
+    return LM->mainDataBag()->value(resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword), keyword, indexKey);
 }
 
 void LogicManagerBridge::setValue(const QString& keyword,
@@ -53,45 +53,45 @@ void LogicManagerBridge::setValue(const QString& keyword,
 {
     if (!LM)
         return;
-    DataBag* bag = LM->MainDataBag();
-    const bool events = bag->EventEnabled();
+    DataBag* bag = LM->mainDataBag();
+    const bool events = bag->eventEnabled();
     bag->setEventEnabled(false);
-    bag->setValue(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), keyword, indexKey, value);
+    bag->setValue(resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword), keyword, indexKey, value);
     bag->setEventEnabled(events);
 }
 
-bool LogicManagerBridge::Commit(const QString& areaKeyword, const QString& decisionId)
+bool LogicManagerBridge::commit(const QString& areaKeyword, const QString& decisionId)
 {
-    return LM && LM->MainDataBag()->Commit(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword));
+    return LM && LM->mainDataBag()->commit(resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword));
 }
 
-void LogicManagerBridge::Cancel(const QString& areaKeyword, const QString& decisionId)
-{
-    if (LM)
-        LM->MainDataBag()->DeleteAreaKeyword(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword));
-}
-
-void LogicManagerBridge::Clear(const QString& areaKeyword, const QString& decisionId)
+void LogicManagerBridge::cancel(const QString& areaKeyword, const QString& decisionId)
 {
     if (LM)
-        LM->MainDataBag()->Clear(ResolveAreaKeyword(areaKeyword), ResolveDecisionID(decisionId));
+        LM->mainDataBag()->deleteAreaKeyword(resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword));
 }
 
-QString LogicManagerBridge::ExportDecidedData(const QString& fromRootKeyword,
+void LogicManagerBridge::clear(const QString& areaKeyword, const QString& decisionId)
+{
+    if (LM)
+        LM->mainDataBag()->clear(resolveAreaKeyword(areaKeyword), resolveDecisionID(decisionId));
+}
+
+QString LogicManagerBridge::exportDecidedData(const QString& fromRootKeyword,
                                               const QString& fromDecisionId,
                                               const QString& toRootKeyword,
                                               const QString& toDecisionId)
 {
     if (!LM)
         return {};
-    const QString from = ResolveDecisionID(fromDecisionId);
+    const QString from = resolveDecisionID(fromDecisionId);
     const QString toRoot
-        = toRootKeyword == Placeholder::SameRootKeyword ? fromRootKeyword : ResolveAreaKeyword(toRootKeyword);
-    const QString to = toDecisionId == Placeholder::SameDecisionId ? from : ResolveDecisionID(toDecisionId);
-    return LM->MainDataBag()->ExportDecidedXML(from, fromRootKeyword, to, toRoot);
+        = toRootKeyword == Placeholder::SameRootKeyword ? fromRootKeyword : resolveAreaKeyword(toRootKeyword);
+    const QString to = toDecisionId == Placeholder::SameDecisionId ? from : resolveDecisionID(toDecisionId);
+    return LM->mainDataBag()->exportDecidedXML(from, fromRootKeyword, to, toRoot);
 }
 
-void LogicManagerBridge::ImportDecidedData(const QString& toRootKeyword,
+void LogicManagerBridge::importDecidedData(const QString& toRootKeyword,
                                            const QString& importData,
                                            const QString& toDecisionId,
                                            const QString& fromRootKeyword,
@@ -99,43 +99,43 @@ void LogicManagerBridge::ImportDecidedData(const QString& toRootKeyword,
 {
     if (!LM)
         return;
-    const QString to = ResolveDecisionID(toDecisionId);
+    const QString to = resolveDecisionID(toDecisionId);
     const QString fromRoot
-        = fromRootKeyword == Placeholder::SameRootKeyword ? toRootKeyword : ResolveAreaKeyword(fromRootKeyword);
-    const QString from = fromDecisionId == Placeholder::SameDecisionId ? to : ResolveDecisionID(fromDecisionId);
-    LM->MainDataBag()->ImportDecidedXML(to, importData, toRootKeyword, from, fromRoot);
+        = fromRootKeyword == Placeholder::SameRootKeyword ? toRootKeyword : resolveAreaKeyword(fromRootKeyword);
+    const QString from = fromDecisionId == Placeholder::SameDecisionId ? to : resolveDecisionID(fromDecisionId);
+    LM->mainDataBag()->importDecidedXML(to, importData, toRootKeyword, from, fromRoot);
 }
 
 QStringList
-LogicManagerBridge::GetIndexKeys(const QString& keyword, const QString& areaKeyword, const QString& decisionId)
+LogicManagerBridge::getIndexKeys(const QString& keyword, const QString& areaKeyword, const QString& decisionId)
 {
     if (!LM)
         return {};
-    return LM->MainDataBag()->TellIndexKeys(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), keyword);
+    return LM->mainDataBag()->tellIndexKeys(resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword), keyword);
 }
 
-void LogicManagerBridge::SendData(const QString& keyword,
+void LogicManagerBridge::sendData(const QString& keyword,
                                   const velmoro::Value& value,
                                   const QString& indexKey,
                                   const QString& areaKeyword,
                                   const QString& decisionId)
 {
     if (LM)
-        LM->SendDataFromLogic(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), keyword, indexKey, value);
+        LM->sendDataFromLogic(resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword), keyword, indexKey, value);
 }
 
-void LogicManagerBridge::SendMessage(const QString& message, const QString& areaKeyword, const QString& decisionId)
+void LogicManagerBridge::sendMessage(const QString& message, const QString& areaKeyword, const QString& decisionId)
 {
     if (LM)
-        LM->SendMessageFromLogic(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), message);
+        LM->sendMessageFromLogic(resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword), message);
 }
 
-void LogicManagerBridge::PostMessage(const QString& message, const QString& areaKeyword, const QString& decisionId)
+void LogicManagerBridge::postMessage(const QString& message, const QString& areaKeyword, const QString& decisionId)
 {
-    PostMessageIn(0, message, areaKeyword, decisionId);
+    postMessageIn(0, message, areaKeyword, decisionId);
 }
 
-void LogicManagerBridge::PostMessageIn(int delayMs,
+void LogicManagerBridge::postMessageIn(int delayMs,
                                        const QString& message,
                                        const QString& areaKeyword,
                                        const QString& decisionId)
@@ -147,91 +147,91 @@ void LogicManagerBridge::PostMessageIn(int delayMs,
         std::chrono::milliseconds(std::max(0, delayMs)),
         Qt::PreciseTimer,
         LM,
-        [manager = LM, decision = ResolveDecisionID(decisionId), area = ResolveAreaKeyword(areaKeyword), message] {
-            manager->SendMessageFromLogic(decision, area, message);
+        [manager = LM, decision = resolveDecisionID(decisionId), area = resolveAreaKeyword(areaKeyword), message] {
+            manager->sendMessageFromLogic(decision, area, message);
         });
 }
 
-void LogicManagerBridge::SendIFCommand(const QString& command,
+void LogicManagerBridge::sendIFCommand(const QString& command,
                                        const QString& ifKeyword,
                                        const QString& areaKeyword,
                                        const QString& decisionId)
 {
     if (LM)
-        LM->SendIFCommandFromLogic(
-            ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), ResolveIFKeyword(ifKeyword), command);
+        LM->sendIFCommandFromLogic(
+            resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword), resolveIFKeyword(ifKeyword), command);
 }
 
-void LogicManagerBridge::LoadInterface(const QString& ifKeyword,
+void LogicManagerBridge::loadInterface(const QString& ifKeyword,
                                        const QString& areaKeyword,
                                        const QString& decisionId,
                                        bool defaultIFKeyword)
 {
     if (LM)
-        LM->LoadInterfaceFromLogic(
-            ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), ifKeyword, defaultIFKeyword);
+        LM->loadInterfaceFromLogic(
+            resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword), ifKeyword, defaultIFKeyword);
 }
 
-void LogicManagerBridge::UnloadInterface(const QString& ifKeyword,
+void LogicManagerBridge::unloadInterface(const QString& ifKeyword,
                                          const QString& areaKeyword,
                                          const QString& decisionId)
 {
-    const QString resolved = ResolveIFKeyword(ifKeyword);
+    const QString resolved = resolveIFKeyword(ifKeyword);
     // Without a default interface keyword there is nothing to unload.
     if (LM && !resolved.isEmpty())
-        LM->UnloadInterfaceFromLogic(ResolveDecisionID(decisionId), ResolveAreaKeyword(areaKeyword), resolved);
+        LM->unloadInterfaceFromLogic(resolveDecisionID(decisionId), resolveAreaKeyword(areaKeyword), resolved);
 }
 
-void LogicManagerBridge::ClearInterface(const QString& decisionId)
+void LogicManagerBridge::clearInterface(const QString& decisionId)
 {
     if (LM)
-        LM->ClearInterfaceFromLogic(ResolveDecisionID(decisionId));
+        LM->clearInterfaceFromLogic(resolveDecisionID(decisionId));
 }
 
-void LogicManagerBridge::SetList(const QString& listKeyword,
+void LogicManagerBridge::setList(const QString& listKeyword,
                                  const velmoro::Value& keyField,
                                  std::shared_ptr<SharedList> list)
 {
     if (LM)
-        LM->SetListFromLogic(listKeyword, keyField, std::move(list));
+        LM->setListFromLogic(listKeyword, keyField, std::move(list));
 }
 
-void LogicManagerBridge::SetListValue(const QString& listKeyword,
+void LogicManagerBridge::setListValue(const QString& listKeyword,
                                       const velmoro::Value& field,
                                       const velmoro::Value& searchKey,
                                       const velmoro::Value& value)
 {
     if (LM)
-        LM->SetListValueFromLogic(listKeyword, field, searchKey, value);
+        LM->setListValueFromLogic(listKeyword, field, searchKey, value);
 }
 
-std::shared_ptr<SharedList> LogicManagerBridge::GetList(const QString& listKeyword) const
+std::shared_ptr<SharedList> LogicManagerBridge::getList(const QString& listKeyword) const
 {
-    return LM ? LM->GetListFromLogic(listKeyword) : nullptr;
+    return LM ? LM->getListFromLogic(listKeyword) : nullptr;
 }
 
-velmoro::Value LogicManagerBridge::GetListValue(const QString& listKeyword,
+velmoro::Value LogicManagerBridge::getListValue(const QString& listKeyword,
                                                 const velmoro::Value& field,
                                                 const velmoro::Value& searchKey) const
 {
-    return LM ? LM->GetListValueFromLogic(listKeyword, field, searchKey) : velmoro::Value();
+    return LM ? LM->getListValueFromLogic(listKeyword, field, searchKey) : velmoro::Value();
 }
 
-int LogicManagerBridge::GetListIndex(const QString& listKeyword,
+int LogicManagerBridge::getListIndex(const QString& listKeyword,
                                      const velmoro::Value& field,
                                      const velmoro::Value& searchValue) const
 {
-    return LM ? LM->GetListIndexFromLogic(listKeyword, field, searchValue) : -1;
+    return LM ? LM->getListIndexFromLogic(listKeyword, field, searchValue) : -1;
 }
 
-int LogicManagerBridge::GetListCount(const QString& listKeyword) const
+int LogicManagerBridge::getListCount(const QString& listKeyword) const
 {
-    return LM ? LM->GetListCountFromLogic(listKeyword) : 0;
+    return LM ? LM->getListCountFromLogic(listKeyword) : 0;
 }
 
-QString LogicManagerBridge::GetListXML(const QString& listKeyword) const
+QString LogicManagerBridge::getListXML(const QString& listKeyword) const
 {
-    return LM ? LM->GetListXMLFromLogic(listKeyword) : QString();
+    return LM ? LM->getListXMLFromLogic(listKeyword) : QString();
 }
 
 } // namespace velmoro

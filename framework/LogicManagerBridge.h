@@ -44,78 +44,78 @@ public:
                   const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                   const QString& decisionId = Placeholder::OwnDecisionId);
 
-    bool Commit(const QString& areaKeyword = Placeholder::OwnAreaKeyword,
+    bool commit(const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                 const QString& decisionId = Placeholder::OwnDecisionId);
-    void Cancel(const QString& areaKeyword = Placeholder::OwnAreaKeyword,
+    void cancel(const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                 const QString& decisionId = Placeholder::OwnDecisionId);
-    void Clear(const QString& areaKeyword = Placeholder::OwnAreaKeyword,
+    void clear(const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                const QString& decisionId = Placeholder::OwnDecisionId);
-    QString ExportDecidedData(const QString& fromRootKeyword,
+    QString exportDecidedData(const QString& fromRootKeyword,
                               const QString& fromDecisionId = Placeholder::OwnDecisionId,
                               const QString& toRootKeyword = Placeholder::SameRootKeyword,
                               const QString& toDecisionId = Placeholder::SameDecisionId);
-    void ImportDecidedData(const QString& toRootKeyword,
+    void importDecidedData(const QString& toRootKeyword,
                            const QString& importData,
                            const QString& toDecisionId = Placeholder::OwnDecisionId,
                            const QString& fromRootKeyword = Placeholder::SameRootKeyword,
                            const QString& fromDecisionId = Placeholder::SameDecisionId);
-    QStringList GetIndexKeys(const QString& keyword,
+    QStringList getIndexKeys(const QString& keyword,
                              const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                              const QString& decisionId = Placeholder::OwnDecisionId);
 
     // With notification: the area's windows, then its logic, hear of a changed value.
-    void SendData(const QString& keyword,
+    void sendData(const QString& keyword,
                   const velmoro::Value& value,
                   const QString& indexKey = {},
                   const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                   const QString& decisionId = Placeholder::OwnDecisionId);
-    void SendMessage(const QString& message,
+    void sendMessage(const QString& message,
                      const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                      const QString& decisionId = Placeholder::OwnDecisionId);
-    // Like SendMessage, but delivered from the event loop once the current delivery has returned:
+    // Like sendMessage, but delivered from the event loop once the current delivery has returned:
     // for work that must not run inside its sender (a sign-in started from the countdown's tick).
-    void PostMessage(const QString& message,
+    void postMessage(const QString& message,
                      const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                      const QString& decisionId = Placeholder::OwnDecisionId);
-    // Like PostMessage, delivered delayMs from now (to the millisecond, as far as the system allows).
-    void PostMessageIn(int delayMs,
+    // Like postMessage, delivered delayMs from now (to the millisecond, as far as the system allows).
+    void postMessageIn(int delayMs,
                        const QString& message,
                        const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                        const QString& decisionId = Placeholder::OwnDecisionId);
-    void SendIFCommand(const QString& command,
+    void sendIFCommand(const QString& command,
                        const QString& ifKeyword = Placeholder::DefIFKeyword,
                        const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                        const QString& decisionId = Placeholder::OwnDecisionId);
-    void LoadInterface(const QString& ifKeyword,
+    void loadInterface(const QString& ifKeyword,
                        const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                        const QString& decisionId = Placeholder::OwnDecisionId,
                        bool defaultIFKeyword = true);
-    void UnloadInterface(const QString& ifKeyword = Placeholder::DefIFKeyword,
+    void unloadInterface(const QString& ifKeyword = Placeholder::DefIFKeyword,
                          const QString& areaKeyword = Placeholder::OwnAreaKeyword,
                          const QString& decisionId = Placeholder::OwnDecisionId);
-    void ClearInterface(const QString& decisionId = Placeholder::OwnDecisionId);
+    void clearInterface(const QString& decisionId = Placeholder::OwnDecisionId);
 
-    void SetList(const QString& listKeyword, const velmoro::Value& keyField, std::shared_ptr<SharedList> list);
-    void SetListValue(const QString& listKeyword,
+    void setList(const QString& listKeyword, const velmoro::Value& keyField, std::shared_ptr<SharedList> list);
+    void setListValue(const QString& listKeyword,
                       const velmoro::Value& field,
                       const velmoro::Value& searchKey,
                       const velmoro::Value& value);
-    std::shared_ptr<SharedList> GetList(const QString& listKeyword) const;
+    std::shared_ptr<SharedList> getList(const QString& listKeyword) const;
     // The registered list as the type it was registered as; nullptr when absent or of another type.
     template <class List>
-    std::shared_ptr<List> GetListAs(const QString& listKeyword) const
+    std::shared_ptr<List> getListAs(const QString& listKeyword) const
     {
-        return std::dynamic_pointer_cast<List>(GetList(listKeyword));
+        return std::dynamic_pointer_cast<List>(getList(listKeyword));
     }
     velmoro::Value
-    GetListValue(const QString& listKeyword, const velmoro::Value& field, const velmoro::Value& searchKey) const;
-    int GetListIndex(const QString& listKeyword, const velmoro::Value& field, const velmoro::Value& searchValue) const;
-    int GetListCount(const QString& listKeyword) const;
-    QString GetListXML(const QString& listKeyword) const;
+    getListValue(const QString& listKeyword, const velmoro::Value& field, const velmoro::Value& searchKey) const;
+    int getListIndex(const QString& listKeyword, const velmoro::Value& field, const velmoro::Value& searchValue) const;
+    int getListCount(const QString& listKeyword) const;
+    QString getListXML(const QString& listKeyword) const;
 
-    QString ResolveDecisionID(const QString& decisionId) const;
-    QString ResolveAreaKeyword(const QString& areaKeyword) const;
-    QString ResolveIFKeyword(const QString& ifKeyword) const;
+    QString resolveDecisionID(const QString& decisionId) const;
+    QString resolveAreaKeyword(const QString& areaKeyword) const;
+    QString resolveIFKeyword(const QString& ifKeyword) const;
 };
 
 } // namespace velmoro

@@ -13,7 +13,7 @@ class Notification
 public:
     using Handler = std::function<void(Args...)>;
 
-    void Subscribe(Handler handler) { m_handler = std::move(handler); }
+    void subscribe(Handler handler) { m_handler = std::move(handler); }
     void operator()(Args... args) const
     {
         if (m_handler)

@@ -13,13 +13,13 @@ class ObjectHashList
 public:
     using Entry = typename KeyedList<QString, std::shared_ptr<T>>::Entry;
 
-    void PushObject(const QString& key, std::shared_ptr<T> object) { m_list.push(key, std::move(object)); }
-    Entry ShiftObject() { return m_list.shift(); }
-    Entry PopObject() { return m_list.pop(); }
-    void Clear() { m_list.clear(); }
-    void DeleteObject(const QString& key) { m_list.remove(key); }
-    std::shared_ptr<T> SearchObject(const QString& key) const { return m_list.search(key); }
-    qsizetype Count() const { return m_list.size(); }
+    void pushObject(const QString& key, std::shared_ptr<T> object) { m_list.push(key, std::move(object)); }
+    Entry shiftObject() { return m_list.shift(); }
+    Entry popObject() { return m_list.pop(); }
+    void clear() { m_list.clear(); }
+    void deleteObject(const QString& key) { m_list.remove(key); }
+    std::shared_ptr<T> searchObject(const QString& key) const { return m_list.search(key); }
+    qsizetype count() const { return m_list.size(); }
 
     auto begin() const { return m_list.begin(); }
     auto end() const { return m_list.end(); }

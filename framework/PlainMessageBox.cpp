@@ -6,13 +6,13 @@
 
 namespace velmoro::PlainMessageBox {
 
-void Show(const QString& message)
+void show(const QString& message)
 {
     SimpleMessageBox box;
-    box.SetTitle(QCoreApplication::applicationName());
-    box.SetType(SimpleMessageBox::OkOnly);
-    box.SetMessage(message);
-    box.Run();
+    box.setTitle(QCoreApplication::applicationName());
+    box.setType(SimpleMessageBox::OkOnly);
+    box.setMessage(message);
+    box.run();
 }
 
 } // namespace velmoro::PlainMessageBox

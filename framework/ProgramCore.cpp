@@ -9,8 +9,8 @@ namespace velmoro {
 ProgramCore::ProgramCore(const InterfaceManagerFactory& makeInterfaceManager)
     : m_mainBag(std::make_unique<DataBag>())
 {
-    connect(m_mainBag.get(), &DataBag::Changed, this, &ProgramCore::onMainBagChanged);
-    connect(m_mainBag.get(), &DataBag::Loaded, this, &ProgramCore::onMainBagLoaded);
+    connect(m_mainBag.get(), &DataBag::changed, this, &ProgramCore::onMainBagChanged);
+    connect(m_mainBag.get(), &DataBag::loaded, this, &ProgramCore::onMainBagLoaded);
     m_interfaceManager
         = makeInterfaceManager ? makeInterfaceManager(*this, *m_mainBag) : InterfaceManager::create(*this, *m_mainBag);
     m_logicManager = std::make_unique<LogicManager>(this, m_mainBag.get());
@@ -24,29 +24,29 @@ ProgramCore::~ProgramCore()
     m_mainBag.reset();
 }
 
-void ProgramCore::SetLogicAllocator(std::shared_ptr<LogicAllocator> allocator)
+void ProgramCore::setLogicAllocator(std::shared_ptr<LogicAllocator> allocator)
 {
-    m_logicManager->SetLogicAllocator(std::move(allocator));
+    m_logicManager->setLogicAllocator(std::move(allocator));
 }
 
-void ProgramCore::SetIFDriverAllocator(std::shared_ptr<DriverFactory> allocator)
-{
-    if (m_interfaceManager)
-        m_interfaceManager->SetIFDriverAllocator(std::move(allocator));
-}
-
-void ProgramCore::SetIFAllocator(std::shared_ptr<WindowFactory> allocator)
+void ProgramCore::setIFDriverAllocator(std::shared_ptr<DriverFactory> allocator)
 {
     if (m_interfaceManager)
-        m_interfaceManager->SetIFAllocator(std::move(allocator));
+        m_interfaceManager->setIFDriverAllocator(std::move(allocator));
 }
 
-void ProgramCore::SendMessage(const QString& areaKeyword, const QString& message, const QString& decisionId)
+void ProgramCore::setIFAllocator(std::shared_ptr<WindowFactory> allocator)
 {
-    m_logicManager->DeliverMessage(decisionId, areaKeyword, message);
+    if (m_interfaceManager)
+        m_interfaceManager->setIFAllocator(std::move(allocator));
 }
 
-void ProgramCore::SendData(const QString& areaKeyword,
+void ProgramCore::sendMessage(const QString& areaKeyword, const QString& message, const QString& decisionId)
+{
+    m_logicManager->deliverMessage(decisionId, areaKeyword, message);
+}
+
+void ProgramCore::sendData(const QString& areaKeyword,
                            const QString& keyword,
                            const QString& indexKey,
                            const Value& value,
@@ -55,69 +55,69 @@ void ProgramCore::SendData(const QString& areaKeyword,
     m_mainBag->setValue(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
-void ProgramCore::RelayDataFromIF(const QString& decisionId,
+void ProgramCore::relayDataFromIF(const QString& decisionId,
                                   const QString& areaKeyword,
                                   const QString& keyword,
                                   const QString& indexKey,
                                   const Value& value)
 {
-    SendData(areaKeyword, keyword, indexKey, value, decisionId);
+    sendData(areaKeyword, keyword, indexKey, value, decisionId);
 }
 
-void ProgramCore::RelayMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message)
+void ProgramCore::relayMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message)
 {
-    SendMessage(areaKeyword, message, decisionId);
+    sendMessage(areaKeyword, message, decisionId);
 }
 
-void ProgramCore::RelayDataFromLogic(const QString& decisionId,
+void ProgramCore::relayDataFromLogic(const QString& decisionId,
                                      const QString& areaKeyword,
                                      const QString& keyword,
                                      const QString& indexKey,
                                      const Value& value)
 {
-    SendData(areaKeyword, keyword, indexKey, value, decisionId);
+    sendData(areaKeyword, keyword, indexKey, value, decisionId);
 }
 
-void ProgramCore::RelayMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message)
+void ProgramCore::relayMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message)
 {
-    SendMessage(areaKeyword, message, decisionId);
+    sendMessage(areaKeyword, message, decisionId);
 }
 
-void ProgramCore::RelayIFCommand(const QString& decisionId,
+void ProgramCore::relayIFCommand(const QString& decisionId,
                                  const QString& areaKeyword,
                                  const QString& ifKeyword,
                                  const QString& command)
 {
     if (m_interfaceManager)
-        m_interfaceManager->ReceiveIFCommand(decisionId, areaKeyword, ifKeyword, command);
+        m_interfaceManager->receiveIFCommand(decisionId, areaKeyword, ifKeyword, command);
 }
 
-void ProgramCore::RelayLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void ProgramCore::relayLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
     if (m_interfaceManager)
-        m_interfaceManager->LoadInterface(decisionId, areaKeyword, ifKeyword);
+        m_interfaceManager->loadInterface(decisionId, areaKeyword, ifKeyword);
 }
 
-void ProgramCore::RelayUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void ProgramCore::relayUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
     if (m_interfaceManager)
-        m_interfaceManager->UnloadInterface(decisionId, areaKeyword, ifKeyword);
+        m_interfaceManager->unloadInterface(decisionId, areaKeyword, ifKeyword);
 }
 
-void ProgramCore::RelayClearInterface(const QString& decisionId)
+void ProgramCore::relayClearInterface(const QString& decisionId)
 {
     if (m_interfaceManager)
-        m_interfaceManager->ClearInterface(decisionId);
+        m_interfaceManager->clearInterface(decisionId);
 }
 
-void ProgramCore::NotifyLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void ProgramCore::notifyLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
-    m_logicManager->DeliverLoadInterface(decisionId, areaKeyword, ifKeyword);
+    m_logicManager->deliverLoadInterface(decisionId, areaKeyword, ifKeyword);
 }
 
-void ProgramCore::NotifyUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
+void ProgramCore::notifyUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword)
 {
-    m_logicManager->DeliverUnloadInterface(decisionId, areaKeyword, ifKeyword);
+    m_logicManager->deliverUnloadInterface(decisionId, areaKeyword, ifKeyword);
 }
 
 void ProgramCore::onMainBagChanged(const QString& decisionId,
@@ -128,8 +128,8 @@ void ProgramCore::onMainBagChanged(const QString& decisionId,
 {
     // Windows always see a change before the logic does.
     if (m_interfaceManager)
-        m_interfaceManager->ReceiveData(decisionId, areaKeyword, keyword, indexKey, value);
-    m_logicManager->DeliverData(decisionId, areaKeyword, keyword, indexKey, value);
+        m_interfaceManager->receiveData(decisionId, areaKeyword, keyword, indexKey, value);
+    m_logicManager->deliverData(decisionId, areaKeyword, keyword, indexKey, value);
 }
 
 void ProgramCore::onMainBagLoaded(const QString& decisionId,
@@ -139,7 +139,7 @@ void ProgramCore::onMainBagLoaded(const QString& decisionId,
                                   const Value& value)
 {
     if (m_interfaceManager)
-        m_interfaceManager->ReceiveData(decisionId, rootKeyword, keyword, indexKey, value);
+        m_interfaceManager->receiveData(decisionId, rootKeyword, keyword, indexKey, value);
 }
 
 } // namespace velmoro

@@ -28,40 +28,40 @@ public:
     explicit ProgramCore(const InterfaceManagerFactory& makeInterfaceManager = {});
     ~ProgramCore() override;
 
-    void SetLogicAllocator(std::shared_ptr<LogicAllocator> allocator);
-    void SetIFDriverAllocator(std::shared_ptr<DriverFactory> allocator);
-    void SetIFAllocator(std::shared_ptr<WindowFactory> allocator);
+    void setLogicAllocator(std::shared_ptr<LogicAllocator> allocator);
+    void setIFDriverAllocator(std::shared_ptr<DriverFactory> allocator);
+    void setIFAllocator(std::shared_ptr<WindowFactory> allocator);
 
-    void SendMessage(const QString& areaKeyword, const QString& message, const QString& decisionId = {});
-    void SendData(const QString& areaKeyword,
+    void sendMessage(const QString& areaKeyword, const QString& message, const QString& decisionId = {});
+    void sendData(const QString& areaKeyword,
                   const QString& keyword,
                   const QString& indexKey,
                   const velmoro::Value& value,
                   const QString& decisionId = {});
 
-    void RelayDataFromIF(const QString& decisionId,
+    void relayDataFromIF(const QString& decisionId,
                          const QString& areaKeyword,
                          const QString& keyword,
                          const QString& indexKey,
                          const velmoro::Value& value);
-    void RelayMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message);
-    void RelayDataFromLogic(const QString& decisionId,
+    void relayMessageFromIF(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void relayDataFromLogic(const QString& decisionId,
                             const QString& areaKeyword,
                             const QString& keyword,
                             const QString& indexKey,
                             const velmoro::Value& value);
-    void RelayMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message);
-    void RelayIFCommand(const QString& decisionId,
+    void relayMessageFromLogic(const QString& decisionId, const QString& areaKeyword, const QString& message);
+    void relayIFCommand(const QString& decisionId,
                         const QString& areaKeyword,
                         const QString& ifKeyword,
                         const QString& command);
-    void RelayLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
-    void RelayUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
-    void RelayClearInterface(const QString& decisionId);
-    void NotifyLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
-    void NotifyUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void relayLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void relayUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void relayClearInterface(const QString& decisionId);
+    void notifyLoadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
+    void notifyUnloadInterface(const QString& decisionId, const QString& areaKeyword, const QString& ifKeyword);
 
-    DataBag& MainDataBag() const { return *m_mainBag; }
+    DataBag& mainDataBag() const { return *m_mainBag; }
     LogicManager& logicManager() const { return *m_logicManager; }
     InterfaceManagerPort* interfaceManager() const { return m_interfaceManager.get(); }
 

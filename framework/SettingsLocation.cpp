@@ -26,7 +26,7 @@ bool isSystemProgramFolder(const QString& folder)
 
 } // namespace
 
-bool SettingsLocation::IsPackageManaged(const QString& programFolder)
+bool SettingsLocation::isPackageManaged(const QString& programFolder)
 {
     if (isSystemProgramFolder(programFolder))
         return true;
@@ -34,26 +34,26 @@ bool SettingsLocation::IsPackageManaged(const QString& programFolder)
     return ::access(QFile::encodeName(programFolder).constData(), W_OK) != 0;
 }
 
-QString SettingsLocation::UserConfigFolder()
+QString SettingsLocation::userConfigFolder()
 {
     // cleanPath: XDG_CONFIG_HOME may end in "/" and must not double it.
     return AppPath::withTrailingSeparator(QDir::cleanPath(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/velmoro")));
 }
 
-QString SettingsLocation::Folder(const QString& programFolder)
+QString SettingsLocation::folder(const QString& programFolder)
 {
-    return IsPackageManaged(programFolder) ? UserConfigFolder() : AppPath::withTrailingSeparator(programFolder);
+    return isPackageManaged(programFolder) ? userConfigFolder() : AppPath::withTrailingSeparator(programFolder);
 }
 
-QString SettingsLocation::SettingsFile(const QString& programFolder, const QString& explicitFile)
+QString SettingsLocation::settingsFile(const QString& programFolder, const QString& explicitFile)
 {
     if (!explicitFile.isEmpty())
         return explicitFile;
-    return Folder(programFolder) + QLatin1String(FileName);
+    return folder(programFolder) + QLatin1String(FileName);
 }
 
-bool SettingsLocation::MakeOwnerOnlyPath(const QString& folder)
+bool SettingsLocation::makeOwnerOnlyPath(const QString& folder)
 {
     // Each missing folder is created owner-only from the start: the settings hold the password and
     // the log the user's bids. Folders that exist already are left as they are.
@@ -73,13 +73,13 @@ bool SettingsLocation::MakeOwnerOnlyPath(const QString& folder)
     return QFileInfo(folder).isDir();
 }
 
-QString SettingsLocation::PrepareFirstStart(const QString& settingsFile)
+QString SettingsLocation::prepareFirstStart(const QString& settingsFile)
 {
     const QFileInfo info(settingsFile);
     if (info.exists())
         return {};
     const QString folder = info.absolutePath();
-    MakeOwnerOnlyPath(folder);
+    makeOwnerOnlyPath(folder);
     return QStringLiteral("Velmoro: settings and log are kept in ") + folder + QStringLiteral(" (")
         + info.absoluteFilePath() + u')';
 }

@@ -14,19 +14,19 @@ public:
 
     // True for a program folder the package manager owns: one that cannot be written, or a system
     // program folder (…/usr/bin, …/usr/local/bin, …/usr/lib/velmoro) even when written by root.
-    static bool IsPackageManaged(const QString& programFolder);
+    static bool isPackageManaged(const QString& programFolder);
     // The settings folder under the user's configuration folder (XDG_CONFIG_HOME or ~/.config), with a
     // trailing "/".
-    static QString UserConfigFolder();
+    static QString userConfigFolder();
     // The folder the settings file goes in, with a trailing "/".
-    static QString Folder(const QString& programFolder);
+    static QString folder(const QString& programFolder);
     // The settings file for this program folder; explicit (from --settings) wins when not empty.
-    static QString SettingsFile(const QString& programFolder, const QString& explicitFile = {});
+    static QString settingsFile(const QString& programFolder, const QString& explicitFile = {});
     // Before the first start with this settings file: creates its folder and returns the line that tells
     // the user where the settings and the log are kept; "" when the file exists already.
-    static QString PrepareFirstStart(const QString& settingsFile);
+    static QString prepareFirstStart(const QString& settingsFile);
     // Creates folder and any missing parents readable by the owner only (0700). True when it exists.
-    static bool MakeOwnerOnlyPath(const QString& folder);
+    static bool makeOwnerOnlyPath(const QString& folder);
 };
 
 } // namespace velmoro

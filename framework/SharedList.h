@@ -10,11 +10,11 @@ class SharedList : public SharedObject
 {
 public:
     // Position of the first row whose field equals value, or -1.
-    virtual int SearchIndex(const velmoro::Value& field, const velmoro::Value& value) = 0;
-    virtual velmoro::Value List(const velmoro::Value& field, int row) = 0;
-    virtual void SetList(const velmoro::Value& field, int row, const velmoro::Value& value) = 0;
-    virtual int ListCount() = 0;
-    virtual QString GetResultValueXML() = 0;
+    virtual int searchIndex(const velmoro::Value& field, const velmoro::Value& value) = 0;
+    virtual velmoro::Value list(const velmoro::Value& field, int row) = 0;
+    virtual void setList(const velmoro::Value& field, int row, const velmoro::Value& value) = 0;
+    virtual int listCount() = 0;
+    virtual QString getResultValueXML() = 0;
 };
 
 } // namespace velmoro

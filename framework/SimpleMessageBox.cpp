@@ -50,7 +50,7 @@ SimpleMessageBox::computeLayout(int type, int labelWidth, int labelHeight, int b
     return l;
 }
 
-int SimpleMessageBox::TitleBarHeight()
+int SimpleMessageBox::titleBarHeight()
 {
     const int pixels = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     return static_cast<int>(std::lround(pixels * Twips::perPixel()));
@@ -64,7 +64,7 @@ SimpleMessageBox::SimpleMessageBox(QWidget* parent)
     , m_no(new QPushButton(QStringLiteral("いいえ(&N)"), this))
     , m_cancel(new QPushButton(QStringLiteral("キャンセル"), this))
 {
-    setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
+    setFont(JapaneseFonts::font(JapaneseFonts::gothic(), 9));
     setModal(true);
     m_message->setObjectName(QStringLiteral("LMessage"));
     m_message->setAttribute(Qt::WA_TranslucentBackground);
@@ -79,12 +79,12 @@ SimpleMessageBox::SimpleMessageBox(QWidget* parent)
     resize(Twips::toPixels(4080), Twips::toPixels(2970));
 }
 
-void SimpleMessageBox::SetType(int type)
+void SimpleMessageBox::setType(int type)
 {
     m_type = (type == YesNo || type == YesNoCancel) ? type : OkOnly;
 }
 
-void SimpleMessageBox::SetMessage(const QString& message)
+void SimpleMessageBox::setMessage(const QString& message)
 {
     m_message->setText(message);
     m_message->adjustSize();
@@ -92,7 +92,7 @@ void SimpleMessageBox::SetMessage(const QString& message)
                                    Twips::fromPixels(m_message->width()),
                                    Twips::fromPixels(m_message->height()),
                                    ButtonHeight,
-                                   TitleBarHeight());
+                                   titleBarHeight());
     m_message->move(Twips::toPixels(l.labelLeft), Twips::toPixels(l.labelTop));
     const auto place = [&](QPushButton* button, bool shown, int left) {
         button->setVisible(shown);
@@ -106,10 +106,10 @@ void SimpleMessageBox::SetMessage(const QString& message)
     place(m_no, m_type != OkOnly, l.noLeft);
     place(m_cancel, m_type == YesNoCancel, l.cancelLeft);
     // Qt sizes the inside of a window; the caption is not part of it.
-    setFixedSize(Twips::toPixels(l.width), Twips::toPixels(l.height - TitleBarHeight()));
+    setFixedSize(Twips::toPixels(l.width), Twips::toPixels(l.height - titleBarHeight()));
 }
 
-QStringList SimpleMessageBox::ChoiceWords() const
+QStringList SimpleMessageBox::choiceWords() const
 {
     switch (m_type) {
     case YesNo:
@@ -121,13 +121,13 @@ QStringList SimpleMessageBox::ChoiceWords() const
     }
 }
 
-QString SimpleMessageBox::Run()
+QString SimpleMessageBox::run()
 {
-    const ModalRequest request{ModalRequest::Kind::MessageBox, windowTitle(), m_message->text(), ChoiceWords()};
+    const ModalRequest request{ModalRequest::Kind::MessageBox, windowTitle(), m_message->text(), choiceWords()};
     if (const auto preset = ModalAnswers::preset(request)) {
         // A box always answers: a word it has no button for presses the first one.
         QPushButton* button = buttonFor(*preset);
-        (button ? button : buttonFor(ChoiceWords().first()))->click();
+        (button ? button : buttonFor(choiceWords().first()))->click();
         return m_reply;
     }
     exec();
@@ -154,13 +154,13 @@ void SimpleMessageBox::closeEvent(QCloseEvent* event)
 void SimpleMessageBox::press(const QString& word)
 {
     m_reply = m_keyword + word;
-    Q_EMIT FormUnload();
+    Q_EMIT formUnloaded();
     done(Accepted);
 }
 
 QPushButton* SimpleMessageBox::buttonFor(const QString& word) const
 {
-    if (!ChoiceWords().contains(word))
+    if (!choiceWords().contains(word))
         return nullptr;
     if (word == WordYes)
         return m_yes;

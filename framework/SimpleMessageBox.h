@@ -31,26 +31,26 @@ public:
     };
     static Layout computeLayout(int type, int labelWidth, int labelHeight, int buttonHeight, int titleBarHeight);
     // The caption height in twips.
-    static int TitleBarHeight();
+    static int titleBarHeight();
 
     explicit SimpleMessageBox(QWidget* parent = nullptr);
 
-    void SetKeyword(const QString& keyword) { m_keyword = keyword; }
-    void SetTitle(const QString& title) { setWindowTitle(title); }
+    void setKeyword(const QString& keyword) { m_keyword = keyword; }
+    void setTitle(const QString& title) { setWindowTitle(title); }
     // Set before the message: the message lays the box out for the type.
-    void SetType(int type);
-    void SetMessage(const QString& message);
-    QString ReplyText() const { return m_reply; }
+    void setType(int type);
+    void setMessage(const QString& message);
+    QString replyText() const { return m_reply; }
     // The words of the buttons on show, in their order.
-    QStringList ChoiceWords() const;
+    QStringList choiceWords() const;
 
     // Shows the box modal until a button is pressed (or lets a preset answer press one) and returns the
     // reply.
-    QString Run();
+    QString run();
 
 Q_SIGNALS:
     // A button was pressed; the box is about to close.
-    void FormUnload();
+    void formUnloaded();
 
 public Q_SLOTS:
     void reject() override; // Escape does not close it

@@ -58,7 +58,7 @@ bool signalRunningInstance(const QString& socketPath, bool activate, const QStri
 
 } // namespace
 
-void CheckPrevInstance(const QString& title, bool activate, const QString& character)
+void checkPrevInstance(const QString& title, bool activate, const QString& character)
 {
     const QString name = baseName(title.isEmpty() ? QCoreApplication::applicationName() : title);
     const QString folder = runtimeFolder();

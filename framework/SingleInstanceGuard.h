@@ -9,6 +9,6 @@ namespace velmoro::SingleInstanceGuard {
 // front (when activate is set, restoring it if minimised) and to receive the first character of
 // character as a key press, then ends this process without creating any window.
 // Needs a QApplication; the first instance keeps answering until it exits.
-void CheckPrevInstance(const QString& title, bool activate, const QString& character);
+void checkPrevInstance(const QString& title, bool activate, const QString& character);
 
 } // namespace velmoro::SingleInstanceGuard

@@ -22,7 +22,7 @@ TrayIcon::TrayIcon(QObject* parent)
 
 TrayIcon::~TrayIcon() = default;
 
-QString TrayIcon::FitTip(const QString& tip)
+QString TrayIcon::fitTip(const QString& tip)
 {
     QString fitted = tip.left(TipCharacters);
     while (!fitted.isEmpty() && TextCodec::toCp932(fitted).size() > TipBytes)
@@ -30,12 +30,12 @@ QString TrayIcon::FitTip(const QString& tip)
     return fitted;
 }
 
-bool TrayIcon::IsShown() const
+bool TrayIcon::isShown() const
 {
     return m_icon && m_icon->isVisible();
 }
 
-void TrayIcon::Apply(int action, QWidget* window, const QIcon& icon, const QString& tip)
+void TrayIcon::apply(int action, QWidget* window, const QIcon& icon, const QString& tip)
 {
     if (action < Add || action > ModifyHidden)
         return;
@@ -52,12 +52,12 @@ void TrayIcon::Apply(int action, QWidget* window, const QIcon& icon, const QStri
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                Q_EMIT Activated();
+                Q_EMIT activated();
         });
     }
     const QString caption = window ? window->windowTitle() : QString();
     m_icon->setIcon(!icon.isNull() || !window ? icon : window->windowIcon());
-    m_icon->setToolTip(FitTip(tip.isEmpty() ? caption : tip));
+    m_icon->setToolTip(fitTip(tip.isEmpty() ? caption : tip));
     if (action == Add)
         m_icon->show();
 }

@@ -21,14 +21,14 @@ public:
     ~TrayIcon() override;
 
     // Without an icon the window's own is used; without a tip the window's caption.
-    void Apply(int action, QWidget* window, const QIcon& icon, const QString& tip);
-    bool IsShown() const;
+    void apply(int action, QWidget* window, const QIcon& icon, const QString& tip);
+    bool isShown() const;
 
     // At most 100 characters, then what fits a 64-byte Shift_JIS field with its terminating NUL.
-    static QString FitTip(const QString& tip);
+    static QString fitTip(const QString& tip);
 
 Q_SIGNALS:
-    void Activated();
+    void activated();
 
 private:
     QSystemTrayIcon* m_icon = nullptr;

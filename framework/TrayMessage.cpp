@@ -12,7 +12,7 @@ TrayMessage::TrayMessage(QIcon icon, QObject* parent)
 
 TrayMessage::~TrayMessage() = default;
 
-bool TrayMessage::Show(const QString& title, const QString& text, bool urgent)
+bool TrayMessage::show(const QString& title, const QString& text, bool urgent)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return false;
@@ -21,7 +21,7 @@ bool TrayMessage::Show(const QString& title, const QString& text, bool urgent)
         m_tray->setToolTip(QStringLiteral("Velmoro"));
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                Q_EMIT Activated();
+                Q_EMIT activated();
         });
         m_tray->show();
     }

@@ -17,11 +17,11 @@ public:
     ~TrayMessage() override;
 
     // false where the desktop has no tray.
-    bool Show(const QString& title, const QString& text, bool urgent);
+    bool show(const QString& title, const QString& text, bool urgent);
 
 Q_SIGNALS:
     // The user clicked the icon.
-    void Activated();
+    void activated();
 
 private:
     QIcon m_icon;

@@ -2,12 +2,12 @@
 
 namespace velmoro {
 
-void WindowFactory::Register(const QString& ifKeyword, Factory factory, const QString& driverName)
+void WindowFactory::add(const QString& ifKeyword, Factory factory, const QString& driverName)
 {
     m_rows[ifKeyword] = {std::move(factory), driverName};
 }
 
-WindowFactory::Interface WindowFactory::GetInterface(const QString& ifKeyword) const
+WindowFactory::Interface WindowFactory::getInterface(const QString& ifKeyword) const
 {
     const auto it = m_rows.find(ifKeyword);
     if (it == m_rows.end())

@@ -21,9 +21,9 @@ public:
         std::unique_ptr<QWidget> window;
     };
 
-    void Register(const QString& ifKeyword, Factory factory, const QString& driverName = QStringLiteral("VBForm"));
+    void add(const QString& ifKeyword, Factory factory, const QString& driverName = QStringLiteral("VBForm"));
     // A new window on every call.
-    Interface GetInterface(const QString& ifKeyword) const;
+    Interface getInterface(const QString& ifKeyword) const;
 
 private:
     struct Row

@@ -13,7 +13,7 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     , m_label(new QLabel(QStringLiteral("実行ファイルを更新しています。"), this))
 {
     setObjectName(QStringLiteral("Fメッセージ"));
-    setWindowTitle(UpdateMessageBox::Title());
+    setWindowTitle(UpdateMessageBox::title());
     m_label->setObjectName(QStringLiteral("Lメッセージ"));
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSizeF(11.25);
@@ -21,14 +21,14 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     m_label->move(LabelOffset, LabelOffset);
 }
 
-QString ProgressWindow::Caption(const QString& version, const QString& fileName)
+QString ProgressWindow::caption(const QString& version, const QString& fileName)
 {
     return u'(' + version + QStringLiteral(") ") + fileName + QStringLiteral(" を更新しています。");
 }
 
-void ProgressWindow::ShowProgress(const QString& version, const QString& fileName)
+void ProgressWindow::showProgress(const QString& version, const QString& fileName)
 {
-    m_label->setText(Caption(version, fileName));
+    m_label->setText(caption(version, fileName));
     m_label->adjustSize();
     m_label->move(LabelOffset, LabelOffset);
     resize(m_label->width() + Margin, m_label->height() + Margin);

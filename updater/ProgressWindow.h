@@ -17,12 +17,12 @@ public:
 
     explicit ProgressWindow(QWidget* parent = nullptr);
 
-    static QString Caption(const QString& version, const QString& fileName);
+    static QString caption(const QString& version, const QString& fileName);
 
     // Names the file in the label, sizes the window around it and shows it.
-    void ShowProgress(const QString& version, const QString& fileName);
+    void showProgress(const QString& version, const QString& fileName);
 
-    QLabel* MessageLabel() const { return m_label; }
+    QLabel* messageLabel() const { return m_label; }
 
 private:
     QLabel* m_label;

@@ -4,7 +4,7 @@
 
 namespace velmoro {
 
-ReleaseKey ReleaseKey::FromText(const QString& base64)
+ReleaseKey ReleaseKey::fromText(const QString& base64)
 {
     const auto decoded
         = QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -14,7 +14,7 @@ ReleaseKey ReleaseKey::FromText(const QString& base64)
     return key;
 }
 
-bool ReleaseKey::Verifies(const QByteArray& message, const QByteArray& signatureText) const
+bool ReleaseKey::verifies(const QByteArray& message, const QByteArray& signatureText) const
 {
     if (m_key.isEmpty() || sodium_init() < 0)
         return false;

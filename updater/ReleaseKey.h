@@ -12,13 +12,13 @@ class ReleaseKey
 public:
     ReleaseKey() = default;
     // The base64 text of the 32 key bytes (a key file's key line); anything else gives an empty key.
-    static ReleaseKey FromText(const QString& base64);
+    static ReleaseKey fromText(const QString& base64);
 
-    bool IsEmpty() const { return m_key.isEmpty(); }
+    bool isEmpty() const { return m_key.isEmpty(); }
 
     // Whether signatureText (the base64 text of a detached signature, white space around it allowed)
     // was made by this key over exactly message.
-    bool Verifies(const QByteArray& message, const QByteArray& signatureText) const;
+    bool verifies(const QByteArray& message, const QByteArray& signatureText) const;
 
 private:
     QByteArray m_key;

@@ -18,7 +18,7 @@ StagedInstall::StagedInstall(const QString& programFolder)
     : m_folder(QDir(programFolder).absolutePath())
     , m_commit(programFolder)
 {
-    m_ready = m_commit.Open(&m_error);
+    m_ready = m_commit.open(&m_error);
     if (!m_ready)
         m_refusal = Refusal::Storage;
 }
@@ -32,9 +32,9 @@ bool StagedInstall::refuse(Refusal refusal, const QString& why)
     return false;
 }
 
-bool StagedInstall::Stage(const QString& relativePath, const QByteArray& bytes, qint64 length, const QString& sha256)
+bool StagedInstall::stage(const QString& relativePath, const QByteArray& bytes, qint64 length, const QString& sha256)
 {
-    if (!IsReady() || m_refusal != Refusal::None)
+    if (!isReady() || m_refusal != Refusal::None)
         return false;
     for (const UpdateJournal::Entry& entry : std::as_const(m_journal.entries)) {
         if (entry.path == relativePath)
@@ -47,11 +47,11 @@ bool StagedInstall::Stage(const QString& relativePath, const QByteArray& bytes, 
     const QString actual = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     if (sha256.isEmpty() || actual.compare(sha256, Qt::CaseInsensitive) != 0)
         return refuse(Refusal::Hash, relativePath + QStringLiteral(": SHA-256 mismatch, got ") + actual);
-    if (const QString link = ProgramFolderPath::LinkOnTheWay(m_folder, relativePath); !link.isEmpty())
+    if (const QString link = ProgramFolderPath::linkOnTheWay(m_folder, relativePath); !link.isEmpty())
         return refuse(Refusal::Link,
                       m_folder + u'/' + link + QStringLiteral(" is a symbolic link; nothing is written through it"));
     const QString target = m_folder + u'/' + relativePath;
-    const QString staged = m_commit.StagedPath(relativePath);
+    const QString staged = m_commit.stagedPath(relativePath);
     // A replaced file keeps its permissions; a new one may be a program.
     struct stat existing
     {
@@ -65,14 +65,14 @@ bool StagedInstall::Stage(const QString& relativePath, const QByteArray& bytes, 
     return true;
 }
 
-bool StagedInstall::Commit(const QString& version, const QString& settingsPath)
+bool StagedInstall::commit(const QString& version, const QString& settingsPath)
 {
-    if (!IsReady() || m_refusal != Refusal::None)
+    if (!isReady() || m_refusal != Refusal::None)
         return false;
     m_journal.version = version;
     m_journal.settingsPath = QFileInfo(settingsPath).absoluteFilePath();
     QString why;
-    if (!m_commit.Commit(m_journal, &why))
+    if (!m_commit.commit(m_journal, &why))
         return refuse(Refusal::Storage, why);
     return true;
 }

@@ -23,15 +23,15 @@ public:
 
     explicit StagedInstall(const QString& programFolder);
 
-    bool IsReady() const { return m_ready; }
-    QString Error() const { return m_error; }
-    Refusal LastRefusal() const { return m_refusal; }
+    bool isReady() const { return m_ready; }
+    QString error() const { return m_error; }
+    Refusal lastRefusal() const { return m_refusal; }
 
     // Writes bytes as the new content of relativePath (normalised, inside the program folder) when
     // they have the signed length and SHA-256 (hex).
-    bool Stage(const QString& relativePath, const QByteArray& bytes, qint64 length, const QString& sha256);
+    bool stage(const QString& relativePath, const QByteArray& bytes, qint64 length, const QString& sha256);
     // Moves the staged files into the program folder and records version in settingsPath.
-    bool Commit(const QString& version, const QString& settingsPath);
+    bool commit(const QString& version, const QString& settingsPath);
 
 private:
     bool refuse(Refusal refusal, const QString& why);

@@ -2,7 +2,7 @@
 
 namespace velmoro {
 
-QString UpdateFailure::MessageText() const
+QString UpdateFailure::messageText() const
 {
     switch (kind) {
     case Kind::NoProgramFile:
@@ -29,7 +29,7 @@ QString UpdateFailure::MessageText() const
                           "（既にアプリケーション起動中の場合は、一旦終了させてください。）");
 }
 
-bool UpdateFailure::StartsInstalledProgram() const
+bool UpdateFailure::startsInstalledProgram() const
 {
     return kind == Kind::Untrusted || kind == Kind::Expired || kind == Kind::OlderRelease || kind == Kind::FileRefused;
 }

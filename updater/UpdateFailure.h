@@ -24,9 +24,9 @@ struct UpdateFailure
     QString detail = {}; // FileRefused: the line naming the file and what was wrong
     QString installed = {}; // OlderRelease: the installed version
 
-    QString MessageText() const;
+    QString messageText() const;
     // Whether the installed program is still started after the message.
-    bool StartsInstalledProgram() const;
+    bool startsInstalledProgram() const;
 };
 
 } // namespace velmoro

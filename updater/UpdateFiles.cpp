@@ -4,14 +4,14 @@
 
 namespace velmoro::UpdateFiles {
 
-QString FileNameOfURL(const QString& url)
+QString fileNameOfURL(const QString& url)
 {
     if (url.isEmpty())
         return {};
-    return StringHelpers::TrimSpaces(url.mid(url.lastIndexOf(u'/') + 1));
+    return StringHelpers::trimSpaces(url.mid(url.lastIndexOf(u'/') + 1));
 }
 
-bool IsPlainFileName(const QString& name)
+bool isPlainFileName(const QString& name)
 {
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\'))
         return false;

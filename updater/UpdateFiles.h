@@ -5,10 +5,10 @@
 namespace velmoro::UpdateFiles {
 
 // The text after the last "/" of url (all of it without one), white space trimmed; "" for "".
-QString FileNameOfURL(const QString& url);
+QString fileNameOfURL(const QString& url);
 
 // A name that can only mean a file directly in the program folder: not empty, not "." or "..",
 // no "/" or "\" and no control characters.
-bool IsPlainFileName(const QString& name);
+bool isPlainFileName(const QString& name);
 
 } // namespace velmoro::UpdateFiles

@@ -41,12 +41,12 @@ void readPiece(const QString& piece, UpdateInfo::FileEntry& entry)
 
 } // namespace
 
-bool UpdateInfo::IsVersion(const QString& text)
+bool UpdateInfo::isVersion(const QString& text)
 {
     return versionParts(text).has_value();
 }
 
-bool UpdateInfo::IsNewer(const QString& candidate, const QString& than)
+bool UpdateInfo::isNewer(const QString& candidate, const QString& than)
 {
     const auto a = versionParts(candidate);
     if (!a)
@@ -63,35 +63,35 @@ bool UpdateInfo::IsNewer(const QString& candidate, const QString& than)
     return false;
 }
 
-UpdateInfo UpdateInfo::Parse(const QString& text)
+UpdateInfo UpdateInfo::parse(const QString& text)
 {
     UpdateInfo info;
     const auto takesPart = [&info](const QString& version) {
-        if (!IsVersion(version)) {
+        if (!isVersion(version)) {
             ++info.m_ignoredLines;
             return false;
         }
-        if (IsNewer(version, info.m_newest))
+        if (isNewer(version, info.m_newest))
             info.m_newest = version;
         return true;
     };
     for (const QString& raw : text.split(u'\n')) {
-        const QString line = StringHelpers::TrimSpaces(raw);
+        const QString line = StringHelpers::trimSpaces(raw);
         if (line.isEmpty())
             continue;
         if (line.indexOf(u'>') >= 1) {
             const QStringList pieces = line.split(u'>');
-            const QString version = StringHelpers::TrimSpaces(pieces.at(0));
+            const QString version = StringHelpers::trimSpaces(pieces.at(0));
             if (takesPart(version))
-                info.m_programs.PushValue(version, StringHelpers::TrimSpaces(pieces.value(1)));
+                info.m_programs.pushValue(version, StringHelpers::trimSpaces(pieces.value(1)));
         } else if (line.indexOf(u',') >= 1) {
             const QStringList pieces = line.split(u',');
-            const QString version = StringHelpers::TrimSpaces(pieces.at(0));
+            const QString version = StringHelpers::trimSpaces(pieces.at(0));
             if (!takesPart(version))
                 continue;
-            FileEntry entry{StringHelpers::TrimSpaces(pieces.value(1)), QString(), -1, QString()};
+            FileEntry entry{StringHelpers::trimSpaces(pieces.value(1)), QString(), -1, QString()};
             for (qsizetype i = 2; i < pieces.size(); ++i)
-                readPiece(StringHelpers::TrimSpaces(pieces.at(i)), entry);
+                readPiece(StringHelpers::trimSpaces(pieces.at(i)), entry);
             QList<FileEntry> files = info.m_files.search(version);
             files.append(entry);
             info.m_files.push(version, files);

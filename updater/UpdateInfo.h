@@ -23,22 +23,22 @@ public:
         QString path; // as the line gives it; "" when the file takes the name of its URL
     };
 
-    static UpdateInfo Parse(const QString& text);
+    static UpdateInfo parse(const QString& text);
 
     // The greatest version named by any program or file line, compared as numbers; "" when none.
-    QString Newest() const { return m_newest; }
-    QString ProgramFile(const QString& version) const { return m_programs.SearchValue(version); }
-    QList<FileEntry> Files(const QString& version) const { return m_files.search(version); }
+    QString newest() const { return m_newest; }
+    QString programFile(const QString& version) const { return m_programs.searchValue(version); }
+    QList<FileEntry> files(const QString& version) const { return m_files.search(version); }
     // The earliest "expires" line (UTC); invalid when there is none.
-    QDateTime Expires() const { return m_expires; }
+    QDateTime expires() const { return m_expires; }
     // Non-empty lines that are neither program nor file nor expiry lines, or whose version is no number.
-    int IgnoredLineCount() const { return m_ignoredLines; }
+    int ignoredLineCount() const { return m_ignoredLines; }
 
     // Versions are numbers separated by "." compared part by part, a missing part counting as 0, so
     // "1.10" is newer than "1.9". A text that is not such a version is never newer than anything, and
     // any version is newer than one that is not.
-    static bool IsNewer(const QString& candidate, const QString& than);
-    static bool IsVersion(const QString& text);
+    static bool isNewer(const QString& candidate, const QString& than);
+    static bool isVersion(const QString& text);
 
 private:
     StringHashList m_programs;

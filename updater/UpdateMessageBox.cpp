@@ -6,17 +6,17 @@
 
 namespace velmoro::UpdateMessageBox {
 
-QString Title()
+QString title()
 {
     return QStringLiteral("VelmoroUpdate");
 }
 
-void Show(const QString& text)
+void show(const QString& text)
 {
-    const ModalRequest request{ModalRequest::Kind::MessageBox, Title(), text, {QStringLiteral("OK")}};
+    const ModalRequest request{ModalRequest::Kind::MessageBox, title(), text, {QStringLiteral("OK")}};
     if (ModalAnswers::preset(request))
         return;
-    QMessageBox box(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok);
     box.exec();
 }
 

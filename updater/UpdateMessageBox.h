@@ -5,10 +5,10 @@
 namespace velmoro::UpdateMessageBox {
 
 // The updater's title, on its message boxes and its window.
-QString Title();
+QString title();
 
 // A message box with an OK button; returns when it is answered. Without a display the title and text
 // go to standard error and the box counts as answered at once.
-void Show(const QString& text);
+void show(const QString& text);
 
 } // namespace velmoro::UpdateMessageBox

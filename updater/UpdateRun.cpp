@@ -40,23 +40,23 @@ QString insecureDetail(const QString& url)
 
 } // namespace
 
-QString UpdateRun::DefaultUpdateHost()
+QString UpdateRun::defaultUpdateHost()
 {
     return QStringLiteral("https://update.velmoro.jp");
 }
 
-QString UpdateRun::InfoPath()
+QString UpdateRun::infoPath()
 {
     return QStringLiteral("/update_exe/velmoro/info");
 }
 
-QString UpdateRun::SignaturePath()
+QString UpdateRun::signaturePath()
 {
-    return InfoPath() + QStringLiteral(".sig");
+    return infoPath() + QStringLiteral(".sig");
 }
 
 UpdateRun::UpdateRun(const ReleaseKey& key)
-    : UpdateRun(AppPath::GetAppPath(), UpdateHostFromSettings(AppPath::GetAppPath() + SettingsFileName), key)
+    : UpdateRun(AppPath::getAppPath(), updateHostFromSettings(AppPath::getAppPath() + SettingsFileName), key)
 {
 }
 
@@ -70,17 +70,17 @@ UpdateRun::UpdateRun(const QString& programFolder, const QString& updateHost, co
 
 UpdateRun::~UpdateRun() = default;
 
-QString UpdateRun::FileNameOfURL(const QString& url)
+QString UpdateRun::fileNameOfURL(const QString& url)
 {
-    return UpdateFiles::FileNameOfURL(url);
+    return UpdateFiles::fileNameOfURL(url);
 }
 
-QString UpdateRun::UpdateHostFromSettings(const QString& settingsPath)
+QString UpdateRun::updateHostFromSettings(const QString& settingsPath)
 {
-    QString host = IniFile::GetIniValue(SettingsKeys::HostsSection, QStringLiteral("Update"), settingsPath).trimmed();
+    QString host = IniFile::getIniValue(SettingsKeys::HostsSection, QStringLiteral("Update"), settingsPath).trimmed();
     while (host.endsWith(u'/'))
         host.chop(1);
-    return host.isEmpty() ? DefaultUpdateHost() : host;
+    return host.isEmpty() ? defaultUpdateHost() : host;
 }
 
 QString UpdateRun::settingsPath() const
@@ -88,22 +88,22 @@ QString UpdateRun::settingsPath() const
     return m_folder + SettingsFileName;
 }
 
-void UpdateRun::RunUpdate()
+void UpdateRun::runUpdate()
 {
     // The package manager owns an installed program folder: writing into it would fail or fight it.
-    if (SettingsLocation::IsPackageManaged(m_folder)) {
+    if (SettingsLocation::isPackageManaged(m_folder)) {
         qCInfo(lcUpdater).noquote() << "Velmoro in" << m_folder
                                     << "is installed by the system; updates come with the system's package manager"
                                     << "(apt). Starting Velmoro.";
         if (const auto failure = launchInstalled())
-            UpdateMessageBox::Show(failure->MessageText());
+            UpdateMessageBox::show(failure->messageText());
         return;
     }
     const auto failure = update();
     if (!failure)
         return;
-    UpdateMessageBox::Show(failure->MessageText());
-    if (failure->StartsInstalledProgram()) {
+    UpdateMessageBox::show(failure->messageText());
+    if (failure->startsInstalledProgram()) {
         if (launchInstalled())
             qCWarning(lcUpdater).noquote() << "the installed program could not be started either";
     }
@@ -112,7 +112,7 @@ void UpdateRun::RunUpdate()
 void UpdateRun::recoverInterruptedCommit() const
 {
     QString detail;
-    const auto outcome = UpdateCommit::Recover(m_folder, &detail);
+    const auto outcome = UpdateCommit::recover(m_folder, &detail);
     if (outcome == UpdateCommit::Recovery::Finished || outcome == UpdateCommit::Recovery::RolledBack)
         qCWarning(lcUpdater).noquote() << detail;
     else if (outcome != UpdateCommit::Recovery::Nothing)
@@ -122,7 +122,7 @@ void UpdateRun::recoverInterruptedCommit() const
 std::optional<UpdateFailure> UpdateRun::update()
 {
     recoverInterruptedCommit();
-    if (m_key.IsEmpty()) {
+    if (m_key.isEmpty()) {
         qCInfo(lcUpdater).noquote()
             << "this VelmoroUpdate was built without a release key, so it installs no update: updates come"
             << "with a new download of Velmoro or with the package manager. Starting Velmoro.";
@@ -132,21 +132,21 @@ std::optional<UpdateFailure> UpdateRun::update()
     UpdateInfo info;
     if (auto failure = fetchSignedInfo(info))
         return failure;
-    const QString newest = info.Newest();
-    const QString programFile = info.ProgramFile(newest);
+    const QString newest = info.newest();
+    const QString programFile = info.programFile(newest);
     if (programFile.isEmpty()) {
         qCWarning(lcUpdater).noquote() << "the update info names no program file for its newest version"
                                        << (newest.isEmpty() ? QStringLiteral("(none)") : newest);
         return UpdateFailure{UpdateFailure::Kind::NoProgramFile, newest};
     }
     // Only a file directly in the program folder may be started.
-    if (!UpdateFiles::IsPlainFileName(programFile)) {
+    if (!UpdateFiles::isPlainFileName(programFile)) {
         qCWarning(lcUpdater).noquote() << "the update info names the program file" << programFile
                                        << "outside the program folder; it is not started";
         return UpdateFailure{UpdateFailure::Kind::NoProgramFile, newest};
     }
-    if (!installed.isEmpty() && !UpdateInfo::IsNewer(newest, installed)) {
-        if (UpdateInfo::IsNewer(installed, newest)) {
+    if (!installed.isEmpty() && !UpdateInfo::isNewer(newest, installed)) {
+        if (UpdateInfo::isNewer(installed, newest)) {
             qCWarning(lcUpdater).noquote() << "the update server offers version" << newest
                                            << ", older than the installed" << installed << "; nothing is installed";
             return UpdateFailure{UpdateFailure::Kind::OlderRelease, newest, QString(), installed};
@@ -167,14 +167,14 @@ QString UpdateRun::installedVersion() const
 {
     if (!QFileInfo::exists(settingsPath()))
         return {};
-    return StringHelpers::TrimSpaces(
-        IniFile::GetIniValue(SettingsKeys::ApplicationSection, SettingsKeys::Version, settingsPath(), 2048));
+    return StringHelpers::trimSpaces(
+        IniFile::getIniValue(SettingsKeys::ApplicationSection, SettingsKeys::Version, settingsPath(), 2048));
 }
 
 std::optional<UpdateFailure> UpdateRun::fetchSignedInfo(UpdateInfo& info) const
 {
-    const QString url = m_updateHost + InfoPath();
-    if (!m_policy.Allows(url)) {
+    const QString url = m_updateHost + infoPath();
+    if (!m_policy.allows(url)) {
         qCWarning(lcUpdater).noquote() << url << "is no https address; the update info is not fetched";
         return UpdateFailure{UpdateFailure::Kind::NoProgramFile, QString()};
     }
@@ -182,24 +182,24 @@ std::optional<UpdateFailure> UpdateRun::fetchSignedInfo(UpdateInfo& info) const
     // A failed fetch reads as an empty text.
     if (!text.ok)
         return UpdateFailure{UpdateFailure::Kind::NoProgramFile, QString()};
-    const Fetched signature = fetch(m_updateHost + SignaturePath(), SignatureLimit, true);
+    const Fetched signature = fetch(m_updateHost + signaturePath(), SignatureLimit, true);
     // Nothing of the text is read before its signature holds.
-    if (!signature.ok || !m_key.Verifies(text.bytes, signature.bytes)) {
+    if (!signature.ok || !m_key.verifies(text.bytes, signature.bytes)) {
         qCWarning(lcUpdater).noquote() << url
                                        << (signature.ok ? "is not signed by the release key"
                                                         : "comes without its signature");
         return UpdateFailure{UpdateFailure::Kind::Untrusted, QString()};
     }
-    info = UpdateInfo::Parse(QString::fromUtf8(text.bytes));
-    if (info.IgnoredLineCount() > 0)
-        qCWarning(lcUpdater).noquote() << info.IgnoredLineCount() << "lines of" << url
+    info = UpdateInfo::parse(QString::fromUtf8(text.bytes));
+    if (info.ignoredLineCount() > 0)
+        qCWarning(lcUpdater).noquote() << info.ignoredLineCount() << "lines of" << url
                                        << "are neither program nor file lines and were skipped";
     const QDateTime now = Clock::now().toUTC();
-    if (!info.Expires().isValid() || info.Expires() <= now) {
+    if (!info.expires().isValid() || info.expires() <= now) {
         qCWarning(lcUpdater).noquote() << url << "expired"
-                                       << (info.Expires().isValid() ? info.Expires().toString(Qt::ISODate)
+                                       << (info.expires().isValid() ? info.expires().toString(Qt::ISODate)
                                                                     : QStringLiteral("(no expiry given)"));
-        return UpdateFailure{UpdateFailure::Kind::Expired, info.Newest()};
+        return UpdateFailure{UpdateFailure::Kind::Expired, info.newest()};
     }
     return std::nullopt;
 }
@@ -207,10 +207,10 @@ std::optional<UpdateFailure> UpdateRun::fetchSignedInfo(UpdateInfo& info) const
 std::optional<UpdateFailure>
 UpdateRun::planDownloads(const UpdateInfo& info, const QString& version, QList<Download>& downloads) const
 {
-    for (const UpdateInfo::FileEntry& entry : info.Files(version)) {
+    for (const UpdateInfo::FileEntry& entry : info.files(version)) {
         if (!entry.url.isEmpty())
             downloads.append(
-                {entry.url, entry.path.isEmpty() ? FileNameOfURL(entry.url) : entry.path, entry.sha256, entry.length});
+                {entry.url, entry.path.isEmpty() ? fileNameOfURL(entry.url) : entry.path, entry.sha256, entry.length});
     }
     if (downloads.isEmpty()) {
         qCWarning(lcUpdater).noquote() << "the update info names no file of version" << version;
@@ -219,7 +219,7 @@ UpdateRun::planDownloads(const UpdateInfo& info, const QString& version, QList<D
     // Refused before anything is fetched: such a file could never be installed.
     QSet<QString> seen;
     for (Download& download : downloads) {
-        const auto path = ProgramFolderPath::Normalise(download.path);
+        const auto path = ProgramFolderPath::normalise(download.path);
         if (!path || path->compare(SettingsFileName, Qt::CaseInsensitive) == 0 || seen.contains(*path)) {
             qCWarning(lcUpdater).noquote()
                 << download.url << "names" << download.path << "which is no file of its own inside the program folder";
@@ -232,11 +232,11 @@ UpdateRun::planDownloads(const UpdateInfo& info, const QString& version, QList<D
             qCWarning(lcUpdater).noquote() << download.url << "comes without a signed sha256 and length";
             return refusedFile(version, download.path + QStringLiteral(": 署名された長さとSHA-256がありません。"));
         }
-        if (!m_policy.Allows(download.url)) {
+        if (!m_policy.allows(download.url)) {
             qCWarning(lcUpdater).noquote() << download.url << "is no https address; it is not fetched";
             return refusedFile(version, insecureDetail(download.url));
         }
-        if (const QString link = ProgramFolderPath::LinkOnTheWay(m_folder, *path); !link.isEmpty()) {
+        if (const QString link = ProgramFolderPath::linkOnTheWay(m_folder, *path); !link.isEmpty()) {
             qCWarning(lcUpdater).noquote() << m_folder + link << "is a symbolic link; nothing is written through it";
             return refusedFile(version,
                                download.path + QStringLiteral(": シンボリックリンクを経由するため書き込みません。"));
@@ -249,16 +249,16 @@ std::optional<UpdateFailure> UpdateRun::install(const QString& version, const QL
 {
     ProgressWindow window; // hidden until the first file is named
     StagedInstall staging(m_folder);
-    if (!staging.IsReady()) {
-        qCWarning(lcUpdater).noquote() << staging.Error();
+    if (!staging.isReady()) {
+        qCWarning(lcUpdater).noquote() << staging.error();
         return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
     }
     const auto failure = stageAll(version, downloads, staging, window);
     window.close();
     if (failure)
         return failure;
-    if (!staging.Commit(version, settingsPath())) {
-        qCWarning(lcUpdater).noquote() << staging.Error();
+    if (!staging.commit(version, settingsPath())) {
+        qCWarning(lcUpdater).noquote() << staging.error();
         return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
     }
     return std::nullopt;
@@ -270,7 +270,7 @@ std::optional<UpdateFailure> UpdateRun::stageAll(const QString& version,
                                                  ProgressWindow& window) const
 {
     for (const Download& download : downloads) {
-        window.ShowProgress(version, download.path);
+        window.showProgress(version, download.path);
         // Cut at the signed length: a byte more already tells that this is not the signed file.
         const Fetched file = fetch(download.url, download.length, true);
         if (!file.refusedUrl.isEmpty())
@@ -281,9 +281,9 @@ std::optional<UpdateFailure> UpdateRun::stageAll(const QString& version,
         }
         if (!file.ok)
             return UpdateFailure{UpdateFailure::Kind::DownloadFailed, version};
-        if (!staging.Stage(download.path, file.bytes, download.length, download.sha256)) {
-            qCWarning(lcUpdater).noquote() << staging.Error();
-            switch (staging.LastRefusal()) {
+        if (!staging.stage(download.path, file.bytes, download.length, download.sha256)) {
+            qCWarning(lcUpdater).noquote() << staging.error();
+            switch (staging.lastRefusal()) {
             case StagedInstall::Refusal::Length:
                 return refusedFile(version, download.path + QStringLiteral(": 署名された長さと異なります。"));
             case StagedInstall::Refusal::Hash:
@@ -305,29 +305,29 @@ UpdateRun::Fetched UpdateRun::fetch(const QString& url, qsizetype limit, bool do
 {
     Fetched result;
     SiteAccess site;
-    QObject::connect(&site, &SiteAccess::ErrorMessage, &site, [url](const QString& message) {
+    QObject::connect(&site, &SiteAccess::errorMessage, &site, [url](const QString& message) {
         qCWarning(lcUpdater).noquote() << url << "failed:" << message.trimmed();
     });
-    site.SetBodyLimit(limit);
-    site.SetRedirectCheck([this, &result](const QString& next) {
-        if (m_policy.Allows(next))
+    site.setBodyLimit(limit);
+    site.setRedirectCheck([this, &result](const QString& next) {
+        if (m_policy.allows(next))
             return true;
         result.refusedUrl = next;
         return false;
     });
-    site.GetAccess(url, {}, {}, {}, {}, download);
-    if (site.ErrorFlag()) {
-        result.tooLong = site.BodyLimitReached();
+    site.getAccess(url, {}, {}, {}, {}, download);
+    if (site.errorFlag()) {
+        result.tooLong = site.bodyLimitReached();
         return result;
     }
     // An answer other than 2xx counts as failed: an error page is not the file.
-    const int status = site.ResultNo();
+    const int status = site.resultNo();
     if (status < 200 || status > 299) {
         qCWarning(lcUpdater).noquote() << url << "answered with status" << status;
         return result;
     }
     result.ok = true;
-    result.bytes = site.GetPageOriginalSource();
+    result.bytes = site.getPageOriginalSource();
     return result;
 }
 

@@ -22,10 +22,10 @@ class StagedInstall;
 class UpdateRun
 {
 public:
-    static QString DefaultUpdateHost();
-    static QString InfoPath();
+    static QString defaultUpdateHost();
+    static QString infoPath();
     // The detached signature of the update info, beside it.
-    static QString SignaturePath();
+    static QString signaturePath();
     static constexpr qsizetype InfoLimit = 1 << 20;
     static constexpr qsizetype SignatureLimit = 1024;
 
@@ -37,11 +37,11 @@ public:
 
     // Any failure ends in its message box; the main program is started after a check or an update
     // that succeeded, and after an update that was refused with the folder left as it was.
-    void RunUpdate();
+    void runUpdate();
 
-    static QString FileNameOfURL(const QString& url);
+    static QString fileNameOfURL(const QString& url);
     // "Hosts"/"Update" of the settings file, or the default when it is missing.
-    static QString UpdateHostFromSettings(const QString& settingsPath);
+    static QString updateHostFromSettings(const QString& settingsPath);
 
 private:
     struct Download

@@ -20,7 +20,7 @@ UpdateUrlPolicy::UpdateUrlPolicy(const QString& updateHost)
     m_plainHostAllowed = m_updateHost.isValid() && m_updateHost.scheme() == u"http" && isLoopback(m_updateHost.host());
 }
 
-bool UpdateUrlPolicy::Allows(const QString& url) const
+bool UpdateUrlPolicy::allows(const QString& url) const
 {
     const QUrl target(url, QUrl::StrictMode);
     if (!target.isValid() || target.host().isEmpty())

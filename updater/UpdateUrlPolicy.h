@@ -12,7 +12,7 @@ class UpdateUrlPolicy
 public:
     explicit UpdateUrlPolicy(const QString& updateHost);
 
-    bool Allows(const QString& url) const;
+    bool allows(const QString& url) const;
 
 private:
     QUrl m_updateHost;

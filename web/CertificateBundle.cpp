@@ -36,11 +36,11 @@ QStringList knownLocations()
 }
 } // namespace
 
-const QByteArray& CertificateBundle::Path()
+const QByteArray& CertificateBundle::path()
 {
     static const QByteArray path = [] {
         const QString builtIn = builtInBundle();
-        const QString chosen = Choose(builtIn, knownLocations());
+        const QString chosen = choose(builtIn, knownLocations());
         if (chosen == builtIn) {
             if (!builtIn.isEmpty() && !QFileInfo(builtIn).isFile())
                 qCWarning(lcWeb).noquote() << "no file of certificate authorities found (" << builtIn
@@ -53,7 +53,7 @@ const QByteArray& CertificateBundle::Path()
     return path;
 }
 
-QString CertificateBundle::Choose(const QString& builtIn, const QStringList& candidates)
+QString CertificateBundle::choose(const QString& builtIn, const QStringList& candidates)
 {
     if (builtIn.isEmpty() || QFileInfo(builtIn).isFile())
         return builtIn;

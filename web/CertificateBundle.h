@@ -13,11 +13,11 @@ class CertificateBundle
 {
 public:
     // The file to hand to curl, or empty to leave curl's own choice (it exists, or nothing better does).
-    static const QByteArray& Path();
+    static const QByteArray& path();
 
-    // The choice behind Path(): builtIn when it exists or is empty, else the first candidate that
+    // The choice behind path(): builtIn when it exists or is empty, else the first candidate that
     // exists, else builtIn.
-    static QString Choose(const QString& builtIn, const QStringList& candidates);
+    static QString choose(const QString& builtIn, const QStringList& candidates);
 };
 
 } // namespace velmoro

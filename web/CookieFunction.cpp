@@ -13,17 +13,17 @@ SystemCookieStore* g_store = nullptr;
 
 } // namespace
 
-void RegisterStore(SystemCookieStore* store)
+void registerStore(SystemCookieStore* store)
 {
     g_store = store;
 }
 
-SystemCookieStore* RegisteredStore()
+SystemCookieStore* registeredStore()
 {
     return g_store;
 }
 
-QString CookieUrl(const QString& pageUrl, const QString& domain, const QString& path)
+QString cookieUrl(const QString& pageUrl, const QString& domain, const QString& path)
 {
     const qsizetype schemeEnd = pageUrl.indexOf(QLatin1String("://"));
     const QString scheme = schemeEnd < 0 ? QString() : pageUrl.left(schemeEnd);
@@ -37,22 +37,22 @@ QString CookieUrl(const QString& pageUrl, const QString& domain, const QString& 
     return scheme + QLatin1String("://") + domainPath;
 }
 
-bool SetSystemCookie(const QString& url, const QString& cookieText)
+bool setSystemCookie(const QString& url, const QString& cookieText)
 {
     if (!g_store)
         return false;
     // The jar's own rules, domain scope included, so the store never takes a cookie the jar refuses.
     CookieList parsed;
-    parsed.SetCookie(cookieText, url);
-    if (parsed.Records().empty())
+    parsed.setCookie(cookieText, url);
+    if (parsed.records().empty())
         return false;
-    const CookieRecord& cookie = parsed.Records().front();
-    const QString cookieUrl = CookieUrl(url, cookie.domain, cookie.path);
+    const CookieRecord& cookie = parsed.records().front();
+    const QString address = cookieUrl(url, cookie.domain, cookie.path);
     const QString data
         = cookie.expires.isEmpty() ? cookie.value : cookie.value + QLatin1String("; expires = ") + cookie.expires;
-    if (g_store->SetCookie(cookieUrl, cookie.name, data))
+    if (g_store->setCookie(address, cookie.name, data))
         return true;
-    qCWarning(lcWeb).noquote() << "the browser cookie store refused cookie" << cookie.name << "for" << cookieUrl;
+    qCWarning(lcWeb).noquote() << "the browser cookie store refused cookie" << cookie.name << "for" << address;
     return false;
 }
 

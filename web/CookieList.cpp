@@ -28,7 +28,7 @@ bool isIpAddress(const QString& host)
 
 QString bareDomain(const QString& domain)
 {
-    QString bare = StringHelpers::TrimSpaces(domain).toLower();
+    QString bare = StringHelpers::trimSpaces(domain).toLower();
     if (bare.startsWith(u'.'))
         bare.remove(0, 1);
     return bare;
@@ -54,8 +54,8 @@ Parsed parse(const QString& cookieString)
     Parsed p;
     for (const QString& piece : cookieString.split(u';')) {
         const qsizetype eq = piece.indexOf(u'=');
-        const QString key = StringHelpers::TrimSpaces(eq < 0 ? piece : piece.left(eq));
-        const QString value = eq < 0 ? QString() : StringHelpers::TrimSpaces(piece.mid(eq + 1));
+        const QString key = StringHelpers::trimSpaces(eq < 0 ? piece : piece.left(eq));
+        const QString value = eq < 0 ? QString() : StringHelpers::trimSpaces(piece.mid(eq + 1));
         const QString lowerKey = key.toLower();
         if (lowerKey == QLatin1String("secure"))
             p.cookie.secure = true;
@@ -94,17 +94,17 @@ bool sameCookie(const CookieRecord& a, const CookieRecord& b)
 QString limitKey(const CookieRecord& record)
 {
     const QString owner = record.domain.isEmpty() ? record.host : bareDomain(record.domain);
-    return owner.isEmpty() ? QString() : PublicSuffix::RegistrableDomain(owner);
+    return owner.isEmpty() ? QString() : PublicSuffix::registrableDomain(owner);
 }
 
 } // namespace
 
-QString CookieList::HostOf(const QString& url)
+QString CookieList::hostOf(const QString& url)
 {
-    return SiteUrl::Parse(url).host();
+    return SiteUrl::parse(url).host();
 }
 
-bool CookieList::DomainMatches(const QString& host, const QString& domain)
+bool CookieList::domainMatches(const QString& host, const QString& domain)
 {
     const QString bareHost = host.toLower();
     const QString bare = bareDomain(domain);
@@ -115,7 +115,7 @@ bool CookieList::DomainMatches(const QString& host, const QString& domain)
     return !isIpAddress(bareHost) && bareHost.endsWith(u'.' + bare);
 }
 
-bool CookieList::PathMatches(const QString& requestPath, const QString& cookiePath)
+bool CookieList::pathMatches(const QString& requestPath, const QString& cookiePath)
 {
     if (cookiePath.isEmpty() || requestPath == cookiePath)
         return true;
@@ -124,7 +124,7 @@ bool CookieList::PathMatches(const QString& requestPath, const QString& cookiePa
     return cookiePath.endsWith(u'/') || requestPath.at(cookiePath.size()) == u'/';
 }
 
-void CookieList::SetCookie(const QString& cookieString, const QString& originUrl)
+void CookieList::setCookie(const QString& cookieString, const QString& originUrl)
 {
     Parsed parsed = parse(cookieString);
     CookieRecord& cookie = parsed.cookie;
@@ -137,10 +137,10 @@ void CookieList::SetCookie(const QString& cookieString, const QString& originUrl
                          << MaxCookieBytes << "are kept";
         return;
     }
-    cookie.domain = StringHelpers::TrimSpaces(cookie.domain);
+    cookie.domain = StringHelpers::trimSpaces(cookie.domain);
     bool fromHttps = true;
     if (!originUrl.isEmpty()) {
-        const SiteUrl origin = SiteUrl::Parse(originUrl);
+        const SiteUrl origin = SiteUrl::parse(originUrl);
         if (!origin.isValid()) {
             qCWarning(lcWeb) << "refusing cookie" << cookie.name << "from an address that is not a usable URL";
             return;
@@ -151,7 +151,7 @@ void CookieList::SetCookie(const QString& cookieString, const QString& originUrl
                                        << origin.host();
             return;
         }
-        if (!cookie.domain.isEmpty() && PublicSuffix::IsPublicSuffix(cookie.domain)) {
+        if (!cookie.domain.isEmpty() && PublicSuffix::isPublicSuffix(cookie.domain)) {
             // A public suffix may only name the very host that answered, and then means that host only.
             if (bareDomain(cookie.domain) != origin.host()) {
                 qCWarning(lcWeb).noquote() << "refusing cookie" << cookie.name << "for the public suffix"
@@ -162,7 +162,7 @@ void CookieList::SetCookie(const QString& cookieString, const QString& originUrl
         }
         if (cookie.domain.isEmpty()) {
             cookie.host = origin.host();
-        } else if (!DomainMatches(origin.host(), cookie.domain)) {
+        } else if (!domainMatches(origin.host(), cookie.domain)) {
             qCWarning(lcWeb).noquote() << "refusing cookie" << cookie.name << "for domain" << cookie.domain
                                        << "sent by host" << origin.host();
             return;
@@ -215,9 +215,9 @@ void CookieList::enforceLimits(const CookieRecord& added)
         m_records.erase(m_records.begin());
 }
 
-QString CookieList::GetCookieString(const QString& url) const
+QString CookieList::getCookieString(const QString& url) const
 {
-    const SiteUrl target = SiteUrl::Parse(url);
+    const SiteUrl target = SiteUrl::parse(url);
     if (!target.isValid())
         return {};
     const QString host = target.host();
@@ -225,8 +225,8 @@ QString CookieList::GetCookieString(const QString& url) const
     QStringList pairs;
     for (const CookieRecord& record : m_records) {
         const bool hostOk = record.domain.isEmpty() ? record.host.isEmpty() || record.host == host
-                                                    : DomainMatches(host, record.domain);
-        if (!hostOk || !PathMatches(target.path(), record.path) || record.value == DeletedValue)
+                                                    : domainMatches(host, record.domain);
+        if (!hostOk || !pathMatches(target.path(), record.path) || record.value == DeletedValue)
             continue;
         if ((record.secure && !target.isHttps()) || (record.expiry.isValid() && record.expiry <= now))
             continue;
@@ -235,7 +235,7 @@ QString CookieList::GetCookieString(const QString& url) const
     return pairs.join(QLatin1String("; "));
 }
 
-void CookieList::DeleteCookie(const QString& key)
+void CookieList::deleteCookie(const QString& key)
 {
     for (CookieRecord& record : m_records) {
         if (record.name == key)

@@ -38,26 +38,26 @@ public:
     // domain the page's host does not match, or that is Secure from a plain http page, is refused, and a
     // cookie without a domain is tied to that host. With no originUrl (the program's own cookie) the
     // cookie is taken as given.
-    void SetCookie(const QString& cookieString, const QString& originUrl = {});
+    void setCookie(const QString& cookieString, const QString& originUrl = {});
 
     // The Cookie header value for a request to url: live cookies whose domain matches the host, whose
     // path matches the request path and, when Secure, only for https; joined by "; ".
-    QString GetCookieString(const QString& url) const;
+    QString getCookieString(const QString& url) const;
 
     // Marks every cookie of that name deleted; the records stay and revive with a new Set-Cookie.
-    void DeleteCookie(const QString& key);
-    void Clear() { m_records.clear(); }
+    void deleteCookie(const QString& key);
+    void clear() { m_records.clear(); }
 
-    const std::vector<CookieRecord>& Records() const { return m_records; }
+    const std::vector<CookieRecord>& records() const { return m_records; }
 
     // "host" matches domain when equal to it (leading dot ignored) or a name ending in "." + domain;
     // an IP address only matches itself. Letter case is ignored.
-    static bool DomainMatches(const QString& host, const QString& domain);
+    static bool domainMatches(const QString& host, const QString& domain);
     // Whether a cookie for cookiePath goes with a request for requestPath: the same path, or one below
     // it ("/a" covers "/a/b" but not "/ab").
-    static bool PathMatches(const QString& requestPath, const QString& cookiePath);
+    static bool pathMatches(const QString& requestPath, const QString& cookiePath);
     // The host name of url as the request to it connects to, in lower case; "" for an unusable URL.
-    static QString HostOf(const QString& url);
+    static QString hostOf(const QString& url);
 
 private:
     void enforceLimits(const CookieRecord& added);

@@ -21,7 +21,7 @@ QByteArray valueBytes(const FormValue& value, const QString& kanjiType)
     if (value.binary)
         return value.bytes;
     const QByteArray sjis = TextCodec::toCp932(value.text);
-    return kanjiType == QLatin1String("EUC") ? JapaneseCharsets::SjisToEuc(sjis) : sjis;
+    return kanjiType == QLatin1String("EUC") ? JapaneseCharsets::sjisToEuc(sjis) : sjis;
 }
 
 QByteArray multipartBytesOf(const FormValue& value)
@@ -41,8 +41,8 @@ QByteArray multipartBytesOf(const FormValue& value)
 template <typename Each>
 void takeFields(HTMLFormInputList& inputs, const QString& formName, Each each)
 {
-    while (!inputs.IsEmpty()) {
-        const FormInput input = inputs.ShiftInput();
+    while (!inputs.isEmpty()) {
+        const FormInput input = inputs.shiftInput();
         if (input.formName != formName || input.fieldName.isEmpty())
             continue;
         each(input);
@@ -51,7 +51,7 @@ void takeFields(HTMLFormInputList& inputs, const QString& formName, Each each)
 
 } // namespace
 
-QString URLEncode(const QByteArray& bytes)
+QString urlEncode(const QByteArray& bytes)
 {
     static const char hex[] = "0123456789ABCDEF";
     QString out;
@@ -71,7 +71,7 @@ QString URLEncode(const QByteArray& bytes)
     return out;
 }
 
-QString BuildFormQuery(HTMLFormInputList& inputs, const QString& formName, QString& kanjiType)
+QString buildFormQuery(HTMLFormInputList& inputs, const QString& formName, QString& kanjiType)
 {
     QStringList pairs;
     takeFields(inputs, formName, [&](const FormInput& input) {
@@ -80,12 +80,12 @@ QString BuildFormQuery(HTMLFormInputList& inputs, const QString& formName, QStri
         if (kanjiType != QLatin1String("EUC") && kanjiType != QLatin1String("SJIS")
             && kanjiType != QLatin1String("UTF8"))
             return;
-        pairs.append(input.fieldName + u'=' + URLEncode(valueBytes(input.value, kanjiType)));
+        pairs.append(input.fieldName + u'=' + urlEncode(valueBytes(input.value, kanjiType)));
     });
     return pairs.join(u'&');
 }
 
-QByteArray BuildMultipartBody(HTMLFormInputList& inputs, const QString& formName, const QString& boundary)
+QByteArray buildMultipartBody(HTMLFormInputList& inputs, const QString& formName, const QString& boundary)
 {
     const QByteArray delimiter = "--" + TextCodec::toCp932(boundary);
     QByteArray body;

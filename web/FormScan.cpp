@@ -47,7 +47,7 @@ bool isListedButtonType(const QString& upperType, bool withSubmit)
 
 QString noticeText(const QString& prefix, const QString& formName, const QString& field, const QString& value)
 {
-    return prefix + formName + u", " + field + u", " + SecretMask::ValueForNotice(field, value);
+    return prefix + formName + u", " + field + u", " + SecretMask::valueForNotice(field, value);
 }
 
 void scanInput(const QString& tag,
@@ -56,14 +56,14 @@ void scanInput(const QString& tag,
                ScannedForms& forms,
                const NoticeSink& notice)
 {
-    const QString name = GetAttributeValue(tag, QStringLiteral("name"));
-    const QString type = GetAttributeValue(tag, QStringLiteral("type")).toUpper();
-    const QString value = SequentialReplace::ReplaceText(
-        GetAttributeValue(tag, QStringLiteral("value")), QStringLiteral("&amp;"), QStringLiteral("&"));
+    const QString name = getAttributeValue(tag, QStringLiteral("name"));
+    const QString type = getAttributeValue(tag, QStringLiteral("type")).toUpper();
+    const QString value = SequentialReplace::replaceText(
+        getAttributeValue(tag, QStringLiteral("value")), QStringLiteral("&amp;"), QStringLiteral("&"));
     if (options.collectHidden) {
         if (type == u"HIDDEN") {
             notice(noticeText(QStringLiteral("Set >> "), formName, name, value));
-            forms.inputs.PushInput(formName, name, value);
+            forms.inputs.pushInput(formName, name, value);
         } else if (isListedButtonType(type, true)) {
             notice(noticeText(QStringLiteral(">> "), formName, name, value));
         }
@@ -75,7 +75,7 @@ void scanInput(const QString& tag,
 
 } // namespace
 
-ScannedForms ParseForms(const QString& page, const FormScanOptions& options, const NoticeSink& notice)
+ScannedForms parseForms(const QString& page, const FormScanOptions& options, const NoticeSink& notice)
 {
     ScannedForms forms;
     qsizetype from = 0;
@@ -86,24 +86,24 @@ ScannedForms ParseForms(const QString& page, const FormScanOptions& options, con
         const qsizetype close = findTag(page, FormClose, open);
         if (close < 0) {
             qCWarning(lcWeb) << "form at position" << open << "has no closing tag; it takes the rest of the page";
-            ParseForm(page.mid(open), options, forms, notice);
+            parseForm(page.mid(open), options, forms, notice);
             break;
         }
         const qsizetype end = close + FormClose.size();
-        ParseForm(page.mid(open, end - open), options, forms, notice);
+        parseForm(page.mid(open, end - open), options, forms, notice);
         from = end;
     }
     return forms;
 }
 
-void ParseForm(const QString& block, const FormScanOptions& options, ScannedForms& forms, const NoticeSink& notice)
+void parseForm(const QString& block, const FormScanOptions& options, ScannedForms& forms, const NoticeSink& notice)
 {
-    const QString tag = GetFormTag(block);
+    const QString tag = getFormTag(block);
     if (tag.isEmpty())
         qCWarning(lcWeb) << "form opening without a closing \">\"; the form has no name or action";
-    const QString action = GetAttributeValue(tag, QStringLiteral("action"));
+    const QString action = getAttributeValue(tag, QStringLiteral("action"));
     const qsizetype number = forms.names.size() + 1;
-    const QString formName = options.formNameFromAttribute ? GetAttributeValue(tag, QStringLiteral("name"))
+    const QString formName = options.formNameFromAttribute ? getAttributeValue(tag, QStringLiteral("name"))
                                                            : QStringLiteral("FormName") + QString::number(number);
     forms.names.append(formName);
     forms.actions.append(action);
@@ -123,7 +123,7 @@ void ParseForm(const QString& block, const FormScanOptions& options, ScannedForm
     }
 }
 
-QString GetFormTag(const QString& block)
+QString getFormTag(const QString& block)
 {
     const qsizetype open = findTag(block, FormOpen, 0);
     if (open < 0)
@@ -134,7 +134,7 @@ QString GetFormTag(const QString& block)
     return block.mid(open, close - open + 1);
 }
 
-QString GetAttributeValue(const QString& tag, const QString& attribute)
+QString getAttributeValue(const QString& tag, const QString& attribute)
 {
     if (attribute.isEmpty())
         return {};

@@ -12,8 +12,8 @@ using NoticeSink = std::function<void(const QString&)>;
 
 struct FormScanOptions
 {
-    bool formNameFromAttribute = false; // GetFormNameFlag
-    bool collectHidden = true; // GetHiddenNodeFlag
+    bool formNameFromAttribute = false; // getFormNameFlag
+    bool collectHidden = true; // getHiddenNodeFlag
 };
 
 // The forms of one page: names and actions numbered from 1 in page order, and their hidden fields.
@@ -28,15 +28,15 @@ struct ScannedForms
 // way the rest of the system expects (forms named FormName1, FormName2, ... by default).
 namespace FormScan {
 
-ScannedForms ParseForms(const QString& page, const FormScanOptions& options, const NoticeSink& notice);
-void ParseForm(const QString& block, const FormScanOptions& options, ScannedForms& forms, const NoticeSink& notice);
+ScannedForms parseForms(const QString& page, const FormScanOptions& options, const NoticeSink& notice);
+void parseForm(const QString& block, const FormScanOptions& options, ScannedForms& forms, const NoticeSink& notice);
 
 // From the first "<FORM " of block to the next ">", inclusive; "" when either is missing.
-QString GetFormTag(const QString& block);
+QString getFormTag(const QString& block);
 
 // The value of the first occurrence of attribute anywhere in tag (letter case ignored); quotes keep
 // spaces, "=" and ">"; an unquoted value ends at a space or ">".
-QString GetAttributeValue(const QString& tag, const QString& attribute);
+QString getAttributeValue(const QString& tag, const QString& attribute);
 
 } // namespace FormScan
 

@@ -4,7 +4,7 @@
 
 namespace velmoro {
 
-void HTMLFormInputList::PushInput(const QString& formName, const QString& fieldName, const FormValue& value)
+void HTMLFormInputList::pushInput(const QString& formName, const QString& fieldName, const FormValue& value)
 {
     if (formName.isEmpty() || fieldName.isEmpty())
         return;
@@ -21,7 +21,7 @@ void HTMLFormInputList::PushInput(const QString& formName, const QString& fieldN
     m_entries.push_back({formName, fieldName, value});
 }
 
-QString HTMLFormInputList::SearchInput(const QString& formName, const QString& fieldName) const
+QString HTMLFormInputList::searchInput(const QString& formName, const QString& fieldName) const
 {
     if (formName.isEmpty() || fieldName.isEmpty())
         return {};
@@ -33,7 +33,7 @@ QString HTMLFormInputList::SearchInput(const QString& formName, const QString& f
     return it->value.binary ? QString::fromLatin1(it->value.bytes) : it->value.text;
 }
 
-FormInput HTMLFormInputList::ShiftInput()
+FormInput HTMLFormInputList::shiftInput()
 {
     if (m_entries.empty())
         return {};

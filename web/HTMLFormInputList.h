@@ -31,21 +31,21 @@ class HTMLFormInputList
 public:
     // Empty names are ignored. A field name starting with "+" always appends (a field sent twice);
     // any other replaces the value of the first entry of that form and field.
-    void PushInput(const QString& formName, const QString& fieldName, const FormValue& value);
-    void PushInput(const QString& formName, const QString& fieldName, const QString& value)
+    void pushInput(const QString& formName, const QString& fieldName, const FormValue& value);
+    void pushInput(const QString& formName, const QString& fieldName, const QString& value)
     {
-        PushInput(formName, fieldName, FormValue::fromText(value));
+        pushInput(formName, fieldName, FormValue::fromText(value));
     }
 
     // The text of the first matching entry; "" when there is none or a name is empty.
-    QString SearchInput(const QString& formName, const QString& fieldName) const;
+    QString searchInput(const QString& formName, const QString& fieldName) const;
 
     // Takes the first entry out; an empty list gives an entry of empty texts.
-    FormInput ShiftInput();
+    FormInput shiftInput();
 
-    qsizetype Count() const { return static_cast<qsizetype>(m_entries.size()); }
-    bool IsEmpty() const { return m_entries.empty(); }
-    void Clear() { m_entries.clear(); }
+    qsizetype count() const { return static_cast<qsizetype>(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    void clear() { m_entries.clear(); }
 
     auto begin() const { return m_entries.cbegin(); }
     auto end() const { return m_entries.cend(); }

@@ -44,17 +44,17 @@ HTTPAccess::HTTPAccess(QObject* parent)
 
 HTTPAccess::~HTTPAccess()
 {
-    CancelTransfer();
+    cancelTransfer();
 }
 
 int HTTPAccess::fail(const QString& message)
 {
     m_errorFlag = true;
-    Q_EMIT ErrorMessage(message);
+    Q_EMIT errorMessage(message);
     return 0;
 }
 
-int HTTPAccess::Access(const QString& method,
+int HTTPAccess::access(const QString& method,
                        const QString& url,
                        const QString& referer,
                        const QString& cookie,
@@ -72,7 +72,7 @@ int HTTPAccess::Access(const QString& method,
     const bool isMultipart = upperMethod == QLatin1String("MULTIPARTPOST");
     if (!isGet && !isPost && !isMultipart)
         return fail(QStringLiteral("No support method!!"));
-    SiteUrl target = SiteUrl::Parse(url);
+    SiteUrl target = SiteUrl::parse(url);
     if (!target.isValid())
         return fail(target.errorText());
 
@@ -92,37 +92,37 @@ int HTTPAccess::Access(const QString& method,
     options.lowSpeedSeconds = LowSpeedSeconds;
     if (isGet && !formName.isEmpty()) {
         // The form's fields replace whatever query the URL carried.
-        target.setQuery(BuildFormQuery(formName));
+        target.setQuery(buildFormQuery(formName));
     }
     options.url = std::move(target);
     options.headers = {AcceptHeader, "Accept-Language: ja", "Proxy-Connection: Keep-Alive"};
     if (!referer.isEmpty()) {
         options.headers.append("Referer: " + TextCodec::toCp932(referer));
-        Q_EMIT Notice(QStringLiteral("[Send Header] Referer>> ") + referer);
+        Q_EMIT notice(QStringLiteral("[Send Header] Referer>> ") + referer);
     }
     if (!cookie.isEmpty()) {
         options.headers.append("Cookie: " + TextCodec::toCp932(cookie));
-        Q_EMIT Notice(QStringLiteral("[Send Header] Cookie>> ") + cookie);
+        Q_EMIT notice(QStringLiteral("[Send Header] Cookie>> ") + cookie);
     }
     pumpEvents(2);
 
     if (m_resending) {
         // A 307 or 308 redirect: the same method and the same body go to the new address.
         if (m_lastSent.hasBody) {
-            Q_EMIT Notice(m_lastSent.notice);
+            Q_EMIT notice(m_lastSent.notice);
             options.headers.append(m_lastSent.contentType);
             options.body = m_lastSent.body;
             options.hasBody = true;
         }
     } else if (isPost) {
-        const QString query = BuildFormQuery(formName);
-        Q_EMIT Notice(QStringLiteral("[Send Header] PostData>> ") + SecretMask::MaskQuery(query));
+        const QString query = buildFormQuery(formName);
+        Q_EMIT notice(QStringLiteral("[Send Header] PostData>> ") + SecretMask::maskQuery(query));
         options.headers.append("Content-Type: application/x-www-form-urlencoded");
         options.body = TextCodec::toCp932(query);
         options.hasBody = true;
     } else if (isMultipart) {
-        options.body = BuildMultipartBody(formName, m_boundary);
-        Q_EMIT Notice(QStringLiteral("[Send Header] PostData(binary)>> ") + QString::number(options.body.size())
+        options.body = buildMultipartBody(formName, m_boundary);
+        Q_EMIT notice(QStringLiteral("[Send Header] PostData(binary)>> ") + QString::number(options.body.size())
                       + QStringLiteral("bytes"));
         options.headers.append("Content-Type: multipart/form-data; boundary=" + TextCodec::toCp932(m_boundary));
         options.hasBody = true;
@@ -134,7 +134,7 @@ int HTTPAccess::Access(const QString& method,
         m_lastSent.contentType = options.hasBody ? options.headers.last() : QByteArray();
         if (isPost)
             m_lastSent.notice = QStringLiteral("[Send Header] PostData>> ")
-                + SecretMask::MaskQuery(TextCodec::fromCp932(options.body));
+                + SecretMask::maskQuery(TextCodec::fromCp932(options.body));
         else
             m_lastSent.notice = QStringLiteral("[Send Header] PostData(binary)>> ")
                 + QString::number(options.body.size()) + QStringLiteral("bytes");
@@ -158,7 +158,7 @@ int HTTPAccess::Access(const QString& method,
     // header block (no status line at all) is all body.
     if (request.headersComplete() || failure.number == InternetError::None) {
         m_rawHeaders = request.headersComplete() ? TextCodec::fromCp932(request.rawHeaders()) : QString();
-        Q_EMIT Notice(QStringLiteral("\r\n[----- Reacieve Header -----]\r\n") + m_rawHeaders
+        Q_EMIT notice(QStringLiteral("\r\n[----- Reacieve Header -----]\r\n") + m_rawHeaders
                       + QStringLiteral("-----------------------------"));
         if (m_pageIsBody && failure.number != InternetError::None) {
             // The previous page text outlives its body when this exchange fails during the body.
@@ -168,10 +168,10 @@ int HTTPAccess::Access(const QString& method,
         m_body = body;
     }
     if (failure.number != InternetError::None)
-        return fail(InternetError::GetLastErrorText(failure.number, failure.lastResponseText));
+        return fail(InternetError::getLastErrorText(failure.number, failure.lastResponseText));
 
     QString detectedEncoding;
-    const int status = ParseResponseHeaders(m_rawHeaders, detectedEncoding);
+    const int status = parseResponseHeaders(m_rawHeaders, detectedEncoding);
     if (!fileDownload) {
         const QString wanted = m_recieveKanjiType.toUpper();
         m_kanjiType = wanted == QLatin1String("AUTO") ? detectedEncoding : wanted;
@@ -186,12 +186,12 @@ int HTTPAccess::Access(const QString& method,
     } else {
         m_pageSource = decodePage(m_body);
         pumpEvents(1);
-        ParseForms(m_pageSource);
+        parseForms(m_pageSource);
     }
     return status;
 }
 
-int HTTPAccess::Resend(const QString& url,
+int HTTPAccess::resend(const QString& url,
                        const QString& referer,
                        const QString& cookie,
                        const QString& proxy,
@@ -201,7 +201,7 @@ int HTTPAccess::Resend(const QString& url,
 {
     m_resending = true;
     const int status
-        = Access(m_lastSent.method, url, referer, cookie, QString(), proxy, userName, password, fileDownload);
+        = access(m_lastSent.method, url, referer, cookie, QString(), proxy, userName, password, fileDownload);
     m_resending = false;
     return status;
 }
@@ -209,104 +209,104 @@ int HTTPAccess::Resend(const QString& url,
 QString HTTPAccess::decodePage(const QByteArray& body) const
 {
     if (m_kanjiType == QLatin1String("EUC"))
-        return TextCodec::fromCp932(JapaneseCharsets::EucToSjis(body));
+        return TextCodec::fromCp932(JapaneseCharsets::eucToSjis(body));
     if (m_kanjiType == QLatin1String("UTF8"))
-        return Utf8Converter::Utf8ToString(body, QString());
+        return Utf8Converter::utf8ToString(body, QString());
     return TextCodec::fromCp932(body);
 }
 
-void HTTPAccess::CancelTransfer()
+void HTTPAccess::cancelTransfer()
 {
     if (m_activeRequest)
         m_activeRequest->cancel();
 }
 
-int HTTPAccess::ParseResponseHeaders(const QString& rawHeaders, QString& detectedEncoding)
+int HTTPAccess::parseResponseHeaders(const QString& rawHeaders, QString& detectedEncoding)
 {
-    ResponseHeaders parsed = ResponseHeaders::Parse(rawHeaders);
+    ResponseHeaders parsed = ResponseHeaders::parse(rawHeaders);
     detectedEncoding = parsed.detectedEncoding;
     m_headers = std::move(parsed.headers);
     m_setCookies = std::move(parsed.setCookies);
     m_formNames.clear();
     m_formActions.clear();
-    m_inputs.Clear();
+    m_inputs.clear();
     return parsed.status;
 }
 
-QString HTTPAccess::BuildFormQuery(const QString& formName)
+QString HTTPAccess::buildFormQuery(const QString& formName)
 {
-    return FormEncoder::BuildFormQuery(m_inputs, formName, m_kanjiType);
+    return FormEncoder::buildFormQuery(m_inputs, formName, m_kanjiType);
 }
 
-QByteArray HTTPAccess::BuildMultipartBody(const QString& formName, const QString& boundary)
+QByteArray HTTPAccess::buildMultipartBody(const QString& formName, const QString& boundary)
 {
-    return FormEncoder::BuildMultipartBody(m_inputs, formName, boundary);
+    return FormEncoder::buildMultipartBody(m_inputs, formName, boundary);
 }
 
-QString HTTPAccess::URLEncode(const QByteArray& bytes)
+QString HTTPAccess::urlEncode(const QByteArray& bytes)
 {
-    return FormEncoder::URLEncode(bytes);
+    return FormEncoder::urlEncode(bytes);
 }
 
-void HTTPAccess::ParseForms(const QString& page)
+void HTTPAccess::parseForms(const QString& page)
 {
-    ScannedForms forms = FormScan::ParseForms(page, m_formScan, [this](const QString& text) { Q_EMIT Notice(text); });
+    ScannedForms forms = FormScan::parseForms(page, m_formScan, [this](const QString& text) { Q_EMIT notice(text); });
     m_formNames = std::move(forms.names);
     m_formActions = std::move(forms.actions);
     m_inputs = std::move(forms.inputs);
 }
 
-QString HTTPAccess::GetFormName(int no) const
+QString HTTPAccess::getFormName(int no) const
 {
     return no >= 1 && no <= m_formNames.size() ? m_formNames.at(no - 1) : QString();
 }
 
-QString HTTPAccess::GetFormAction(int no) const
+QString HTTPAccess::getFormAction(int no) const
 {
     return no >= 1 && no <= m_formActions.size() ? m_formActions.at(no - 1) : QString();
 }
 
-QString HTTPAccess::GetInputValue(const QString& formName, const QString& name) const
+QString HTTPAccess::getInputValue(const QString& formName, const QString& name) const
 {
-    return m_inputs.SearchInput(formName, name);
+    return m_inputs.searchInput(formName, name);
 }
 
-void HTTPAccess::SetInputValue(const QString& formName, const QString& name, const QString& value)
+void HTTPAccess::setInputValue(const QString& formName, const QString& name, const QString& value)
 {
-    Q_EMIT Notice(QStringLiteral("Set >> ") + formName + QStringLiteral(", ") + name + QStringLiteral(", ")
-                  + SecretMask::ValueForNotice(name, value));
-    m_inputs.PushInput(formName, name, value);
+    Q_EMIT notice(QStringLiteral("Set >> ") + formName + QStringLiteral(", ") + name + QStringLiteral(", ")
+                  + SecretMask::valueForNotice(name, value));
+    m_inputs.pushInput(formName, name, value);
 }
 
-void HTTPAccess::SetInputBinaryValue(const QString& formName, const QString& name, const QByteArray& value)
+void HTTPAccess::setInputBinaryValue(const QString& formName, const QString& name, const QByteArray& value)
 {
-    Q_EMIT Notice(QStringLiteral("Set >> ") + formName + QStringLiteral(", ") + name + QStringLiteral(", [binary]"));
-    m_inputs.PushInput(formName, name, FormValue::fromBytes(value));
+    Q_EMIT notice(QStringLiteral("Set >> ") + formName + QStringLiteral(", ") + name + QStringLiteral(", [binary]"));
+    m_inputs.pushInput(formName, name, FormValue::fromBytes(value));
 }
 
-void HTTPAccess::SetInputValuesFromFile(const QString& formName, const QString& path)
+void HTTPAccess::setInputValuesFromFile(const QString& formName, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Q_EMIT ErrorMessage(file.errorString());
+        Q_EMIT errorMessage(file.errorString());
         return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        Q_EMIT ErrorMessage(file.errorString());
+        Q_EMIT errorMessage(file.errorString());
         return;
     }
     for (const QString& rawLine : TextCodec::fromCp932(bytes).split(u'\n')) {
-        const QString line = StringHelpers::TrimSpaces(rawLine);
+        const QString line = StringHelpers::trimSpaces(rawLine);
         if (line.isEmpty() || line.startsWith(u'\''))
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             continue;
-        const QString name = StringHelpers::TrimSpaces(line.left(eq));
+        const QString name = StringHelpers::trimSpaces(line.left(eq));
         if (name.isEmpty())
             continue;
-        SetInputValue(formName, name, StringHelpers::TrimSpaces(line.mid(eq + 1)));
+        setInputValue(formName, name, StringHelpers::trimSpaces(line.mid(eq + 1)));
     }
 }
 

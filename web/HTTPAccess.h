@@ -13,10 +13,10 @@ namespace velmoro {
 
 class InternetRequest;
 
-// One HTTP exchange and the results of the last one. Access() blocks its caller but lets the
+// One HTTP exchange and the results of the last one. access() blocks its caller but lets the
 // program's events run while it waits, so another HTTPAccess may run a whole exchange meanwhile;
 // one object is never used by two exchanges at once.
-// ErrorFlag is sticky: any failure sets it, and while it is set Access() does nothing.
+// errorFlag is sticky: any failure sets it, and while it is set access() does nothing.
 class HTTPAccess : public QObject
 {
     Q_OBJECT
@@ -35,43 +35,43 @@ public:
     explicit HTTPAccess(QObject* parent = nullptr);
     ~HTTPAccess() override;
 
-    QString UserAgent() const { return m_userAgent; }
-    void SetUserAgent(const QString& value) { m_userAgent = value; }
-    QString Boundary() const { return m_boundary; }
-    void SetBoundary(const QString& value) { m_boundary = value; }
-    int ConnectTimeout() const { return m_connectTimeout; }
-    void SetConnectTimeout(int ms) { m_connectTimeout = ms; }
-    int SendTimeout() const { return m_sendTimeout; }
-    void SetSendTimeout(int ms) { m_sendTimeout = ms; }
-    int ReceiveTimeout() const { return m_recieveTimeout; }
-    void SetReceiveTimeout(int ms) { m_recieveTimeout = ms; }
+    QString userAgent() const { return m_userAgent; }
+    void setUserAgent(const QString& value) { m_userAgent = value; }
+    QString boundary() const { return m_boundary; }
+    void setBoundary(const QString& value) { m_boundary = value; }
+    int connectTimeout() const { return m_connectTimeout; }
+    void setConnectTimeout(int ms) { m_connectTimeout = ms; }
+    int sendTimeout() const { return m_sendTimeout; }
+    void setSendTimeout(int ms) { m_sendTimeout = ms; }
+    int receiveTimeout() const { return m_recieveTimeout; }
+    void setReceiveTimeout(int ms) { m_recieveTimeout = ms; }
     // "AUTO", "EUC", "SJIS" or "UTF8", any letter case.
-    QString ReceiveKanjiType() const { return m_recieveKanjiType; }
-    void SetReceiveKanjiType(const QString& value) { m_recieveKanjiType = value; }
-    bool GetFormNameFlag() const { return m_formScan.formNameFromAttribute; }
-    void SetGetFormNameFlag(bool value) { m_formScan.formNameFromAttribute = value; }
-    bool GetHiddenNodeFlag() const { return m_formScan.collectHidden; }
-    void SetGetHiddenNodeFlag(bool value) { m_formScan.collectHidden = value; }
+    QString receiveKanjiType() const { return m_recieveKanjiType; }
+    void setReceiveKanjiType(const QString& value) { m_recieveKanjiType = value; }
+    bool getFormNameFlag() const { return m_formScan.formNameFromAttribute; }
+    void setGetFormNameFlag(bool value) { m_formScan.formNameFromAttribute = value; }
+    bool getHiddenNodeFlag() const { return m_formScan.collectHidden; }
+    void setGetHiddenNodeFlag(bool value) { m_formScan.collectHidden = value; }
     // The largest body accepted; 0 takes the limit of the purpose (page or download).
-    qint64 MaxBodyBytes() const { return m_maxBodyBytes; }
-    void SetMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
     // The whole request, connect to last byte, must end within this; 0 takes that of the purpose.
-    int RequestDeadline() const { return m_deadlineMs; }
-    void SetRequestDeadline(int ms) { m_deadlineMs = ms; }
-    bool ErrorFlag() const { return m_errorFlag; }
-    void SetErrorFlag(bool value) { m_errorFlag = value; }
+    int requestDeadline() const { return m_deadlineMs; }
+    void setRequestDeadline(int ms) { m_deadlineMs = ms; }
+    bool errorFlag() const { return m_errorFlag; }
+    void setErrorFlag(bool value) { m_errorFlag = value; }
     // Body bytes one exchange accepts at most; a longer reply fails with what fitted. Negative: no limit.
-    qsizetype BodyLimit() const { return m_bodyLimit; }
-    void SetBodyLimit(qsizetype bytes) { m_bodyLimit = bytes; }
-    // The last exchange failed because its body went past BodyLimit.
-    bool BodyLimitReached() const { return m_bodyLimitReached; }
+    qsizetype bodyLimit() const { return m_bodyLimit; }
+    void setBodyLimit(qsizetype bytes) { m_bodyLimit = bytes; }
+    // The last exchange failed because its body went past bodyLimit.
+    bool bodyLimitReached() const { return m_bodyLimitReached; }
 
     // The encoding of the last received page; also the one form values are sent in.
-    QString KanjiType() const { return m_kanjiType; }
+    QString kanjiType() const { return m_kanjiType; }
 
     // One exchange. method is "GET", "POST" or "MULTIPARTPOST" in any letter case; formName's fields
     // become the query (GET) or the body (POST). Returns the status code, 0 on failure.
-    int Access(const QString& method,
+    int access(const QString& method,
                const QString& url,
                const QString& referer,
                const QString& cookie,
@@ -82,7 +82,7 @@ public:
                bool fileDownload);
 
     // The last request again, same method and body, to another address (a 307 or 308 redirect).
-    int Resend(const QString& url,
+    int resend(const QString& url,
                const QString& referer,
                const QString& cookie,
                const QString& proxy,
@@ -91,19 +91,19 @@ public:
                bool fileDownload);
 
     // Page text; in download mode the body bytes themselves, one character per byte (Latin-1).
-    QString GetPageSource() const { return m_pageIsBody ? QString::fromLatin1(m_body) : m_pageSource; }
-    QString GetPageHeaders() const { return m_rawHeaders; }
-    QByteArray GetPageOriginalSource() const { return m_body; }
-    QStringList GetSetCookies() const { return m_setCookies; }
-    QString GetHeaderValue(const QString& name) const { return m_headers.SearchValue(name); }
-    QString GetFormName(int no) const;
-    QString GetFormAction(int no) const;
+    QString getPageSource() const { return m_pageIsBody ? QString::fromLatin1(m_body) : m_pageSource; }
+    QString getPageHeaders() const { return m_rawHeaders; }
+    QByteArray getPageOriginalSource() const { return m_body; }
+    QStringList getSetCookies() const { return m_setCookies; }
+    QString getHeaderValue(const QString& name) const { return m_headers.searchValue(name); }
+    QString getFormName(int no) const;
+    QString getFormAction(int no) const;
 
-    QString GetInputValue(const QString& formName, const QString& name) const;
-    void SetInputValue(const QString& formName, const QString& name, const QString& value);
-    void SetInputBinaryValue(const QString& formName, const QString& name, const QByteArray& value);
-    void SetInputValuesFromFile(const QString& formName, const QString& path);
-    const HTMLFormInputList& FormInputs() const { return m_inputs; }
+    QString getInputValue(const QString& formName, const QString& name) const;
+    void setInputValue(const QString& formName, const QString& name, const QString& value);
+    void setInputBinaryValue(const QString& formName, const QString& name, const QByteArray& value);
+    void setInputValuesFromFile(const QString& formName, const QString& path);
+    const HTMLFormInputList& formInputs() const { return m_inputs; }
 
     // Every response replaces the forms; a request that is repeated after an empty reply needs the
     // forms it was sent with back.
@@ -113,8 +113,8 @@ public:
         QStringList actions;
         HTMLFormInputList inputs;
     };
-    FormSnapshot SaveForms() const { return {m_formNames, m_formActions, m_inputs}; }
-    void RestoreForms(const FormSnapshot& forms)
+    FormSnapshot saveForms() const { return {m_formNames, m_formActions, m_inputs}; }
+    void restoreForms(const FormSnapshot& forms)
     {
         m_formNames = forms.names;
         m_formActions = forms.actions;
@@ -122,21 +122,21 @@ public:
     }
 
     // Kept for the interface; aborting is done by SiteAccess replacing the object.
-    void Abort() { }
+    void abort() { }
     // Ends a running exchange as failed ("operation canceled"); nothing when none runs.
-    void CancelTransfer();
-    bool IsBusy() const { return m_activeRequest != nullptr; }
+    void cancelTransfer();
+    bool isBusy() const { return m_activeRequest != nullptr; }
 
     // Building blocks of the exchange.
-    int ParseResponseHeaders(const QString& rawHeaders, QString& detectedEncoding);
-    QString BuildFormQuery(const QString& formName);
-    QByteArray BuildMultipartBody(const QString& formName, const QString& boundary);
-    static QString URLEncode(const QByteArray& bytes);
-    void ParseForms(const QString& page);
+    int parseResponseHeaders(const QString& rawHeaders, QString& detectedEncoding);
+    QString buildFormQuery(const QString& formName);
+    QByteArray buildMultipartBody(const QString& formName, const QString& boundary);
+    static QString urlEncode(const QByteArray& bytes);
+    void parseForms(const QString& page);
 
 Q_SIGNALS:
-    void ErrorMessage(const QString& message);
-    void Notice(const QString& message);
+    void errorMessage(const QString& message);
+    void notice(const QString& message);
 
 private:
     int fail(const QString& message);

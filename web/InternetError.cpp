@@ -4,7 +4,7 @@
 
 namespace velmoro::InternetError {
 
-QString MessageText(int number)
+QString messageText(int number)
 {
     switch (number) {
     case OutOfHandles:
@@ -44,15 +44,15 @@ QString MessageText(int number)
     }
 }
 
-QString GetLastErrorText(int number, const QString& lastResponseText)
+QString getLastErrorText(int number, const QString& lastResponseText)
 {
     if (number <= 11999)
         return QStringLiteral("Unknown Error ") + QString::number(number);
-    const QString text = number == ExtendedError ? lastResponseText : MessageText(number);
+    const QString text = number == ExtendedError ? lastResponseText : messageText(number);
     return QStringLiteral("WinInet Error -") + QString::number(number) + QStringLiteral(" - ") + text;
 }
 
-int FromCurlCode(int curlCode)
+int fromCurlCode(int curlCode)
 {
     switch (static_cast<CURLcode>(curlCode)) {
     case CURLE_OK:

@@ -27,13 +27,13 @@ enum Number : int {
 };
 
 // The readable text of a number; "" for a number the layer never produces.
-QString MessageText(int number);
+QString messageText(int number);
 
 // "Unknown Error n" below 12000; otherwise "WinInet Error -n - " and the message text, or for
 // ExtendedError the server's last response text.
-QString GetLastErrorText(int number, const QString& lastResponseText = {});
+QString getLastErrorText(int number, const QString& lastResponseText = {});
 
 // Maps a libcurl result code onto the numbers above.
-int FromCurlCode(int curlCode);
+int fromCurlCode(int curlCode);
 
 } // namespace velmoro::InternetError

@@ -69,7 +69,7 @@ RequestFailure InternetRequest::perform(const BodySink& sink, const std::functio
         failure.number = InternetError::OperationCancelled;
         break;
     case Abort::None:
-        failure.number = InternetError::FromCurlCode(rc);
+        failure.number = InternetError::fromCurlCode(rc);
         break;
     }
     failure.lastResponseText = QString::fromUtf8(m_errorText);
@@ -122,7 +122,7 @@ bool InternetRequest::configure()
     curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 1L);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    if (const QByteArray& authorities = CertificateBundle::Path(); !authorities.isEmpty())
+    if (const QByteArray& authorities = CertificateBundle::path(); !authorities.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, authorities.constData());
     if (m_options.hasBody) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_options.body.constData());

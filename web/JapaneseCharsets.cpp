@@ -15,7 +15,7 @@ unsigned char byteAt(const QByteArray& bytes, qsizetype i)
 
 } // namespace
 
-QByteArray EucToSjis(const QByteArray& euc)
+QByteArray eucToSjis(const QByteArray& euc)
 {
     QByteArray out;
     out.reserve(euc.size() + euc.size() / 8);
@@ -56,7 +56,7 @@ QByteArray EucToSjis(const QByteArray& euc)
     return out;
 }
 
-QByteArray SjisToEuc(const QByteArray& sjis)
+QByteArray sjisToEuc(const QByteArray& sjis)
 {
     QByteArray out;
     out.reserve(sjis.size() + sjis.size() / 4);

@@ -36,7 +36,7 @@ bool isIpAddress(const QString& host)
 
 } // namespace
 
-bool PublicSuffix::IsPublicSuffix(const QString& domain)
+bool PublicSuffix::isPublicSuffix(const QString& domain)
 {
     const QString name = bare(domain);
     if (name.isEmpty())
@@ -50,7 +50,7 @@ bool PublicSuffix::IsPublicSuffix(const QString& domain)
     return psl_is_public_suffix(ctx, name.toUtf8().constData()) != 0;
 }
 
-QString PublicSuffix::RegistrableDomain(const QString& host)
+QString PublicSuffix::registrableDomain(const QString& host)
 {
     const QString name = bare(host);
     if (name.isEmpty() || isIpAddress(name))

@@ -11,10 +11,10 @@ class PublicSuffix
 {
 public:
     // True for "jp", "co.jp", an unlisted top-level name; false for "yahoo.co.jp" and IP addresses.
-    static bool IsPublicSuffix(const QString& domain);
+    static bool isPublicSuffix(const QString& domain);
     // The registrable domain of host ("yahoo.co.jp" for "page2.auctions.yahoo.co.jp"); host itself
     // for an IP address or a name that has none.
-    static QString RegistrableDomain(const QString& host);
+    static QString registrableDomain(const QString& host);
 };
 
 } // namespace velmoro

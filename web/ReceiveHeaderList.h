@@ -8,9 +8,9 @@ namespace velmoro {
 class ReceiveHeaderList
 {
 public:
-    void PushValue(const QString& name, const QString& value) { m_list.PushValue(name, value); }
-    QString SearchValue(const QString& name) const { return m_list.SearchValue(name); }
-    qsizetype Count() const { return m_list.Count(); }
+    void pushValue(const QString& name, const QString& value) { m_list.pushValue(name, value); }
+    QString searchValue(const QString& name) const { return m_list.searchValue(name); }
+    qsizetype count() const { return m_list.count(); }
 
     auto begin() const { return m_list.begin(); }
     auto end() const { return m_list.end(); }

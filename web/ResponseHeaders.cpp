@@ -58,7 +58,7 @@ QString encodingOf(const QString& contentType, const QString& current)
 
 int statusOf(const QString& line)
 {
-    const QStringList pieces = StringHelpers::TrimSpaces(line).split(u' ');
+    const QStringList pieces = StringHelpers::trimSpaces(line).split(u' ');
     bool numeric = false;
     const int status = pieces.size() >= 3 ? pieces.at(1).toInt(&numeric) : 0;
     if (!numeric) {
@@ -70,7 +70,7 @@ int statusOf(const QString& line)
 
 } // namespace
 
-ResponseHeaders ResponseHeaders::Parse(const QString& rawHeaders)
+ResponseHeaders ResponseHeaders::parse(const QString& rawHeaders)
 {
     ResponseHeaders result;
     const QStringList lines = rawHeaders.split(QLatin1String("\r\n"));
@@ -89,7 +89,7 @@ ResponseHeaders ResponseHeaders::Parse(const QString& rawHeaders)
                 qCWarning(lcWeb).noquote() << "ignoring response header line without \":\":" << line.left(200);
             continue;
         }
-        const QString name = StringHelpers::TrimSpaces(line.left(colon));
+        const QString name = StringHelpers::trimSpaces(line.left(colon));
         const QString value = headerValue(line.mid(colon + 1));
         const QString upperName = name.toUpper();
         if (upperName == QLatin1String("SET-COOKIE"))
@@ -97,7 +97,7 @@ ResponseHeaders ResponseHeaders::Parse(const QString& rawHeaders)
         else if (upperName == QLatin1String("CONTENT-TYPE"))
             result.detectedEncoding = encodingOf(value, result.detectedEncoding);
         else
-            result.headers.PushValue(name, value);
+            result.headers.pushValue(name, value);
     }
     return result;
 }

@@ -15,7 +15,7 @@ struct ResponseHeaders
     QStringList setCookies; // in the order received
 
     // Lines are split at CR LF; the first line without ":" is the status line.
-    static ResponseHeaders Parse(const QString& rawHeaders);
+    static ResponseHeaders parse(const QString& rawHeaders);
 };
 
 } // namespace velmoro

@@ -10,23 +10,23 @@ const QString Mask = QStringLiteral("********");
 
 } // namespace
 
-bool IsSecretField(const QString& fieldName)
+bool isSecretField(const QString& fieldName)
 {
     return fieldName.contains(QLatin1String("passwd"), Qt::CaseInsensitive)
         || fieldName.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
-QString ValueForNotice(const QString& fieldName, const QString& value)
+QString valueForNotice(const QString& fieldName, const QString& value)
 {
-    return IsSecretField(fieldName) ? Mask : value;
+    return isSecretField(fieldName) ? Mask : value;
 }
 
-QString MaskQuery(const QString& query)
+QString maskQuery(const QString& query)
 {
     QStringList pairs = query.split(u'&');
     for (QString& pair : pairs) {
         const qsizetype eq = pair.indexOf(u'=');
-        if (eq > 0 && IsSecretField(pair.left(eq)))
+        if (eq > 0 && isSecretField(pair.left(eq)))
             pair = pair.left(eq + 1) + Mask;
     }
     return pairs.join(u'&');

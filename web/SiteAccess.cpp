@@ -32,12 +32,12 @@ SiteAccess::~SiteAccess() = default;
 std::shared_ptr<HTTPAccess> SiteAccess::makeExchange()
 {
     auto http = std::make_shared<HTTPAccess>();
-    connect(http.get(), &HTTPAccess::ErrorMessage, this, &SiteAccess::ErrorMessage);
-    connect(http.get(), &HTTPAccess::Notice, this, &SiteAccess::Notice);
+    connect(http.get(), &HTTPAccess::errorMessage, this, &SiteAccess::errorMessage);
+    connect(http.get(), &HTTPAccess::notice, this, &SiteAccess::notice);
     return http;
 }
 
-void SiteAccess::GetAccess(const QString& url,
+void SiteAccess::getAccess(const QString& url,
                            const QString& formName,
                            const QString& proxy,
                            const QString& userName,
@@ -54,7 +54,7 @@ void SiteAccess::GetAccess(const QString& url,
             fileDownload);
 }
 
-void SiteAccess::PostAccess(const QString& url,
+void SiteAccess::postAccess(const QString& url,
                             const QString& formName,
                             const QString& proxy,
                             const QString& userName,
@@ -71,7 +71,7 @@ void SiteAccess::PostAccess(const QString& url,
             fileDownload);
 }
 
-void SiteAccess::MultipartPostAccess(const QString& url,
+void SiteAccess::multipartPostAccess(const QString& url,
                                      const QString& formName,
                                      const QString& proxy,
                                      const QString& userName,
@@ -97,17 +97,17 @@ void SiteAccess::request(const QString& method,
                          const QString& password,
                          bool fileDownload)
 {
-    Q_EMIT Notice(label + url);
+    Q_EMIT notice(label + url);
     const std::shared_ptr<HTTPAccess> http = m_http;
-    const QString cookie = m_cookies->GetCookieString(url);
-    m_resultNo = http->Access(
-        method, url, RefererFor(m_lastUrl, url), cookie, formName, proxy, userName, password, fileDownload);
-    Q_EMIT Notice(statusNotice(m_resultNo));
+    const QString cookie = m_cookies->getCookieString(url);
+    m_resultNo = http->access(
+        method, url, refererFor(m_lastUrl, url), cookie, formName, proxy, userName, password, fileDownload);
+    Q_EMIT notice(statusNotice(m_resultNo));
     m_lastUrl = url;
     followRedirects(*http, proxy, userName, password, fileDownload);
     if (m_resultNo == 0)
         return;
-    storeCookies(http->GetSetCookies(), m_lastUrl);
+    storeCookies(http->getSetCookies(), m_lastUrl);
 }
 
 void SiteAccess::followRedirects(
@@ -117,33 +117,33 @@ void SiteAccess::followRedirects(
     while (m_resultNo >= 300 && m_resultNo <= 399) {
         if (followed == MaxRedirects) {
             qCWarning(lcWeb) << "redirect chain longer than" << MaxRedirects << "steps stopped at" << m_lastUrl;
-            http.SetErrorFlag(true);
+            http.setErrorFlag(true);
             m_resultNo = 0;
-            Q_EMIT ErrorMessage(QStringLiteral("Too many redirects: stopped after %1.").arg(MaxRedirects));
+            Q_EMIT errorMessage(QStringLiteral("Too many redirects: stopped after %1.").arg(MaxRedirects));
             return;
         }
         ++followed;
-        storeCookies(http.GetSetCookies(), m_lastUrl);
-        const QString current = ResolveLocation(http.GetHeaderValue(QStringLiteral("Location")), m_lastUrl);
-        if (!RedirectAllowed(m_lastUrl, current) || (m_redirectCheck && !m_redirectCheck(current))) {
+        storeCookies(http.getSetCookies(), m_lastUrl);
+        const QString current = resolveLocation(http.getHeaderValue(QStringLiteral("Location")), m_lastUrl);
+        if (!redirectAllowed(m_lastUrl, current) || (m_redirectCheck && !m_redirectCheck(current))) {
             // What was asked for encrypted, and its cookies, must not go on in the clear; a caller may
             // narrow where redirects may lead further.
             qCWarning(lcWeb).noquote() << "refused a redirect from" << m_lastUrl << "to" << current;
-            http.SetErrorFlag(true);
+            http.setErrorFlag(true);
             m_resultNo = 0;
-            Q_EMIT ErrorMessage(QStringLiteral("Redirect refused: ") + current);
+            Q_EMIT errorMessage(QStringLiteral("Redirect refused: ") + current);
             return;
         }
-        Q_EMIT Notice(QStringLiteral("Connect (Redirect)> ") + current);
-        const QString referer = RefererFor(m_lastUrl, current);
-        const QString cookie = m_cookies->GetCookieString(current);
+        Q_EMIT notice(QStringLiteral("Connect (Redirect)> ") + current);
+        const QString referer = refererFor(m_lastUrl, current);
+        const QString cookie = m_cookies->getCookieString(current);
         // A download stays a download across redirects: an update file moved elsewhere still arrives
         // as its bytes. 307 and 308 repeat the request as it was; the others fetch the new address.
         m_resultNo = keepsMethod(m_resultNo)
-            ? http.Resend(current, referer, cookie, proxy, userName, password, fileDownload)
-            : http.Access(QStringLiteral("GET"), current, referer, cookie, {}, proxy, userName, password, fileDownload);
+            ? http.resend(current, referer, cookie, proxy, userName, password, fileDownload)
+            : http.access(QStringLiteral("GET"), current, referer, cookie, {}, proxy, userName, password, fileDownload);
         m_lastUrl = current;
-        Q_EMIT Notice(statusNotice(m_resultNo));
+        Q_EMIT notice(statusNotice(m_resultNo));
     }
 }
 
@@ -151,47 +151,47 @@ void SiteAccess::storeCookies(const QStringList& setCookies, const QString& url)
 {
     for (const QString& cookie : setCookies) {
         if (m_ieCookieKeep)
-            CookieFunction::SetSystemCookie(url, cookie);
-        m_cookies->SetCookie(cookie, url);
+            CookieFunction::setSystemCookie(url, cookie);
+        m_cookies->setCookie(cookie, url);
     }
 }
 
-void SiteAccess::SetCookie(const QString& value, const QString& currentUrl)
+void SiteAccess::setCookie(const QString& value, const QString& currentUrl)
 {
     const QString storeUrl = currentUrl.isEmpty() ? m_lastUrl : currentUrl;
     if (m_ieCookieKeep && !storeUrl.isEmpty())
-        CookieFunction::SetSystemCookie(storeUrl, value);
-    m_cookies->SetCookie(value, currentUrl);
+        CookieFunction::setSystemCookie(storeUrl, value);
+    m_cookies->setCookie(value, currentUrl);
 }
 
-void SiteAccess::Abort()
+void SiteAccess::abort()
 {
     if (m_http)
-        m_http->CancelTransfer();
+        m_http->cancelTransfer();
     m_http = makeExchange();
 }
 
-void SiteAccess::SetCookieObject(std::shared_ptr<CookieList> jar)
+void SiteAccess::setCookieObject(std::shared_ptr<CookieList> jar)
 {
     if (jar)
         m_cookies = std::move(jar);
 }
 
-bool SiteAccess::RedirectAllowed(const QString& fromUrl, const QString& toUrl)
+bool SiteAccess::redirectAllowed(const QString& fromUrl, const QString& toUrl)
 {
-    return !SiteUrl::Parse(fromUrl).isHttps() || SiteUrl::Parse(toUrl).isHttps();
+    return !SiteUrl::parse(fromUrl).isHttps() || SiteUrl::parse(toUrl).isHttps();
 }
 
-QString SiteAccess::RefererFor(const QString& previousUrl, const QString& nextUrl)
+QString SiteAccess::refererFor(const QString& previousUrl, const QString& nextUrl)
 {
-    const SiteUrl from = SiteUrl::Parse(previousUrl);
-    const SiteUrl to = SiteUrl::Parse(nextUrl);
+    const SiteUrl from = SiteUrl::parse(previousUrl);
+    const SiteUrl to = SiteUrl::parse(nextUrl);
     if (!from.isValid() || !to.isValid() || (from.isHttps() && !to.isHttps()))
         return {};
     return from.sameOrigin(to) ? from.withoutFragment() : from.origin() + u'/';
 }
 
-QString SiteAccess::ResolveLocation(const QString& location, const QString& currentUrl)
+QString SiteAccess::resolveLocation(const QString& location, const QString& currentUrl)
 {
     if (location.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         || location.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))

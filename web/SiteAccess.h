@@ -25,106 +25,106 @@ public:
     explicit SiteAccess(QObject* parent = nullptr);
     ~SiteAccess() override;
 
-    void GetAccess(const QString& url,
+    void getAccess(const QString& url,
                    const QString& formName = {},
                    const QString& proxy = {},
                    const QString& userName = {},
                    const QString& password = {},
                    bool fileDownload = false);
-    void PostAccess(const QString& url,
+    void postAccess(const QString& url,
                     const QString& formName,
                     const QString& proxy = {},
                     const QString& userName = {},
                     const QString& password = {},
                     bool fileDownload = false);
-    void MultipartPostAccess(const QString& url,
+    void multipartPostAccess(const QString& url,
                              const QString& formName,
                              const QString& proxy = {},
                              const QString& userName = {},
                              const QString& password = {},
                              bool fileDownload = false);
 
-    QString GetPageSource() const { return m_http->GetPageSource(); }
-    QString GetPageHeaders() const { return m_http->GetPageHeaders(); }
-    QByteArray GetPageOriginalSource() const { return m_http->GetPageOriginalSource(); }
-    QString GetFormName(int no) const { return m_http->GetFormName(no); }
-    QString GetFormAction(int no) const { return m_http->GetFormAction(no); }
-    QString GetInputValue(const QString& formName, const QString& name) const
+    QString getPageSource() const { return m_http->getPageSource(); }
+    QString getPageHeaders() const { return m_http->getPageHeaders(); }
+    QByteArray getPageOriginalSource() const { return m_http->getPageOriginalSource(); }
+    QString getFormName(int no) const { return m_http->getFormName(no); }
+    QString getFormAction(int no) const { return m_http->getFormAction(no); }
+    QString getInputValue(const QString& formName, const QString& name) const
     {
-        return m_http->GetInputValue(formName, name);
+        return m_http->getInputValue(formName, name);
     }
-    void SetInputValue(const QString& formName, const QString& name, const QString& value)
+    void setInputValue(const QString& formName, const QString& name, const QString& value)
     {
-        m_http->SetInputValue(formName, name, value);
+        m_http->setInputValue(formName, name, value);
     }
-    void SetInputBinaryValue(const QString& formName, const QString& name, const QByteArray& value)
+    void setInputBinaryValue(const QString& formName, const QString& name, const QByteArray& value)
     {
-        m_http->SetInputBinaryValue(formName, name, value);
+        m_http->setInputBinaryValue(formName, name, value);
     }
-    HTTPAccess::FormSnapshot SaveForms() const { return m_http->SaveForms(); }
-    void RestoreForms(const HTTPAccess::FormSnapshot& forms) { m_http->RestoreForms(forms); }
-    void SetInputValuesFromFile(const QString& formName, const QString& path)
+    HTTPAccess::FormSnapshot saveForms() const { return m_http->saveForms(); }
+    void restoreForms(const HTTPAccess::FormSnapshot& forms) { m_http->restoreForms(forms); }
+    void setInputValuesFromFile(const QString& formName, const QString& path)
     {
-        m_http->SetInputValuesFromFile(formName, path);
+        m_http->setInputValuesFromFile(formName, path);
     }
 
-    // Puts one Set-Cookie text into the jar (and the browser's store when IECookieKeep is set).
+    // Puts one Set-Cookie text into the jar (and the browser's store when ieCookieKeep is set).
     // currentUrl names the page it came from; without one the cookie is taken as given.
-    void SetCookie(const QString& value, const QString& currentUrl = {});
-    void DeleteCookie(const QString& key) { m_cookies->DeleteCookie(key); }
+    void setCookie(const QString& value, const QString& currentUrl = {});
+    void deleteCookie(const QString& key) { m_cookies->deleteCookie(key); }
 
     // Replaces the exchange object by a new one: settings back to their initial values, results
-    // gone. A transfer still running ends as failed. Jar, IECookieKeep, ResultNo and last URL stay.
-    void Abort();
+    // gone. A transfer still running ends as failed. Jar, ieCookieKeep, resultNo and last URL stay.
+    void abort();
 
-    int ResultNo() const { return m_resultNo; }
-    QString LastURL() const { return m_lastUrl; }
+    int resultNo() const { return m_resultNo; }
+    QString lastURL() const { return m_lastUrl; }
 
-    bool ErrorFlag() const { return m_http->ErrorFlag(); }
-    void SetErrorFlag(bool value) { m_http->SetErrorFlag(value); }
-    void SetBodyLimit(qsizetype bytes) { m_http->SetBodyLimit(bytes); }
-    bool BodyLimitReached() const { return m_http->BodyLimitReached(); }
-    void SetRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
-    QString Boundary() const { return m_http->Boundary(); }
-    void SetBoundary(const QString& value) { m_http->SetBoundary(value); }
-    QString UserAgent() const { return m_http->UserAgent(); }
-    void SetUserAgent(const QString& value) { m_http->SetUserAgent(value); }
-    int ConnectTimeout() const { return m_http->ConnectTimeout(); }
-    void SetConnectTimeout(int ms) { m_http->SetConnectTimeout(ms); }
-    int SendTimeout() const { return m_http->SendTimeout(); }
-    void SetSendTimeout(int ms) { m_http->SetSendTimeout(ms); }
-    int ReceiveTimeout() const { return m_http->ReceiveTimeout(); }
-    void SetReceiveTimeout(int ms) { m_http->SetReceiveTimeout(ms); }
-    qint64 MaxBodyBytes() const { return m_http->MaxBodyBytes(); }
-    void SetMaxBodyBytes(qint64 bytes) { m_http->SetMaxBodyBytes(bytes); }
-    int RequestDeadline() const { return m_http->RequestDeadline(); }
-    void SetRequestDeadline(int ms) { m_http->SetRequestDeadline(ms); }
-    QString ReceiveKanjiType() const { return m_http->ReceiveKanjiType(); }
-    void SetReceiveKanjiType(const QString& value) { m_http->SetReceiveKanjiType(value); }
-    bool GetFormNameFlag() const { return m_http->GetFormNameFlag(); }
-    void SetGetFormNameFlag(bool value) { m_http->SetGetFormNameFlag(value); }
-    bool GetHiddenNodeFlag() const { return m_http->GetHiddenNodeFlag(); }
-    void SetGetHiddenNodeFlag(bool value) { m_http->SetGetHiddenNodeFlag(value); }
+    bool errorFlag() const { return m_http->errorFlag(); }
+    void setErrorFlag(bool value) { m_http->setErrorFlag(value); }
+    void setBodyLimit(qsizetype bytes) { m_http->setBodyLimit(bytes); }
+    bool bodyLimitReached() const { return m_http->bodyLimitReached(); }
+    void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
+    QString boundary() const { return m_http->boundary(); }
+    void setBoundary(const QString& value) { m_http->setBoundary(value); }
+    QString userAgent() const { return m_http->userAgent(); }
+    void setUserAgent(const QString& value) { m_http->setUserAgent(value); }
+    int connectTimeout() const { return m_http->connectTimeout(); }
+    void setConnectTimeout(int ms) { m_http->setConnectTimeout(ms); }
+    int sendTimeout() const { return m_http->sendTimeout(); }
+    void setSendTimeout(int ms) { m_http->setSendTimeout(ms); }
+    int receiveTimeout() const { return m_http->receiveTimeout(); }
+    void setReceiveTimeout(int ms) { m_http->setReceiveTimeout(ms); }
+    qint64 maxBodyBytes() const { return m_http->maxBodyBytes(); }
+    void setMaxBodyBytes(qint64 bytes) { m_http->setMaxBodyBytes(bytes); }
+    int requestDeadline() const { return m_http->requestDeadline(); }
+    void setRequestDeadline(int ms) { m_http->setRequestDeadline(ms); }
+    QString receiveKanjiType() const { return m_http->receiveKanjiType(); }
+    void setReceiveKanjiType(const QString& value) { m_http->setReceiveKanjiType(value); }
+    bool getFormNameFlag() const { return m_http->getFormNameFlag(); }
+    void setGetFormNameFlag(bool value) { m_http->setGetFormNameFlag(value); }
+    bool getHiddenNodeFlag() const { return m_http->getHiddenNodeFlag(); }
+    void setGetHiddenNodeFlag(bool value) { m_http->setGetHiddenNodeFlag(value); }
 
-    bool IECookieKeep() const { return m_ieCookieKeep; }
-    void SetIECookieKeep(bool value) { m_ieCookieKeep = value; }
+    bool ieCookieKeep() const { return m_ieCookieKeep; }
+    void setIECookieKeep(bool value) { m_ieCookieKeep = value; }
 
-    std::shared_ptr<CookieList> CookieObject() const { return m_cookies; }
+    std::shared_ptr<CookieList> cookieObject() const { return m_cookies; }
     // Shares jar with whoever else holds it; a null jar is ignored.
-    void SetCookieObject(std::shared_ptr<CookieList> jar);
+    void setCookieObject(std::shared_ptr<CookieList> jar);
 
     // Whether a redirect from fromUrl may be followed to toUrl: never from https to anything else.
-    static bool RedirectAllowed(const QString& fromUrl, const QString& toUrl);
+    static bool redirectAllowed(const QString& fromUrl, const QString& toUrl);
     // The Referer a request to nextUrl carries after previousUrl, as a browser's
     // strict-origin-when-cross-origin: the whole address within one origin, only the origin to
     // another, nothing from https to http.
-    static QString RefererFor(const QString& previousUrl, const QString& nextUrl);
+    static QString refererFor(const QString& previousUrl, const QString& nextUrl);
     // Resolves a Location header against the URL that answered with it.
-    static QString ResolveLocation(const QString& location, const QString& currentUrl);
+    static QString resolveLocation(const QString& location, const QString& currentUrl);
 
 Q_SIGNALS:
-    void ErrorMessage(const QString& message);
-    void Notice(const QString& message);
+    void errorMessage(const QString& message);
+    void notice(const QString& message);
 
 private:
     void request(const QString& method,

@@ -87,7 +87,7 @@ SiteUrl& SiteUrl::operator=(const SiteUrl& other)
 
 SiteUrl::~SiteUrl() = default;
 
-SiteUrl SiteUrl::Parse(const QString& url)
+SiteUrl SiteUrl::parse(const QString& url)
 {
     SiteUrl parsed;
     if (url.isEmpty())

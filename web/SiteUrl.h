@@ -26,7 +26,7 @@ public:
     SiteUrl& operator=(SiteUrl&&) noexcept = default;
     ~SiteUrl();
 
-    static SiteUrl Parse(const QString& url);
+    static SiteUrl parse(const QString& url);
 
     bool isValid() const { return m_error == Error::None; }
     Error error() const { return m_error; }

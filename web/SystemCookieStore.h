@@ -12,7 +12,7 @@ public:
     virtual ~SystemCookieStore() = default;
 
     // data is the value, optionally followed by "; expires = " and the expiry text. True on success.
-    virtual bool SetCookie(const QString& cookieUrl, const QString& name, const QString& data) = 0;
+    virtual bool setCookie(const QString& cookieUrl, const QString& name, const QString& data) = 0;
 };
 
 } // namespace velmoro

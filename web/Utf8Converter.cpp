@@ -11,7 +11,7 @@ bool isContinuation(unsigned char b)
 
 } // namespace
 
-QString Utf8ToString(const QByteArray& bytes, const QString& replacement)
+QString utf8ToString(const QByteArray& bytes, const QString& replacement)
 {
     QString out;
     out.reserve(bytes.size());

@@ -11,7 +11,7 @@
 
 namespace velmoro::AccessibleNames {
 
-void NameByLabel(InputBoxBase& box, NormalLabel& label, const QString& name)
+void nameByLabel(InputBoxBase& box, NormalLabel& label, const QString& name)
 {
     const QString called = name.isEmpty() ? label.gdText() : name;
     box.setAccessibleName(called);
@@ -19,17 +19,17 @@ void NameByLabel(InputBoxBase& box, NormalLabel& label, const QString& name)
     label.frontLabel()->setBuddy(box.textField());
 }
 
-void NameByCaption(Button& button)
+void nameByCaption(Button& button)
 {
     static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)$"));
-    QString caption = button.Caption();
+    QString caption = button.caption();
     caption.remove(mnemonic);
     caption.remove(u'&');
     button.setAccessibleName(caption);
     button.innerButton()->setAccessibleName(caption);
 }
 
-void Name(QWidget& control, QWidget& focusPart, const QString& name)
+void name(QWidget& control, QWidget& focusPart, const QString& name)
 {
     control.setAccessibleName(name);
     focusPart.setAccessibleName(name);

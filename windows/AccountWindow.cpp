@@ -20,8 +20,8 @@ namespace velmoro {
 
 namespace {
 
-using PanelLayout::AddLabel;
-using PanelLayout::FromTwips;
+using PanelLayout::addLabel;
+using PanelLayout::fromTwips;
 
 const QString Registered = AccountKeys::Register;
 
@@ -29,7 +29,7 @@ const QString Registered = AccountKeys::Register;
 // before its field.
 QFont labelFont()
 {
-    return JapaneseFonts::font(JapaneseFonts::PGothic(), 10);
+    return JapaneseFonts::font(JapaneseFonts::pGothic(), 10);
 }
 
 } // namespace
@@ -38,26 +38,26 @@ AccountWindow::AccountWindow(QWidget* parent)
     : QWidget(parent)
     , m_bridge(new FormBridge(this))
 {
-    m_bridge->SetFormDesignType(FormBridge::StandAloneWindow);
+    m_bridge->setFormDesignType(FormBridge::StandAloneWindow);
     // The logic shows it modal once the fields are filled.
-    m_bridge->SetDefaultVisible(false);
+    m_bridge->setDefaultVisible(false);
     setWindowTitle(QStringLiteral("ユーザー登録フォーム"));
     setFixedSize(Twips::toPixels(8040, this), Twips::toPixels(4605, this));
 
     auto* title = new ShadowLabel(this);
     title->setObjectName(QStringLiteral("ShadowLabel1"));
     title->setGdText(QStringLiteral("(アカウント設定 / ユーザー登録)"));
-    title->move(FromTwips(345, 285, 4980, 375, this).topLeft());
+    title->move(fromTwips(345, 285, 4980, 375, this).topLeft());
 
     // Behind the two fields it frames.
     auto* frame = new DesignBox(this);
     frame->setObjectName(QStringLiteral("DesignBox1"));
-    frame->setGeometry(FromTwips(420, 1005, 5820, 1575, this));
+    frame->setGeometry(fromTwips(420, 1005, 5820, 1575, this));
 
-    NormalLabel* idLabel = AddLabel(this,
+    NormalLabel* idLabel = addLabel(this,
                                     QStringLiteral("NormalLabel1"),
                                     QStringLiteral("Yahoo LoginID"),
-                                    FromTwips(990, 1380, 1395, 225, this),
+                                    fromTwips(990, 1380, 1395, 225, this),
                                     labelFont());
     m_loginId = new StringInputBox(this);
     m_loginId->setObjectName(QStringLiteral("TBLoginID"));
@@ -68,43 +68,43 @@ AccountWindow::AccountWindow(QWidget* parent)
     m_loginId->setGdLimitAlphaL(true);
     m_loginId->setGdLimitAlphaS(true);
     m_loginId->setGdLimitMode(true);
-    m_loginId->setGeometry(FromTwips(2475, 1335, 3165, 345, this));
+    m_loginId->setGeometry(fromTwips(2475, 1335, 3165, 345, this));
 
-    NormalLabel* passwordLabel = AddLabel(this,
+    NormalLabel* passwordLabel = addLabel(this,
                                           QStringLiteral("NormalLabel2"),
                                           QStringLiteral("Password"),
-                                          FromTwips(990, 1920, 900, 225, this),
+                                          fromTwips(990, 1920, 900, 225, this),
                                           labelFont());
     m_password = new PasswordInputBox(this);
     m_password->setObjectName(QStringLiteral("TBPasswd"));
     m_password->setGdMaxLength(30);
-    m_password->setGeometry(FromTwips(2475, 1875, 3165, 345, this));
-    AccessibleNames::NameByLabel(*m_loginId, *idLabel);
-    AccessibleNames::NameByLabel(*m_password, *passwordLabel);
+    m_password->setGeometry(fromTwips(2475, 1875, 3165, 345, this));
+    AccessibleNames::nameByLabel(*m_loginId, *idLabel);
+    AccessibleNames::nameByLabel(*m_password, *passwordLabel);
 
     m_register = new ToggleButton(this);
     m_register->setObjectName(Registered);
     m_register->setCaption(QStringLiteral("登録"));
-    m_register->setGeometry(FromTwips(6375, 3135, 1245, 390, this));
+    m_register->setGeometry(fromTwips(6375, 3135, 1245, 390, this));
 
     m_close = new Button(this);
     m_close->setObjectName(QStringLiteral("BT閉じる"));
     m_close->setCaption(QStringLiteral("閉じる"));
-    m_close->setGeometry(FromTwips(6375, 3705, 1245, 390, this));
+    m_close->setGeometry(fromTwips(6375, 3705, 1245, 390, this));
 
-    connect(m_bridge, &FormBridge::DataReceive, this, &AccountWindow::received);
-    connect(m_loginId, &StringInputBox::UpdateByUser, this, [this] {
-        m_bridge->SendData(MainKeys::LoginId, Value(m_loginId->value()));
+    connect(m_bridge, &FormBridge::dataReceived, this, &AccountWindow::received);
+    connect(m_loginId, &StringInputBox::updatedByUser, this, [this] {
+        m_bridge->sendData(MainKeys::LoginId, Value(m_loginId->value()));
     });
-    connect(m_password, &PasswordInputBox::UpdateByUser, this, [this] {
-        m_bridge->SendData(MainKeys::Password, Value(m_password->value()));
+    connect(m_password, &PasswordInputBox::updatedByUser, this, [this] {
+        m_bridge->sendData(MainKeys::Password, Value(m_password->value()));
     });
-    connect(m_register, &ToggleButton::Click, this, [this] {
+    connect(m_register, &ToggleButton::clicked, this, [this] {
         const int state = m_register->value();
         showRegistered(state);
-        m_bridge->SendData(Registered, Value::integer(static_cast<qint16>(state)));
+        m_bridge->sendData(Registered, Value::integer(static_cast<qint16>(state)));
     });
-    connect(m_close, &Button::Click, this, [this] { m_bridge->SendMessage(AreaMessages::Cancel); });
+    connect(m_close, &Button::clicked, this, [this] { m_bridge->sendMessage(AreaMessages::Cancel); });
 }
 
 void AccountWindow::showRegistered(int state)

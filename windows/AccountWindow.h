@@ -20,15 +20,15 @@ class AccountWindow : public QWidget
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return Areas::Account; }
+    static QString keyword() { return Areas::Account; }
 
     explicit AccountWindow(QWidget* parent = nullptr);
 
-    FormBridge* Bridge() const { return m_bridge; }
-    StringInputBox* LoginIdBox() const { return m_loginId; }
-    PasswordInputBox* PasswordBox() const { return m_password; }
-    ToggleButton* RegisterToggle() const { return m_register; }
-    Button* CloseButton() const { return m_close; }
+    FormBridge* bridge() const { return m_bridge; }
+    StringInputBox* loginIdBox() const { return m_loginId; }
+    PasswordInputBox* passwordBox() const { return m_password; }
+    ToggleButton* registerToggle() const { return m_register; }
+    Button* closeButton() const { return m_close; }
 
 private:
     // 0: up, fields editable; otherwise down, fields locked.

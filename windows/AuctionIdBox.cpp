@@ -10,7 +10,7 @@ AuctionIdBox::AuctionIdBox(QWidget* parent)
 {
 }
 
-QString AuctionIdBox::WidestId(const QFont& font)
+QString AuctionIdBox::widestId(const QFont& font)
 {
     const QFontMetrics metrics(font);
     QString widest = QStringLiteral("0123456789");

@@ -16,7 +16,7 @@ public:
     static QString idFromText(const QString& text);
     // The widest ten-character ID in font (a letter and nine digits, or ten digits), to size the places
     // that show IDs.
-    static QString WidestId(const QFont& font);
+    static QString widestId(const QFont& font);
 
 protected:
     QString pastedText(const QString& text) override;

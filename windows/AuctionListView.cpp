@@ -69,12 +69,12 @@ AuctionListView::AuctionListView(QWidget* parent)
     : SelectListView(parent)
 {
     // The design's column widths are cut for a 9-point font: at that size the headings fit.
-    setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
-    setGdColumns(Fields());
-    setGdColumnsHead(Headings());
-    setGdColumnsWidth(Widths());
-    setGdColumnsAlignment(Alignments());
-    setGdSortColumns(SortFields());
+    setGdFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 9));
+    setGdColumns(fields());
+    setGdColumnsHead(headings());
+    setGdColumnsWidth(widths());
+    setGdColumnsAlignment(alignments());
+    setGdSortColumns(sortFields());
     setGdSortByColumn(true);
     setGdValueFieldIndex(C::AuctionId);
     view()->setItemDelegateForColumn(RemainingColumn, new RemainingTimeDelegate(this));
@@ -86,7 +86,7 @@ AuctionListView::AuctionListView(QWidget* parent)
     header->resizeSection(
         idColumn,
         std::max(header->sectionSize(idColumn),
-                 QFontMetrics(font()).horizontalAdvance(AuctionIdBox::WidestId(font())) + 2 * margin + 2));
+                 QFontMetrics(font()).horizontalAdvance(AuctionIdBox::widestId(font())) + 2 * margin + 2));
     // The columns the user watches (state, prices, end and time left) come before the highest bidders
     // and the seller, so that a window of the first size shows them without scrolling.
     for (auto moved = std::rbegin(ShownAfterTimeLeft); moved != std::rend(ShownAfterTimeLeft); ++moved)
@@ -104,27 +104,27 @@ AuctionListView::AuctionListView(QWidget* parent)
     m_countdown.start();
 }
 
-QString AuctionListView::Fields()
+QString AuctionListView::fields()
 {
     return joined([](const Column& c) { return c.field; });
 }
 
-QString AuctionListView::Headings()
+QString AuctionListView::headings()
 {
     return joined([](const Column& c) { return QString::fromUtf16(c.heading); });
 }
 
-QString AuctionListView::Widths()
+QString AuctionListView::widths()
 {
     return joined([](const Column& c) { return QString::number(c.width); });
 }
 
-QString AuctionListView::Alignments()
+QString AuctionListView::alignments()
 {
     return joined([](const Column& c) { return QString::fromUtf16(c.alignment); });
 }
 
-QString AuctionListView::SortFields()
+QString AuctionListView::sortFields()
 {
     return joined([](const Column& c) { return c.sortField; });
 }

@@ -22,11 +22,11 @@ public:
     explicit AuctionListView(QWidget* parent = nullptr);
 
     // The ";"-separated column properties this view is built from, in column order.
-    static QString Fields();
-    static QString Headings();
-    static QString Widths();
-    static QString Alignments();
-    static QString SortFields();
+    static QString fields();
+    static QString headings();
+    static QString widths();
+    static QString alignments();
+    static QString sortFields();
 
     // Writes the "状態" cell of the auction's row in place, without reloading the list; false when no
     // row holds the auction.

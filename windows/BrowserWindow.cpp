@@ -23,7 +23,7 @@
 
 namespace velmoro {
 
-using PanelLayout::FromTwips;
+using PanelLayout::fromTwips;
 
 namespace {
 Q_LOGGING_CATEGORY(lcBrowser, "velmoro.browser")
@@ -48,7 +48,7 @@ protected:
     {
         if (isMainFrame && !m_done) {
             m_done = true;
-            if (m_window && m_window->MayShow(url)) {
+            if (m_window && m_window->mayShow(url)) {
                 if (m_panelPage)
                     m_panelPage->setUrl(url);
             } else if (m_window) {
@@ -83,7 +83,7 @@ protected:
     {
         if (!isMainFrame)
             return true;
-        if (!m_window->MayShow(url)) {
+        if (!m_window->mayShow(url)) {
             m_window->leaveThePanel(url, true);
             return false;
         }
@@ -106,19 +106,19 @@ BrowserWindow::BrowserWindow(AuctionSession& session, QWidget* parent)
     , m_back(new QPushButton(QStringLiteral("←"), this))
     , m_status(new QLabel(QStringLiteral("..."), this))
 {
-    m_bridge->SetFormDesignType(FormBridge::ChildWindow);
+    m_bridge->setFormDesignType(FormBridge::ChildWindow);
     // The main logic shows the panels one at a time.
-    m_bridge->SetDefaultVisible(false);
-    setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
+    m_bridge->setDefaultVisible(false);
+    setFont(JapaneseFonts::font(JapaneseFonts::gothic(), 9));
     m_top->setObjectName(QStringLiteral("BTトップ"));
     m_refresh->setObjectName(QStringLiteral("BT更新"));
     m_forward->setObjectName(QStringLiteral("BT進む"));
     m_back->setObjectName(QStringLiteral("BT戻る"));
     m_status->setObjectName(QStringLiteral("LStatus"));
-    m_top->setGeometry(FromTwips(75, 120, 690, 300, this));
-    m_refresh->setGeometry(FromTwips(75, 480, 690, 300, this));
-    m_forward->setGeometry(FromTwips(75, 840, 690, 300, this));
-    m_back->setGeometry(FromTwips(75, 1200, 690, 300, this));
+    m_top->setGeometry(fromTwips(75, 120, 690, 300, this));
+    m_refresh->setGeometry(fromTwips(75, 480, 690, 300, this));
+    m_forward->setGeometry(fromTwips(75, 840, 690, 300, this));
+    m_back->setGeometry(fromTwips(75, 1200, 690, 300, this));
     setTabOrder(m_top, m_refresh);
     setTabOrder(m_refresh, m_forward);
     setTabOrder(m_forward, m_back);
@@ -126,12 +126,12 @@ BrowserWindow::BrowserWindow(AuctionSession& session, QWidget* parent)
 
     connect(m_top, &QPushButton::clicked, this, [this] {
         if (m_view)
-            m_view->setUrl(QUrl(TopPageUrl()));
+            m_view->setUrl(QUrl(topPageUrl()));
     });
     connect(m_refresh, &QPushButton::clicked, this, [this] {
         if (m_view)
             m_view->reload();
-        m_bridge->SendMessage(BrowserKeys::Refresh);
+        m_bridge->sendMessage(BrowserKeys::Refresh);
     });
     // With no history the browser does nothing by itself.
     connect(m_forward, &QPushButton::clicked, this, [this] {
@@ -151,10 +151,10 @@ BrowserWindow::~BrowserWindow()
     delete m_page;
 }
 
-QString BrowserWindow::TopPageUrl() const
+QString BrowserWindow::topPageUrl() const
 {
-    QUrl main(m_session.Hosts().auction);
-    main.setScheme(m_session.Hosts().Scheme());
+    QUrl main(m_session.hosts().auction);
+    main.setScheme(m_session.hosts().scheme());
     main.setPath(QStringLiteral("/"));
     return main.toString();
 }
@@ -193,7 +193,7 @@ void BrowserWindow::createBrowser()
         return;
     }
     // The site's host names may only resolve through the program's proxy (a stand-in of the site).
-    const QString proxy = m_session.Proxy().trimmed();
+    const QString proxy = m_session.proxy().trimmed();
     if (!proxy.isEmpty()) {
         const qsizetype colon = proxy.lastIndexOf(u':');
         const QString host = colon < 0 ? proxy : proxy.left(colon);
@@ -213,19 +213,19 @@ void BrowserWindow::createBrowser()
     relayout();
     m_view->show();
     copyCookiesIfSignedInAgain();
-    m_view->setUrl(QUrl(TopPageUrl()));
+    m_view->setUrl(QUrl(topPageUrl()));
 }
 
 void BrowserWindow::copyCookiesIfSignedInAgain()
 {
-    const std::shared_ptr<CookieList> jar = m_session.CookieJar();
+    const std::shared_ptr<CookieList> jar = m_session.cookieJar();
     if (!m_profile || !jar || (m_copiedAny && m_copiedJar.lock() == jar))
         return;
     m_copiedJar = jar;
     m_copiedAny = true;
     QWebEngineCookieStore* store = m_profile->cookieStore();
     store->deleteAllCookies();
-    for (const CookieRecord& record : jar->Records()) {
+    for (const CookieRecord& record : jar->records()) {
         if (record.value == CookieList::DeletedValue)
             continue;
         QNetworkCookie cookie(record.name.toUtf8(), record.value.toUtf8());
@@ -244,8 +244,8 @@ void BrowserWindow::copyCookiesIfSignedInAgain()
             host = domain.mid(1);
         }
         if (host.isEmpty())
-            host = QUrl(m_session.Hosts().auction).host();
-        const QString scheme = record.secure ? QStringLiteral("https") : QUrl(m_session.Hosts().auction).scheme();
+            host = QUrl(m_session.hosts().auction).host();
+        const QString scheme = record.secure ? QStringLiteral("https") : QUrl(m_session.hosts().auction).scheme();
         store->setCookie(cookie, QUrl(scheme + QStringLiteral("://") + host + u'/'));
     }
 }
@@ -255,14 +255,14 @@ void BrowserWindow::navigating(const QUrl& url)
     copyCookiesIfSignedInAgain();
     // The logic may fetch from the site and run the event loop: not inside the browser's own call.
     QTimer::singleShot(
-        0, this, [this, address = url.toString()] { m_bridge->SendData(BrowserKeys::AccessUrl, Value(address)); });
+        0, this, [this, address = url.toString()] { m_bridge->sendData(BrowserKeys::AccessUrl, Value(address)); });
 }
 
-bool BrowserWindow::MayShow(const QUrl& url) const
+bool BrowserWindow::mayShow(const QUrl& url) const
 {
     const QString scheme = url.scheme().toLower();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && m_session.Hosts().IsKnownHost(url.host());
+        && m_session.hosts().isKnownHost(url.host());
 }
 
 void BrowserWindow::leaveThePanel(const QUrl& url, bool open)
@@ -284,7 +284,7 @@ void BrowserWindow::showStatus(const QString& text)
 void BrowserWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!PanelLayout::IsMinimized(*this))
+    if (!PanelLayout::isMinimized(*this))
         relayout();
 }
 

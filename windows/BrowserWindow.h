@@ -30,25 +30,25 @@ class BrowserWindow : public QWidget
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return Areas::Browser; }
+    static QString keyword() { return Areas::Browser; }
 
     explicit BrowserWindow(AuctionSession& session, QWidget* parent = nullptr);
     ~BrowserWindow() override;
 
-    FormBridge* Bridge() const { return m_bridge; }
+    FormBridge* bridge() const { return m_bridge; }
     // nullptr until the panel was first shown.
-    QWebEngineView* View() const { return m_view; }
-    QLabel* Status() const { return m_status; }
+    QWebEngineView* view() const { return m_view; }
+    QLabel* status() const { return m_status; }
     // Why the browser could not be made here (shown in its place); nullptr while nothing stands in its way.
-    QLabel* Notice() const { return m_notice; }
+    QLabel* notice() const { return m_notice; }
     // The auction top page: the site's scheme (https unless the settings name http), main host, path "/".
-    QString TopPageUrl() const;
+    QString topPageUrl() const;
 
     QSize sizeHint() const override;
 
     // The panel's main frame shows only http and https pages of the site's domains and of the hosts
     // the settings name; anything else opens in the desktop's browser.
-    bool MayShow(const QUrl& url) const;
+    bool mayShow(const QUrl& url) const;
     // An address the panel does not show: to the desktop's browser when open is set and it is a web
     // address; the status line says what happened.
     void leaveThePanel(const QUrl& url, bool open);

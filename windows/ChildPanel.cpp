@@ -12,11 +12,11 @@ ChildPanel::ChildPanel(int designWidth, int designHeight, QWidget* parent)
     , m_bridge(new FormBridge(this))
     , m_designSize(Twips::toPixels(designWidth, this), Twips::toPixels(designHeight, this))
 {
-    m_bridge->SetFormDesignType(FormBridge::ChildWindow);
+    m_bridge->setFormDesignType(FormBridge::ChildWindow);
     // The main logic shows the panels one at a time.
-    m_bridge->SetDefaultVisible(false);
+    m_bridge->setDefaultVisible(false);
     resize(m_designSize);
-    connect(m_bridge, &FormBridge::DataReceive, this, [this](const QString& k, const QString& i, const Value& v) {
+    connect(m_bridge, &FormBridge::dataReceived, this, [this](const QString& k, const QString& i, const Value& v) {
         received(k, i, v);
     });
 }
@@ -33,14 +33,14 @@ ViewStateKeeper& ChildPanel::keepArrangement(const QString& settingsPath)
 void ChildPanel::setFilling(QWidget* filling)
 {
     m_filling = filling;
-    PanelLayout::FillWithMargin(*this, *m_filling);
+    PanelLayout::fillWithMargin(*this, *m_filling);
 }
 
 void ChildPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_filling && !PanelLayout::IsMinimized(*this))
-        PanelLayout::FillWithMargin(*this, *m_filling);
+    if (m_filling && !PanelLayout::isMinimized(*this))
+        PanelLayout::fillWithMargin(*this, *m_filling);
 }
 
 } // namespace velmoro

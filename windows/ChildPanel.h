@@ -19,7 +19,7 @@ class ChildPanel : public QWidget
 {
     Q_OBJECT
 public:
-    FormBridge* Bridge() const { return m_bridge; }
+    FormBridge* bridge() const { return m_bridge; }
     QSize sizeHint() const override { return m_designSize; }
     ~ChildPanel() override;
 

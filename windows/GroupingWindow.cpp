@@ -27,8 +27,8 @@ namespace velmoro {
 
 namespace {
 
-using PanelLayout::AddLabel;
-using PanelLayout::FromTwips;
+using PanelLayout::addLabel;
+using PanelLayout::fromTwips;
 
 constexpr quint32 Navy = 8388608;
 
@@ -43,7 +43,7 @@ void styleAsTitle(DesignBox* box, const QString& text)
 
 QFont listFont()
 {
-    return JapaneseFonts::font(JapaneseFonts::PGothic(), 9);
+    return JapaneseFonts::font(JapaneseFonts::pGothic(), 9);
 }
 
 } // namespace
@@ -62,15 +62,15 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
 
     m_splitter->setObjectName(QStringLiteral("SEグルーピング"));
     m_groupingPane->setObjectName(QStringLiteral("CTグルーピング"));
-    m_groupingPane->resize(FromTwips(0, 0, 9930, 3210, this).size());
+    m_groupingPane->resize(fromTwips(0, 0, 9930, 3210, this).size());
     m_auctions->setObjectName(PanelKeys::AuctionListView);
-    m_auctions->setGeometry(FromTwips(135, 165, 6885, 2700, this));
+    m_auctions->setGeometry(fromTwips(135, 165, 6885, 2700, this));
     m_registration->setObjectName(QStringLiteral("CT登録パネル"));
-    m_registration->setGeometry(FromTwips(6990, 135, 2520, 2940, this));
+    m_registration->setGeometry(fromTwips(6990, 135, 2520, 2940, this));
     buildRegistrationPanel();
 
     m_groupListPane->setObjectName(QStringLiteral("CTグループリスト"));
-    m_groupListPane->resize(FromTwips(0, 0, 10080, 2745, this).size());
+    m_groupListPane->resize(fromTwips(0, 0, 10080, 2745, this).size());
     m_grouped->setObjectName(QStringLiteral("LVグルーピングリスト"));
     m_grouped->setGdFont(listFont());
     m_grouped->setGdColumns(QStringLiteral("オークションID;グループ;品名;終了時間"));
@@ -80,7 +80,7 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     m_grouped->setGdSortColumns(QStringLiteral("オークションID;グループ;品名;終了時間"));
     m_grouped->setGdSortByColumn(true);
     m_grouped->setGdValueFieldIndex(AuctionColumns::AuctionId);
-    m_grouped->setGeometry(FromTwips(150, 90, 7575, 2475, this));
+    m_grouped->setGeometry(fromTwips(150, 90, 7575, 2475, this));
     m_counts->setObjectName(QStringLiteral("LVグルーピング個数リスト"));
     m_counts->setGdFont(listFont());
     m_counts->setGdColumns(QStringLiteral("グループ;購入個数;落札個数"));
@@ -90,19 +90,19 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     m_counts->setGdColumnsButton(false);
     m_counts->setGdSortColumns(QString());
     m_counts->setGdValueFieldIndex(GroupingKeys::Group);
-    m_counts->setGeometry(FromTwips(6915, 180, 2505, 1995, this));
+    m_counts->setGeometry(fromTwips(6915, 180, 2505, 1995, this));
 
-    connect(m_groupingPane, &Container::Resize, this, &GroupingWindow::arrangeGroupingPane);
-    connect(m_groupListPane, &Container::Resize, this, &GroupingWindow::arrangeGroupListPane);
+    connect(m_groupingPane, &Container::resized, this, &GroupingWindow::arrangeGroupingPane);
+    connect(m_groupListPane, &Container::resized, this, &GroupingWindow::arrangeGroupListPane);
     // Stacked panes; the lower one keeps its height when the window grows.
     m_splitter->setTileMode(0);
-    m_splitter->AttachObjects(m_groupingPane, m_groupListPane, false, 200, 1);
+    m_splitter->attachObjects(m_groupingPane, m_groupListPane, false, 200, 1);
     m_splitter->setMinTilePixels(200);
     m_splitter->setMaxTilePixels(60);
     setFilling(m_splitter);
-    AccessibleNames::Name(*m_auctions, *m_auctions->view(), QStringLiteral("オークション入札リスト"));
-    AccessibleNames::Name(*m_grouped, *m_grouped->view(), QStringLiteral("グルーピングリスト"));
-    AccessibleNames::Name(*m_counts, *m_counts->view(), QStringLiteral("グルーピング個数リスト"));
+    AccessibleNames::name(*m_auctions, *m_auctions->view(), QStringLiteral("オークション入札リスト"));
+    AccessibleNames::name(*m_grouped, *m_grouped->view(), QStringLiteral("グルーピングリスト"));
+    AccessibleNames::name(*m_counts, *m_counts->view(), QStringLiteral("グルーピング個数リスト"));
     ViewStateKeeper& kept = keepArrangement(settingsPath);
     kept.keep(m_auctions, QStringLiteral("GroupingAuctionList"));
     kept.keep(m_grouped, QStringLiteral("GroupingList"));
@@ -110,17 +110,17 @@ GroupingWindow::GroupingWindow(const QString& settingsPath, QWidget* parent)
     kept.keep(m_splitter, QStringLiteral("GroupingSplitter"));
 
     for (SelectListView* list : {static_cast<SelectListView*>(m_auctions), m_grouped}) {
-        connect(list, &SelectListView::Click, this, [this, list] {
-            Bridge()->SendData(PanelKeys::SelectedAuction, Value(list->value()));
+        connect(list, &SelectListView::clicked, this, [this, list] {
+            bridge()->sendData(PanelKeys::SelectedAuction, Value(list->value()));
         });
     }
-    connect(m_counts, &SelectListView::Click, this, [this] {
-        Bridge()->SendData(GroupingKeys::SelectedGroup, Value(m_counts->value()));
+    connect(m_counts, &SelectListView::clicked, this, [this] {
+        bridge()->sendData(GroupingKeys::SelectedGroup, Value(m_counts->value()));
     });
-    connect(m_purchaseCount, &NumericInputBox::UpdateByUser, this, [this] {
+    connect(m_purchaseCount, &NumericInputBox::updatedByUser, this, [this] {
         const Value count = m_purchaseCount->value();
         // The logic keeps counts as 16-bit integers; the box holds at most 99.
-        Bridge()->SendData(GroupingKeys::PurchaseEntry,
+        bridge()->sendData(GroupingKeys::PurchaseEntry,
                            count.isNull() ? count : Value::integer(static_cast<qint16>(count.toLong())));
     });
 }
@@ -129,53 +129,53 @@ void GroupingWindow::buildRegistrationPanel()
 {
     auto* title = new DesignBox(m_registration);
     title->setObjectName(QStringLiteral("DesignBox2"));
-    title->setGeometry(FromTwips(0, 0, 2490, 420, this));
+    title->setGeometry(fromTwips(0, 0, 2490, 420, this));
     styleAsTitle(title, QStringLiteral("グルーピング"));
 
     // Beside 解除 rather than over the title box, where the design's top would hide it.
-    AddLabel(m_registration,
+    addLabel(m_registration,
              QStringLiteral("NormalLabel1"),
              QStringLiteral("グループ"),
-             FromTwips(540, 967, 825, 225, this));
+             fromTwips(540, 967, 825, 225, this));
 
     const auto addButton = [this](const QString& name, const QString& caption, const QRect& at) {
         auto* button = new Button(m_registration);
         button->setObjectName(name);
         button->setCaption(caption);
         button->setGeometry(at);
-        AccessibleNames::NameByCaption(*button);
-        connect(button, &Button::Click, this, [this, name] { Bridge()->SendMessage(name); });
+        AccessibleNames::nameByCaption(*button);
+        connect(button, &Button::clicked, this, [this, name] { bridge()->sendMessage(name); });
         return button;
     };
     const QString letters = QStringLiteral("ABCDE");
     const QString captions = QStringLiteral("ＡＢＣＤＥ");
     for (int i = 0; i < letters.size(); ++i) {
         Button* button = addButton(
-            GroupingMessages::Assign + letters.at(i), captions.at(i), FromTwips(15 + 510 * i, 465, 405, 360, this));
+            GroupingMessages::Assign + letters.at(i), captions.at(i), fromTwips(15 + 510 * i, 465, 405, 360, this));
         // A lone full-width letter says little to a screen reader.
-        AccessibleNames::Name(*button, *button->innerButton(), QStringLiteral("グループ") + letters.at(i));
+        AccessibleNames::name(*button, *button->innerButton(), QStringLiteral("グループ") + letters.at(i));
     }
-    addButton(GroupingMessages::Release, QStringLiteral("解除"), FromTwips(1545, 900, 930, 360, this));
+    addButton(GroupingMessages::Release, QStringLiteral("解除"), fromTwips(1545, 900, 930, 360, this));
 
     auto* countTitle = new DesignBox(m_registration);
     countTitle->setObjectName(QStringLiteral("DesignBox1"));
-    countTitle->setGeometry(FromTwips(0, 1425, 2490, 420, this));
+    countTitle->setGeometry(fromTwips(0, 1425, 2490, 420, this));
     styleAsTitle(countTitle, QStringLiteral("グルーピング購入個数"));
 
-    NormalLabel* most = AddLabel(
-        m_registration, QStringLiteral("NormalLabel4"), QStringLiteral("最大"), FromTwips(60, 2010, 450, 225, this));
+    NormalLabel* most = addLabel(
+        m_registration, QStringLiteral("NormalLabel4"), QStringLiteral("最大"), fromTwips(60, 2010, 450, 225, this));
     m_purchaseCount = new NumericInputBox(m_registration);
     m_purchaseCount->setObjectName(QStringLiteral("TBグルーピング購入個数"));
     m_purchaseCount->setGdCommaDisplay(false);
     m_purchaseCount->setGdIntPartLength(2);
     m_purchaseCount->setGdMaxLimit(Value(qint32(99)));
     m_purchaseCount->setValue(Value(qint32(1)));
-    m_purchaseCount->setGeometry(FromTwips(615, 1950, 570, 345, this));
-    AccessibleNames::NameByLabel(*m_purchaseCount, *most, QStringLiteral("グルーピング購入個数"));
-    AddLabel(
-        m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), FromTwips(1275, 2010, 225, 225, this));
-    addButton(GroupingMessages::UpdatePurchase, QStringLiteral("更新"), FromTwips(1635, 1950, 825, 360, this));
-    addButton(GroupingMessages::ClearWon, QStringLiteral("落札個数リセット"), FromTwips(0, 2415, 2460, 360, this));
+    m_purchaseCount->setGeometry(fromTwips(615, 1950, 570, 345, this));
+    AccessibleNames::nameByLabel(*m_purchaseCount, *most, QStringLiteral("グルーピング購入個数"));
+    addLabel(
+        m_registration, QStringLiteral("NormalLabel3"), QStringLiteral("個"), fromTwips(1275, 2010, 225, 225, this));
+    addButton(GroupingMessages::UpdatePurchase, QStringLiteral("更新"), fromTwips(1635, 1950, 825, 360, this));
+    addButton(GroupingMessages::ClearWon, QStringLiteral("落札個数リセット"), fromTwips(0, 2415, 2460, 360, this));
 }
 
 void GroupingWindow::arrangeGroupingPane()

@@ -20,19 +20,19 @@ class GroupingWindow : public ChildPanel
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return Areas::Grouping; }
+    static QString keyword() { return Areas::Grouping; }
 
     // settingsPath: where the lists' column widths and sort and the splitter bar are kept ("": not kept).
     explicit GroupingWindow(const QString& settingsPath = {}, QWidget* parent = nullptr);
 
-    PaneSplitter* Splitter() const { return m_splitter; }
-    Container* GroupingPane() const { return m_groupingPane; }
-    Container* RegistrationPanel() const { return m_registration; }
-    Container* GroupListPane() const { return m_groupListPane; }
-    AuctionListView* AuctionList() const { return m_auctions; }
-    SelectListView* GroupingList() const { return m_grouped; }
-    SelectListView* CountList() const { return m_counts; }
-    NumericInputBox* PurchaseCount() const { return m_purchaseCount; }
+    PaneSplitter* splitter() const { return m_splitter; }
+    Container* groupingPane() const { return m_groupingPane; }
+    Container* registrationPanel() const { return m_registration; }
+    Container* groupListPane() const { return m_groupListPane; }
+    AuctionListView* auctionList() const { return m_auctions; }
+    SelectListView* groupingList() const { return m_grouped; }
+    SelectListView* countList() const { return m_counts; }
+    NumericInputBox* purchaseCount() const { return m_purchaseCount; }
 
 protected:
     void received(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;

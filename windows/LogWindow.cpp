@@ -16,7 +16,7 @@ LogWindow::LogWindow(QWidget* parent)
     m_log->setObjectName(QStringLiteral("TX入札ログ"));
     m_log->setGdBackColor(ControlColor::HighlightText);
     setFilling(m_log);
-    AccessibleNames::Name(*m_log, *m_log->textArea(), QStringLiteral("入札ログ"));
+    AccessibleNames::name(*m_log, *m_log->textArea(), QStringLiteral("入札ログ"));
 }
 
 void LogWindow::received(const QString& keyword, const QString&, const Value& value)

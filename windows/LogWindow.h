@@ -14,11 +14,11 @@ class LogWindow : public ChildPanel
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return Areas::Log; }
+    static QString keyword() { return Areas::Log; }
 
     explicit LogWindow(QWidget* parent = nullptr);
 
-    LogBox* Log() const { return m_log; }
+    LogBox* log() const { return m_log; }
 
 protected:
     void received(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;

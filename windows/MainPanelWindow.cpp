@@ -16,10 +16,10 @@ MainPanelWindow::MainPanelWindow(const QString& settingsPath, QWidget* parent)
 {
     m_list->setObjectName(PanelKeys::AuctionListView);
     setFilling(m_list);
-    AccessibleNames::Name(*m_list, *m_list->view(), QStringLiteral("オークション入札リスト"));
+    AccessibleNames::name(*m_list, *m_list->view(), QStringLiteral("オークション入札リスト"));
     keepArrangement(settingsPath).keep(m_list, QStringLiteral("MainPanelList"));
-    connect(m_list, &SelectListView::Click, this, [this] {
-        Bridge()->SendData(PanelKeys::SelectedAuction, Value(m_list->value()));
+    connect(m_list, &SelectListView::clicked, this, [this] {
+        bridge()->sendData(PanelKeys::SelectedAuction, Value(m_list->value()));
     });
 }
 

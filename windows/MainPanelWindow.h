@@ -15,12 +15,12 @@ class MainPanelWindow : public ChildPanel
     Q_OBJECT
 public:
     // Area and interface keyword.
-    static QString Keyword() { return Areas::MainPanel; }
+    static QString keyword() { return Areas::MainPanel; }
 
     // settingsPath: where the list's column widths and sort are kept ("": not kept).
     explicit MainPanelWindow(const QString& settingsPath = {}, QWidget* parent = nullptr);
 
-    AuctionListView* AuctionList() const { return m_list; }
+    AuctionListView* auctionList() const { return m_list; }
 
 protected:
     void received(const QString& keyword, const QString& indexKey, const velmoro::Value& value) override;

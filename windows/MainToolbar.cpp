@@ -58,7 +58,7 @@ MainToolbar::MainToolbar(QWidget* parent)
     for (const auto& panel : panels) {
         auto* button
             = place(new SelectButton(m_panelMenu), QString::fromUtf16(panel.name), QRect(75, panel.top, 1185, 360));
-        button->setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
+        button->setFont(JapaneseFonts::font(JapaneseFonts::gothic(), 9));
         button->setCaption(QString::fromUtf16(panel.caption));
         button->setSelectedValue(panel.value);
     }
@@ -92,11 +92,11 @@ MainToolbar::MainToolbar(QWidget* parent)
     addLabel(QStringLiteral("NormalLabel14"), QStringLiteral("方法"), QRect(8325, 675, 360, 180));
     m_method = place(new OptionGroup(this), AuctionColumns::Method, QRect(8760, 570, 1740, 375));
     auto* oneShot = place(new OptionButton(m_method), QStringLiteral("OB一発"), QRect(60, 45, 675, 300));
-    oneShot->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
+    oneShot->setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 9));
     oneShot->setCaption(QStringLiteral("一発"));
     oneShot->setSelectedValue(BidMethods::OneShot);
     m_stepMethod = place(new OptionButton(m_method), QStringLiteral("OBじわじわ"), QRect(765, 45, 945, 300));
-    m_stepMethod->setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
+    m_stepMethod->setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 9));
     m_stepMethod->setCaption(QStringLiteral("じわじわ"));
     m_stepMethod->setSelectedValue(BidMethods::Stepwise);
     addButton(MainMessages::Register, QStringLiteral("登録/更新(&R)"), QRect(10635, 585, 1020, 360))
@@ -139,7 +139,7 @@ MainToolbar::MainToolbar(QWidget* parent)
     };
     for (const auto& [box, labelName] : labelled) {
         if (auto* label = findChild<NormalLabel*>(QString::fromUtf16(labelName), Qt::FindDirectChildrenOnly))
-            AccessibleNames::NameByLabel(*box, *label);
+            AccessibleNames::nameByLabel(*box, *label);
     }
     m_method->setAccessibleName(QStringLiteral("方法"));
     m_panelMenu->setAccessibleName(QStringLiteral("パネル"));
@@ -151,7 +151,7 @@ void MainToolbar::placeControls()
     setFixedHeight(Twips::toPixels(HeightTwips, this));
     for (const auto& [control, twips] : m_design) {
         if (control)
-            control->setGeometry(PanelLayout::FromTwips(twips.x(), twips.y(), twips.width(), twips.height(), this));
+            control->setGeometry(PanelLayout::fromTwips(twips.x(), twips.y(), twips.width(), twips.height(), this));
     }
     fitLine({MainMessages::SignInAgain, MainMessages::Clean, MainMessages::Fetch, MainMessages::FetchAll});
     fitLine({u"TBオークションID"_qs,
@@ -178,7 +178,7 @@ int MainToolbar::widthNeeded(QWidget* control) const
     // The ID box shows a whole ID, the bidding method's group holds its choices whole, frame included,
     // and a button its caption with the mnemonic's "(X)"; the price box needs no more than seven digits.
     if (control == m_auctionId)
-        return std::max(control->width(), m_auctionId->widthShowing(AuctionIdBox::WidestId(m_auctionId->font())));
+        return std::max(control->width(), m_auctionId->widthShowing(AuctionIdBox::widestId(m_auctionId->font())));
     if (control == m_method) {
         const QMargins frame = ControlFrame::margins(m_method->gdSpecialEffect());
         return std::max(control->width(), m_method->childrenRect().right() + 1 + frame.right());
@@ -187,7 +187,7 @@ int MainToolbar::widthNeeded(QWidget* control) const
         return std::min(control->width(), m_limit->widthShowing(QStringLiteral("9999999")));
     if (auto* button = qobject_cast<Button*>(control)) {
         const QFontMetrics metrics(button->innerButton()->font());
-        const int caption = metrics.size(Qt::TextShowMnemonic, button->Caption()).width();
+        const int caption = metrics.size(Qt::TextShowMnemonic, button->caption()).width();
         return std::max(control->width(), caption + CaptionMargin);
     }
     return control->width();
@@ -247,16 +247,16 @@ QList<Button*> MainToolbar::buttons() const
 Button* MainToolbar::addButton(const QString& name, const QString& caption, QRect twips)
 {
     auto* button = place(new Button(this), name, twips);
-    button->setFont(JapaneseFonts::font(JapaneseFonts::Gothic(), 9));
+    button->setFont(JapaneseFonts::font(JapaneseFonts::gothic(), 9));
     button->setCaption(caption);
-    AccessibleNames::NameByCaption(*button);
+    AccessibleNames::nameByCaption(*button);
     return button;
 }
 
 void MainToolbar::addLabel(const QString& name, const QString& text, QRect twips)
 {
     auto* label = place(new NormalLabel(this), name, twips);
-    label->setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
+    label->setGdFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 9));
     label->setGdText(text);
 }
 

@@ -49,13 +49,13 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
     , m_panels(new QMdiArea)
     , m_toolbar(new MainToolbar)
     , m_statusbar(new Statusbar)
-    , m_timer([this] { m_bridge->SendMessage(MainMessages::Countdown); })
+    , m_timer([this] { m_bridge->sendMessage(MainMessages::Countdown); })
 {
     setObjectName(QStringLiteral("FMain"));
-    m_bridge->SetFormDesignType(FormBridge::FrameWindow);
-    m_bridge->SetDefaultVisible(false);
-    setWindowTitle(TitleText(VELMORO_VERSION_MAJOR, VELMORO_VERSION_MINOR, VELMORO_VERSION_PATCH));
-    setWindowIcon(ProgramIcon());
+    m_bridge->setFormDesignType(FormBridge::FrameWindow);
+    m_bridge->setDefaultVisible(false);
+    setWindowTitle(titleText(VELMORO_VERSION_MAJOR, VELMORO_VERSION_MINOR, VELMORO_VERSION_PATCH));
+    setWindowIcon(programIcon());
     setMinimumSize(MinimumWidth, MinimumHeight);
     resize(Twips::toPixels(11835, this), Twips::toPixels(6930, this));
     m_panels->setBackground(ControlColor::toQColor(ControlColor::AppWorkspace));
@@ -72,8 +72,8 @@ MainWindow::MainWindow(std::function<int()> countdownSeconds, QString settingsPa
     buildMenus();
     wireToolbar();
     addShortcuts();
-    connect(m_bridge, &FormBridge::DataReceive, this, &MainWindow::onData);
-    connect(m_bridge, &FormBridge::MessageReceive, this, &MainWindow::onMessage);
+    connect(m_bridge, &FormBridge::dataReceived, this, &MainWindow::onData);
+    connect(m_bridge, &FormBridge::messageReceived, this, &MainWindow::onMessage);
     restoreWindowGeometry();
     qApp->installEventFilter(this);
 }
@@ -84,18 +84,18 @@ MainWindow::~MainWindow()
     saveWindowGeometry();
 }
 
-QIcon MainWindow::ProgramIcon()
+QIcon MainWindow::programIcon()
 {
     // An installed theme icon of the program's name wins, as the desktop entry shows that one.
-    return QIcon::fromTheme(DesktopFileName(), QIcon(QStringLiteral(":/velmoro/icon.svg")));
+    return QIcon::fromTheme(desktopFileName(), QIcon(QStringLiteral(":/velmoro/icon.svg")));
 }
 
-QString MainWindow::DesktopFileName()
+QString MainWindow::desktopFileName()
 {
     return QStringLiteral(VELMORO_APP_ID);
 }
 
-QString MainWindow::TitleText(int major, int minor, int revision)
+QString MainWindow::titleText(int major, int minor, int revision)
 {
     return QStringLiteral("Velmoro - ヤフーオークション自動入札システム Ver%1.%2%3")
         .arg(major)
@@ -108,7 +108,7 @@ void MainWindow::buildMenus()
     const auto item = [this](QMenu* menu, const QString& name, const QString& text, const QString& message) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, message] { m_bridge->SendMessage(message); });
+        connect(action, &QAction::triggered, this, [this, message] { m_bridge->sendMessage(message); });
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
@@ -147,7 +147,7 @@ void MainWindow::addShortcuts()
     const QList<ChoiceButton*> panels = m_toolbar->panelMenu()->findChildren<ChoiceButton*>(Qt::FindDirectChildrenOnly);
     for (int i = 0; i < panels.size() && i < 9; ++i) {
         shortcut({QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))},
-                 [this, value = panels.at(i)->SelectedValue()] { m_toolbar->panelMenu()->SetValue(value); });
+                 [this, value = panels.at(i)->selectedValue()] { m_toolbar->panelMenu()->childChose(value); });
     }
     shortcut({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
              [this] { pressButton(MainMessages::Register); });
@@ -183,27 +183,27 @@ void MainWindow::pressButton(const QString& name)
 void MainWindow::wireToolbar()
 {
     for (Button* button : m_toolbar->buttons()) {
-        connect(button, &Button::Click, this, [this, button] { m_bridge->SendMessage(button->objectName()); });
+        connect(button, &Button::clicked, this, [this, button] { m_bridge->sendMessage(button->objectName()); });
     }
     OptionGroup* menu = m_toolbar->panelMenu();
-    connect(menu, &OptionGroup::Click, this, [this, menu] {
-        m_bridge->SendData(MainKeys::PanelChoice, Value(menu->value()));
+    connect(menu, &OptionGroup::clicked, this, [this, menu] {
+        m_bridge->sendData(MainKeys::PanelChoice, Value(menu->value()));
     });
     OptionGroup* method = m_toolbar->method();
-    connect(method, &OptionGroup::Click, this, [this, method] {
-        m_bridge->SendData(AuctionColumns::Method, Value(method->value()));
+    connect(method, &OptionGroup::clicked, this, [this, method] {
+        m_bridge->sendData(AuctionColumns::Method, Value(method->value()));
     });
     StringInputBox* id = m_toolbar->auctionId();
-    connect(id, &StringInputBox::UpdateByUser, this, [this, id] {
-        m_bridge->SendData(AuctionColumns::AuctionId, Value(id->value()));
-        m_bridge->SendMessage(MainMessages::AuctionIdChanged);
+    connect(id, &StringInputBox::updatedByUser, this, [this, id] {
+        m_bridge->sendData(AuctionColumns::AuctionId, Value(id->value()));
+        m_bridge->sendMessage(MainMessages::AuctionIdChanged);
     });
     const std::pair<NumericInputBox*, QString> numbers[] = {{m_toolbar->limit(), AuctionColumns::Limit},
                                                             {m_toolbar->quantity(), AuctionColumns::Quantity},
                                                             {m_toolbar->leadSeconds(), AuctionColumns::LeadSeconds}};
     for (const auto& [box, keyword] : numbers) {
-        connect(box, &NumericInputBox::UpdateByUser, this, [this, box, keyword] {
-            m_bridge->SendData(keyword, box->value());
+        connect(box, &NumericInputBox::updatedByUser, this, [this, box, keyword] {
+            m_bridge->sendData(keyword, box->value());
         });
     }
 }
@@ -257,10 +257,10 @@ void MainWindow::onMessage(const QString& message)
 {
     if (message == MainWindowCommands::AccessStarted) {
         // The strip shows that the site is being reached while sign-in, look-ups and imports run.
-        m_statusbar->AccessAnimationStart();
+        m_statusbar->accessAnimationStart();
     } else if (message == MainWindowCommands::AccessEnded) {
         QCoreApplication::processEvents();
-        m_statusbar->AccessAnimationStop();
+        m_statusbar->accessAnimationStop();
     } else if (message == MainWindowCommands::TimerOn) {
         m_timer.start(m_countdownSeconds ? m_countdownSeconds() : 0);
         if (m_timer.isActive())
@@ -275,10 +275,10 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
         return;
-    m_bridge->SendData(QStringLiteral("Left"), Value::integer(0));
-    m_bridge->SendData(QStringLiteral("Top"), Value::integer(0));
-    m_bridge->SendData(QStringLiteral("Width"), Value::single(float(Twips::fromPixels(width(), this))));
-    m_bridge->SendData(QStringLiteral("Height"), Value::single(float(Twips::fromPixels(height(), this))));
+    m_bridge->sendData(QStringLiteral("Left"), Value::integer(0));
+    m_bridge->sendData(QStringLiteral("Top"), Value::integer(0));
+    m_bridge->sendData(QStringLiteral("Width"), Value::single(float(Twips::fromPixels(width(), this))));
+    m_bridge->sendData(QStringLiteral("Height"), Value::single(float(Twips::fromPixels(height(), this))));
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -344,7 +344,7 @@ void MainWindow::restoreWindowGeometry()
 {
     if (m_settingsPath.isEmpty())
         return;
-    const QString saved = IniFile::GetIniValue(GeometrySection, GeometryKey, m_settingsPath);
+    const QString saved = IniFile::getIniValue(GeometrySection, GeometryKey, m_settingsPath);
     if (!saved.isEmpty())
         restoreGeometry(QByteArray::fromBase64(saved.toLatin1()));
 }
@@ -353,7 +353,7 @@ void MainWindow::saveWindowGeometry() const
 {
     if (m_settingsPath.isEmpty() || !isVisible())
         return;
-    IniFile::SetIniValue(GeometrySection, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()), m_settingsPath);
+    IniFile::setIniValue(GeometrySection, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()), m_settingsPath);
 }
 
 } // namespace velmoro

@@ -33,12 +33,12 @@ public:
     MainWindow(std::function<int()> countdownSeconds, QString settingsPath);
     ~MainWindow() override;
 
-    static QString TitleText(int major, int minor, int revision);
+    static QString titleText(int major, int minor, int revision);
     // The program's icon and the name of its desktop entry.
-    static QIcon ProgramIcon();
-    static QString DesktopFileName();
+    static QIcon programIcon();
+    static QString desktopFileName();
 
-    FormBridge* Bridge() const { return m_bridge; }
+    FormBridge* bridge() const { return m_bridge; }
     MainToolbar* toolbar() const { return m_toolbar; }
     Statusbar* statusbar() const { return m_statusbar; }
     QMdiArea* panelArea() const { return m_panels; }

@@ -10,7 +10,7 @@
 
 namespace velmoro::PanelLayout {
 
-bool IsMinimized(const QWidget& window)
+bool isMinimized(const QWidget& window)
 {
     if (window.isMinimized())
         return true;
@@ -18,20 +18,20 @@ bool IsMinimized(const QWidget& window)
     return sub && sub->isMinimized();
 }
 
-void FillWithMargin(const QWidget& window, QWidget& control)
+void fillWithMargin(const QWidget& window, QWidget& control)
 {
     control.setGeometry(
         Margin, Margin, std::max(0, window.width() - 2 * Margin), std::max(0, window.height() - 2 * Margin));
 }
 
-QRect FromTwips(int left, int top, int width, int height, const QWidget* on)
+QRect fromTwips(int left, int top, int width, int height, const QWidget* on)
 {
     return QRect(
         Twips::toPixels(left, on), Twips::toPixels(top, on), Twips::toPixels(width, on), Twips::toPixels(height, on));
 }
 
 NormalLabel*
-AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at, const std::optional<QFont>& font)
+addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at, const std::optional<QFont>& font)
 {
     auto* label = new NormalLabel(parent);
     label->setObjectName(name);

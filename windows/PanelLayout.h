@@ -18,17 +18,17 @@ inline constexpr int Margin = 5;
 
 // Whether the window, or the frame's sub-window that holds it, is minimised: layouts wait until it is
 // restored, so that no control shrinks to nothing.
-bool IsMinimized(const QWidget& window);
+bool isMinimized(const QWidget& window);
 
 // Places control Margin pixels from the window's top and left edges, with the window's inner width and
 // height less twice the margin (never negative).
-void FillWithMargin(const QWidget& window, QWidget& control);
+void fillWithMargin(const QWidget& window, QWidget& control);
 
 // A design rectangle given in twips, in pixels of the screen the widget is on (the primary one without).
-QRect FromTwips(int left, int top, int width, int height, const QWidget* on = nullptr);
+QRect fromTwips(int left, int top, int width, int height, const QWidget* on = nullptr);
 
 // A caption placed at the design rectangle's corner; it sizes itself to its text.
-NormalLabel* AddLabel(QWidget* parent,
+NormalLabel* addLabel(QWidget* parent,
                       const QString& name,
                       const QString& text,
                       const QRect& at,

@@ -8,14 +8,12 @@
 
 namespace velmoro::PanelWindows {
 
-void Register(WindowFactory& windows, const QString& settingsPath)
+void addTo(WindowFactory& windows, const QString& settingsPath)
 {
-    windows.Register(MainPanelWindow::Keyword(),
-                     [settingsPath] { return std::make_unique<MainPanelWindow>(settingsPath); });
-    windows.Register(LogWindow::Keyword(), [] { return std::make_unique<LogWindow>(); });
-    windows.Register(GroupingWindow::Keyword(),
-                     [settingsPath] { return std::make_unique<GroupingWindow>(settingsPath); });
-    windows.Register(AccountWindow::Keyword(), [] { return std::make_unique<AccountWindow>(); });
+    windows.add(MainPanelWindow::keyword(), [settingsPath] { return std::make_unique<MainPanelWindow>(settingsPath); });
+    windows.add(LogWindow::keyword(), [] { return std::make_unique<LogWindow>(); });
+    windows.add(GroupingWindow::keyword(), [settingsPath] { return std::make_unique<GroupingWindow>(settingsPath); });
+    windows.add(AccountWindow::keyword(), [] { return std::make_unique<AccountWindow>(); });
 }
 
 } // namespace velmoro::PanelWindows

@@ -11,7 +11,7 @@ class WindowFactory;
 namespace PanelWindows {
 
 // settingsPath: where the panels keep what the user arranged in them ("": nothing is kept).
-void Register(WindowFactory& windows, const QString& settingsPath = {});
+void addTo(WindowFactory& windows, const QString& settingsPath = {});
 
 } // namespace PanelWindows
 } // namespace velmoro

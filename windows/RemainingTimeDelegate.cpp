@@ -4,7 +4,7 @@
 
 namespace velmoro {
 
-QString RemainingTimeDelegate::RemainingText(const QString& endTime, const QDateTime& now)
+QString RemainingTimeDelegate::remainingText(const QString& endTime, const QDateTime& now)
 {
     const QDateTime end = QDateTime::fromString(endTime.trimmed(), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     if (!end.isValid())
@@ -21,7 +21,7 @@ QString RemainingTimeDelegate::RemainingText(const QString& endTime, const QDate
 
 QString RemainingTimeDelegate::displayText(const QVariant& value, const QLocale&) const
 {
-    return RemainingText(value.toString(), Clock::now());
+    return remainingText(value.toString(), Clock::now());
 }
 
 } // namespace velmoro

@@ -12,7 +12,7 @@ class RemainingTimeDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    static QString RemainingText(const QString& endTime, const QDateTime& now);
+    static QString remainingText(const QString& endTime, const QDateTime& now);
     // The text shown for an end time now (the program's clock).
     QString displayText(const QVariant& value, const QLocale& locale) const override;
 };

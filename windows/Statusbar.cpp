@@ -64,7 +64,7 @@ void Statusbar::setGdChangeableLineVisible(bool visible)
     update();
 }
 
-void Statusbar::AccessAnimationStart()
+void Statusbar::accessAnimationStart()
 {
     m_stripOn = true;
     m_stripTimer.start();
@@ -72,7 +72,7 @@ void Statusbar::AccessAnimationStart()
     update();
 }
 
-void Statusbar::AccessAnimationStop()
+void Statusbar::accessAnimationStop()
 {
     m_stripOn = false;
     m_stripTimer.stop();

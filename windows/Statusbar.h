@@ -18,13 +18,13 @@ public:
 
     explicit Statusbar(QWidget* parent = nullptr);
 
-    QString StatusMessage() const { return m_message; }
+    QString statusMessage() const { return m_message; }
     void setStatusMessage(const QString& text);
     bool gdChangeableLineVisible() const { return m_gripVisible; }
     void setGdChangeableLineVisible(bool visible);
 
-    void AccessAnimationStart();
-    void AccessAnimationStop();
+    void accessAnimationStart();
+    void accessAnimationStop();
 
     // Where the parts sit now, in the bar's pixels (an empty rectangle for a part not shown).
     QRect logoRect() const { return m_logo; }

@@ -81,7 +81,7 @@ ViewStateKeeper::~ViewStateKeeper()
 
 QString ViewStateKeeper::read(const QString& key) const
 {
-    return IniFile::GetIniValue(Section(), key, m_settingsPath).trimmed();
+    return IniFile::getIniValue(section(), key, m_settingsPath).trimmed();
 }
 
 void ViewStateKeeper::keep(SelectListView* list, const QString& key)
@@ -96,7 +96,7 @@ void ViewStateKeeper::keep(SelectListView* list, const QString& key)
     if (const QString text = read(key + SortSuffix); !text.isEmpty() && !restoreSort(*list, text))
         ignoring(key + SortSuffix, text);
     m_lists.append({list, key});
-    connect(list, &SelectListView::ArrangementChanged, &m_saveSoon, qOverload<>(&QTimer::start));
+    connect(list, &SelectListView::arrangementChanged, &m_saveSoon, qOverload<>(&QTimer::start));
 }
 
 void ViewStateKeeper::keep(PaneSplitter* splitter, const QString& key)
@@ -110,14 +110,14 @@ void ViewStateKeeper::keep(PaneSplitter* splitter, const QString& key)
             ignoring(key + SplitterSuffix, text);
     }
     m_splitters.append({splitter, key});
-    connect(splitter, &PaneSplitter::SplitterMove, &m_saveSoon, qOverload<>(&QTimer::start));
+    connect(splitter, &PaneSplitter::splitterMoved, &m_saveSoon, qOverload<>(&QTimer::start));
 }
 
 void ViewStateKeeper::save()
 {
     m_saveSoon.stop();
     const auto write = [this](const QString& key, const QString& value) {
-        if (read(key) != value && !IniFile::SetIniValue(Section(), key, value, m_settingsPath))
+        if (read(key) != value && !IniFile::setIniValue(section(), key, value, m_settingsPath))
             qCWarning(lcViewState).noquote() << "the settings file could not be written:" << key;
     };
     for (const KeptList& kept : std::as_const(m_lists)) {

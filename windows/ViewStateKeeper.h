@@ -28,7 +28,7 @@ public:
     // Restores the splitter bar under key and keeps it.
     void keep(PaneSplitter* splitter, const QString& key);
 
-    static QString Section() { return SettingsKeys::WindowSection; }
+    static QString section() { return SettingsKeys::WindowSection; }
 
 private:
     struct KeptList

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const ItemPageParser itemParser(domain);
     static const BidPageParser bidParser(domain);
     const QString page = fuzz::FuzzInput(data, size).restText();
-    itemParser.BiddersFromHistory(page);
-    bidParser.BiddersFromHistory(page);
+    itemParser.biddersFromHistory(page);
+    bidParser.biddersFromHistory(page);
     return 0;
 }

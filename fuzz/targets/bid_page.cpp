@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool step = in.takeByte() & 1;
     const auto limit = Currency::parse(QString::fromUtf8(in.takeField()));
     const PageText page(in.restText());
-    const BidPageInfo info = parser.Parse(page);
+    const BidPageInfo info = parser.parse(page);
     const QString bidders
-        = BidPageParser::NeedsBidHistory(info) ? parser.BiddersFromHistory(page.text()) : info.highestBidders;
+        = BidPageParser::needsBidHistory(info) ? parser.biddersFromHistory(page.text()) : info.highestBidders;
     if (!limit)
         return 0;
     const QString method = step ? u"じわじわ"_qs : u"一発"_qs;
-    const BidDecision d = BidDecision::Decide(method, *limit, info.price, info.bidUnit, bidders, u"me"_qs);
+    const BidDecision d = BidDecision::decide(method, *limit, info.price, info.bidUnit, bidders, u"me"_qs);
     if (d.bid) {
         fuzz::check(d.amount <= *limit, "a bid never exceeds the limit");
         if (step)

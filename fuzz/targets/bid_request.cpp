@@ -6,10 +6,10 @@ using namespace velmoro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto request = BidRequest::FromText(fuzz::FuzzInput(data, size).restText());
+    const auto request = BidRequest::fromText(fuzz::FuzzInput(data, size).restText());
     if (request) {
-        const auto again = BidRequest::FromText(request->ToText());
-        fuzz::check(again.has_value() && again->ToText() == request->ToText(), "a request text round-trips");
+        const auto again = BidRequest::fromText(request->toText());
+        fuzz::check(again.has_value() && again->toText() == request->toText(), "a request text round-trips");
     }
     return 0;
 }

@@ -13,17 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = in.rest();
     switch (choice % 4) {
     case 0: // a page declared EUC-JP
-        TextCodec::fromCp932(JapaneseCharsets::EucToSjis(bytes));
+        TextCodec::fromCp932(JapaneseCharsets::eucToSjis(bytes));
         break;
     case 1: // a page declared UTF-8
-        Utf8Converter::Utf8ToString(bytes, u"?"_qs);
-        Utf8Converter::Utf8ToString(bytes, QString());
+        Utf8Converter::utf8ToString(bytes, u"?"_qs);
+        Utf8Converter::utf8ToString(bytes, QString());
         break;
     case 2: { // the default, Shift_JIS; valid text survives a round trip
         const QString text = TextCodec::fromCp932(bytes);
         if (TextCodec::isValid(bytes, TextCodec::Charset::Cp932))
             TextCodec::toCp932(text);
-        JapaneseCharsets::SjisToEuc(bytes);
+        JapaneseCharsets::sjisToEuc(bytes);
         break;
     }
     default: {

@@ -11,11 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString xml = in.restText();
     DataBag bag;
     if (decided) {
-        bag.ImportDecidedXML(u"D"_qs, xml, u"Main"_qs);
-        bag.ExportDecidedXML(u"D"_qs, u"Main"_qs);
+        bag.importDecidedXML(u"D"_qs, xml, u"Main"_qs);
+        bag.exportDecidedXML(u"D"_qs, u"Main"_qs);
     } else {
-        bag.ImportUndecidedXML(u"D"_qs, xml, u"Main"_qs);
-        bag.ExportUndecidedXML(u"D"_qs, u"Main"_qs);
+        bag.importUndecidedXML(u"D"_qs, xml, u"Main"_qs);
+        bag.exportUndecidedXML(u"D"_qs, u"Main"_qs);
     }
     return 0;
 }

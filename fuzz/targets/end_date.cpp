@@ -8,9 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::FuzzInput in(data, size);
     const QString endDate = QString::fromUtf8(in.takeField());
-    SiteAddresses::ParseEndDateText(endDate);
+    SiteAddresses::parseEndDateText(endDate);
     SiteAddresses module;
-    module.SetServerList(in.restText());
-    module.GetItemPageURL(endDate);
+    module.setServerList(in.restText());
+    module.getItemPageURL(endDate);
     return 0;
 }

@@ -10,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const quint8 flags = in.takeByte();
     const FormScanOptions options{(flags & 1) != 0, (flags & 2) == 0};
     const QString page = in.restText();
-    const ScannedForms forms = FormScan::ParseForms(page, options, [](const QString&) {});
+    const ScannedForms forms = FormScan::parseForms(page, options, [](const QString&) {});
     fuzz::check(forms.names.size() == forms.actions.size(), "one action per form");
     for (const FormInput& input : forms.inputs)
-        forms.inputs.SearchInput(input.formName, input.fieldName);
-    FormScan::GetAttributeValue(FormScan::GetFormTag(page), u"name"_qs);
+        forms.inputs.searchInput(input.formName, input.fieldName);
+    FormScan::getAttributeValue(FormScan::getFormTag(page), u"name"_qs);
     return 0;
 }

@@ -12,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::FuzzInput in(data, size);
     const QString remain = QString::fromUtf8(in.takeField());
     const PageText page(in.restText());
-    const ItemInfo info = parser.Parse(u"x123"_qs, page, remain);
-    if (ItemPageParser::NeedsBidHistory(info))
-        parser.BiddersFromHistory(page.text());
+    const ItemInfo info = parser.parse(u"x123"_qs, page, remain);
+    if (ItemPageParser::needsBidHistory(info))
+        parser.biddersFromHistory(page.text());
     else
-        parser.BiddersFromItemPage(page);
-    ItemPageParser::GetItemTitle(page);
+        parser.biddersFromItemPage(page);
+    ItemPageParser::getItemTitle(page);
     return 0;
 }

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::check(Decimal::parse(d->toString()) == d, "a decimal prints and reads back the same");
         d->toDouble();
     }
-    PageFields::ToCurrency(text);
-    PageFields::ToInt16(text);
-    PageFields::ToInt32(text);
+    PageFields::toCurrency(text);
+    PageFields::toInt16(text);
+    PageFields::toInt32(text);
     return 0;
 }

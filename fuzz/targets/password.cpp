@@ -8,10 +8,10 @@ using namespace velmoro;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = fuzz::FuzzInput(data, size).restText();
-    if (const auto clear = TextEncryption::DecodePassword(text))
-        fuzz::check(TextEncryption::DecodePassword(TextEncryption::EncodePassword(*clear)) == clear,
+    if (const auto clear = TextEncryption::decodePassword(text))
+        fuzz::check(TextEncryption::decodePassword(TextEncryption::encodePassword(*clear)) == clear,
                     "a decoded password survives encoding");
-    fuzz::check(TextEncryption::DecodePassword(TextEncryption::EncodePassword(text)) == text,
+    fuzz::check(TextEncryption::decodePassword(TextEncryption::encodePassword(text)) == text,
                 "any password round-trips");
     return 0;
 }

@@ -6,7 +6,7 @@ using namespace velmoro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const ResponseHeaders parsed = ResponseHeaders::Parse(fuzz::FuzzInput(data, size).restText());
+    const ResponseHeaders parsed = ResponseHeaders::parse(fuzz::FuzzInput(data, size).restText());
     fuzz::check(parsed.detectedEncoding == u"SJIS" || parsed.detectedEncoding == u"EUC"
                     || parsed.detectedEncoding == u"UTF8",
                 "a known encoding");

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     fuzz::FuzzInput in(data, size);
     const QString sortSpec = QString::fromUtf8(in.takeField());
-    RowSort::ParseSortSpec(sortSpec);
+    RowSort::parseSortSpec(sortSpec);
     QString error;
     const auto filter = RowFilter::parse(in.restText(), &error);
     fuzz::check((filter == nullptr) != error.isEmpty(), "a refused filter says why");

@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     list.setValueXML(in.restText());
     list.setSort(sort);
     list.setFilter(filter);
-    list.GetResultValueXML();
-    const int rows = std::min(list.ListCount(), 64);
+    list.getResultValueXML();
+    const int rows = std::min(list.listCount(), 64);
     for (int row = 0; row < rows; ++row) {
-        const Value cell = list.List(Value(column % 8), row);
-        list.SearchIndex(Value(column % 8), cell);
+        const Value cell = list.list(Value(column % 8), row);
+        list.searchIndex(Value(column % 8), cell);
     }
-    list.ValueXML();
+    list.valueXML();
     return 0;
 }

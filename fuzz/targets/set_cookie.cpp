@@ -14,13 +14,13 @@ namespace {
 // same host again.
 void checkOneParse(const QString& text)
 {
-    const SiteUrl url = SiteUrl::Parse(text);
-    fuzz::check(CookieList::HostOf(text) == url.host(), "the jar's host is the parse's host");
+    const SiteUrl url = SiteUrl::parse(text);
+    fuzz::check(CookieList::hostOf(text) == url.host(), "the jar's host is the parse's host");
     if (!url.isValid())
         return;
     fuzz::check(!url.host().isEmpty() && url.port() > 0 && url.port() <= 65535, "a usable URL has a host and port");
     fuzz::check(url.path().startsWith(u'/'), "a usable URL has a path");
-    const SiteUrl again = SiteUrl::Parse(url.withoutFragment());
+    const SiteUrl again = SiteUrl::parse(url.withoutFragment());
     fuzz::check(again.isValid() && again.host() == url.host() && again.port() == url.port()
                     && again.pathAndQuery() == url.pathAndQuery(),
                 "the URL as sent names the same host, port and path");
@@ -37,19 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkOneParse(url);
     CookieList cookies;
     for (const QString& line : in.restText().split(u'\n'))
-        cookies.SetCookie(line, origin);
-    const SiteUrl from = SiteUrl::Parse(origin);
-    for (const CookieRecord& record : origin.isEmpty() ? std::vector<CookieRecord>() : cookies.Records()) {
+        cookies.setCookie(line, origin);
+    const SiteUrl from = SiteUrl::parse(origin);
+    for (const CookieRecord& record : origin.isEmpty() ? std::vector<CookieRecord>() : cookies.records()) {
         fuzz::check(from.isValid(), "a page that is no URL sets no cookie");
         fuzz::check(!record.secure || from.isHttps(), "plain http sets no Secure cookie");
         fuzz::check(record.domain.isEmpty() ? record.host == from.host()
-                                            : CookieList::DomainMatches(from.host(), record.domain),
+                                            : CookieList::domainMatches(from.host(), record.domain),
                     "a cookie belongs to the host that set it");
     }
-    fuzz::check(cookies.Records().size() <= size_t(CookieList::MaxCookies), "the jar stays bounded");
-    const QString sent = cookies.GetCookieString(url);
-    if (!SiteUrl::Parse(url).isValid())
+    fuzz::check(cookies.records().size() <= size_t(CookieList::MaxCookies), "the jar stays bounded");
+    const QString sent = cookies.getCookieString(url);
+    if (!SiteUrl::parse(url).isValid())
         fuzz::check(sent.isEmpty(), "no cookies for an unusable URL");
-    cookies.GetCookieString(origin);
+    cookies.getCookieString(origin);
     return 0;
 }

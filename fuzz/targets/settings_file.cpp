@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(in.rest());
     }
-    IniFile::GetIniValue(section, key, path);
+    IniFile::getIniValue(section, key, path);
     QStringList keys;
     QStringList values;
-    IniFile::GetIniSection(section, path, keys, values);
+    IniFile::getIniSection(section, path, keys, values);
     fuzz::check(keys.size() == values.size(), "one value per key");
-    IniFile::SetIniValue(section, key, u"値"_qs, path);
-    IniFile::DeleteIniKey(section, key, path);
+    IniFile::setIniValue(section, key, u"値"_qs, path);
+    IniFile::deleteIniKey(section, key, path);
     return 0;
 }

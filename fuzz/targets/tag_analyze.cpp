@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::check(PageText::lastIndexOf(page.text(), find) == page.text().lastIndexOf(find),
                     "the last occurrence agrees with QString");
     }
-    TagAnalyze::CutoutPart(page, find, endMarker);
-    TagAnalyze::CutTag(page.text());
-    const QString table = TagAnalyze::CutTable(page, find, depth);
-    for (const QString& row : TagAnalyze::GetTRList(table.isEmpty() ? page.text() : table, depth))
-        TagAnalyze::CutTD(row, cell, depth);
+    TagAnalyze::cutoutPart(page, find, endMarker);
+    TagAnalyze::cutTag(page.text());
+    const QString table = TagAnalyze::cutTable(page, find, depth);
+    for (const QString& row : TagAnalyze::getTRList(table.isEmpty() ? page.text() : table, depth))
+        TagAnalyze::cutTD(row, cell, depth);
     return 0;
 }

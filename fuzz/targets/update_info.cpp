@@ -8,13 +8,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::FuzzInput in(data, size);
     const QString installed = QString::fromUtf8(in.takeField());
-    const UpdateInfo info = UpdateInfo::Parse(in.restText());
-    info.ProgramFile(info.Newest());
-    for (const UpdateInfo::FileEntry& file : info.Files(info.Newest()))
+    const UpdateInfo info = UpdateInfo::parse(in.restText());
+    info.programFile(info.newest());
+    for (const UpdateInfo::FileEntry& file : info.files(info.newest()))
         fuzz::check(file.length >= -1, "a length is a byte count or missing");
-    info.Expires();
-    fuzz::check(info.Newest().isEmpty() || UpdateInfo::IsVersion(info.Newest()), "the newest is a version");
-    fuzz::check(!UpdateInfo::IsNewer(installed, installed), "no version is newer than itself");
-    UpdateInfo::IsNewer(info.Newest(), installed);
+    info.expires();
+    fuzz::check(info.newest().isEmpty() || UpdateInfo::isVersion(info.newest()), "the newest is a version");
+    fuzz::check(!UpdateInfo::isNewer(installed, installed), "no version is newer than itself");
+    UpdateInfo::isNewer(info.newest(), installed);
     return 0;
 }

@@ -75,7 +75,7 @@ protected:
     void startSimulator()
     {
         settings = folder.file(u"velmoro.ini"_qs);
-        port = test::LaunchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
+        port = test::launchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
         ASSERT_NE(port, 0);
     }
     void startProgram()
@@ -87,7 +87,7 @@ protected:
         environment.remove(u"WAYLAND_DISPLAY"_qs);
         // A session of its own, as on another desktop: the single-instance check does not meet a program
         // another test runs meanwhile.
-        const QString runtime = test::PrivateRuntimeFolder(folder);
+        const QString runtime = test::privateRuntimeFolder(folder);
         ASSERT_FALSE(runtime.isEmpty());
         environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
         program.setProcessEnvironment(environment);
@@ -123,7 +123,7 @@ protected:
         const auto reply = sitesim::test::RawHttp::exchange(port, request);
         ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
     }
-    QString registration(const QString& id) const { return IniFile::GetIniValue(u"AuctionID"_qs, id, settings); }
+    QString registration(const QString& id) const { return IniFile::getIniValue(u"AuctionID"_qs, id, settings); }
     QString errorText() const { return QString::fromUtf8(errorBytes); }
 
     QString xvfb;

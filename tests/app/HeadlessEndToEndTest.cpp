@@ -48,10 +48,10 @@ protected:
     void SetUp() override
     {
         settings = folder.file(u"velmoro.ini"_qs);
-        port = test::LaunchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
+        port = test::launchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
         ASSERT_NE(port, 0);
 
-        const QString runtime = test::PrivateRuntimeFolder(folder);
+        const QString runtime = test::privateRuntimeFolder(folder);
         ASSERT_FALSE(runtime.isEmpty());
         environment = QProcessEnvironment::systemEnvironment();
         for (const QString& display : {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs})
@@ -148,7 +148,7 @@ TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtThe
     run = velmoro({u"account"_qs, u"alice"_qs}, "secret\n");
     ASSERT_EQ(run.code, 0) << run.err.toStdString() << errorText().toStdString();
     EXPECT_EQ(run.out, u"signed in as alice\n"_qs);
-    EXPECT_FALSE(IniFile::GetIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, settings).isEmpty());
+    EXPECT_FALSE(IniFile::getIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, settings).isEmpty());
 
     endIn(u"h100000001"_qs, clearOfMinuteTurn(14));
     endIn(u"h100000002"_qs, clearOfMinuteTurn(18));
@@ -236,8 +236,8 @@ TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtThe
     EXPECT_TRUE(followed.contains(oneShotLine)) << followed.toStdString();
     EXPECT_TRUE(followed.contains(stepLine)) << followed.toStdString();
 
-    EXPECT_EQ(IniFile::GetIniValue(u"AuctionID"_qs, u"h100000001"_qs, settings), u"1500,5,1,一発,"_qs);
-    EXPECT_TRUE(IniFile::GetIniValue(u"AuctionID"_qs, u"h100000003"_qs, settings).isEmpty());
+    EXPECT_EQ(IniFile::getIniValue(u"AuctionID"_qs, u"h100000001"_qs, settings), u"1500,5,1,一発,"_qs);
+    EXPECT_TRUE(IniFile::getIniValue(u"AuctionID"_qs, u"h100000003"_qs, settings).isEmpty());
     run = velmoro({u"status"_qs});
     EXPECT_EQ(run.code, 3) << "nothing answers once it has ended";
 }

@@ -37,7 +37,7 @@ protected:
         ModalAnswers::install(&answers); // any question asked fails the test
         settings = folder.file(u"velmoro.ini"_qs);
         ASSERT_TRUE(
-            IniFile::SetIniValue(u"Application Setting"_qs, u"Proxy"_qs, u"127.0.0.1:%1"_qs.arg(port()), settings));
+            IniFile::setIniValue(u"Application Setting"_qs, u"Proxy"_qs, u"127.0.0.1:%1"_qs.arg(port()), settings));
     }
     void TearDown() override
     {
@@ -54,18 +54,18 @@ protected:
         core = std::make_unique<ProgramCore>();
         auto windows = std::make_shared<WindowFactory>();
         auto drivers = std::make_shared<DriverFactory>();
-        HeadlessWindows::Register(*windows, *drivers, *program, [this] { ++mainUnloaded; });
-        core->SetLogicAllocator(ProgramLogics::All(*program));
-        core->SetIFDriverAllocator(drivers);
-        core->SetIFAllocator(windows);
-        core->SendMessage(u"Main"_qs, u"開始"_qs);
+        HeadlessWindows::addTo(*windows, *drivers, *program, [this] { ++mainUnloaded; });
+        core->setLogicAllocator(ProgramLogics::all(*program));
+        core->setIFDriverAllocator(drivers);
+        core->setIFAllocator(windows);
+        core->sendMessage(u"Main"_qs, u"開始"_qs);
     }
     QString state(const QString& id) const
     {
         auto list = std::dynamic_pointer_cast<RowsetDocument>(
-            core->logicManager().GetListFromLogic(u"オークション入札リストXML"_qs));
-        const int row = list->SearchIndex(Value(u"オークションID"_qs), Value(id));
-        return row < 0 ? u"<none>"_qs : list->List(Value(u"状態"_qs), row).toString();
+            core->logicManager().getListFromLogic(u"オークション入札リストXML"_qs));
+        const int row = list->searchIndex(Value(u"オークションID"_qs), Value(id));
+        return row < 0 ? u"<none>"_qs : list->list(Value(u"状態"_qs), row).toString();
     }
 
     test::TempDir folder;
@@ -79,7 +79,7 @@ protected:
 TEST_F(HeadlessWindowsTest, OnlyTheUnseenQueuesAreMadeTheCountdownRunsAndNothingWaitsForAnAnswer)
 {
     start(); // no account: the account window's place only says so
-    EXPECT_TRUE(core->MainDataBag().value(QString(), u"Main"_qs, u"ログイン状況"_qs, QString()).toString().isEmpty());
+    EXPECT_TRUE(core->mainDataBag().value(QString(), u"Main"_qs, u"ログイン状況"_qs, QString()).toString().isEmpty());
     int queues = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         EXPECT_NE(dynamic_cast<QueueWindow*>(widget), nullptr) << widget->metaObject()->className();
@@ -89,17 +89,17 @@ TEST_F(HeadlessWindowsTest, OnlyTheUnseenQueuesAreMadeTheCountdownRunsAndNothing
     EXPECT_EQ(queues, 2);
 
     const auto added = ControlCommands(core->logicManager(), *program)
-                           .Run({{u"command"_qs, u"add"_qs}, {u"id"_qs, u"s100000001"_qs}, {u"limit"_qs, u"1500"_qs}});
+                           .run({{u"command"_qs, u"add"_qs}, {u"id"_qs, u"s100000001"_qs}, {u"limit"_qs, u"1500"_qs}});
     ASSERT_TRUE(added.ok) << added.error.toStdString();
     // The main window's countdown without the window: the first tick sends the auction to be fetched.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !state(u"s100000001"_qs).isEmpty(); }, 5000));
 
     // The cleaning question has nobody to answer it: nothing is cleaned, nothing blocks.
-    core->SendMessage(u"Main"_qs, u"BT掃除"_qs);
+    core->sendMessage(u"Main"_qs, u"BT掃除"_qs);
     EXPECT_TRUE(answers.asked.empty());
     EXPECT_NE(state(u"s100000001"_qs), u"<none>"_qs);
 
-    core->SendMessage(u"Main"_qs, u"ENDYes"_qs);
+    core->sendMessage(u"Main"_qs, u"ENDYes"_qs);
     EXPECT_EQ(mainUnloaded, 1) << "the program ends with the main window's place";
 }
 

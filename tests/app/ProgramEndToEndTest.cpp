@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         settings = folder.file(u"velmoro.ini"_qs);
-        port = test::LaunchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
+        port = test::launchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
         ASSERT_NE(port, 0);
     }
     void TearDown() override
@@ -74,7 +74,7 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-        const QString runtime = test::PrivateRuntimeFolder(folder);
+        const QString runtime = test::privateRuntimeFolder(folder);
         ASSERT_FALSE(runtime.isEmpty());
         environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
         program.setProcessEnvironment(environment);
@@ -105,7 +105,7 @@ protected:
     }
     QString setting(const QString& section, const QString& key) const
     {
-        return IniFile::GetIniValue(section, key, settings);
+        return IniFile::getIniValue(section, key, settings);
     }
 
     test::TempDir folder;

@@ -43,8 +43,8 @@ TEST(ProgramStart, FinishesAnInterruptedUpdateFirst)
     closed.close();
     const QString settings = app + u"/velmoro.ini"_qs;
     for (const QString& key : {u"Auction"_qs, u"Login"_qs, u"Maker"_qs, u"Update"_qs})
-        ASSERT_TRUE(IniFile::SetIniValue(u"Hosts"_qs, key, nowhere, settings));
-    ASSERT_TRUE(IniFile::SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, settings));
+        ASSERT_TRUE(IniFile::setIniValue(u"Hosts"_qs, key, nowhere, settings));
+    ASSERT_TRUE(IniFile::setIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, settings));
 
     ASSERT_TRUE(AtomicFile::write(app + u"/lib/data.bin"_qs, "old data", 0644));
     ASSERT_TRUE(AtomicFile::write(root.file(u"app.update/new/lib/data.bin"_qs), "new data", 0644));
@@ -54,7 +54,7 @@ TEST(ProgramStart, FinishesAnInterruptedUpdateFirst)
     };
     const UpdateJournal journal{
         u"1.1"_qs, settings, {{u"lib/data.bin"_qs, sha("new data"), true}, {u"lib/added.bin"_qs, sha("added"), false}}};
-    ASSERT_TRUE(AtomicFile::write(root.file(u"app.update/journal"_qs), journal.ToText(), 0600));
+    ASSERT_TRUE(AtomicFile::write(root.file(u"app.update/journal"_qs), journal.toText(), 0600));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,7 +72,7 @@ TEST(ProgramStart, FinishesAnInterruptedUpdateFirst)
     ASSERT_TRUE(recovered) << "the work folder of the interrupted update is still there";
     EXPECT_EQ(readAll(app + u"/lib/data.bin"_qs), QByteArray("new data"));
     EXPECT_EQ(readAll(app + u"/lib/added.bin"_qs), QByteArray("added"));
-    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, settings), u"1.1"_qs);
+    EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"version"_qs, settings), u"1.1"_qs);
 }
 
 } // namespace

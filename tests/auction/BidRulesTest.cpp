@@ -135,7 +135,7 @@ TEST(BidDecision, AmountsAndFinalTexts)
     };
     for (const auto& c : cases) {
         const BidDecision d
-            = BidDecision::Decide(c.method, yen(c.limit), yen(c.current), yen(c.unit), c.bidders, c.login);
+            = BidDecision::decide(c.method, yen(c.limit), yen(c.current), yen(c.unit), c.bidders, c.login);
         EXPECT_EQ(d.bid, c.bid) << c.name;
         EXPECT_EQ(d.price, yen(c.amountOrPrice)) << c.name;
         if (c.bid) {
@@ -147,12 +147,12 @@ TEST(BidDecision, AmountsAndFinalTexts)
 
 TEST(BidPageTests, PageClassification)
 {
-    EXPECT_TRUE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 me さん"_qs, u"me"_qs));
-    EXPECT_TRUE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 Me さん"_qs, u"me"_qs)); // the site's own case
-    EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 mel さん"_qs, u"me"_qs));
-    EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u"こんにちは、 me さん 正しくありません"_qs, u"me"_qs));
-    EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u"me さん"_qs, u"me"_qs));
-    EXPECT_FALSE(BidPageTests::IsLoggedInItemPage(u""_qs, u""_qs));
+    EXPECT_TRUE(BidPageTests::isLoggedInItemPage(u"こんにちは、 me さん"_qs, u"me"_qs));
+    EXPECT_TRUE(BidPageTests::isLoggedInItemPage(u"こんにちは、 Me さん"_qs, u"me"_qs)); // the site's own case
+    EXPECT_FALSE(BidPageTests::isLoggedInItemPage(u"こんにちは、 mel さん"_qs, u"me"_qs));
+    EXPECT_FALSE(BidPageTests::isLoggedInItemPage(u"こんにちは、 me さん 正しくありません"_qs, u"me"_qs));
+    EXPECT_FALSE(BidPageTests::isLoggedInItemPage(u"me さん"_qs, u"me"_qs));
+    EXPECT_FALSE(BidPageTests::isLoggedInItemPage(u""_qs, u""_qs));
 
     const std::pair<QString, QString> replies[] = {
         {u"出品者により入札制限 入札を受け付けました"_qs, BidTexts::Restricted},
@@ -164,10 +164,10 @@ TEST(BidPageTests, PageClassification)
         {u"何か別のページ"_qs, BidTexts::NotHighest},
     };
     for (const auto& [page, text] : replies)
-        EXPECT_EQ(BidPageTests::ClassifyConfirmation(page), text) << page.toStdString();
-    EXPECT_TRUE(BidPageTests::IsAuctionEnded(u""_qs));
-    EXPECT_EQ(BidTexts::PageRetry(2), u"入札ページ取得リトライ(2/3)"_qs);
-    EXPECT_EQ(BidTexts::BidRetry(3), u"入札リトライ(3/3)"_qs);
+        EXPECT_EQ(BidPageTests::classifyConfirmation(page), text) << page.toStdString();
+    EXPECT_TRUE(BidPageTests::isAuctionEnded(u""_qs));
+    EXPECT_EQ(BidTexts::pageRetry(2), u"入札ページ取得リトライ(2/3)"_qs);
+    EXPECT_EQ(BidTexts::bidRetry(3), u"入札リトライ(3/3)"_qs);
 }
 
 TEST(BidPageParser, ReadsPriceUnitQuantityAndBidders)
@@ -178,14 +178,14 @@ TEST(BidPageParser, ReadsPriceUnitQuantityAndBidders)
                          "<tr><td>最高額入札者：</TD><TD>"_qs
         + link.arg(u"abc"_qs) + u"<BR>"_qs + link.arg(u"xyz"_qs) + u"</TD></tr></table>"_qs;
     const BidPageParser parser(u".auctions.example"_qs);
-    const BidPageInfo info = parser.Parse(PageText(page));
+    const BidPageInfo info = parser.parse(PageText(page));
     EXPECT_EQ(info.price, yen(3000));
     EXPECT_EQ(info.quantity, 2);
     EXPECT_EQ(info.bidUnit, yen(100));
     EXPECT_EQ(info.highestBidders, u"abc, xyz"_qs);
-    EXPECT_FALSE(BidPageParser::NeedsBidHistory(info));
+    EXPECT_FALSE(BidPageParser::needsBidHistory(info));
 
-    const BidPageInfo none = parser.Parse(PageText(u""_qs));
+    const BidPageInfo none = parser.parse(PageText(u""_qs));
     EXPECT_EQ(none.price, yen(-1));
     EXPECT_EQ(none.bidUnit, yen(-1));
     EXPECT_EQ(none.highestBidders, u""_qs);
@@ -193,7 +193,7 @@ TEST(BidPageParser, ReadsPriceUnitQuantityAndBidders)
     const QString history = u"<table><tr><th>最終手動入札時刻</th></tr><tr><td>"_qs + link.arg(u"w1"_qs)
         + u"（落札者）</td></tr><tr><td>"_qs + link.arg(u"w2"_qs) + u" 落札者</td></tr><tr><td>"_qs
         + link.arg(u"top"_qs) + u" 最高額入札者</td></tr></table>"_qs;
-    EXPECT_EQ(parser.BiddersFromHistory(history), u"w1, top"_qs);
+    EXPECT_EQ(parser.biddersFromHistory(history), u"w1, top"_qs);
 }
 
 } // namespace

@@ -50,14 +50,14 @@ Probe probe(Site& site, qint64 firstSendMs, int pageSecond)
     qint64 now = run.readings.back().receivedMs;
     const qint64 wholeEnd = ((now + run.readings.front().remaining * 1000) + 999) / 1000 * 1000;
     const qint64 moment = wholeEnd - Lead;
-    while (const auto send = EndEstimator::NextSendAt(run.readings, now, moment)) {
+    while (const auto send = EndEstimator::nextSendAt(run.readings, now, moment)) {
         EXPECT_GE(*send, now);
         run.readings << site.read(*send);
         ++run.extra;
         EXPECT_LE(run.readings.back().receivedMs, moment - EndEstimator::QuietBeforeMomentMs);
         now = run.readings.back().receivedMs + 1;
     }
-    run.estimate = EndEstimator::EndOf(run.readings, pageSecond, wholeEnd);
+    run.estimate = EndEstimator::endOf(run.readings, pageSecond, wholeEnd);
     return run;
 }
 
@@ -152,16 +152,16 @@ TEST(EndEstimator, RecordedReadingsGiveTheEndBothRoundingsFitAndThePageSecondCho
                                      {Start + 10'480, Start + 10'520, 57},
                                      {Start + 11'167, Start + 11'207, 57},
                                      {Start + 11'198, Start + 11'238, 57}};
-    const auto window = EndEstimator::ChangeWindow(readings);
+    const auto window = EndEstimator::changeWindow(readings);
     ASSERT_TRUE(window);
     EXPECT_LE(window->width(), EndEstimator::PinnedWidthMs);
     const qint64 upEnd = Start + 67'000 + 240;
-    const auto asShown = [&](int second) { return EndEstimator::EndOf(readings, second, 0); };
+    const auto asShown = [&](int second) { return EndEstimator::endOf(readings, second, 0); };
     EXPECT_NEAR(asShown(7).endMs, upEnd, 60);
     EXPECT_NEAR(asShown(8).endMs, upEnd + 1000, 60);
     EXPECT_FALSE(asShown(30).fine);
     // A fifth extra reading is the last.
-    EXPECT_FALSE(EndEstimator::NextSendAt(readings, Start + 11'400, Start + 60'000));
+    EXPECT_FALSE(EndEstimator::nextSendAt(readings, Start + 11'400, Start + 60'000));
 }
 
 } // namespace

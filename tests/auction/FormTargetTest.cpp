@@ -52,16 +52,16 @@ TEST(FormTarget, WhereASiteFormMayGo)
         {u"http://page.auctions.example/x"_qs, u"https://auctions.example/jp/config/bid"_qs, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormTargetCheck::RefusalReason(c.page, c.action, hosts).isEmpty(), c.allowed)
+        EXPECT_EQ(FormTargetCheck::refusalReason(c.page, c.action, hosts).isEmpty(), c.allowed)
             << c.page.toStdString() << " -> " << c.action.toStdString();
     // By default the site is yahoo.co.jp, its hosts https.
     const SiteHosts real = SiteHosts::defaults();
-    EXPECT_EQ(real.SiteDomains(), QStringList{u"yahoo.co.jp"_qs});
-    EXPECT_TRUE(FormTargetCheck::RefusalReason(u"https://page.auctions.yahoo.co.jp/jp/auction/x"_qs,
+    EXPECT_EQ(real.siteDomains(), QStringList{u"yahoo.co.jp"_qs});
+    EXPECT_TRUE(FormTargetCheck::refusalReason(u"https://page.auctions.yahoo.co.jp/jp/auction/x"_qs,
                                                u"https://auctions.yahoo.co.jp/jp/config/bid"_qs,
                                                real)
                     .isEmpty());
-    EXPECT_FALSE(FormTargetCheck::RefusalReason(u"https://page.auctions.yahoo.co.jp/jp/auction/x"_qs,
+    EXPECT_FALSE(FormTargetCheck::refusalReason(u"https://page.auctions.yahoo.co.jp/jp/auction/x"_qs,
                                                 u"https://auctions.co.jp/jp/config/bid"_qs,
                                                 real)
                      .isEmpty());
@@ -92,14 +92,14 @@ TEST(FormTarget, BidFormLeavingTheSiteIsNotPosted)
                 "HTTP/1.0 200 OK", {"Content-Type: text/html; charset=Shift_JIS"}, TextCodec::toCp932(page)));
         });
         AuctionSession session(siteHosts(u"http"_qs));
-        session.SetProxy(u"127.0.0.1:"_qs + QString::number(proxy.port()));
+        session.setProxy(u"127.0.0.1:"_qs + QString::number(proxy.port()));
         Bidder bidder(session);
         QStringList results;
         QStringList errors;
-        bidder.BidResult.Subscribe(
+        bidder.bidResult.subscribe(
             [&](const QString&, Currency, qint16, const QString& text) { results.append(text); });
-        bidder.ErrorMessage.Subscribe([&](const QString&, const QString& message) { errors.append(message); });
-        bidder.Bid(u"x1"_qs, Currency::fromYen(2000), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs);
+        bidder.errorMessage.subscribe([&](const QString&, const QString& message) { errors.append(message); });
+        bidder.bid(u"x1"_qs, Currency::fromYen(2000), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs);
 
         ASSERT_FALSE(results.isEmpty());
         int posts = 0;
@@ -137,13 +137,13 @@ TEST(FormTarget, SignInFormLeavingTheSiteIsNotPosted)
                 "HTTP/1.0 200 OK", {"Content-Type: text/html; charset=Shift_JIS"}, TextCodec::toCp932(page)));
         });
         AuctionSession session(siteHosts(u"http"_qs));
-        session.SetProxy(u"127.0.0.1:"_qs + QString::number(proxy.port()));
+        session.setProxy(u"127.0.0.1:"_qs + QString::number(proxy.port()));
         SiteLogin login(session);
         QStringList events;
-        login.LoginComp.Subscribe([&](const QString&) { events.append(u"LoginComp"_qs); });
-        login.LoginFail.Subscribe([&](const QString&) { events.append(u"LoginFail"_qs); });
-        login.ErrorMessage.Subscribe([&](const QString&, const QString& message) { events.append(message); });
-        login.Login(u"alice"_qs, u"secret"_qs);
+        login.loginComp.subscribe([&](const QString&) { events.append(u"LoginComp"_qs); });
+        login.loginFail.subscribe([&](const QString&) { events.append(u"LoginFail"_qs); });
+        login.errorMessage.subscribe([&](const QString&, const QString& message) { events.append(message); });
+        login.login(u"alice"_qs, u"secret"_qs);
 
         int posts = 0;
         for (const ReceivedRequest& request : proxy.requests())

@@ -55,7 +55,7 @@ TEST_F(ItemPageParserTest, EveryFieldInBothLayouts)
 {
     for (bool fontStyle : {true, false}) {
         const PageText page(itemPage(fontStyle, userLink(u"abc"_qs) + u"<BR>"_qs + userLink(u"xyz"_qs)));
-        const ItemInfo info = parser.Parse(u"x123"_qs, page, u" 345\r\n"_qs);
+        const ItemInfo info = parser.parse(u"x123"_qs, page, u" 345\r\n"_qs);
         SCOPED_TRACE(fontStyle ? "font layout" : "cell layout");
         EXPECT_EQ(info.auctionId, u"x123"_qs);
         EXPECT_EQ(info.title, u"ソニー ウォークマン　美品"_qs);
@@ -70,13 +70,13 @@ TEST_F(ItemPageParserTest, EveryFieldInBothLayouts)
         EXPECT_TRUE(info.autoExtension);
         EXPECT_FALSE(info.reserveNotMet);
         EXPECT_EQ(info.remainingSeconds, 345);
-        EXPECT_EQ(parser.BiddersFromItemPage(page), u"abc, xyz"_qs);
+        EXPECT_EQ(parser.biddersFromItemPage(page), u"abc, xyz"_qs);
     }
 }
 
 TEST_F(ItemPageParserTest, UnreadablePagesGiveEmptyAndMinusOne)
 {
-    const ItemInfo info = parser.Parse(u"x1"_qs, PageText(QString()), QString());
+    const ItemInfo info = parser.parse(u"x1"_qs, PageText(QString()), QString());
     EXPECT_EQ(info.title, QString());
     EXPECT_EQ(info.seller, QString());
     EXPECT_EQ(info.price, Currency::fromYen(-1));
@@ -88,9 +88,9 @@ TEST_F(ItemPageParserTest, UnreadablePagesGiveEmptyAndMinusOne)
     EXPECT_TRUE(info.autoExtension);
     EXPECT_FALSE(info.reserveNotMet);
     EXPECT_EQ(info.remainingSeconds, -1);
-    EXPECT_EQ(parser.BiddersFromItemPage(PageText(QString())), QString());
-    EXPECT_EQ(parser.Parse(u"x"_qs, PageText(u"x"_qs), u"not a number"_qs).remainingSeconds, -1);
-    EXPECT_EQ(parser.Parse(u"x"_qs, PageText(u"x"_qs), u"99999999999"_qs).remainingSeconds, 0); // too large: 0
+    EXPECT_EQ(parser.biddersFromItemPage(PageText(QString())), QString());
+    EXPECT_EQ(parser.parse(u"x"_qs, PageText(u"x"_qs), u"not a number"_qs).remainingSeconds, -1);
+    EXPECT_EQ(parser.parse(u"x"_qs, PageText(u"x"_qs), u"99999999999"_qs).remainingSeconds, 0); // too large: 0
 }
 
 TEST_F(ItemPageParserTest, FlagsAndOddValues)
@@ -107,14 +107,14 @@ TEST_F(ItemPageParserTest, FlagsAndOddValues)
         {u"<B>最低落札価格</b> まだ達していません。"_qs, true, false}, // exact, case-sensitive searches
     };
     for (const auto& c : cases) {
-        const ItemInfo info = parser.Parse(u"x"_qs, PageText(itemPage(false, QString(), c.extra)), QString());
+        const ItemInfo info = parser.parse(u"x"_qs, PageText(itemPage(false, QString(), c.extra)), QString());
         EXPECT_EQ(info.autoExtension, c.autoExtension) << c.extra.toStdString();
         EXPECT_EQ(info.reserveNotMet, c.reserveNotMet) << c.extra.toStdString();
     }
     QString page = itemPage(false, QString());
     page.replace(u"12月 14日 22時 15分"_qs, u"3月14日(月) 22時 30分"_qs);
     page.replace(u"<TD>3</TD>"_qs, u"<TD>70000</TD>"_qs); // too large for 16 bits
-    const ItemInfo info = parser.Parse(u"x"_qs, PageText(page), QString());
+    const ItemInfo info = parser.parse(u"x"_qs, PageText(page), QString());
     EXPECT_EQ(info.endTime, u"1899/12/30 00:00:00"_qs);
     EXPECT_EQ(info.quantity, 0);
 }
@@ -128,11 +128,11 @@ TEST_F(ItemPageParserTest, BiddersFromTheItemPage)
         {u"-"_qs, u""_qs},
     };
     for (const auto& [cell, expected] : cases)
-        EXPECT_EQ(parser.BiddersFromItemPage(PageText(itemPage(true, cell))), expected) << cell.toStdString();
+        EXPECT_EQ(parser.biddersFromItemPage(PageText(itemPage(true, cell))), expected) << cell.toStdString();
     // An ended auction lists its winners instead.
     const QString ended = u"<table><tr><td>落札者：</TD><TD>"_qs + userLink(u"winner1"_qs) + u"<BR>"_qs
         + userLink(u"winner2"_qs) + u"</TD></tr></table>"_qs;
-    EXPECT_EQ(parser.BiddersFromItemPage(PageText(ended)), u"winner1, winner2"_qs);
+    EXPECT_EQ(parser.biddersFromItemPage(PageText(ended)), u"winner1, winner2"_qs);
 }
 
 TEST_F(ItemPageParserTest, BiddersFromTheBidHistory)
@@ -149,13 +149,13 @@ TEST_F(ItemPageParserTest, BiddersFromTheBidHistory)
         + userLink(u"top2"_qs)
         + u" 落札者</td><td>12月 11日</td></tr>"
           "</table></td></tr></table></td></tr></table>"_qs;
-    EXPECT_EQ(parser.BiddersFromHistory(history), u"top1, top2"_qs);
-    EXPECT_EQ(parser.BiddersFromHistory(QString()), QString());
+    EXPECT_EQ(parser.biddersFromHistory(history), u"top1, top2"_qs);
+    EXPECT_EQ(parser.biddersFromHistory(QString()), QString());
     ItemInfo info;
     info.quantity = 3;
-    EXPECT_FALSE(ItemPageParser::NeedsBidHistory(info));
+    EXPECT_FALSE(ItemPageParser::needsBidHistory(info));
     info.quantity = 4;
-    EXPECT_TRUE(ItemPageParser::NeedsBidHistory(info));
+    EXPECT_TRUE(ItemPageParser::needsBidHistory(info));
 }
 
 TEST_F(ItemPageParserTest, TitleRule)
@@ -174,7 +174,7 @@ TEST_F(ItemPageParserTest, TitleRule)
          u"&lt; &bogus; &#0; &#xD800; &#99999999; & ; AT&T"_qs},
     };
     for (const auto& [page, expected] : cases)
-        EXPECT_EQ(ItemPageParser::GetItemTitle(PageText(page)), expected) << page.toStdString();
+        EXPECT_EQ(ItemPageParser::getItemTitle(PageText(page)), expected) << page.toStdString();
 }
 
 } // namespace

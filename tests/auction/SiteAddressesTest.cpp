@@ -21,24 +21,24 @@ QString serverList(int entries)
 TEST(SiteAddresses, PageHostsFollowTheServerTable)
 {
     SiteAddresses site;
-    ASSERT_TRUE(site.SetServerList(serverList(26)));
-    EXPECT_EQ(site.ServerTable().Count(), 26);
-    EXPECT_EQ(site.GetItemPageURL(u"b123"_qs), u"https://page2.auctions.yahoo.co.jp/jp/auction/b123"_qs);
-    EXPECT_EQ(site.GetBidHistoryURL(u"a9"_qs), u"https://page.auctions.yahoo.co.jp/jp/show/bid_hist?aID=a9"_qs);
-    EXPECT_EQ(site.GetRemainTimeURL(u"c5"_qs), u"https://page3.auctions.yahoo.co.jp/now?c5"_qs);
+    ASSERT_TRUE(site.setServerList(serverList(26)));
+    EXPECT_EQ(site.serverTable().count(), 26);
+    EXPECT_EQ(site.getItemPageURL(u"b123"_qs), u"https://page2.auctions.yahoo.co.jp/jp/auction/b123"_qs);
+    EXPECT_EQ(site.getBidHistoryURL(u"a9"_qs), u"https://page.auctions.yahoo.co.jp/jp/show/bid_hist?aID=a9"_qs);
+    EXPECT_EQ(site.getRemainTimeURL(u"c5"_qs), u"https://page3.auctions.yahoo.co.jp/now?c5"_qs);
     // A digit always means the default host; an unknown letter too.
-    EXPECT_EQ(site.GetItemPageURL(u"1234"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/1234"_qs);
-    EXPECT_EQ(site.GetItemPageURL(u"Z1"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/Z1"_qs);
+    EXPECT_EQ(site.getItemPageURL(u"1234"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/1234"_qs);
+    EXPECT_EQ(site.getItemPageURL(u"Z1"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/Z1"_qs);
 }
 
 TEST(SiteAddresses, WrongEntryCountsFillNothing)
 {
     SiteAddresses site;
-    ASSERT_TRUE(site.SetServerList(serverList(26)));
+    ASSERT_TRUE(site.setServerList(serverList(26)));
     for (int n : {25, 27, 0}) {
-        EXPECT_FALSE(site.SetServerList(n ? serverList(n) : QString())) << n;
-        EXPECT_EQ(site.ServerTable().Count(), 0) << n;
-        EXPECT_EQ(site.GetItemPageURL(u"b1"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/b1"_qs);
+        EXPECT_FALSE(site.setServerList(n ? serverList(n) : QString())) << n;
+        EXPECT_EQ(site.serverTable().count(), 0) << n;
+        EXPECT_EQ(site.getItemPageURL(u"b1"_qs), u"https://page.auctions.yahoo.co.jp/jp/auction/b1"_qs);
     }
 }
 
@@ -65,10 +65,10 @@ TEST(SiteAddresses, DesignatorsOutsideLettersDigitsAndHyphenRefuseTheList)
         SiteAddresses site;
         QString list = serverList(26);
         list.replace(u"b:2"_qs, u"b:"_qs + c.designator);
-        EXPECT_EQ(site.SetServerList(list), c.accepted) << c.designator.toStdString();
-        EXPECT_EQ(site.ServerTable().Count(), c.accepted ? 26 : 0) << c.designator.toStdString();
+        EXPECT_EQ(site.setServerList(list), c.accepted) << c.designator.toStdString();
+        EXPECT_EQ(site.serverTable().count(), c.accepted ? 26 : 0) << c.designator.toStdString();
         const QString expectedHost = c.accepted ? u"page"_qs + c.designator : u"page"_qs;
-        EXPECT_EQ(site.GetItemPageURL(u"b1"_qs),
+        EXPECT_EQ(site.getItemPageURL(u"b1"_qs),
                   u"https://"_qs + expectedHost + u".auctions.yahoo.co.jp/jp/auction/b1"_qs);
     }
 }
@@ -92,12 +92,12 @@ TEST(SiteAddresses, PageSchemeFollowsTheAuctionHost)
         test::TempDir dir;
         const QString ini = dir.file(u"velmoro.ini"_qs);
         if (!c.auction.isEmpty())
-            IniFile::SetIniValue(u"Hosts"_qs, u"Auction"_qs, c.auction, ini);
+            IniFile::setIniValue(u"Hosts"_qs, u"Auction"_qs, c.auction, ini);
         const SiteAddresses site(SiteHosts::fromSettings(ini));
-        EXPECT_EQ(site.GetItemPageURL(u"x1"_qs), c.itemPage) << c.auction.toStdString();
+        EXPECT_EQ(site.getItemPageURL(u"x1"_qs), c.itemPage) << c.auction.toStdString();
         const QString scheme = c.itemPage.left(c.itemPage.indexOf(u':'));
-        EXPECT_TRUE(site.GetBidHistoryURL(u"x1"_qs).startsWith(scheme + u"://"_qs));
-        EXPECT_TRUE(site.GetRemainTimeURL(u"x1"_qs).startsWith(scheme + u"://"_qs));
+        EXPECT_TRUE(site.getBidHistoryURL(u"x1"_qs).startsWith(scheme + u"://"_qs));
+        EXPECT_TRUE(site.getRemainTimeURL(u"x1"_qs).startsWith(scheme + u"://"_qs));
     }
     const SiteHosts real = SiteHosts::defaults();
     for (const QString& entry : {real.auction, real.login, real.maker, real.update})
@@ -108,14 +108,14 @@ TEST(SiteAddresses, HostsComeFromSettings)
 {
     test::TempDir dir;
     const QString ini = dir.file(u"velmoro.ini"_qs);
-    IniFile::SetIniValue(u"Hosts"_qs, u"Domain"_qs, u".auctions.example"_qs, ini);
-    IniFile::SetIniValue(u"Hosts"_qs, u"Maker"_qs, u"http://127.0.0.1:8080"_qs, ini);
+    IniFile::setIniValue(u"Hosts"_qs, u"Domain"_qs, u".auctions.example"_qs, ini);
+    IniFile::setIniValue(u"Hosts"_qs, u"Maker"_qs, u"http://127.0.0.1:8080"_qs, ini);
     const SiteHosts hosts = SiteHosts::fromSettings(ini);
     EXPECT_EQ(hosts.login, SiteHosts::defaults().login);
     EXPECT_TRUE(hosts.login.startsWith(u"https://"_qs));
     SiteAddresses site(hosts);
-    EXPECT_EQ(site.GetItemPageURL(u"x1"_qs), u"https://page.auctions.example/jp/auction/x1"_qs);
-    EXPECT_EQ(site.ServerListURL(), u"http://127.0.0.1:8080/auc_setting/yservers.txt"_qs);
+    EXPECT_EQ(site.getItemPageURL(u"x1"_qs), u"https://page.auctions.example/jp/auction/x1"_qs);
+    EXPECT_EQ(site.serverListURL(), u"http://127.0.0.1:8080/auc_setting/yservers.txt"_qs);
 }
 
 class EndDate : public ::testing::Test
@@ -168,11 +168,11 @@ TEST_F(EndDate, YearRules)
         {QDateTime(QDate(2028, 1, 10), QTime(9, 0)),
          u"2月 29日 10時 0分"_qs,
          QDateTime(QDate(2028, 2, 29), QTime(10, 0))},
-        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"2月 30日 10時 0分"_qs, SiteAddresses::ZeroDate()},
-        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日(月) 22時 30分"_qs, SiteAddresses::ZeroDate()},
-        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日 22時"_qs, SiteAddresses::ZeroDate()},
-        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"13月 1日 1時 1分"_qs, SiteAddresses::ZeroDate()},
-        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"1月 1日 25時 1分"_qs, SiteAddresses::ZeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"2月 30日 10時 0分"_qs, SiteAddresses::zeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日(月) 22時 30分"_qs, SiteAddresses::zeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"3月14日 22時"_qs, SiteAddresses::zeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"13月 1日 1時 1分"_qs, SiteAddresses::zeroDate()},
+        {QDateTime(QDate(2006, 1, 10), QTime(9, 0)), u"1月 1日 25時 1分"_qs, SiteAddresses::zeroDate()},
         // A site that shows the seconds: they count; anything else after the minute does not.
         {QDateTime(QDate(2026, 12, 12), QTime(9, 0)),
          u"12月 14日 23時 5分 07秒"_qs,
@@ -186,11 +186,11 @@ TEST_F(EndDate, YearRules)
     };
     for (const auto& c : cases) {
         stand(c.now);
-        EXPECT_EQ(SiteAddresses::ParseEndDateText(c.text), c.expected) << c.text.toStdString();
+        EXPECT_EQ(SiteAddresses::parseEndDateText(c.text), c.expected) << c.text.toStdString();
     }
     stand(QDateTime(QDate(2026, 12, 12), QTime(8, 7, 6)));
-    EXPECT_EQ(SiteAddresses::ParseEndDateText(u""_qs), clock.currentDateTime());
-    EXPECT_EQ(SiteAddresses::ZeroDate().toString(u"yyyy/MM/dd HH:mm:ss"_qs), u"1899/12/30 00:00:00"_qs);
+    EXPECT_EQ(SiteAddresses::parseEndDateText(u""_qs), clock.currentDateTime());
+    EXPECT_EQ(SiteAddresses::zeroDate().toString(u"yyyy/MM/dd HH:mm:ss"_qs), u"1899/12/30 00:00:00"_qs);
 }
 
 } // namespace

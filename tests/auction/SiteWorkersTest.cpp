@@ -31,12 +31,12 @@ protected:
     {
         Events events;
         SiteLogin login(session());
-        login.NowLogin.Subscribe([&](const QString& who) { events << u"NowLogin "_qs + who; });
-        login.LoginComp.Subscribe([&](const QString& who) { events << u"LoginComp "_qs + who; });
-        login.LoginFail.Subscribe([&](const QString& who) { events << u"LoginFail "_qs + who; });
-        login.ErrorMessage.Subscribe([&](const QString& who, const QString&) { events << u"ErrorMessage "_qs + who; });
-        login.Login(id, password);
-        jar = login.GetCookie();
+        login.nowLogin.subscribe([&](const QString& who) { events << u"NowLogin "_qs + who; });
+        login.loginComp.subscribe([&](const QString& who) { events << u"LoginComp "_qs + who; });
+        login.loginFail.subscribe([&](const QString& who) { events << u"LoginFail "_qs + who; });
+        login.errorMessage.subscribe([&](const QString& who, const QString&) { events << u"ErrorMessage "_qs + who; });
+        login.login(id, password);
+        jar = login.getCookie();
         outcome = login.outcome();
         return events;
     }
@@ -54,7 +54,7 @@ TEST_F(SignIn, ChallengeFormAcceptedAndRefused)
     EXPECT_EQ(outcome, SiteLogin::Outcome::SignedIn);
     // The jar keeps the session cookies, and the clear password never went out.
     ASSERT_TRUE(jar);
-    EXPECT_FALSE(jar->GetCookieString(u"http://page.auctions.example/jp/auction/x"_qs).isEmpty());
+    EXPECT_FALSE(jar->getCookieString(u"http://page.auctions.example/jp/auction/x"_qs).isEmpty());
     for (const auto& entry : simulator().record().entries()) {
         for (const auto& [name, value] : entry.fields)
             EXPECT_NE(value, u"secret"_qs) << name.toStdString();
@@ -66,7 +66,7 @@ TEST_F(SignIn, PasswordReconfirmationOfASignedInUser)
     EXPECT_EQ(run(u"bob"_qs, u"hunter2"_qs), (Events{u"NowLogin bob"_qs, u"LoginComp bob"_qs}));
     EXPECT_TRUE(requested(u"/config/login_verify"_qs).isEmpty());
     // Signing in again with the signed-in jar: the site asks for the password once more.
-    session().SetCookieJar(jar);
+    session().setCookieJar(jar);
     EXPECT_EQ(run(u"bob"_qs, u"wrong"_qs), (Events{u"NowLogin bob"_qs, u"LoginFail bob"_qs}));
     EXPECT_EQ(outcome, SiteLogin::Outcome::Refused) << "the form once more, with its error";
     EXPECT_EQ(run(u"bob"_qs, u"hunter2"_qs), (Events{u"NowLogin bob"_qs, u"LoginComp bob"_qs}));
@@ -75,7 +75,7 @@ TEST_F(SignIn, PasswordReconfirmationOfASignedInUser)
 
 TEST_F(SignIn, UnreachableSiteEndsInLoginFail)
 {
-    session().SetProxy(u"127.0.0.1:1"_qs);
+    session().setProxy(u"127.0.0.1:1"_qs);
     const Events events = run(u"alice"_qs, u"secret"_qs);
     EXPECT_EQ(events.first(), u"NowLogin alice"_qs);
     EXPECT_EQ(events.last(), u"LoginFail alice"_qs);
@@ -109,21 +109,21 @@ TEST_F(SignIn, SiteTroubleIsNotARefusal)
         fault.skip = c.skip;
         simulator().faults().add(fault);
         SiteLogin login(session());
-        login.Login(u"alice"_qs, u"secret"_qs);
+        login.login(u"alice"_qs, u"secret"_qs);
         EXPECT_EQ(login.outcome(), SiteLogin::Outcome::SiteTrouble);
         EXPECT_EQ(login.troubleText(), c.trouble);
         EXPECT_EQ(requested(u"/config/login"_qs).size(), c.requests);
     }
-    EXPECT_TRUE(SiteLogin::HasSignInForm(u"<INPUT type=password NAME=passwd size=20>"_qs));
-    EXPECT_FALSE(SiteLogin::HasSignInForm(u"<p>メンテナンス中です</p>"_qs));
+    EXPECT_TRUE(SiteLogin::hasSignInForm(u"<INPUT type=password NAME=passwd size=20>"_qs));
+    EXPECT_FALSE(SiteLogin::hasSignInForm(u"<p>メンテナンス中です</p>"_qs));
 }
 
 TEST(SignInRules, GreetingAndClearPasswordTargets)
 {
-    EXPECT_TRUE(SiteLogin::IsLoggedInPage(u"<p>こんにちは、 ALICE さん</p>"_qs, u"alice"_qs));
-    EXPECT_FALSE(SiteLogin::IsLoggedInPage(u"こんにちは、 alice 正しくありません"_qs, u"alice"_qs));
-    EXPECT_FALSE(SiteLogin::IsLoggedInPage(u"こんにちは、alice"_qs, u"alice"_qs));
-    EXPECT_FALSE(SiteLogin::IsLoggedInPage(u""_qs, u""_qs));
+    EXPECT_TRUE(SiteLogin::isLoggedInPage(u"<p>こんにちは、 ALICE さん</p>"_qs, u"alice"_qs));
+    EXPECT_FALSE(SiteLogin::isLoggedInPage(u"こんにちは、 alice 正しくありません"_qs, u"alice"_qs));
+    EXPECT_FALSE(SiteLogin::isLoggedInPage(u"こんにちは、alice"_qs, u"alice"_qs));
+    EXPECT_FALSE(SiteLogin::isLoggedInPage(u""_qs, u""_qs));
     struct
     {
         QString url, proxy;
@@ -150,14 +150,14 @@ protected:
         ItemInfo result;
         Events local;
         Events& log = events ? *events : local;
-        worker.AccessStart.Subscribe([&](const QString& a) { log << u"AccessStart "_qs + a; });
-        worker.AccessEnd.Subscribe([&](const QString& a) { log << u"AccessEnd "_qs + a; });
-        worker.ErrorMessage.Subscribe([&](const QString& a, const QString&) { log << u"ErrorMessage "_qs + a; });
-        worker.ItemRead.Subscribe([&](const ItemInfo& info) {
+        worker.accessStart.subscribe([&](const QString& a) { log << u"AccessStart "_qs + a; });
+        worker.accessEnd.subscribe([&](const QString& a) { log << u"AccessEnd "_qs + a; });
+        worker.errorMessage.subscribe([&](const QString& a, const QString&) { log << u"ErrorMessage "_qs + a; });
+        worker.itemRead.subscribe([&](const ItemInfo& info) {
             log << u"Get商品情報取得 "_qs + info.auctionId;
             result = info;
         });
-        worker.ReadItem(id);
+        worker.readItem(id);
         return result;
     }
 };
@@ -250,7 +250,7 @@ TEST_F(ItemInformation, TheFetchBeforeAMomentPinsTheEndWithAtMostFiveMoreReading
     QObject::connect(&running, &QTimer::timeout, [&] { clock().set(start.addMSecs(elapsed.elapsed())); });
     running.start(1);
 
-    session().RequestFineEnd(id, 15);
+    session().requestFineEnd(id, 15);
     const ItemInfo pinned = fetch(id);
     const qsizetype readings = requested(u"/now"_qs).size();
     EXPECT_GT(readings, 1);
@@ -278,7 +278,7 @@ TEST_F(ItemInformation, FlagsAndTheEnd)
 
 TEST_F(ItemInformation, UnreachableSite)
 {
-    session().SetProxy(u"127.0.0.1:1"_qs);
+    session().setProxy(u"127.0.0.1:1"_qs);
     Events events;
     const ItemInfo info = fetch(u"s100000001"_qs, &events);
     EXPECT_EQ(events,
@@ -307,11 +307,11 @@ protected:
     {
         Bidder worker(session());
         Events results;
-        worker.AccessEnd.Subscribe([&](const QString&) { results << u"AccessEnd"_qs; });
-        worker.BidResult.Subscribe([&](const QString&, Currency price, qint16, const QString& text) {
+        worker.accessEnd.subscribe([&](const QString&) { results << u"AccessEnd"_qs; });
+        worker.bidResult.subscribe([&](const QString&, Currency price, qint16, const QString& text) {
             results << text + u" @ "_qs + price.toString();
         });
-        worker.Bid(id, Currency::fromYen(limit), 1, login, password, method);
+        worker.bid(id, Currency::fromYen(limit), 1, login, password, method);
         return results;
     }
 };
@@ -349,26 +349,26 @@ TEST_F(Bidding, EmptyRepliesAreRetried)
     stageFault(sitesim::Fault::Kind::Empty, u"/jp/auction/s100000001"_qs, 2);
     stageFault(sitesim::Fault::Kind::Empty, u"/jp/config/bid_confirm"_qs, 1);
     EXPECT_EQ(bid(u"s100000001"_qs, 5000, u"一発"_qs),
-              (Events{BidTexts::PageRetry(1) + u" @ 5000"_qs,
-                      BidTexts::PageRetry(2) + u" @ 5000"_qs,
-                      BidTexts::BidRetry(1) + u" @ 5000"_qs,
+              (Events{BidTexts::pageRetry(1) + u" @ 5000"_qs,
+                      BidTexts::pageRetry(2) + u" @ 5000"_qs,
+                      BidTexts::bidRetry(1) + u" @ 5000"_qs,
                       u"AccessEnd"_qs,
                       BidTexts::Accepted + u" @ 5000"_qs}));
 
     stageFault(sitesim::Fault::Kind::Empty, u"/jp/auction/s100000001"_qs, 4);
     EXPECT_EQ(bid(u"s100000001"_qs, 5000, u"一発"_qs),
-              (Events{BidTexts::PageRetry(1) + u" @ 5000"_qs,
-                      BidTexts::PageRetry(2) + u" @ 5000"_qs,
-                      BidTexts::PageRetry(3) + u" @ 5000"_qs,
+              (Events{BidTexts::pageRetry(1) + u" @ 5000"_qs,
+                      BidTexts::pageRetry(2) + u" @ 5000"_qs,
+                      BidTexts::pageRetry(3) + u" @ 5000"_qs,
                       u"AccessEnd"_qs,
                       BidTexts::PageFetchGaveUp + u" @ 5000"_qs}));
 
     // The bid form itself answered with nothing four times.
     stageFault(sitesim::Fault::Kind::Empty, u"/jp/config/bid"_qs, 4);
     EXPECT_EQ(bid(u"s100000001"_qs, 6000, u"一発"_qs),
-              (Events{BidTexts::BidRetry(1) + u" @ 6000"_qs,
-                      BidTexts::BidRetry(2) + u" @ 6000"_qs,
-                      BidTexts::BidRetry(3) + u" @ 6000"_qs,
+              (Events{BidTexts::bidRetry(1) + u" @ 6000"_qs,
+                      BidTexts::bidRetry(2) + u" @ 6000"_qs,
+                      BidTexts::bidRetry(3) + u" @ 6000"_qs,
                       u"AccessEnd"_qs,
                       BidTexts::BidGaveUp + u" @ 6000"_qs}));
 }
@@ -384,11 +384,11 @@ TEST_F(WatchList, HundredTwentyAuctionsOnThreePages)
     Events pages;
     QStringList ids;
     bool complete = false;
-    watch.GetPageMessage.Subscribe(
+    watch.getPageMessage.subscribe(
         [&](qint16 page, qint16 count) { pages << QStringLiteral("%1/%2").arg(page).arg(count); });
-    watch.WatchListItem.Subscribe([&](const QString& id) { ids << id; });
-    watch.GetPageComplete.Subscribe([&] { complete = true; });
-    watch.ReadWatchList(session().CookieJar());
+    watch.watchListItem.subscribe([&](const QString& id) { ids << id; });
+    watch.getPageComplete.subscribe([&] { complete = true; });
+    watch.readWatchList(session().cookieJar());
     EXPECT_EQ(pages, (Events{u"1/0"_qs, u"2/3"_qs, u"3/3"_qs}));
     EXPECT_EQ(ids.size(), 120);
     EXPECT_EQ(ids.first(), u"w100000001"_qs);
@@ -398,22 +398,22 @@ TEST_F(WatchList, HundredTwentyAuctionsOnThreePages)
     // A last page of 2 stops there even though there are three.
     pages.clear();
     ids.clear();
-    watch.ReadWatchList(session().CookieJar(), 0, 2);
+    watch.readWatchList(session().cookieJar(), 0, 2);
     EXPECT_EQ(pages, (Events{u"1/0"_qs, u"2/3"_qs}));
     EXPECT_EQ(ids.size(), 100);
 }
 
 TEST_F(WatchList, ServerListFromTheMakersServer)
 {
-    session().LoadServerList();
-    EXPECT_EQ(session().Site().ServerTable().Count(), 26);
-    EXPECT_TRUE(session().Site().GetItemPageURL(u"b1"_qs).startsWith(u"http://page"_qs));
+    session().loadServerList();
+    EXPECT_EQ(session().site().serverTable().count(), 26);
+    EXPECT_TRUE(session().site().getItemPageURL(u"b1"_qs).startsWith(u"http://page"_qs));
     // A maker's server that cannot be reached leaves the table empty.
-    SiteHosts hosts = session().Hosts();
+    SiteHosts hosts = session().hosts();
     hosts.maker = u"http://127.0.0.1:1"_qs;
     AuctionSession offline(hosts);
-    offline.LoadServerList();
-    EXPECT_EQ(offline.Site().ServerTable().Count(), 0);
+    offline.loadServerList();
+    EXPECT_EQ(offline.site().serverTable().count(), 0);
 }
 
 } // namespace
@@ -425,23 +425,23 @@ TEST(SimulatorClientSettings, PointTheProgramAtTheSimulator)
 {
     velmoro::test::TempDir dir;
     const QString ini = dir.file(u"velmoro.ini"_qs);
-    IniFile::SetIniValue(u"Application Setting"_qs, u"LoginID"_qs, u"mine"_qs, ini);
-    IniFile::SetIniValue(u"AuctionID"_qs, u"x1"_qs, u"900,20,1,一発,"_qs, ini);
+    IniFile::setIniValue(u"Application Setting"_qs, u"LoginID"_qs, u"mine"_qs, ini);
+    IniFile::setIniValue(u"AuctionID"_qs, u"x1"_qs, u"900,20,1,一発,"_qs, ini);
     sitesim::Scenario scenario;
     scenario.accounts.append(sitesim::AccountSpec{u"demo"_qs, u"demo-pw"_qs});
     scenario.client.account = u"demo"_qs;
     scenario.client.registrations = {{u"b1"_qs, u"1500,15,1,一発,"_qs}};
-    ASSERT_TRUE(sitesim::ClientSettings::Write(ini, scenario, 4711));
+    ASSERT_TRUE(sitesim::ClientSettings::write(ini, scenario, 4711));
     const SiteHosts hosts = SiteHosts::fromSettings(ini);
     EXPECT_EQ(hosts.auction, u"http://auctions.example"_qs);
     EXPECT_EQ(hosts.login, u"http://login.auctions.example"_qs);
     EXPECT_EQ(hosts.domain, u".auctions.example"_qs);
     EXPECT_EQ(hosts.maker, u"http://127.0.0.1:4711"_qs);
-    EXPECT_EQ(SiteAddresses(hosts).GetItemPageURL(u"b1"_qs), u"http://page.auctions.example/jp/auction/b1"_qs);
-    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"Proxy"_qs, ini), u"127.0.0.1:4711"_qs);
+    EXPECT_EQ(SiteAddresses(hosts).getItemPageURL(u"b1"_qs), u"http://page.auctions.example/jp/auction/b1"_qs);
+    EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"Proxy"_qs, ini), u"127.0.0.1:4711"_qs);
     // The user's own account and registrations are never replaced by the demo's.
-    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"mine"_qs);
-    EXPECT_EQ(IniFile::GetIniValue(u"AuctionID"_qs, u"b1"_qs, ini), u""_qs);
+    EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"mine"_qs);
+    EXPECT_EQ(IniFile::getIniValue(u"AuctionID"_qs, u"b1"_qs, ini), u""_qs);
 }
 
 // A fresh settings file gets the demo account, its password scrambled, and the registrations in order.
@@ -452,13 +452,13 @@ TEST(SimulatorClientSettings, AFreshFileGetsTheDemoAccountAndRegistrations)
     ASSERT_FALSE(scenario.value->client.registrations.isEmpty());
     velmoro::test::TempDir dir;
     const QString ini = dir.file(u"velmoro.ini"_qs);
-    ASSERT_TRUE(sitesim::ClientSettings::Write(ini, *scenario.value, 4711));
-    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"demo"_qs);
-    const QString stored = IniFile::GetIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, ini);
+    ASSERT_TRUE(sitesim::ClientSettings::write(ini, *scenario.value, 4711));
+    EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"LoginID"_qs, ini), u"demo"_qs);
+    const QString stored = IniFile::getIniValue(u"Application Setting"_qs, u"EncodedPasswd"_qs, ini);
     EXPECT_NE(stored, u"demo"_qs);
-    EXPECT_EQ(TextEncryption::DecodePassword(stored), std::optional<QString>(u"demo"_qs));
+    EXPECT_EQ(TextEncryption::decodePassword(stored), std::optional<QString>(u"demo"_qs));
     QStringList keys, values;
-    ASSERT_TRUE(IniFile::GetIniSection(u"AuctionID"_qs, ini, keys, values));
+    ASSERT_TRUE(IniFile::getIniSection(u"AuctionID"_qs, ini, keys, values));
     QStringList expected;
     for (const auto& [id, entry] : scenario.value->client.registrations)
         expected << id;

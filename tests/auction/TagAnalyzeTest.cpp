@@ -10,9 +10,9 @@ namespace {
 TEST(TagAnalyze, CutoutPartMatchesWithoutCaseAndKeepsThePagesCase)
 {
     const QString page = u"<TR><TD>現在の価格：</TD><TD><B>1,200 円</B></TD>"_qs;
-    const QString part = TagAnalyze::CutoutPart(page, u"現在の価格：</td>"_qs, u" 円</b>"_qs);
+    const QString part = TagAnalyze::cutoutPart(page, u"現在の価格：</td>"_qs, u" 円</b>"_qs);
     EXPECT_EQ(part, u"<TD><B>1,200"_qs);
-    EXPECT_EQ(TagAnalyze::CutTag(part), u"1,200"_qs);
+    EXPECT_EQ(TagAnalyze::cutTag(part), u"1,200"_qs);
 
     struct
     {
@@ -26,7 +26,7 @@ TEST(TagAnalyze, CutoutPartMatchesWithoutCaseAndKeepsThePagesCase)
         {u"<B>STOP</b>"_qs, u"<b>"_qs, u"</B>"_qs, u"STOP"_qs},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TagAnalyze::CutoutPart(c.text, c.start, c.end), c.expected) << c.text.toStdString();
+        EXPECT_EQ(TagAnalyze::cutoutPart(c.text, c.start, c.end), c.expected) << c.text.toStdString();
 }
 
 TEST(TagAnalyze, CutTagRemovesTagsOnly)
@@ -41,7 +41,7 @@ TEST(TagAnalyze, CutTagRemovesTagsOnly)
         {u"<a href=\"x\">出品者</a>"_qs, u"出品者"_qs},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(TagAnalyze::CutTag(text), expected) << text.toStdString();
+        EXPECT_EQ(TagAnalyze::cutTag(text), expected) << text.toStdString();
 }
 
 const QString NestedTables = u"<table id=o1><tr><td>outer only"
@@ -53,40 +53,40 @@ const QString NestedTables = u"<table id=o1><tr><td>outer only"
 TEST(TagAnalyze, CutTableHonoursDepth)
 {
     // Depth 1 never returns an inner table; the first outer table also contains "needle" via its children.
-    EXPECT_TRUE(TagAnalyze::CutTable(NestedTables, u"needle"_qs, 1).startsWith(u"<table id=o1>"_qs));
-    EXPECT_TRUE(TagAnalyze::CutTable(NestedTables, u"outside"_qs, 1).startsWith(u"<table id=o2>"_qs));
-    EXPECT_EQ(TagAnalyze::CutTable(NestedTables, u"needle"_qs, 2),
+    EXPECT_TRUE(TagAnalyze::cutTable(NestedTables, u"needle"_qs, 1).startsWith(u"<table id=o1>"_qs));
+    EXPECT_TRUE(TagAnalyze::cutTable(NestedTables, u"outside"_qs, 1).startsWith(u"<table id=o2>"_qs));
+    EXPECT_EQ(TagAnalyze::cutTable(NestedTables, u"needle"_qs, 2),
               u"<TABLE id=i1><tr><td>inner needle</td></tr></TABLE>"_qs);
-    EXPECT_EQ(TagAnalyze::CutTable(NestedTables, u"second"_qs, 2),
+    EXPECT_EQ(TagAnalyze::cutTable(NestedTables, u"second"_qs, 2),
               u"<table id=i2><tr><td>second needle</td></tr></table>"_qs);
-    EXPECT_EQ(TagAnalyze::CutTable(NestedTables, u"NEEDLE"_qs, 2), u""_qs); // find text is case-sensitive
-    EXPECT_EQ(TagAnalyze::CutTable(NestedTables, u"needle"_qs, 3), u""_qs);
+    EXPECT_EQ(TagAnalyze::cutTable(NestedTables, u"NEEDLE"_qs, 2), u""_qs); // find text is case-sensitive
+    EXPECT_EQ(TagAnalyze::cutTable(NestedTables, u"needle"_qs, 3), u""_qs);
     // A stray closing before any opening is skipped; "<tablex" is no table.
-    EXPECT_EQ(TagAnalyze::CutTable(u"</table><table>k</table>"_qs, u"k"_qs, 1), u"<table>k</table>"_qs);
-    EXPECT_EQ(TagAnalyze::CutTable(u"<tablex>k</table>"_qs, u"k"_qs, 1), u""_qs);
+    EXPECT_EQ(TagAnalyze::cutTable(u"</table><table>k</table>"_qs, u"k"_qs, 1), u"<table>k</table>"_qs);
+    EXPECT_EQ(TagAnalyze::cutTable(u"<tablex>k</table>"_qs, u"k"_qs, 1), u""_qs);
     // A false opening is looked at first and hides a real one before the next closing.
-    EXPECT_EQ(TagAnalyze::CutTable(u"<tablex><table>k</table>"_qs, u"k"_qs, 1), u""_qs);
-    EXPECT_EQ(TagAnalyze::CutTable(u"<tablex></table><table>k</table>"_qs, u"k"_qs, 1), u"<table>k</table>"_qs);
+    EXPECT_EQ(TagAnalyze::cutTable(u"<tablex><table>k</table>"_qs, u"k"_qs, 1), u""_qs);
+    EXPECT_EQ(TagAnalyze::cutTable(u"<tablex></table><table>k</table>"_qs, u"k"_qs, 1), u"<table>k</table>"_qs);
 }
 
 TEST(TagAnalyze, CutTDCountsCellsAtOneDepth)
 {
     const QString row
         = u"<tr><td class=a>one</td><TD>two<table><tr><td>inner</td></tr></table></TD><td>three</td></tr>"_qs;
-    EXPECT_EQ(TagAnalyze::CutTD(row, 1, 1), u"<td class=a>one</td>"_qs);
-    EXPECT_EQ(TagAnalyze::CutTD(row, 3, 1), u"<td>three</td>"_qs);
-    EXPECT_EQ(TagAnalyze::CutTD(row, 1, 2), u"<td>inner</td>"_qs);
-    EXPECT_EQ(TagAnalyze::CutTD(row, 4, 1), u""_qs);
+    EXPECT_EQ(TagAnalyze::cutTD(row, 1, 1), u"<td class=a>one</td>"_qs);
+    EXPECT_EQ(TagAnalyze::cutTD(row, 3, 1), u"<td>three</td>"_qs);
+    EXPECT_EQ(TagAnalyze::cutTD(row, 1, 2), u"<td>inner</td>"_qs);
+    EXPECT_EQ(TagAnalyze::cutTD(row, 4, 1), u""_qs);
     // A cell opening followed by a line feed is not a cell.
-    EXPECT_EQ(TagAnalyze::CutTD(u"<td\nx>a</td><td>b</td>"_qs, 1, 1), u"<td>b</td>"_qs);
+    EXPECT_EQ(TagAnalyze::cutTD(u"<td\nx>a</td><td>b</td>"_qs, 1, 1), u"<td>b</td>"_qs);
 }
 
 TEST(TagAnalyze, GetTRListReturnsRowsAfterAnEmptyEntry)
 {
-    const QStringList rows = TagAnalyze::GetTRList(u"<table><tr\n>a</tr><TR>b<tr>in</tr></TR><tr>c</tr></table>"_qs, 1);
+    const QStringList rows = TagAnalyze::getTRList(u"<table><tr\n>a</tr><TR>b<tr>in</tr></TR><tr>c</tr></table>"_qs, 1);
     EXPECT_EQ(rows, (QStringList{u""_qs, u"<tr\n>a</tr>"_qs, u"<TR>b<tr>in</tr></TR>"_qs, u"<tr>c</tr>"_qs}));
-    EXPECT_EQ(TagAnalyze::GetTRList(u"<p>no rows</p>"_qs, 1), QStringList{u""_qs});
-    EXPECT_EQ(TagAnalyze::GetTRList(u""_qs, 1), QStringList{u""_qs});
+    EXPECT_EQ(TagAnalyze::getTRList(u"<p>no rows</p>"_qs, 1), QStringList{u""_qs});
+    EXPECT_EQ(TagAnalyze::getTRList(u""_qs, 1), QStringList{u""_qs});
 }
 
 TEST(TagAnalyze, HostileInputsEndAndGiveEmptyResults)
@@ -100,12 +100,12 @@ TEST(TagAnalyze, HostileInputsEndAndGiveEmptyResults)
         u"</tr>"_qs.repeated(2000),
     };
     for (const QString& text : junk) {
-        EXPECT_EQ(TagAnalyze::CutTable(text, u"x"_qs, 1), u""_qs);
-        EXPECT_EQ(TagAnalyze::CutTD(text, 1, 1), u""_qs);
-        EXPECT_EQ(TagAnalyze::GetTRList(text, 1), QStringList{u""_qs});
-        TagAnalyze::CutTag(text);
+        EXPECT_EQ(TagAnalyze::cutTable(text, u"x"_qs, 1), u""_qs);
+        EXPECT_EQ(TagAnalyze::cutTD(text, 1, 1), u""_qs);
+        EXPECT_EQ(TagAnalyze::getTRList(text, 1), QStringList{u""_qs});
+        TagAnalyze::cutTag(text);
     }
-    EXPECT_EQ(TagAnalyze::CutTD(u"<td><td>a</td>"_qs, 1, 2), u"<td>a</td>"_qs);
+    EXPECT_EQ(TagAnalyze::cutTD(u"<td><td>a</td>"_qs, 1, 2), u"<td>a</td>"_qs);
 }
 
 } // namespace

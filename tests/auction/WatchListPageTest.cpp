@@ -28,8 +28,8 @@ TEST(WatchListPage, PageCountFromTheTotal)
         {u""_qs, std::nullopt},
     };
     for (const auto& [total, count] : cases)
-        EXPECT_EQ(WatchListPage::PageCount(watchPage(total, {})), count) << total.toStdString();
-    EXPECT_EQ(WatchListPage::PageCount(u"no total here"_qs), std::nullopt);
+        EXPECT_EQ(WatchListPage::pageCount(watchPage(total, {})), count) << total.toStdString();
+    EXPECT_EQ(WatchListPage::pageCount(u"no total here"_qs), std::nullopt);
 }
 
 TEST(WatchListPage, IdsFromTheFirstCellOfEachRow)
@@ -39,12 +39,12 @@ TEST(WatchListPage, IdsFromTheFirstCellOfEachRow)
                             u"no value attribute"_qs,
                             u"<input value=選択>"_qs,
                             u"<input value=b100>"_qs}; // listed twice, reported twice
-    EXPECT_EQ(WatchListPage::AuctionIds(watchPage(u"5"_qs, cells)),
+    EXPECT_EQ(WatchListPage::auctionIds(watchPage(u"5"_qs, cells)),
               (QStringList{u"b100"_qs, u"\"q200\""_qs, u"b100"_qs}));
-    EXPECT_TRUE(WatchListPage::AuctionIds(u""_qs).isEmpty());
+    EXPECT_TRUE(WatchListPage::auctionIds(u""_qs).isEmpty());
     EXPECT_TRUE(
-        WatchListPage::AuctionIds(u"<table><tr><td>現在価格</td></tr></table>"_qs).isEmpty()); // not deep enough
-    EXPECT_EQ(WatchListPage::PathAndQuery(2),
+        WatchListPage::auctionIds(u"<table><tr><td>現在価格</td></tr></table>"_qs).isEmpty()); // not deep enough
+    EXPECT_EQ(WatchListPage::pathAndQuery(2),
               u"/jp/show/mystatus?apg=2&s1=end&o1=a&select=watchlist&watchclosed=0&myaucpic=false"_qs);
 }
 

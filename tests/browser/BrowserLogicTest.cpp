@@ -19,7 +19,7 @@ class AuctionIdFromUrl : public ::testing::TestWithParam<UrlCase>
 TEST_P(AuctionIdFromUrl, ReadsTheItemPageId)
 {
     const UrlCase& c = GetParam();
-    EXPECT_EQ(BrowserLogic::AuctionIdFromUrl(QString::fromUtf16(c.url)), QString::fromUtf16(c.id))
+    EXPECT_EQ(BrowserLogic::auctionIdFromUrl(QString::fromUtf16(c.url)), QString::fromUtf16(c.id))
         << QString::fromUtf16(c.url).toStdString();
 }
 

@@ -50,12 +50,12 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        realWindows << BrowserWindow::Keyword();
+        realWindows << BrowserWindow::keyword();
     }
     void registerRealWindows(WindowFactory& windows) override
     {
         MainWindowTest::registerRealWindows(windows);
-        windows.Register(BrowserWindow::Keyword(), [this] { return std::make_unique<BrowserWindow>(session()); });
+        windows.add(BrowserWindow::keyword(), [this] { return std::make_unique<BrowserWindow>(session()); });
     }
 };
 
@@ -70,11 +70,11 @@ TEST_F(BrowserWithoutSandbox, ChoosingTheBrowserPanelAsRootExplainsAndTheProgram
     choose(bar().panelMenu(), u"SelectButton3"_qs); // Bidブラウザ
     BrowserWindow* browser = window->findChild<BrowserWindow*>();
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->Notice() != nullptr; }, 5000));
-    EXPECT_EQ(browser->View(), nullptr);
-    EXPECT_TRUE(browser->Notice()->isVisible());
-    EXPECT_TRUE(browser->Notice()->text().contains(u"通常のユーザーで起動してください"_qs));
-    EXPECT_GT(browser->Notice()->width(), 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->notice() != nullptr; }, 5000));
+    EXPECT_EQ(browser->view(), nullptr);
+    EXPECT_TRUE(browser->notice()->isVisible());
+    EXPECT_TRUE(browser->notice()->text().contains(u"通常のユーザーで起動してください"_qs));
+    EXPECT_GT(browser->notice()->width(), 200);
 
     // The program goes on: the countdown still ticks and the other panels still come.
     const QString before = bar().currentTime()->value();
@@ -83,8 +83,8 @@ TEST_F(BrowserWithoutSandbox, ChoosingTheBrowserPanelAsRootExplainsAndTheProgram
     choose(bar().panelMenu(), u"SelectButton1"_qs);
     EXPECT_TRUE(panelShown(u"メインパネル"_qs));
     choose(bar().panelMenu(), u"SelectButton3"_qs);
-    EXPECT_TRUE(browser->Notice()->isVisible());
-    EXPECT_EQ(browser->View(), nullptr);
+    EXPECT_TRUE(browser->notice()->isVisible());
+    EXPECT_EQ(browser->view(), nullptr);
 }
 
 } // namespace

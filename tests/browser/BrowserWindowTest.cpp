@@ -39,14 +39,14 @@ protected:
     void SetUp() override
     {
         MainLogicTest::SetUp();
-        realWindows << u"Main"_qs << BrowserWindow::Keyword();
+        realWindows << u"Main"_qs << BrowserWindow::keyword();
     }
     void registerRealWindows(WindowFactory& windows) override
     {
-        windows.Register(u"Main"_qs, [this] {
+        windows.add(u"Main"_qs, [this] {
             return std::make_unique<MainWindow>([this] { return program->countdownSeconds; }, settings);
         });
-        windows.Register(BrowserWindow::Keyword(), [this] { return std::make_unique<BrowserWindow>(session()); });
+        windows.add(BrowserWindow::keyword(), [this] { return std::make_unique<BrowserWindow>(session()); });
     }
     template <class Window>
     static Window* find()
@@ -73,10 +73,10 @@ protected:
         auto* choice = window->toolbar()->panelMenu()->findChild<ChoiceButton*>(u"SelectButton3"_qs);
         ASSERT_NE(choice, nullptr);
         QTest::mouseClick(choice->innerButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browser->View() != nullptr; }, LoadTimeoutMs));
-        waitForPage(browser->TopPageUrl());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser->view() != nullptr; }, LoadTimeoutMs));
+        waitForPage(browser->topPageUrl());
     }
-    QWebEnginePage* page() const { return browser->View()->page(); }
+    QWebEnginePage* page() const { return browser->view()->page(); }
     QString mainId() const { return mainValue(u"オークションID"_qs).toString(); }
     QString toolbarId() const { return window->toolbar()->auctionId()->value(); }
 
@@ -96,7 +96,7 @@ protected:
     }
     QString lastAccessUrl() const
     {
-        return core->MainDataBag().value(QString(), BrowserWindow::Keyword(), u"AccessURL"_qs, QString()).toString();
+        return core->mainDataBag().value(QString(), BrowserWindow::keyword(), u"AccessURL"_qs, QString()).toString();
     }
     QVariant script(const QString& code)
     {
@@ -118,7 +118,7 @@ protected:
         script(uR"(var a = document.createElement('a'); a.href = '%1'; a.target = '%2'; a.textContent = 'link';
                    a.style.cssText = 'position: fixed; left: 0; top: 0; width: 80px; height: 40px; z-index: 9999; display: block';
                    document.body.appendChild(a);)"_qs.arg(url, target));
-        QWidget* content = browser->View()->focusProxy();
+        QWidget* content = browser->view()->focusProxy();
         ASSERT_NE(content, nullptr);
         QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(20, 20));
     }
@@ -136,7 +136,7 @@ protected:
             count += entry.path == path ? 1 : 0;
         return count;
     }
-    QString itemUrl(const QString& id) { return session().Site().GetItemPageURL(id); }
+    QString itemUrl(const QString& id) { return session().site().getItemPageURL(id); }
 
     MainWindow* window = nullptr;
     BrowserWindow* browser = nullptr;
@@ -149,13 +149,13 @@ TEST_F(BrowserPanelTest, TheBrowserIsMadeOnlyWhenShownAndOpensSignedInOnTheTopPa
     // Started and hidden behind the main panel: no browser yet.
     QTest::qWait(100);
     EXPECT_FALSE(browser->isVisible());
-    EXPECT_EQ(browser->View(), nullptr);
+    EXPECT_EQ(browser->view(), nullptr);
     EXPECT_EQ(requestsFor(u"/"_qs), 0);
 
     showBrowser();
     EXPECT_TRUE(browser->isVisible());
-    EXPECT_EQ(browser->TopPageUrl(), u"http://auctions.example/"_qs);
-    EXPECT_EQ(browser->Status()->text(), browser->TopPageUrl());
+    EXPECT_EQ(browser->topPageUrl(), u"http://auctions.example/"_qs);
+    EXPECT_EQ(browser->status()->text(), browser->topPageUrl());
     // Signed in as the program's user: the site greets alice and saw the sign-in cookies.
     const QString text = pageText();
     EXPECT_TRUE(text.contains(u"こんにちは、 alice さん"_qs)) << text.toStdString();
@@ -170,14 +170,14 @@ TEST_F(BrowserPanelTest, TheBrowserIsMadeOnlyWhenShownAndOpensSignedInOnTheTopPa
 
 TEST_F(BrowserPanelTest, ASignInAfterTheBrowserOpenedSignsTheBrowserInAtItsNextPage)
 {
-    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"wrong"_qs));
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::encodePassword(u"wrong"_qs));
     open();
     ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
     showBrowser();
     EXPECT_TRUE(pageText().contains(u"ゲストさん"_qs));
 
-    core->SendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
-    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    core->sendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
     ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
     followLink(u"http://auctions.example/jp/"_qs);
     const QString text = pageText();
@@ -195,17 +195,17 @@ TEST_F(BrowserPanelTest, EveryAddressTellsTheToolbarItsAuctionAndTheButtonsNavig
     EXPECT_EQ(mainId(), u"s100000001"_qs);
     EXPECT_EQ(toolbarId(), u"s100000001"_qs);
     EXPECT_EQ(window->toolbar()->title()->value(), u"テスト品 シフトJIS"_qs);
-    EXPECT_EQ(browser->Status()->text(), item);
+    EXPECT_EQ(browser->status()->text(), item);
 
     followLink(other);
     EXPECT_EQ(mainId(), u""_qs);
     EXPECT_EQ(toolbarId(), u""_qs);
-    EXPECT_EQ(browser->Status()->text(), other);
+    EXPECT_EQ(browser->status()->text(), other);
 
     press(u"BT戻る"_qs);
     waitForPage(item);
     EXPECT_EQ(toolbarId(), u"s100000001"_qs);
-    EXPECT_EQ(browser->Status()->text(), item);
+    EXPECT_EQ(browser->status()->text(), item);
 
     press(u"BT進む"_qs);
     waitForPage(other);
@@ -218,7 +218,7 @@ TEST_F(BrowserPanelTest, EveryAddressTellsTheToolbarItsAuctionAndTheButtonsNavig
     press(u"BT戻る"_qs);
     waitForPage(item);
     // The user typed another ID; 更新 reloads the page and offers the page's auction again.
-    core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
+    core->sendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
     ASSERT_EQ(toolbarId(), u"e100000002"_qs);
     const QString itemPath = QUrl(item).path();
     const int before = requestsFor(itemPath);
@@ -227,14 +227,14 @@ TEST_F(BrowserPanelTest, EveryAddressTellsTheToolbarItsAuctionAndTheButtonsNavig
     EXPECT_TRUE(QTest::qWaitFor([&] { return requestsFor(itemPath) > before; }, LoadTimeoutMs));
 
     press(u"BTトップ"_qs);
-    waitForPage(browser->TopPageUrl());
+    waitForPage(browser->topPageUrl());
     EXPECT_EQ(toolbarId(), u""_qs);
 
     // A link that asks for a new window opens in the panel.
     const QString ended = itemUrl(u"e100000002"_qs);
     followLink(ended, u"_blank"_qs);
     EXPECT_EQ(toolbarId(), u"e100000002"_qs);
-    EXPECT_EQ(browser->Status()->text(), ended);
+    EXPECT_EQ(browser->status()->text(), ended);
 }
 
 // An advertising frame may load what it likes, but only the page itself names the auction.
@@ -250,8 +250,8 @@ TEST_F(BrowserPanelTest, AFrameGoingToAnItemPageDoesNotChangeTheAuction)
     QTest::qWait(500);
     EXPECT_EQ(toolbarId(), u""_qs);
     EXPECT_EQ(mainId(), u""_qs);
-    EXPECT_EQ(lastAccessUrl(), browser->TopPageUrl());
-    EXPECT_EQ(page()->url(), QUrl(browser->TopPageUrl()));
+    EXPECT_EQ(lastAccessUrl(), browser->topPageUrl());
+    EXPECT_EQ(page()->url(), QUrl(browser->topPageUrl()));
 }
 
 // Receives what the panel hands to the desktop's browser.
@@ -295,9 +295,9 @@ TEST_F(BrowserPanelTest, ALinkToAnotherSiteOpensInTheDesktopsBrowser)
         ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.opened.size() > before; }, LoadTimeoutMs));
         EXPECT_EQ(desktop.opened.last(), QUrl(c.url));
         QTest::qWait(300);
-        EXPECT_EQ(page()->url(), QUrl(browser->TopPageUrl()));
-        EXPECT_EQ(lastAccessUrl(), browser->TopPageUrl());
-        EXPECT_TRUE(browser->Status()->text().contains(c.url)) << browser->Status()->text().toStdString();
+        EXPECT_EQ(page()->url(), QUrl(browser->topPageUrl()));
+        EXPECT_EQ(lastAccessUrl(), browser->topPageUrl());
+        EXPECT_TRUE(browser->status()->text().contains(c.url)) << browser->status()->text().toStdString();
     }
     for (const auto& entry : simulator().record().entries())
         EXPECT_FALSE(entry.host.contains(u"elsewhere"_qs)) << entry.host.toStdString();
@@ -341,14 +341,14 @@ TEST_F(BrowserPanelTest, ScreenshotOfAnItemPageInTheMainWindow)
         }
         return dark;
     };
-    const QPoint viewAt = browser->View()->mapTo(window, QPoint(0, 0));
+    const QPoint viewAt = browser->view()->mapTo(window, QPoint(0, 0));
     const QRect titleArea = QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble())
                                 .toAlignedRect()
                                 .translated(viewAt);
     ASSERT_FALSE(titleArea.isEmpty());
     EXPECT_GT(darkPixels(titleArea), titleArea.width() / 4) << "the item's title is not drawn";
-    const QRect status = browser->Status()->geometry().translated(browser->mapTo(window, QPoint(0, 0)));
-    EXPECT_EQ(browser->Status()->text(), item);
+    const QRect status = browser->status()->geometry().translated(browser->mapTo(window, QPoint(0, 0)));
+    EXPECT_EQ(browser->status()->text(), item);
     EXPECT_GT(darkPixels(status), 20) << "the status line is blank";
 }
 

@@ -34,9 +34,9 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 TEST(IniFile, MissingFileReadsEmpty)
 {
     test::TempDir dir;
-    EXPECT_EQ(GetIniValue(u"Application Setting"_qs, u"version"_qs, dir.file(u"velmoro.ini"_qs)), QString());
+    EXPECT_EQ(getIniValue(u"Application Setting"_qs, u"version"_qs, dir.file(u"velmoro.ini"_qs)), QString());
     QStringList keys{u"stale"_qs}, values{u"stale"_qs};
-    EXPECT_FALSE(GetIniSection(u"AuctionID"_qs, dir.file(u"velmoro.ini"_qs), keys, values));
+    EXPECT_FALSE(getIniSection(u"AuctionID"_qs, dir.file(u"velmoro.ini"_qs), keys, values));
     EXPECT_TRUE(keys.isEmpty());
 }
 
@@ -44,9 +44,9 @@ TEST(IniFile, WriteCreatesFileOwnerOnlyWithCrLf)
 {
     test::TempDir dir;
     const QString path = dir.file(u"velmoro.ini"_qs);
-    ASSERT_TRUE(SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.2.3"_qs, path));
+    ASSERT_TRUE(setIniValue(u"Application Setting"_qs, u"version"_qs, u"1.2.3"_qs, path));
     EXPECT_EQ(readBytes(path), QByteArray("[Application Setting]\r\nversion=1.2.3\r\n"));
-    EXPECT_EQ(GetIniValue(u"application setting"_qs, u"VERSION"_qs, path), u"1.2.3"_qs);
+    EXPECT_EQ(getIniValue(u"application setting"_qs, u"VERSION"_qs, path), u"1.2.3"_qs);
     struct stat st
     {
     };
@@ -58,12 +58,12 @@ TEST(IniFile, JapaneseKeysAndValuesRoundTripInShiftJis)
 {
     test::TempDir dir;
     const QString path = dir.file(u"velmoro.ini"_qs);
-    ASSERT_TRUE(SetIniValue(u"グループ"_qs, u"設定価格"_qs, u"１，０００円～"_qs, path));
-    ASSERT_TRUE(SetIniValue(u"グループ"_qs, u"b123456789"_qs, u"入札,一発,15"_qs, path));
+    ASSERT_TRUE(setIniValue(u"グループ"_qs, u"設定価格"_qs, u"１，０００円～"_qs, path));
+    ASSERT_TRUE(setIniValue(u"グループ"_qs, u"b123456789"_qs, u"入札,一発,15"_qs, path));
     EXPECT_TRUE(readBytes(path).contains(TextCodec::toCp932(u"設定価格=１，０００円～"_qs)));
-    EXPECT_EQ(GetIniValue(u"グループ"_qs, u"設定価格"_qs, path), u"１，０００円～"_qs);
+    EXPECT_EQ(getIniValue(u"グループ"_qs, u"設定価格"_qs, path), u"１，０００円～"_qs);
     QStringList keys, values;
-    ASSERT_TRUE(GetIniSection(u"グループ"_qs, path, keys, values));
+    ASSERT_TRUE(getIniSection(u"グループ"_qs, path, keys, values));
     EXPECT_EQ(keys, (QStringList{u"設定価格"_qs, u"b123456789"_qs}));
     EXPECT_EQ(values, (QStringList{u"１，０００円～"_qs, u"入札,一発,15"_qs}));
 }
@@ -74,40 +74,40 @@ TEST(IniFile, SectionParsingAndUpdatesInPlace)
     const QString path = dir.file(u"velmoro.ini"_qs);
     writeBytes(path, "[Other]\r\nx=0\r\n\r\n[AuctionID]\r\na=1\r\n\r\nb\r\nc = 3\r\n\r\n[Last]\r\nz=9\r\n");
     QStringList keys, values;
-    ASSERT_TRUE(GetIniSection(u"auctionid"_qs, path, keys, values));
+    ASSERT_TRUE(getIniSection(u"auctionid"_qs, path, keys, values));
     EXPECT_EQ(keys, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
     EXPECT_EQ(values, (QStringList{u"1"_qs, u"b"_qs, u"3"_qs}));
 
-    ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"A"_qs, u"10"_qs, path)); // same key, other case: in place
-    ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"d"_qs, u"4"_qs, path)); // new key: end of its section
-    ASSERT_TRUE(DeleteIniKey(u"AuctionID"_qs, u"c"_qs, path));
+    ASSERT_TRUE(setIniValue(u"AuctionID"_qs, u"A"_qs, u"10"_qs, path)); // same key, other case: in place
+    ASSERT_TRUE(setIniValue(u"AuctionID"_qs, u"d"_qs, u"4"_qs, path)); // new key: end of its section
+    ASSERT_TRUE(deleteIniKey(u"AuctionID"_qs, u"c"_qs, path));
     EXPECT_EQ(readBytes(path),
               QByteArray("[Other]\r\nx=0\r\n\r\n[AuctionID]\r\nA=10\r\n\r\nb\r\nd=4\r\n\r\n[Last]\r\nz=9\r\n"));
-    EXPECT_EQ(GetIniValue(u"AuctionID"_qs, u"c"_qs, path), QString());
-    EXPECT_EQ(GetIniValue(u"Last"_qs, u"z"_qs, path), u"9"_qs);
-    EXPECT_TRUE(DeleteIniKey(u"AuctionID"_qs, u"absent"_qs, path));
+    EXPECT_EQ(getIniValue(u"AuctionID"_qs, u"c"_qs, path), QString());
+    EXPECT_EQ(getIniValue(u"Last"_qs, u"z"_qs, path), u"9"_qs);
+    EXPECT_TRUE(deleteIniKey(u"AuctionID"_qs, u"absent"_qs, path));
 }
 
 TEST(IniFile, ReadCutsToTheBufferWithoutSplittingACharacter)
 {
     test::TempDir dir;
     const QString path = dir.file(u"velmoro.ini"_qs);
-    ASSERT_TRUE(SetIniValue(u"S"_qs, u"k"_qs, QString(3000, u'x'), path));
-    EXPECT_EQ(GetIniValue(u"S"_qs, u"k"_qs, path, 2048).size(), 2047);
-    ASSERT_TRUE(SetIniValue(u"S"_qs, u"j"_qs, u"x"_qs + QString(10, u'漢'), path));
-    EXPECT_EQ(GetIniValue(u"S"_qs, u"j"_qs, path, 5), u"x漢"_qs); // 1 + 2 bytes fit in 4, not 1 + 4
+    ASSERT_TRUE(setIniValue(u"S"_qs, u"k"_qs, QString(3000, u'x'), path));
+    EXPECT_EQ(getIniValue(u"S"_qs, u"k"_qs, path, 2048).size(), 2047);
+    ASSERT_TRUE(setIniValue(u"S"_qs, u"j"_qs, u"x"_qs + QString(10, u'漢'), path));
+    EXPECT_EQ(getIniValue(u"S"_qs, u"j"_qs, path, 5), u"x漢"_qs); // 1 + 2 bytes fit in 4, not 1 + 4
 }
 
 TEST(IniFile, RefusesEntriesThatWouldInjectLines)
 {
     test::TempDir dir;
     const QString path = dir.file(u"velmoro.ini"_qs);
-    ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"a1"_qs, u"1"_qs, path));
+    ASSERT_TRUE(setIniValue(u"AuctionID"_qs, u"a1"_qs, u"1"_qs, path));
     const QByteArray before = readBytes(path);
-    EXPECT_FALSE(SetIniValue(u"AuctionID"_qs, u"x"_qs, u"1\r\n[Application Setting]\r\nProxy=evil"_qs, path));
-    EXPECT_FALSE(SetIniValue(u"AuctionID"_qs, u"k=v"_qs, u"1"_qs, path));
-    EXPECT_FALSE(SetIniValue(u"A]B"_qs, u"k"_qs, u"1"_qs, path));
-    EXPECT_FALSE(SetIniValue(u"AuctionID"_qs, u""_qs, u"1"_qs, path));
+    EXPECT_FALSE(setIniValue(u"AuctionID"_qs, u"x"_qs, u"1\r\n[Application Setting]\r\nProxy=evil"_qs, path));
+    EXPECT_FALSE(setIniValue(u"AuctionID"_qs, u"k=v"_qs, u"1"_qs, path));
+    EXPECT_FALSE(setIniValue(u"A]B"_qs, u"k"_qs, u"1"_qs, path));
+    EXPECT_FALSE(setIniValue(u"AuctionID"_qs, u""_qs, u"1"_qs, path));
     EXPECT_EQ(readBytes(path), before);
 }
 
@@ -118,13 +118,13 @@ TEST(IniFile, DamagedFileReadsWhatItCanAndSurvivesWrites)
     // A broken Shift_JIS line, a line without "=", a section without closing bracket, LF-only ends.
     static const char damaged[] = "garbage\x81\n[AuctionID]\nbad\xff\xfe=\x82\nok=1\n[broken\nnot ini at all\n";
     writeBytes(path, QByteArray(damaged, sizeof damaged - 1));
-    EXPECT_EQ(GetIniValue(u"AuctionID"_qs, u"ok"_qs, path), u"1"_qs);
-    ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"ok"_qs, u"2"_qs, path));
+    EXPECT_EQ(getIniValue(u"AuctionID"_qs, u"ok"_qs, path), u"1"_qs);
+    ASSERT_TRUE(setIniValue(u"AuctionID"_qs, u"ok"_qs, u"2"_qs, path));
     const QByteArray after = readBytes(path);
     EXPECT_TRUE(after.contains("garbage\x81\r\n"));
     EXPECT_TRUE(after.contains("bad\xff\xfe=\x82\r\n"));
     EXPECT_TRUE(after.contains("[broken\r\nnot ini at all\r\n"));
-    EXPECT_EQ(GetIniValue(u"AuctionID"_qs, u"ok"_qs, path), u"2"_qs);
+    EXPECT_EQ(getIniValue(u"AuctionID"_qs, u"ok"_qs, path), u"2"_qs);
 }
 
 TEST(IniFile, QuotedValuesReadWithoutTheirQuotes)
@@ -132,9 +132,9 @@ TEST(IniFile, QuotedValuesReadWithoutTheirQuotes)
     test::TempDir dir;
     const QString path = dir.file(u"velmoro.ini"_qs);
     writeBytes(path, "[S]\r\na=\"quoted\"\r\nb='single'\r\nc=\"half\r\n");
-    EXPECT_EQ(GetIniValue(u"S"_qs, u"a"_qs, path), u"quoted"_qs);
-    EXPECT_EQ(GetIniValue(u"S"_qs, u"b"_qs, path), u"single"_qs);
-    EXPECT_EQ(GetIniValue(u"S"_qs, u"c"_qs, path), u"\"half"_qs);
+    EXPECT_EQ(getIniValue(u"S"_qs, u"a"_qs, path), u"quoted"_qs);
+    EXPECT_EQ(getIniValue(u"S"_qs, u"b"_qs, path), u"single"_qs);
+    EXPECT_EQ(getIniValue(u"S"_qs, u"c"_qs, path), u"\"half"_qs);
 }
 
 } // namespace
@@ -152,9 +152,9 @@ TEST(IniFile, RandomBytesNeverBreakReadsOrWrites)
         junk += random.bytes(static_cast<int>(random.next() % 50));
         writeBytes(path, junk);
         QStringList keys, values;
-        GetIniSection(u"AuctionID"_qs, path, keys, values);
-        ASSERT_TRUE(SetIniValue(u"AuctionID"_qs, u"b123"_qs, u"1000"_qs, path));
-        EXPECT_EQ(GetIniValue(u"AuctionID"_qs, u"b123"_qs, path), u"1000"_qs);
+        getIniSection(u"AuctionID"_qs, path, keys, values);
+        ASSERT_TRUE(setIniValue(u"AuctionID"_qs, u"b123"_qs, u"1000"_qs, path));
+        EXPECT_EQ(getIniValue(u"AuctionID"_qs, u"b123"_qs, path), u"1000"_qs);
         // Everything that was there before is still there.
         const QByteArray after = readBytes(path);
         for (const QByteArray& line : junk.split('\n')) {
@@ -223,8 +223,8 @@ TEST(IniFile, AnUnreadableFileIsNeverWrittenOver)
         std::function<bool(const QString&)> change;
     } cases[] = {
         {"write a value",
-         [](const QString& p) { return SetIniValue(u"Application Setting"_qs, u"Proxy"_qs, u"x"_qs, p); }},
-        {"delete a key", [](const QString& p) { return DeleteIniKey(u"AuctionID"_qs, u"b1"_qs, p); }},
+         [](const QString& p) { return setIniValue(u"Application Setting"_qs, u"Proxy"_qs, u"x"_qs, p); }},
+        {"delete a key", [](const QString& p) { return deleteIniKey(u"AuctionID"_qs, u"b1"_qs, p); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

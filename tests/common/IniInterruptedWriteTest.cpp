@@ -30,8 +30,8 @@ TEST(IniInterruptedWrite, KilledWriterLeavesACompleteFile)
 {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("velmoro.ini"));
-    ASSERT_TRUE(IniFile::SetIniValue(QStringLiteral("Keep"), QStringLiteral("LoginID"), QStringLiteral("user"), path));
-    ASSERT_TRUE(IniFile::SetIniValue(QStringLiteral("S"), QStringLiteral("big"), QString(BigSize, u'A'), path));
+    ASSERT_TRUE(IniFile::setIniValue(QStringLiteral("Keep"), QStringLiteral("LoginID"), QStringLiteral("user"), path));
+    ASSERT_TRUE(IniFile::setIniValue(QStringLiteral("S"), QStringLiteral("big"), QString(BigSize, u'A'), path));
 
     const QString child = QCoreApplication::applicationDirPath() + QStringLiteral("/ini_writer_child");
     int killedMidWrite = 0;
@@ -49,10 +49,10 @@ TEST(IniInterruptedWrite, KilledWriterLeavesACompleteFile)
         proc.kill(); // SIGKILL: no chance to finish or clean up
         proc.waitForFinished(10000);
 
-        const QString big = IniFile::GetIniValue(QStringLiteral("S"), QStringLiteral("big"), path, BigSize + 1);
+        const QString big = IniFile::getIniValue(QStringLiteral("S"), QStringLiteral("big"), path, BigSize + 1);
         ASSERT_EQ(big.size(), BigSize) << "round " << round;
         EXPECT_EQ(big.count(big.front()), BigSize) << "a value mixed from two writes";
-        EXPECT_EQ(IniFile::GetIniValue(QStringLiteral("Keep"), QStringLiteral("LoginID"), path),
+        EXPECT_EQ(IniFile::getIniValue(QStringLiteral("Keep"), QStringLiteral("LoginID"), path),
                   QStringLiteral("user"));
     }
     EXPECT_GT(killedMidWrite, 0) << "the writer was never caught mid-write";

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     const int size = QString::fromLatin1(argv[2]).toInt();
     for (int round = 0;; ++round) {
         const QChar letter = round % 2 ? u'B' : u'C';
-        velmoro::IniFile::SetIniValue(QStringLiteral("S"), QStringLiteral("big"), QString(size, letter), path);
+        velmoro::IniFile::setIniValue(QStringLiteral("S"), QStringLiteral("big"), QString(size, letter), path);
         if (round == 0) {
             std::puts("started");
             std::fflush(stdout);

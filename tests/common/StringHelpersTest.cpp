@@ -27,22 +27,22 @@ TEST(StringHelpers, TrimsTheFiveSpaceCharactersOnly)
         {u"\u00a0x\v"_qs, u"\u00a0x\v"_qs, u"\u00a0x\v"_qs, u"\u00a0x\v"_qs},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StringHelpers::TrimSpaces(c.text), c.both) << c.text.toStdString();
-        EXPECT_EQ(StringHelpers::LTrimSpaces(c.text), c.left) << c.text.toStdString();
-        EXPECT_EQ(StringHelpers::RTrimSpaces(c.text), c.right) << c.text.toStdString();
+        EXPECT_EQ(StringHelpers::trimSpaces(c.text), c.both) << c.text.toStdString();
+        EXPECT_EQ(StringHelpers::lTrimSpaces(c.text), c.left) << c.text.toStdString();
+        EXPECT_EQ(StringHelpers::rTrimSpaces(c.text), c.right) << c.text.toStdString();
     }
 }
 
 TEST(StringHelpers, TrimsRepeatedTokens)
 {
-    EXPECT_EQ(StringHelpers::LTrimToken(u"===a="_qs, u"="_qs), u"a="_qs);
-    EXPECT_EQ(StringHelpers::RTrimToken(u"===a="_qs, u"="_qs), u"===a"_qs);
-    EXPECT_EQ(StringHelpers::LTrimToken(u"abababc"_qs, u"ab"_qs), u"c"_qs);
-    EXPECT_EQ(StringHelpers::RTrimToken(u"value\"\""_qs, u"\""_qs), u"value"_qs);
-    EXPECT_EQ(StringHelpers::LTrimToken(u"==a"_qs, u""_qs), u"==a"_qs);
-    EXPECT_EQ(StringHelpers::RTrimToken(u""_qs, u"="_qs), u""_qs);
-    EXPECT_EQ(StringHelpers::LTrimToken(u"===="_qs, u"=="_qs), u""_qs);
-    EXPECT_EQ(StringHelpers::RTrimToken(u"a==="_qs, u"=="_qs), u"a="_qs);
+    EXPECT_EQ(StringHelpers::lTrimToken(u"===a="_qs, u"="_qs), u"a="_qs);
+    EXPECT_EQ(StringHelpers::rTrimToken(u"===a="_qs, u"="_qs), u"===a"_qs);
+    EXPECT_EQ(StringHelpers::lTrimToken(u"abababc"_qs, u"ab"_qs), u"c"_qs);
+    EXPECT_EQ(StringHelpers::rTrimToken(u"value\"\""_qs, u"\""_qs), u"value"_qs);
+    EXPECT_EQ(StringHelpers::lTrimToken(u"==a"_qs, u""_qs), u"==a"_qs);
+    EXPECT_EQ(StringHelpers::rTrimToken(u""_qs, u"="_qs), u""_qs);
+    EXPECT_EQ(StringHelpers::lTrimToken(u"===="_qs, u"=="_qs), u""_qs);
+    EXPECT_EQ(StringHelpers::rTrimToken(u"a==="_qs, u"=="_qs), u"a="_qs);
 }
 
 TEST(StringHelpers, SplitsAtTheFirstSeparator)
@@ -61,7 +61,7 @@ TEST(StringHelpers, SplitsAtTheFirstSeparator)
         {u"a\r\n"_qs, u":"_qs, u"a\r\n"_qs, u""_qs},
     };
     for (const auto& c : cases) {
-        const auto split = StringHelpers::SplitAt(c.text, c.sep);
+        const auto split = StringHelpers::splitAt(c.text, c.sep);
         EXPECT_EQ(split.head, c.head) << c.text.toStdString();
         EXPECT_EQ(split.tail, c.tail) << c.text.toStdString();
     }
@@ -70,10 +70,10 @@ TEST(StringHelpers, SplitsAtTheFirstSeparator)
 TEST(SequentialReplace, NormalisesLineBreaksIdempotently)
 {
     const QString mixed = u"a\nb\r\nc\n\n"_qs;
-    const QString once = SequentialReplace::ReplaceText(mixed, u"\n"_qs, u"\r\n"_qs);
+    const QString once = SequentialReplace::replaceText(mixed, u"\n"_qs, u"\r\n"_qs);
     EXPECT_EQ(once, u"a\r\nb\r\nc\r\n\r\n"_qs);
-    EXPECT_EQ(SequentialReplace::ReplaceText(once, u"\n"_qs, u"\r\n"_qs), once);
-    EXPECT_EQ(SequentialReplace::ReplaceText(u"\n"_qs, u"\n"_qs, u"\r\n"_qs), u"\r\n"_qs);
+    EXPECT_EQ(SequentialReplace::replaceText(once, u"\n"_qs, u"\r\n"_qs), once);
+    EXPECT_EQ(SequentialReplace::replaceText(u"\n"_qs, u"\n"_qs, u"\r\n"_qs), u"\r\n"_qs);
 }
 
 TEST(SequentialReplace, PlainReplacementsRunOnePass)
@@ -91,7 +91,7 @@ TEST(SequentialReplace, PlainReplacementsRunOnePass)
         {u"a\r\nb"_qs, u"\n"_qs, u"\r\n"_qs, u"a\r\r\nb"_qs, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SequentialReplace::ReplaceText(c.text, c.find, c.repl, c.all), c.expected) << c.text.toStdString();
+        EXPECT_EQ(SequentialReplace::replaceText(c.text, c.find, c.repl, c.all), c.expected) << c.text.toStdString();
 }
 
 // The straightforward form of the rule, which copies the text for every occurrence: the reference the
@@ -148,7 +148,7 @@ TEST(SequentialReplace, OnePassAgreesWithTheCopyingRule)
             text += alphabet.at(next() % alphabet.size());
         for (const auto& pair : pairs) {
             for (const bool all : {false, true}) {
-                ASSERT_EQ(SequentialReplace::ReplaceText(text, pair.find, pair.repl, all),
+                ASSERT_EQ(SequentialReplace::replaceText(text, pair.find, pair.repl, all),
                           referenceReplace(text, pair.find, pair.repl, all))
                     << "text \"" << text.toStdString() << "\" find \"" << pair.find.toStdString() << "\" all " << all;
             }
@@ -161,9 +161,9 @@ TEST(SequentialReplace, ManyOccurrencesInALargeText)
     // Watch-list pages are read through this helper; 50,000 entities in a megabyte must all be replaced.
     const QString chunk = u"0123456789&amp;"_qs;
     const QString text = chunk.repeated(50000);
-    const QString out = SequentialReplace::ReplaceText(text, u"&amp;"_qs, u"&"_qs);
+    const QString out = SequentialReplace::replaceText(text, u"&amp;"_qs, u"&"_qs);
     EXPECT_EQ(out, u"0123456789&"_qs.repeated(50000));
-    EXPECT_EQ(SequentialReplace::ReplaceText(out, u"&"_qs, u"&amp;"_qs), text);
+    EXPECT_EQ(SequentialReplace::replaceText(out, u"&"_qs, u"&amp;"_qs), text);
 }
 
 } // namespace

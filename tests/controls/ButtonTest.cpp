@@ -48,7 +48,7 @@ TEST_P(ButtonPress, CannotBePressedAgainWhileItsHandlerRuns)
     bool innerEnabledDuring = true;
     bool hostEnabledDuring = true;
     int clicks = 0;
-    QObject::connect(button, &Button::Click, [&]() {
+    QObject::connect(button, &Button::clicked, [&]() {
         ++clicks;
         innerEnabledDuring = button->innerButton()->isEnabled();
         hostEnabledDuring = host.isEnabled();
@@ -106,7 +106,7 @@ protected:
 
 TEST_F(ChoiceGroupTest, WritingTheValuePressesItsButtonSilently)
 {
-    QSignalSpy clicks(group, &OptionGroup::Click);
+    QSignalSpy clicks(group, &OptionGroup::clicked);
     group->setValue(u"ログ"_qs);
     EXPECT_EQ(states(), (std::vector<int>{0, 1, 0}));
     group->setValue(u"nothing"_qs);
@@ -117,7 +117,7 @@ TEST_F(ChoiceGroupTest, WritingTheValuePressesItsButtonSilently)
 TEST_F(ChoiceGroupTest, ChoosingAnotherButtonReportsOnceAndTheSameOneNotAtAll)
 {
     group->setValue(u"メインパネル"_qs);
-    QSignalSpy clicks(group, &OptionGroup::Click);
+    QSignalSpy clicks(group, &OptionGroup::clicked);
     QTest::mouseClick(buttons[2]->innerButton(), Qt::LeftButton);
     EXPECT_EQ(group->value(), u"グルーピング"_qs);
     EXPECT_EQ(states(), (std::vector<int>{0, 0, 1}));
@@ -154,7 +154,7 @@ TEST(CheckBox, StoresItsStatesAndReportsUserClicks)
 
     box->setGdEnabled(true);
     box->setValue(0);
-    QSignalSpy clicks(box, &CheckBox::Click);
+    QSignalSpy clicks(box, &CheckBox::clicked);
     QTest::mouseClick(box->innerButton(), Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(box->value(), 1);
@@ -171,7 +171,7 @@ TEST(ToggleButton, SpaceFlipsTheStateAndReports)
     toggle->setValue(7);
     EXPECT_EQ(toggle->value(), 1);
     toggle->setValue(0);
-    QSignalSpy clicks(toggle, &ToggleButton::Click);
+    QSignalSpy clicks(toggle, &ToggleButton::clicked);
     QTest::keyClick(toggle->innerButton(), Qt::Key_Space);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(toggle->value(), 1);

@@ -140,7 +140,7 @@ TEST(NumericInputBoxTyping, PastedDigitsGetTheirPointOnLeaving)
     BoxWindow<NumericInputBox> w;
     w.box->setGdIntPartLength(3);
     w.box->setGdDecPartLength(2);
-    QSignalSpy updates(w.box, &NumericInputBox::UpdateByUser);
+    QSignalSpy updates(w.box, &NumericInputBox::updatedByUser);
     w.enter();
     w.paste(u"12345"_qs);
     w.leave();
@@ -225,7 +225,7 @@ TEST(NumericInputBoxTyping, RangeLimitsHoldOnLeaving)
 TEST(NumericInputBoxTyping, EditedTextTurnsTheEditColourAndF5Commits)
 {
     BoxWindow<NumericInputBox> w;
-    QSignalSpy updates(w.box, &NumericInputBox::UpdateByUser);
+    QSignalSpy updates(w.box, &NumericInputBox::updatedByUser);
     w.enter();
     w.type(u"9"_qs);
     EXPECT_EQ(w.field()->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
@@ -281,7 +281,7 @@ TEST(StringInputBox, AuctionIdFieldTakesTenLatinLettersAndDigitsWithoutInputMeth
     w.box->setGdLimitAlphaS(true);
     w.box->setGdLimitMode(true);
     EXPECT_FALSE(w.field()->testAttribute(Qt::WA_InputMethodEnabled));
-    QSignalSpy updates(w.box, &StringInputBox::UpdateByUser);
+    QSignalSpy updates(w.box, &StringInputBox::updatedByUser);
     w.enter();
     w.type(u"b1-2"_qs);
     QTest::sendKeyEvent(QTest::Click, w.field(), Qt::Key_unknown, u"あ"_qs, Qt::NoModifier);
@@ -297,7 +297,7 @@ TEST(StringInputBox, LeavingUnchangedReportsNothing)
 {
     BoxWindow<StringInputBox> w;
     w.box->setValue(u"abc"_qs);
-    QSignalSpy updates(w.box, &StringInputBox::UpdateByUser);
+    QSignalSpy updates(w.box, &StringInputBox::updatedByUser);
     w.enter();
     w.leave();
     EXPECT_EQ(updates.count(), 0);
@@ -362,7 +362,7 @@ TEST(TextDisplay, PrefixAndSuffixFrameOnlyAValue)
     EXPECT_EQ(box.gdText(), u"¥100円"_qs);
     box.setValue(QString());
     EXPECT_EQ(box.gdText(), QString());
-    box.SetValueWithoutAddString(u"7"_qs);
+    box.setValueWithoutAddString(u"7"_qs);
     EXPECT_EQ(box.gdText(), u"7"_qs);
 }
 
@@ -374,7 +374,7 @@ TEST(LogBox, KeepsTheNewestLines)
         box.setValue(line);
     EXPECT_EQ(box.gdText(), u"b\r\nc\r\n"_qs);
     EXPECT_EQ(box.value(), u"c"_qs);
-    box.Clear();
+    box.clear();
     EXPECT_EQ(box.gdText(), QString());
 }
 

@@ -23,13 +23,13 @@ protected:
         second = new Container(&host);
         splitter->setGeometry(10, 10, 600, 400);
         splitter->setTileMode(mode);
-        splitter->AttachObjects(first, second, false, 300, fixedType);
+        splitter->attachObjects(first, second, false, 300, fixedType);
         host.resize(700, 500);
         host.show();
     }
     void drag(int from, int to)
     {
-        const auto point = [&](int p) { return splitter->TileMode() == 1 ? QPoint(p, 50) : QPoint(50, p); };
+        const auto point = [&](int p) { return splitter->tileMode() == 1 ? QPoint(p, 50) : QPoint(50, p); };
         QTest::mousePress(splitter, Qt::LeftButton, {}, point(from));
         QTest::mouseMove(splitter, point(to));
         QTest::mouseRelease(splitter, Qt::LeftButton, {}, point(to));
@@ -48,7 +48,7 @@ TEST_F(SplitterTest, SideBySideStartsAtTheInitialSizeAndStopsAtTheMinimums)
     EXPECT_EQ(first->geometry(), QRect(10, 10, 300, 400));
     EXPECT_EQ(second->geometry(), QRect(10 + 300 + bar, 10, 600 - 300 - bar, 400));
 
-    QSignalSpy moves(splitter, &PaneSplitter::SplitterMove);
+    QSignalSpy moves(splitter, &PaneSplitter::splitterMoved);
     drag(301, 5);
     EXPECT_EQ(first->width(), 15);
     EXPECT_EQ(moves.count(), 1);
@@ -60,7 +60,7 @@ TEST_F(SplitterTest, SideBySideStartsAtTheInitialSizeAndStopsAtTheMinimums)
 TEST_F(SplitterTest, APressOutsideTheBarDoesNotDrag)
 {
     attach(1, 0);
-    QSignalSpy moves(splitter, &PaneSplitter::SplitterMove);
+    QSignalSpy moves(splitter, &PaneSplitter::splitterMoved);
     drag(100, 200);
     EXPECT_EQ(first->width(), 300);
     EXPECT_EQ(moves.count(), 0);
@@ -88,7 +88,7 @@ TEST_F(SplitterTest, WithoutFixedTypeTheFirstPaneKeepsItsSize)
 TEST(Container, ReportsEveryResize)
 {
     Container container;
-    QSignalSpy resizes(&container, &Container::Resize);
+    QSignalSpy resizes(&container, &Container::resized);
     container.resize(100, 100);
     container.show();
     container.resize(120, 80);

@@ -83,7 +83,7 @@ protected:
 
 TEST_F(ListViewTest, ShowsTheListedFieldsUnderTheirHeadings)
 {
-    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->listCount(), 3);
     EXPECT_EQ(column(0), (QStringList{u"a100"_qs, u"b200"_qs, u"c300"_qs}));
     EXPECT_EQ(column(3), (QStringList{u"900"_qs, u"10,000"_qs, u"1,500"_qs}));
     EXPECT_EQ(list->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), u"設定価格"_qs);
@@ -93,24 +93,24 @@ TEST_F(ListViewTest, ShowsTheListedFieldsUnderTheirHeadings)
 TEST_F(ListViewTest, ReloadKeepsTheSelectedKeyAtItsNewPlaceAndDropsAMissingOne)
 {
     list->setValue(u"b200"_qs);
-    ASSERT_EQ(list->ListIndex(), 1);
+    ASSERT_EQ(list->listIndex(), 1);
 
     list->setValueXML(testdata::auctionListXml({ThreeAuctions[2], ThreeAuctions[0], ThreeAuctions[1]}));
-    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(list->listIndex(), 2);
     EXPECT_EQ(list->value(), u"b200"_qs);
 
     list->setValueXML(testdata::auctionListXml({ThreeAuctions[0]}));
-    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->listIndex(), -1);
     EXPECT_EQ(list->value(), u"none"_qs);
     EXPECT_TRUE(list->view()->selectionModel()->selectedRows().isEmpty());
 }
 
 TEST_F(ListViewTest, SelectingAnUnknownKeyClearsTheSelectionSilently)
 {
-    QSignalSpy clicks(list, &SelectListView::Click);
+    QSignalSpy clicks(list, &SelectListView::clicked);
     list->setValue(u"a100"_qs);
     list->setValue(u"zzz"_qs);
-    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->listIndex(), -1);
     EXPECT_EQ(list->value(), u"none"_qs);
     EXPECT_EQ(clicks.count(), 0);
 }
@@ -121,9 +121,9 @@ TEST_F(ListViewTest, AShorterListLeavesExactlyItsRows)
     five.push_back({u"d400"_qs, u"本"_qs, QString(), 100, 0});
     five.push_back({u"e500"_qs, u"鞄"_qs, QString(), 200, 0});
     list->setValueXML(testdata::auctionListXml(five));
-    ASSERT_EQ(list->ListCount(), 5);
+    ASSERT_EQ(list->listCount(), 5);
     list->setValueXML(testdata::auctionListXml(ThreeAuctions));
-    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->listCount(), 3);
     EXPECT_EQ(list->view()->model()->rowCount(), 3);
 }
 
@@ -132,12 +132,12 @@ TEST_F(ListViewTest, AFieldNumberBeyondTheFieldsShowsTheLastField)
     // Five fields; entry 20 shows field 4.
     auto store = std::make_unique<RowsetDocument>();
     for (const char16_t* name : {u"k", u"f1", u"f2", u"f3", u"last"})
-        store->AddField(QString::fromUtf16(name), RowsetDocument::String);
-    store->AddItem(Value(u"key"_qs));
-    store->SetList(Value(u"last"_qs), 0, Value(u"L"_qs));
+        store->addField(QString::fromUtf16(name), RowsetDocument::String);
+    store->addItem(Value(u"key"_qs));
+    store->setList(Value(u"last"_qs), 0, Value(u"L"_qs));
     list->setGdColumns(u"0;20"_qs);
     list->setGdColumnsHead(u"a;b"_qs);
-    list->setValueXML(store->ValueXML());
+    list->setValueXML(store->valueXML());
     EXPECT_EQ(column(1), QStringList{u"L"_qs});
 }
 
@@ -164,19 +164,19 @@ TEST_F(ListViewTest, APriceColumnSortsByTheRawNumberNotTheShownText)
 
 TEST_F(ListViewTest, SortingKeepsTheSelectedRowAndReportsTheColumn)
 {
-    QSignalSpy columns(list, &SelectListView::ColumnClick);
+    QSignalSpy columns(list, &SelectListView::columnClicked);
     list->setValue(u"a100"_qs);
     clickHeader(0);
     ASSERT_EQ(columns.count(), 1);
     EXPECT_EQ(columns.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(list->listIndex(), 2);
     EXPECT_EQ(list->value(), u"a100"_qs);
 }
 
 TEST_F(ListViewTest, WithoutHeaderSortingAClickOnlyReports)
 {
     list->setGdSortByColumn(false);
-    QSignalSpy columns(list, &SelectListView::ColumnClick);
+    QSignalSpy columns(list, &SelectListView::columnClicked);
     clickHeader(0);
     EXPECT_EQ(columns.count(), 1);
     EXPECT_EQ(column(0), (QStringList{u"a100"_qs, u"b200"_qs, u"c300"_qs}));
@@ -184,7 +184,7 @@ TEST_F(ListViewTest, WithoutHeaderSortingAClickOnlyReports)
 
 TEST_F(ListViewTest, ClickingARowSelectsItOnceAndArrowKeysReportEveryTime)
 {
-    QSignalSpy clicks(list, &SelectListView::Click);
+    QSignalSpy clicks(list, &SelectListView::clicked);
     clickRow(1);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(list->value(), u"b200"_qs);
@@ -203,7 +203,7 @@ TEST_F(ListViewTest, WritingACellOfTheListDropsTheSelection)
 {
     list->setValue(u"a100"_qs);
     list->setList(u"状態"_qs, 0, Value(u"終了"_qs));
-    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->listIndex(), -1);
     EXPECT_EQ(list->value(), u"none"_qs);
     EXPECT_EQ(column(2).at(0), u"終了"_qs);
 }
@@ -220,7 +220,7 @@ TEST_F(ListViewTest, StateCellUpdatesInPlaceWithoutReload)
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toModelIndex(), list->model()->index(1, 2));
     EXPECT_EQ(list->value(), u"c300"_qs) << "the selection is untouched";
-    EXPECT_EQ(list->List(u"状態"_qs, 1).toString(), u"入札中"_qs);
+    EXPECT_EQ(list->list(u"状態"_qs, 1).toString(), u"入札中"_qs);
 
     EXPECT_FALSE(list->updateCell(u"nosuch"_qs, u"状態"_qs, Value(u"x"_qs)));
     EXPECT_FALSE(list->updateCell(u"a100"_qs, u"nosuchfield"_qs, Value(u"x"_qs)));
@@ -230,12 +230,12 @@ TEST_F(ListViewTest, TickingARowWritesItsFieldAndReportsTheKey)
 {
     list->setGdCheckBoxColumn(u"入札フラグ"_qs);
     list->setGdCheckBox(true);
-    list->setValueXML(list->ValueXML());
+    list->setValueXML(list->valueXML());
     const QModelIndex first = list->model()->index(0, 0);
     EXPECT_EQ(first.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
     EXPECT_EQ(list->model()->index(1, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
 
-    QSignalSpy checks(list, &SelectListView::ItemCheck);
+    QSignalSpy checks(list, &SelectListView::itemChecked);
     QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
     const QRect cell = list->view()->visualRect(first);
     // The tick box sits at the start of the first cell.
@@ -243,7 +243,7 @@ TEST_F(ListViewTest, TickingARowWritesItsFieldAndReportsTheKey)
     ASSERT_EQ(checks.count(), 1);
     EXPECT_EQ(checks.at(0).at(0).toString(), u"a100"_qs);
     EXPECT_EQ(checks.at(0).at(1).toInt(), -1);
-    EXPECT_EQ(list->List(u"入札フラグ"_qs, 0).toLong(), -1);
+    EXPECT_EQ(list->list(u"入札フラグ"_qs, 0).toLong(), -1);
     EXPECT_EQ(resets.count(), 0);
 }
 
@@ -296,8 +296,8 @@ TEST_F(ListViewTest, DisabledListShowsButtonFace)
 TEST_F(ListViewTest, ClearEmptiesAndReportsNoSelection)
 {
     list->setValue(u"a100"_qs);
-    list->Clear();
-    EXPECT_EQ(list->ListCount(), 0);
+    list->clear();
+    EXPECT_EQ(list->listCount(), 0);
     EXPECT_EQ(list->value(), u"none"_qs);
 }
 
@@ -305,9 +305,9 @@ TEST_F(ListViewTest, AListThatDoesNotParseEmptiesTheViewWhichTakesTheNextList)
 {
     RowsetDocument::setMessageBoxHandler({});
     list->setValueXML(u"<not xml"_qs);
-    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_EQ(list->listCount(), 0);
     list->setValueXML(testdata::auctionListXml(ThreeAuctions));
-    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->listCount(), 3);
 }
 
 } // namespace

@@ -22,21 +22,21 @@ struct AuctionRow
 inline QString auctionListXml(const std::vector<AuctionRow>& rows)
 {
     namespace C = AuctionColumns;
-    auto list = C::NewAuctionList();
+    auto list = C::newAuctionList();
     const QLocale c(QLocale::English, QLocale::UnitedStates);
     for (const AuctionRow& r : rows) {
-        list->AddItem(Value(r.id));
-        const int i = list->ListCount() - 1;
-        list->SetList(Value(C::Title), i, Value(r.title));
-        list->SetList(Value(C::State), i, Value(r.state));
-        list->SetList(Value(C::Limit), i, Value(Currency::fromYen(r.limitYen)));
-        list->SetList(Value(C::LimitText), i, Value(c.toString(r.limitYen)));
-        list->SetList(Value(C::Quantity), i, Value(1));
-        list->SetList(
+        list->addItem(Value(r.id));
+        const int i = list->listCount() - 1;
+        list->setList(Value(C::Title), i, Value(r.title));
+        list->setList(Value(C::State), i, Value(r.state));
+        list->setList(Value(C::Limit), i, Value(Currency::fromYen(r.limitYen)));
+        list->setList(Value(C::LimitText), i, Value(c.toString(r.limitYen)));
+        list->setList(Value(C::Quantity), i, Value(1));
+        list->setList(
             Value(C::EndTime), i, Value(QStringLiteral("2026/12/24 21:%1:00").arg(i % 60, 2, 10, QChar(u'0'))));
-        list->SetList(Value(C::BidFlag), i, Value(r.ticked));
+        list->setList(Value(C::BidFlag), i, Value(r.ticked));
     }
-    return list->ValueXML();
+    return list->valueXML();
 }
 
 // n rows "x1000000000", "x1000000001", … with varied titles and prices.

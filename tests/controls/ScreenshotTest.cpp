@@ -52,7 +52,7 @@ protected:
         panel.setAutoFillBackground(true);
 
         auto* caption = new NormalLabel(&panel);
-        caption->setGdFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
+        caption->setGdFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 9));
         caption->setGdText(u"オークションID"_qs);
         caption->move(10, 14);
 

@@ -77,31 +77,31 @@ TEST(AuctionRules, TheBidGoesInAtTheChosenSecondBeforeTheEnd)
     for (const auto& c : cases) {
         RowFacts row = waitingRow();
         c.change(row);
-        EXPECT_EQ(DecideTick(row, at(c.now), u"me"_qs, never).kind, c.expected) << c.name;
+        EXPECT_EQ(decideTick(row, at(c.now), u"me"_qs, never).kind, c.expected) << c.name;
     }
     // Limit 0 before the moment: the price rule says "価格オーバー" (1000 ≥ 0 with nobody bidding is not below it).
     RowFacts zero = waitingRow();
     zero.limit = Currency();
-    EXPECT_EQ(DecideTick(zero, at("10:00:05"), u"me"_qs, never).newState, State::PriceOver);
+    EXPECT_EQ(decideTick(zero, at("10:00:05"), u"me"_qs, never).newState, State::PriceOver);
 }
 
 TEST(AuctionRules, AFullGroupStopsTheBidAndAnEndedUnneededRowIsLogged)
 {
     RowFacts row = waitingRow();
     row.group = u"A"_qs;
-    EXPECT_EQ(DecideTick(row, at("10:00:05"), u"me"_qs, [] { return true; }).kind, TickAction::MarkUnneeded);
-    EXPECT_EQ(DecideTick(row, at("10:00:05"), u"me"_qs, [] { return false; }).kind, TickAction::Bid);
+    EXPECT_EQ(decideTick(row, at("10:00:05"), u"me"_qs, [] { return true; }).kind, TickAction::MarkUnneeded);
+    EXPECT_EQ(decideTick(row, at("10:00:05"), u"me"_qs, [] { return false; }).kind, TickAction::Bid);
     row.state = State::Unneeded;
-    EXPECT_EQ(DecideTick(row, at("10:00:05"), u"me"_qs, [] { return true; }).kind, TickAction::Skip);
+    EXPECT_EQ(decideTick(row, at("10:00:05"), u"me"_qs, [] { return true; }).kind, TickAction::Skip);
     // No longer full: the price rule gives its state back.
-    const TickAction back = DecideTick(row, at("10:00:01"), u"me"_qs, [] { return false; });
+    const TickAction back = decideTick(row, at("10:00:01"), u"me"_qs, [] { return false; });
     EXPECT_EQ(back.kind, TickAction::ChangeState);
     EXPECT_EQ(back.newState, State::Waiting);
-    const TickAction ended = DecideTick(row, at("10:00:21"), u"me"_qs, [] { return true; });
+    const TickAction ended = decideTick(row, at("10:00:21"), u"me"_qs, [] { return true; });
     EXPECT_EQ(ended.kind, TickAction::Refetch);
     EXPECT_TRUE(ended.logGroupLimit);
     row.limit = Currency();
-    EXPECT_FALSE(DecideTick(row, at("10:00:21"), u"me"_qs, [] { return true; }).logGroupLimit);
+    EXPECT_FALSE(decideTick(row, at("10:00:21"), u"me"_qs, [] { return true; }).logGroupLimit);
 }
 
 TEST(AuctionRules, PriceStates)
@@ -120,42 +120,42 @@ TEST(AuctionRules, PriceStates)
         {1200, 1000, u"rival, mee"_qs, State::PriceOver},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PriceState(yen(c.price), yen(c.limit), c.bidders, u"me"_qs), c.expected) << c.bidders.toStdString();
-    EXPECT_FALSE(IsOwnBidder(u""_qs, u""_qs));
-    EXPECT_FALSE(IsOwnBidder(u"a"_qs, u""_qs));
+        EXPECT_EQ(priceState(yen(c.price), yen(c.limit), c.bidders, u"me"_qs), c.expected) << c.bidders.toStdString();
+    EXPECT_FALSE(isOwnBidder(u""_qs, u""_qs));
+    EXPECT_FALSE(isOwnBidder(u"a"_qs, u""_qs));
 }
 
 TEST(AuctionRules, StepBiddingResetsOnlyForALaterMinute)
 {
-    EXPECT_TRUE(EndMovedToLaterMinute(ms("10:00:20"), ms("10:02:20")));
-    EXPECT_FALSE(EndMovedToLaterMinute(ms("10:00:20"), ms("10:00:50")));
-    EXPECT_FALSE(EndMovedToLaterMinute(0, ms("10:02:20")));
-    EXPECT_FALSE(EndMovedToLaterMinute(ms("10:02:20"), ms("10:00:20")));
+    EXPECT_TRUE(endMovedToLaterMinute(ms("10:00:20"), ms("10:02:20")));
+    EXPECT_FALSE(endMovedToLaterMinute(ms("10:00:20"), ms("10:00:50")));
+    EXPECT_FALSE(endMovedToLaterMinute(0, ms("10:02:20")));
+    EXPECT_FALSE(endMovedToLaterMinute(ms("10:02:20"), ms("10:00:20")));
     // Where clocks go back an hour, a later end can read as an earlier local time: 01:59:30 summer
     // time, then 01:01:30 winter time (one extension of two minutes later).
     const QDateTime summer(QDate(2026, 11, 1), QTime(1, 59, 30), QTimeZone(-4 * 3600));
     const QDateTime winter(QDate(2026, 11, 1), QTime(1, 1, 30), QTimeZone(-5 * 3600));
-    EXPECT_TRUE(EndMovedToLaterMinute(summer.toMSecsSinceEpoch(), winter.toMSecsSinceEpoch()));
+    EXPECT_TRUE(endMovedToLaterMinute(summer.toMSecsSinceEpoch(), winter.toMSecsSinceEpoch()));
 }
 
 TEST(AuctionRules, ResultTextsAndYen)
 {
-    const LatestInfo info = ReadLatestInfo(
+    const LatestInfo info = readLatestInfo(
         u"x1\r\n品\r\nseller\r\n1500\r\nme\r\n1\r\n3\r\n100\r\n50\r\n開始\r\n2026/12/13 10:00:00\r\n有\r\n無\r\n-1\r\n2026/12/13 09:59:59"_qs);
     EXPECT_EQ(info.price, yen(1500));
     EXPECT_EQ(info.remainingSeconds, -1);
     EXPECT_EQ(info.computedEndTime, u"2026/12/13 09:59:59"_qs);
-    EXPECT_EQ(ReadLatestInfo(u"x1\r\n品\r\ns\r\nabc\r\n\r\n99999"_qs).offered, 0); // unreadable and beyond 16 bits
-    const auto bid = ReadBidOutcome(u"x1\r\n1500\r\n1\r\n入札完了"_qs);
+    EXPECT_EQ(readLatestInfo(u"x1\r\n品\r\ns\r\nabc\r\n\r\n99999"_qs).offered, 0); // unreadable and beyond 16 bits
+    const auto bid = readBidOutcome(u"x1\r\n1500\r\n1\r\n入札完了"_qs);
     ASSERT_TRUE(bid);
     EXPECT_EQ(bid->price, yen(1500));
     EXPECT_EQ(bid->text, u"入札完了"_qs);
-    EXPECT_FALSE(ReadBidOutcome(u"x1\r\n1500"_qs));
-    EXPECT_EQ(FormatYen(yen(0)), u"0"_qs);
-    EXPECT_EQ(FormatYen(yen(1500)), u"1,500"_qs);
-    EXPECT_EQ(FormatYen(yen(1234567)), u"1,234,567"_qs);
-    EXPECT_EQ(FormatYen(yen(-1)), u"-1"_qs);
-    EXPECT_EQ(FormatYen(Currency::fromRaw(15000)), u"2"_qs); // 1.5 yen rounds away from zero
+    EXPECT_FALSE(readBidOutcome(u"x1\r\n1500"_qs));
+    EXPECT_EQ(formatYen(yen(0)), u"0"_qs);
+    EXPECT_EQ(formatYen(yen(1500)), u"1,500"_qs);
+    EXPECT_EQ(formatYen(yen(1234567)), u"1,234,567"_qs);
+    EXPECT_EQ(formatYen(yen(-1)), u"-1"_qs);
+    EXPECT_EQ(formatYen(Currency::fromRaw(15000)), u"2"_qs); // 1.5 yen rounds away from zero
 }
 
 } // namespace

@@ -26,11 +26,11 @@ TEST(ControlChannel, APeerOfTheSameUserPasses)
 {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    EXPECT_EQ(ControlChannel::PeerUid(pair[0]), ::geteuid());
-    EXPECT_TRUE(ControlChannel::IsSameUser(pair[0]));
+    EXPECT_EQ(ControlChannel::peerUid(pair[0]), ::geteuid());
+    EXPECT_TRUE(ControlChannel::isSameUser(pair[0]));
     ::close(pair[0]);
     ::close(pair[1]);
-    EXPECT_FALSE(ControlChannel::IsSameUser(-1)) << "no socket, no pass";
+    EXPECT_FALSE(ControlChannel::isSameUser(-1)) << "no socket, no pass";
 }
 
 TEST(ControlChannel, APeerOfAnotherUserIsRefused)
@@ -62,8 +62,8 @@ TEST(ControlChannel, APeerOfAnotherUserIsRefused)
     }
     const int peer = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
-    EXPECT_EQ(ControlChannel::PeerUid(peer), Nobody);
-    EXPECT_FALSE(ControlChannel::IsSameUser(peer));
+    EXPECT_EQ(ControlChannel::peerUid(peer), Nobody);
+    EXPECT_FALSE(ControlChannel::isSameUser(peer));
     ::close(peer);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -77,15 +77,15 @@ TEST(ControlChannel, TheSocketFolderIsTheUsersAlone)
     ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::cleanPath(runtime.path())));
-    const QString folder = ControlChannel::Folder();
+    const QString folder = ControlChannel::folder();
     ASSERT_FALSE(folder.isEmpty());
     struct stat info = {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(ControlChannel::SocketPath(), folder + QStringLiteral("/control"));
+    EXPECT_EQ(ControlChannel::socketPath(), folder + QStringLiteral("/control"));
     // Loosened by someone: made private again before a socket goes in.
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    EXPECT_EQ(ControlChannel::Folder(), folder);
+    EXPECT_EQ(ControlChannel::folder(), folder);
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     qputenv("XDG_RUNTIME_DIR", saved);

@@ -22,7 +22,7 @@ class ControlCommandsTest : public MainLogicTest
 protected:
     ControlCommands::Reply run(const QJsonObject& request)
     {
-        return ControlCommands(core->logicManager(), *program).Run(request);
+        return ControlCommands(core->logicManager(), *program).run(request);
     }
     QJsonObject add(const QString& id, const QString& limit)
     {
@@ -32,8 +32,8 @@ protected:
     {
         QStringList ids;
         auto rows = list();
-        for (int row = 0; row < rows->ListCount(); ++row)
-            ids << rows->List(Value(u"オークションID"_qs), row).toString();
+        for (int row = 0; row < rows->listCount(); ++row)
+            ids << rows->list(Value(u"オークションID"_qs), row).toString();
         return ids;
     }
 };
@@ -125,8 +125,8 @@ TEST_F(ControlCommandsTest, AddUpdateAndRemoveReachTheListWindowsAndTheSettingsF
     EXPECT_TRUE(mainValue(u"オークションID"_qs).toString().isEmpty()) << "the toolbar is the user's, untouched";
 
     // A bid made for the old settings does not hold back one for the new.
-    list()->SetList(Value(u"入札フラグ"_qs), 0, Value::integer(1));
-    list()->SetList(Value(u"状態"_qs), 0, Value(u"待機中"_qs));
+    list()->setList(Value(u"入札フラグ"_qs), 0, Value::integer(1));
+    list()->setList(Value(u"状態"_qs), 0, Value(u"待機中"_qs));
     reply = run({{u"command"_qs, u"update"_qs}, {u"id"_qs, u"s100000001"_qs}, {u"limit"_qs, u"2000"_qs}});
     ASSERT_TRUE(reply.ok) << reply.error.toStdString();
     EXPECT_EQ(cell(u"s100000001"_qs, u"入札フラグ"_qs), u"0"_qs);
@@ -176,7 +176,7 @@ TEST_F(ControlCommandsTest, AccountIsStoredLikeTheAccountWindowDoesAndSignsIn)
     ASSERT_TRUE(reply.ok) << reply.error.toStdString();
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
     EXPECT_EQ(get(u"Application Setting"_qs, u"LoginID"_qs), u"alice"_qs);
-    EXPECT_EQ(TextEncryption::DecodePassword(get(u"Application Setting"_qs, u"EncodedPasswd"_qs)), u"secret"_qs);
+    EXPECT_EQ(TextEncryption::decodePassword(get(u"Application Setting"_qs, u"EncodedPasswd"_qs)), u"secret"_qs);
 
     const auto status = run({{u"command"_qs, u"status"_qs}});
     EXPECT_TRUE(status.data.value(u"signedIn").toBool());
@@ -195,7 +195,7 @@ TEST_F(ControlCommandsTest, StatusNamesTheEarliestBiddingMoment)
     const auto status = run({{u"command"_qs, u"status"_qs}});
     EXPECT_EQ(status.data.value(u"nextBidId").toString(), u"e100000002"_qs);
     EXPECT_EQ(status.data.value(u"nextBidAt").toString(),
-              AuctionRules::TimeText(clock().currentDateTime().addSecs(90)));
+              AuctionRules::timeText(clock().currentDateTime().addSecs(90)));
 }
 
 // The socket end: a peer that fails the user check hears only the refusal; one that passes is served.

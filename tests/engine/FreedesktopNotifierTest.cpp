@@ -78,7 +78,7 @@ TEST_F(FreedesktopNotifierTest, SendsTheNoticeWithTheProgramsNameIconAndDesktopE
             },
             connectAs(u"client%1"_qs.arg(c.urgent)));
         const DesktopNotice notice{u"落札しました"_qs, u"s100000001 <新品> 箱 & 説明書\n2行目"_qs, c.urgent};
-        notifier.Show(notice);
+        notifier.show(notice);
         ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.waiting() == 0; }, WaitMs));
 
         ASSERT_EQ(notifications.calls().size(), 1);
@@ -106,7 +106,7 @@ TEST_F(FreedesktopNotifierTest, EscapesTheBodyForAServiceThatReadsMarkup)
     ASSERT_TRUE(notifications.registerOn(service));
     FreedesktopNotifier notifier({}, connectAs(u"client"_qs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.waiting() == 0; }, WaitMs)); // the capabilities
-    notifier.Show({u"落札しました"_qs, u"s100000001 <新品> 箱 & 説明書"_qs});
+    notifier.show({u"落札しました"_qs, u"s100000001 <新品> 箱 & 説明書"_qs});
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.calls().size() == 1; }, WaitMs));
     EXPECT_EQ(notifications.calls().constFirst().body, u"s100000001 &lt;新品&gt; 箱 &amp; 説明書"_qs);
     EXPECT_EQ(notifications.calls().constFirst().summary, u"落札しました"_qs);
@@ -141,7 +141,7 @@ TEST_F(FreedesktopNotifierTest, WithoutAServiceTheFallbackShowsTheNotice)
             client);
         const DesktopNotice notice{
             u"ログインできません"_qs, u"alice\n通信エラーのためログインできませんでした。"_qs, true};
-        notifier.Show(notice);
+        notifier.show(notice);
         ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.waiting() == 0; }, WaitMs));
         ASSERT_EQ(fallenBack.size(), 1);
         EXPECT_EQ(fallenBack.constFirst().summary, notice.summary);
@@ -172,8 +172,8 @@ TEST_F(FreedesktopNotifierTest, AServiceThatNeverAnswersHoldsNothingUp)
         },
         connectAs(u"client"_qs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.waiting() == 0; }, WaitMs)); // the capabilities
-    notifier.Show({u"落札しました"_qs, u"s100000001"_qs});
-    notifier.Show({u"入札されずに終了しました"_qs, u"e100000002"_qs});
+    notifier.show({u"落札しました"_qs, u"s100000001"_qs});
+    notifier.show({u"入札されずに終了しました"_qs, u"e100000002"_qs});
     EXPECT_EQ(notifier.waiting(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.calls().size() == 2; }, WaitMs));
     EXPECT_EQ(notifier.waiting(), 2) << "both still unanswered";

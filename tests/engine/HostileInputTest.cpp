@@ -18,13 +18,13 @@ TEST(HostileInput, StoredPasswordsAndBidRequests)
     const QStringList fragments{u"\r\n"_qs, u"*"_qs, u"**"_qs, u"1000"_qs, u"-"_qs, u"一発"_qs, u"じわじわ"_qs};
     for (int round = 0; round < 300; ++round) {
         const QString junk = random.text(fragments, 1 + static_cast<int>(random.next() % 60));
-        const auto password = TextEncryption::DecodePassword(junk);
+        const auto password = TextEncryption::decodePassword(junk);
         const bool printable = password && std::all_of(password->begin(), password->end(), [](QChar c) {
                                    return c.unicode() >= 0x20 && c.unicode() < 0x7F;
                                });
         if (printable)
-            EXPECT_EQ(TextEncryption::DecodePassword(TextEncryption::EncodePassword(*password)), password);
-        BidRequest::FromText(junk);
+            EXPECT_EQ(TextEncryption::decodePassword(TextEncryption::encodePassword(*password)), password);
+        BidRequest::fromText(junk);
     }
 }
 

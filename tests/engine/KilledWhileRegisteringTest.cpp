@@ -19,7 +19,7 @@ TEST(KilledWhileRegistering, EveryFinishedRegistrationReadsBackAfterEachKill)
 {
     test::TempDir folder;
     const QString settings = folder.file(QStringLiteral("velmoro.ini"));
-    ASSERT_TRUE(IniFile::SetIniValue(
+    ASSERT_TRUE(IniFile::setIniValue(
         QStringLiteral("Application Setting"), QStringLiteral("Reflesh"), QStringLiteral("1"), settings));
     const QString child = QCoreApplication::applicationDirPath() + QStringLiteral("/registration_child");
     QStringList finished;
@@ -50,10 +50,10 @@ TEST(KilledWhileRegistering, EveryFinishedRegistrationReadsBackAfterEachKill)
         next = finished.back().mid(1).toLong() + 1;
 
         QStringList keys, values;
-        ASSERT_TRUE(IniFile::GetIniSection(QStringLiteral("AuctionID"), settings, keys, values)) << "round " << round;
+        ASSERT_TRUE(IniFile::getIniSection(QStringLiteral("AuctionID"), settings, keys, values)) << "round " << round;
         for (const QString& id : std::as_const(finished))
             ASSERT_TRUE(keys.contains(id)) << "round " << round << ": " << id.toStdString() << " lost";
-        EXPECT_EQ(IniFile::GetIniValue(QStringLiteral("Application Setting"), QStringLiteral("Reflesh"), settings),
+        EXPECT_EQ(IniFile::getIniValue(QStringLiteral("Application Setting"), QStringLiteral("Reflesh"), settings),
                   QStringLiteral("1"));
     }
     EXPECT_GT(finished.size(), 12);

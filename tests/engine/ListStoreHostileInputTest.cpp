@@ -35,12 +35,12 @@ TEST(HostileInput, ListsAndFilters)
         const QString junk = random.text(fragments, 1 + static_cast<int>(random.next() % 60));
         RowsetDocument list;
         list.setValueXML(junk);
-        if (!list.ErrorFlag()) {
-            list.AddItem(Value(u"x"_qs));
-            for (int row = 0; row < list.ListCount(); ++row)
-                list.List(Value(0), row);
+        if (!list.errorFlag()) {
+            list.addItem(Value(u"x"_qs));
+            for (int row = 0; row < list.listCount(); ++row)
+                list.list(Value(0), row);
             list.setSort(junk.left(20));
-            list.GetResultValueXML();
+            list.getResultValueXML();
         }
         QString why;
         const auto filter = RowFilter::parse(junk, &why);

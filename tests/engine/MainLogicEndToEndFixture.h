@@ -28,10 +28,10 @@ protected:
     // The site work under way: a sign-in or look-up, a fetch or a bid.
     bool siteBusy() const
     {
-        if (program->access.OpenAccesses() > 0)
+        if (program->access.openAccesses() > 0)
             return true;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* queue = dynamic_cast<QueueWindow*>(widget); queue && !queue->IsIdle())
+            if (auto* queue = dynamic_cast<QueueWindow*>(widget); queue && !queue->isIdle())
                 return true;
         }
         return false;
@@ -41,8 +41,8 @@ protected:
         if (siteBusy())
             return true;
         auto rows = list();
-        for (int row = 0; row < rows->ListCount(); ++row) {
-            const QString state = rows->List(Value(u"状態"_qs), row).toString();
+        for (int row = 0; row < rows->listCount(); ++row) {
+            const QString state = rows->list(Value(u"状態"_qs), row).toString();
             if (state == AuctionRules::State::AwaitingFetch || state == AuctionRules::State::Bidding)
                 return true;
         }
@@ -52,9 +52,9 @@ protected:
     void noteStates()
     {
         auto rows = list();
-        for (int row = 0; row < rows->ListCount(); ++row) {
-            const QString id = rows->List(Value(u"オークションID"_qs), row).toString();
-            const QString state = rows->List(Value(u"状態"_qs), row).toString();
+        for (int row = 0; row < rows->listCount(); ++row) {
+            const QString id = rows->list(Value(u"オークションID"_qs), row).toString();
+            const QString state = rows->list(Value(u"状態"_qs), row).toString();
             QStringList& seen = states[id];
             if (seen.isEmpty() || seen.back() != state)
                 seen << state;

@@ -48,7 +48,7 @@ protected:
         settings = folder.file(u"velmoro.ini"_qs);
         set(u"Application Setting"_qs, u"Proxy"_qs, u"127.0.0.1:%1"_qs.arg(port()));
         set(u"Application Setting"_qs, u"LoginID"_qs, u"alice"_qs);
-        set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"secret"_qs));
+        set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::encodePassword(u"secret"_qs));
     }
     void TearDown() override
     {
@@ -59,11 +59,11 @@ protected:
 
     void set(const QString& section, const QString& key, const QString& value)
     {
-        ASSERT_TRUE(IniFile::SetIniValue(section, key, value, settings));
+        ASSERT_TRUE(IniFile::setIniValue(section, key, value, settings));
     }
     QString get(const QString& section, const QString& key) const
     {
-        return IniFile::GetIniValue(section, key, settings);
+        return IniFile::getIniValue(section, key, settings);
     }
 
     void start()
@@ -75,20 +75,20 @@ protected:
         auto windows = std::make_shared<WindowFactory>();
         QStringList recorded(std::begin(Windows), std::end(Windows));
         if (realQueues)
-            ProgramLogics::RegisterQueueWindows(*windows, *program);
+            ProgramLogics::registerQueueWindows(*windows, *program);
         else
             recorded << FetchQueue << BidQueue; // requests to them are what the tests look at
         registerRealWindows(*windows);
         for (const QString& keyword : recorded) {
             if (!realWindows.contains(keyword))
-                windows->Register(keyword, [this] {
+                windows->add(keyword, [this] {
                     return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false);
                 });
         }
-        core->SetLogicAllocator(ProgramLogics::All(*program));
-        core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
-        core->SetIFAllocator(windows);
-        core->SendMessage(u"Main"_qs, u"開始"_qs);
+        core->setLogicAllocator(ProgramLogics::all(*program));
+        core->setIFDriverAllocator(std::make_shared<DriverFactory>());
+        core->setIFAllocator(windows);
+        core->sendMessage(u"Main"_qs, u"開始"_qs);
     }
     void stop()
     {
@@ -97,23 +97,23 @@ protected:
         program.reset();
     }
 
-    void tick() { core->SendMessage(u"Main"_qs, u"MSGカウントダウン"_qs); }
+    void tick() { core->sendMessage(u"Main"_qs, u"MSGカウントダウン"_qs); }
     void toolbar(const QString& id, qint64 limit, int lead = 15, const QString& method = u"一発"_qs, int quantity = 1)
     {
-        core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
-        core->SendData(u"Main"_qs, u"設定価格"_qs, QString(), Value(Currency::fromYen(limit)));
-        core->SendData(u"Main"_qs, u"設定時間"_qs, QString(), Value(qint32(lead)));
-        core->SendData(u"Main"_qs, u"設定個数"_qs, QString(), Value(qint32(quantity)));
-        core->SendData(u"Main"_qs, u"OP入札方法"_qs, QString(), Value(method));
+        core->sendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
+        core->sendData(u"Main"_qs, u"設定価格"_qs, QString(), Value(Currency::fromYen(limit)));
+        core->sendData(u"Main"_qs, u"設定時間"_qs, QString(), Value(qint32(lead)));
+        core->sendData(u"Main"_qs, u"設定個数"_qs, QString(), Value(qint32(quantity)));
+        core->sendData(u"Main"_qs, u"OP入札方法"_qs, QString(), Value(method));
     }
     void registerAuction(const QString& id, qint64 limit, int lead = 15, const QString& method = u"一発"_qs)
     {
         toolbar(id, limit, lead, method);
-        core->SendMessage(u"Main"_qs, u"BT登録更新"_qs);
+        core->sendMessage(u"Main"_qs, u"BT登録更新"_qs);
     }
     void result(const QString& keyword, const QString& text)
     {
-        core->SendData(u"Main"_qs, keyword, QString(), Value(text));
+        core->sendData(u"Main"_qs, keyword, QString(), Value(text));
     }
     // A fetch result as the fetch queue words it: the end is remaining seconds from now (and, pinned
     // closer, pastTheSecondMs more), as local time and as an instant.
@@ -142,17 +142,17 @@ protected:
 
     Value mainValue(const QString& keyword) const
     {
-        return core->MainDataBag().value(QString(), u"Main"_qs, keyword, QString());
+        return core->mainDataBag().value(QString(), u"Main"_qs, keyword, QString());
     }
     std::shared_ptr<RowsetDocument> list(const QString& keyword = u"オークション入札リストXML"_qs) const
     {
-        return std::dynamic_pointer_cast<RowsetDocument>(core->logicManager().GetListFromLogic(keyword));
+        return std::dynamic_pointer_cast<RowsetDocument>(core->logicManager().getListFromLogic(keyword));
     }
     QString cell(const QString& id, const QString& field) const
     {
         auto l = list();
-        const int row = l->SearchIndex(Value(u"オークションID"_qs), Value(id));
-        return row < 0 ? u"<none>"_qs : l->List(Value(field), row).toString();
+        const int row = l->searchIndex(Value(u"オークションID"_qs), Value(id));
+        return row < 0 ? u"<none>"_qs : l->list(Value(field), row).toString();
     }
     QStringList sent(const QString& window, const QString& keyword) const
     {

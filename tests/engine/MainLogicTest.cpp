@@ -25,16 +25,16 @@ TEST_F(MainLogicTest, StartSignsInReadsTheSettingsAndLoadsEveryRegistrationInOrd
     EXPECT_EQ(program->countdownSeconds, 5);
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
     EXPECT_EQ(mainValue(u"次回ログイン時間"_qs).toString(), u"2024/03/11 12:00:00"_qs);
-    ASSERT_EQ(list()->ListCount(), 1501);
-    EXPECT_EQ(list()->List(Value(u"オークションID"_qs), 0).toString(), u"x000000000"_qs);
-    EXPECT_EQ(list()->List(Value(u"オークションID"_qs), 1500).toString(), u"short1"_qs);
+    ASSERT_EQ(list()->listCount(), 1501);
+    EXPECT_EQ(list()->list(Value(u"オークションID"_qs), 0).toString(), u"x000000000"_qs);
+    EXPECT_EQ(list()->list(Value(u"オークションID"_qs), 1500).toString(), u"short1"_qs);
     EXPECT_EQ(cell(u"x000000003"_qs, u"グループ"_qs), u"B*"_qs);
     EXPECT_EQ(cell(u"x000000003"_qs, u"OP入札方法"_qs), u"じわじわ"_qs);
     EXPECT_EQ(cell(u"short1"_qs, u"OP入札方法"_qs), u"一発"_qs);
     EXPECT_EQ(cell(u"short1"_qs, u"Disp設定価格"_qs), u"700"_qs);
     EXPECT_EQ(cell(u"x000000001"_qs, u"Disp設定時間"_qs), u"20秒前"_qs);
     // The proxy of the settings file is what the site session uses.
-    EXPECT_EQ(session().Proxy(), u"127.0.0.1:%1"_qs.arg(port()));
+    EXPECT_EQ(session().proxy(), u"127.0.0.1:%1"_qs.arg(port()));
 }
 
 TEST_F(MainLogicTest, RegistrationsSurviveARestart)
@@ -42,23 +42,23 @@ TEST_F(MainLogicTest, RegistrationsSurviveARestart)
     start();
     registerAuction(u"s100000001"_qs, 1500);
     registerAuction(u"e100000002"_qs, 3000, 60, u"じわじわ"_qs);
-    core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
-    core->SendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"C"_qs));
-    core->SendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
+    core->sendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
+    core->sendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"C"_qs));
+    core->sendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
     EXPECT_EQ(get(u"AuctionID"_qs, u"s100000001"_qs), u"1500,15,1,一発,"_qs);
     EXPECT_EQ(get(u"AuctionID"_qs, u"e100000002"_qs), u"3000,60,1,じわじわ,"_qs);
     EXPECT_EQ(get(u"Grouping"_qs, u"e100000002"_qs), u"C"_qs);
     stop();
     journal.clear();
     start();
-    ASSERT_EQ(list()->ListCount(), 2);
-    EXPECT_EQ(list()->List(Value(u"オークションID"_qs), 0).toString(), u"s100000001"_qs);
+    ASSERT_EQ(list()->listCount(), 2);
+    EXPECT_EQ(list()->list(Value(u"オークションID"_qs), 0).toString(), u"s100000001"_qs);
     EXPECT_EQ(cell(u"e100000002"_qs, u"グループ"_qs), u"C"_qs);
     EXPECT_EQ(cell(u"e100000002"_qs, u"設定価格"_qs), u"3000"_qs);
     EXPECT_EQ(cell(u"e100000002"_qs, u"入札フラグ"_qs), u""_qs); // not stored: counts as 0
     // Deleting removes the entries too.
-    core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
-    core->SendMessage(u"Main"_qs, u"BT削除"_qs);
+    core->sendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
+    core->sendMessage(u"Main"_qs, u"BT削除"_qs);
     EXPECT_EQ(get(u"AuctionID"_qs, u"e100000002"_qs), u""_qs);
     EXPECT_EQ(get(u"Grouping"_qs, u"e100000002"_qs), u""_qs);
     EXPECT_EQ(mainValue(u"オークションID"_qs).toString(), u""_qs);
@@ -71,7 +71,7 @@ TEST_F(MainLogicTest, StepBiddingTakesAtMostThreeHundredSeconds)
     registerAuction(u"s100000001"_qs, 1500, 301, u"じわじわ"_qs);
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked.front().text, u"じわじわ入札の場合は、設定時間は300以下でなければなりません。"_qs);
-    EXPECT_EQ(list()->ListCount(), 0);
+    EXPECT_EQ(list()->listCount(), 0);
     registerAuction(u"s100000001"_qs, 1500, 300, u"じわじわ"_qs);
     EXPECT_EQ(cell(u"s100000001"_qs, u"設定時間"_qs), u"300"_qs);
 }
@@ -112,14 +112,14 @@ TEST_F(MainLogicTest, ABidBetweenTwoTicksStartsByItsOwnTimer)
     clock().advance(1); // 12:00:05: the tick's rule is not met until 12:00:06
     tick();
     EXPECT_TRUE(bids().isEmpty());
-    EXPECT_EQ(program->session.TakeBidMoment(u"s100000001"_qs),
+    EXPECT_EQ(program->session.takeBidMoment(u"s100000001"_qs),
               clock().currentDateTime().addMSecs(400).toMSecsSinceEpoch());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !bids().isEmpty(); }, 2000));
     EXPECT_EQ(bids(), QStringList{u"s100000001\r\n1500\r\n1\r\nalice\r\nsecret\r\n一発"_qs});
     EXPECT_EQ(cell(u"s100000001"_qs, u"状態"_qs), u"入札中"_qs);
     EXPECT_EQ(cell(u"s100000001"_qs, u"入札フラグ"_qs), u"1"_qs);
     EXPECT_TRUE(sent(u"メインパネル"_qs, u"入札リストXML状態"_qs).contains(u"入札中"_qs));
-    EXPECT_EQ(program->session.TakeBidMoment(u"s100000001"_qs),
+    EXPECT_EQ(program->session.takeBidMoment(u"s100000001"_qs),
               clock().currentDateTime().addMSecs(400).toMSecsSinceEpoch());
     clock().advance(1);
     tick();
@@ -143,15 +143,15 @@ TEST_F(MainLogicTest, IdenticalResultsInARowAreEachLoggedAndApplied)
 
 TEST_F(MainLogicTest, AFailedSignInStopsTheCountdownUntilASignInSucceeds)
 {
-    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"wrong"_qs));
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::encodePassword(u"wrong"_qs));
     start();
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
     registerAuction(u"s100000001"_qs, 1500);
     tick();
     EXPECT_TRUE(fetches().isEmpty());
     EXPECT_EQ(cell(u"s100000001"_qs, u"状態"_qs), u""_qs);
-    core->SendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
-    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    core->sendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
     tick();
     EXPECT_EQ(fetches(), QStringList{u"s100000001"_qs});
@@ -222,7 +222,7 @@ TEST_F(MainLogicTest, ADamagedStoredPasswordIsToldAndNeverSignedInWith)
     EXPECT_TRUE(fetches().isEmpty());
     answers.queued.push_back(u"OK"_qs);
     answers.queued.push_back(u""_qs);
-    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
     EXPECT_EQ(signIns(), 0);
     EXPECT_EQ(answers.asked.size(), 4u);
 }
@@ -233,10 +233,10 @@ TEST_F(MainLogicTest, ChangingTheAccountSignsInWithItAtOnce)
     start();
     const int first = signIns();
     answers.queued.push_back(u""_qs); // the account window
-    core->SendMessage(u"Main"_qs, u"BTユーザー登録"_qs);
-    core->SendData(u"ユーザー登録"_qs, u"LoginID"_qs, QString(), Value(u"bob"_qs));
-    core->SendData(u"ユーザー登録"_qs, u"Passwd"_qs, QString(), Value(u"hunter2"_qs));
-    core->SendData(u"ユーザー登録"_qs, u"CHユーザー登録"_qs, QString(), Value::integer(1));
+    core->sendMessage(u"Main"_qs, u"BTユーザー登録"_qs);
+    core->sendData(u"ユーザー登録"_qs, u"LoginID"_qs, QString(), Value(u"bob"_qs));
+    core->sendData(u"ユーザー登録"_qs, u"Passwd"_qs, QString(), Value(u"hunter2"_qs));
+    core->sendData(u"ユーザー登録"_qs, u"CHユーザー登録"_qs, QString(), Value::integer(1));
     EXPECT_EQ(get(u"Application Setting"_qs, u"LoginID"_qs), u"bob"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return signIns() > first; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainValue(u"ログイン状況"_qs).toString() == u"成功"_qs; }, 10000));
@@ -251,11 +251,11 @@ TEST_F(MainLogicTest, ChangingTheAccountSignsInWithItAtOnce)
 TEST_F(MainLogicTest, AWinFillsItsGroupOnceAndStopsTheOthers)
 {
     start();
-    core->SendData(u"Main"_qs, u"更新グルーピング購入個数"_qs, u"A"_qs, Value::integer(1));
+    core->sendData(u"Main"_qs, u"更新グルーピング購入個数"_qs, u"A"_qs, Value::integer(1));
     for (const QString& id : {u"s100000001"_qs, u"u100000003"_qs, u"r100000005"_qs}) {
         registerAuction(id, 1500);
-        core->SendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"A"_qs));
-        core->SendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
+        core->sendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"A"_qs));
+        core->sendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
     }
     tick();
     for (const QString& id : {u"s100000001"_qs, u"u100000003"_qs, u"r100000005"_qs})
@@ -294,7 +294,7 @@ TEST_F(MainLogicTest, AFailedSettingsWriteIsToldOnceAndMadeGoodAtTheNextChange)
     start();
     registerAuction(u"s100000001"_qs, 1500);
     registerAuction(u"e100000002"_qs, 2000);
-    EXPECT_EQ(list()->ListCount(), 2); // kept in memory
+    EXPECT_EQ(list()->listCount(), 2); // kept in memory
     ASSERT_EQ(answers.asked.size(), 2u); // told once
     EXPECT_EQ(answers.asked.back().title, u"設定ファイルの書き込みエラー"_qs);
     EXPECT_FALSE(logLines().filter(u"設定ファイルに書き込めませんでした"_qs).isEmpty());
@@ -341,15 +341,15 @@ TEST_F(MainLogicTest, TheGroupingButtonsGroupTheAuctionChosenInTheGroupingWindow
     registerAuction(u"s100000001"_qs, 1500);
     registerAuction(u"e100000002"_qs, 2000);
     // Chosen in the grouping window, then another ID typed into the toolbar.
-    core->SendData(u"グルーピング"_qs, u"オークション入札リスト"_qs, QString(), Value(u"s100000001"_qs));
-    core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
-    core->SendMessage(u"グルーピング"_qs, u"BTグループB"_qs);
+    core->sendData(u"グルーピング"_qs, u"オークション入札リスト"_qs, QString(), Value(u"s100000001"_qs));
+    core->sendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(u"e100000002"_qs));
+    core->sendMessage(u"グルーピング"_qs, u"BTグループB"_qs);
     EXPECT_EQ(cell(u"s100000001"_qs, u"グループ"_qs), u"B"_qs);
     EXPECT_EQ(cell(u"e100000002"_qs, u"グループ"_qs), u""_qs);
     EXPECT_EQ(get(u"Grouping"_qs, u"s100000001"_qs), u"B"_qs);
     // The toolbar's own use of the group value still names its auction.
-    core->SendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"C"_qs));
-    core->SendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
+    core->sendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"C"_qs));
+    core->sendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
     EXPECT_EQ(cell(u"e100000002"_qs, u"グループ"_qs), u"C"_qs);
     EXPECT_EQ(cell(u"s100000001"_qs, u"グループ"_qs), u"B"_qs);
 }

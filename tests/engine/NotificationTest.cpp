@@ -100,7 +100,7 @@ TEST_F(Notifications, AWinIsToldOnceWithTheAuctionsIdAndTitle)
     runUntilEnded({id}, 200);
     ASSERT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs) << log().toStdString();
     // Fetched again once ended, it is not news again.
-    core->SendMessage(u"Main"_qs, u"BT最新情報取得"_qs); // the toolbar still holds it
+    core->sendMessage(u"Main"_qs, u"BT最新情報取得"_qs); // the toolbar still holds it
     tickAndSettle();
     settleNotices();
 
@@ -217,7 +217,7 @@ TEST_F(Notifications, AFailedSignInIsToldOncePerFailure)
     EXPECT_EQ(standIn->calls().constFirst().body, u"alice\n"_qs + reason);
 
     stageFault(sitesim::Fault::Kind::Close, u"/config/login"_qs, 1);
-    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
     settleNotices();
     EXPECT_EQ(summaries(), (QStringList{u"ログインできません"_qs, u"ログインできません"_qs}));
@@ -240,7 +240,7 @@ TEST_F(Notifications, AStoredPasswordThatCannotBeReadIsTold)
     // 再ログイン with it asks again; still the same failure, not told again.
     answers.queued.push_back(u"OK"_qs);
     answers.queued.push_back(u""_qs);
-    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
     settleNotices();
     EXPECT_EQ(summaries().size(), 1);
 }
@@ -269,7 +269,7 @@ TEST_F(Notifications, TheSettingTurnsThemOff)
 
         // The switch flips it, in the settings file too, and back.
         for (const bool on : {!c.on, c.on}) {
-            core->SendMessage(u"Main"_qs, u"BTデスクトップ通知"_qs);
+            core->sendMessage(u"Main"_qs, u"BTデスクトップ通知"_qs);
             EXPECT_EQ(mainValue(u"デスクトップ通知"_qs).toBool(), on);
             EXPECT_EQ(get(u"Application Setting"_qs, u"Notifications"_qs), on ? u"1"_qs : u"0"_qs);
         }

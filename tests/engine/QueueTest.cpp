@@ -32,28 +32,28 @@ namespace {
 TEST(Queues, FetchQueueKeepsOneEntryPerId)
 {
     FetchQueue queue;
-    EXPECT_FALSE(queue.QueExist());
-    EXPECT_EQ(queue.ShiftData(), u""_qs);
+    EXPECT_FALSE(queue.queExist());
+    EXPECT_EQ(queue.shiftData(), u""_qs);
     for (const QString& id : {u"A"_qs, u"B"_qs, u"A"_qs})
-        queue.PushData(id);
-    EXPECT_EQ(queue.ShiftData(), u"A"_qs);
-    EXPECT_EQ(queue.ShiftData(), u"B"_qs);
-    EXPECT_FALSE(queue.QueExist());
+        queue.pushData(id);
+    EXPECT_EQ(queue.shiftData(), u"A"_qs);
+    EXPECT_EQ(queue.shiftData(), u"B"_qs);
+    EXPECT_FALSE(queue.queExist());
 }
 
 TEST(Queues, BidQueueReplacesAWaitingBidInPlace)
 {
     BidQueue queue;
-    queue.PushData({u"A"_qs, Currency::fromYen(1000), 1, u"me"_qs, u"pw"_qs, u"一発"_qs});
-    queue.PushData({u"B"_qs, Currency::fromYen(700), 1, u"me"_qs, u"pw"_qs, u"一発"_qs});
-    queue.PushData({u"A"_qs, Currency::fromYen(1500), 2, u"me"_qs, u"pw"_qs, u"じわじわ"_qs});
-    const BidRequest first = queue.ShiftData();
+    queue.pushData({u"A"_qs, Currency::fromYen(1000), 1, u"me"_qs, u"pw"_qs, u"一発"_qs});
+    queue.pushData({u"B"_qs, Currency::fromYen(700), 1, u"me"_qs, u"pw"_qs, u"一発"_qs});
+    queue.pushData({u"A"_qs, Currency::fromYen(1500), 2, u"me"_qs, u"pw"_qs, u"じわじわ"_qs});
+    const BidRequest first = queue.shiftData();
     EXPECT_EQ(first.auctionId, u"A"_qs);
     EXPECT_EQ(first.price, Currency::fromYen(1500));
     EXPECT_EQ(first.quantity, 2);
     EXPECT_EQ(first.method, u"じわじわ"_qs);
-    EXPECT_EQ(queue.ShiftData().auctionId, u"B"_qs);
-    const BidRequest none = queue.ShiftData();
+    EXPECT_EQ(queue.shiftData().auctionId, u"B"_qs);
+    const BidRequest none = queue.shiftData();
     EXPECT_EQ(none.auctionId, u""_qs);
     EXPECT_EQ(none.price, Currency());
 }
@@ -61,8 +61,8 @@ TEST(Queues, BidQueueReplacesAWaitingBidInPlace)
 TEST(Queues, BidRequestText)
 {
     const BidRequest request{u"x1"_qs, Currency::fromYen(1500), 1, u"me"_qs, u"p@ss"_qs, u"一発"_qs};
-    EXPECT_EQ(request.ToText(), u"x1\r\n1500\r\n1\r\nme\r\np@ss\r\n一発"_qs);
-    const auto back = BidRequest::FromText(request.ToText());
+    EXPECT_EQ(request.toText(), u"x1\r\n1500\r\n1\r\nme\r\np@ss\r\n一発"_qs);
+    const auto back = BidRequest::fromText(request.toText());
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->price, Currency::fromYen(1500));
     for (const QString& bad : {u"x1\r\n1500\r\n1\r\nme\r\npw"_qs, // five lines
@@ -70,21 +70,21 @@ TEST(Queues, BidRequestText)
                                u"x1\r\n\r\n1\r\nme\r\npw\r\n一発"_qs, // no price
                                u"x1\r\n1500\r\n40000\r\nme\r\npw\r\n一発"_qs, // quantity beyond 16 bits
                                u"x1\n1500\n1\nme\npw\n一発"_qs}) // LF only
-        EXPECT_FALSE(BidRequest::FromText(bad).has_value()) << bad.toStdString();
+        EXPECT_FALSE(BidRequest::fromText(bad).has_value()) << bad.toStdString();
 }
 
 TEST(Queues, SlotPool)
 {
     WorkerSlots slots;
-    EXPECT_EQ(slots.GetFreeFlag(), 0);
-    EXPECT_EQ(slots.GetFreeFlag(), -1);
-    slots.DefineMaxCount(2);
-    EXPECT_EQ(slots.GetFreeFlag(), 1); // slot 0 stays busy
-    slots.ReturnFlag(0);
-    EXPECT_EQ(slots.GetFreeFlag(), 0);
-    EXPECT_EQ(slots.GetFreeFlag(), 2);
-    slots.ReturnFlag(7); // no such slot: nothing happens
-    EXPECT_EQ(slots.GetFreeFlag(), -1);
+    EXPECT_EQ(slots.getFreeFlag(), 0);
+    EXPECT_EQ(slots.getFreeFlag(), -1);
+    slots.defineMaxCount(2);
+    EXPECT_EQ(slots.getFreeFlag(), 1); // slot 0 stays busy
+    slots.returnFlag(0);
+    EXPECT_EQ(slots.getFreeFlag(), 0);
+    EXPECT_EQ(slots.getFreeFlag(), 2);
+    slots.returnFlag(7); // no such slot: nothing happens
+    EXPECT_EQ(slots.getFreeFlag(), -1);
 }
 
 // The site counts the seconds left down to whole seconds and ends on a whole second: the end the
@@ -113,7 +113,7 @@ TEST(FetchResult, TheEndIsTheWholeSecondTheRemainingTimeLeadsTo)
         info.remainingSeconds = c.remaining;
         if (!c.readAt.isNull())
             info.remainingReadAt = QDateTime(QDate(2024, 3, 10), c.readAt);
-        const QStringList lines = velmoro::FetchQueueWindow::ResultText(info).split(u"\r\n"_qs);
+        const QStringList lines = velmoro::FetchQueueWindow::resultText(info).split(u"\r\n"_qs);
         velmoro::Clock::install(nullptr);
         ASSERT_EQ(lines.size(), 16);
         EXPECT_EQ(lines.at(14), QString::fromLatin1(c.end)) << c.now.toString().toStdString();
@@ -132,23 +132,23 @@ protected:
         SiteFixture::SetUp();
         core = std::make_unique<ProgramCore>();
         auto logic = std::make_shared<LogicAllocator>();
-        logic->Register(u"ヤフオク情報キュー"_qs, [this] { return std::make_unique<FetchQueueLogic>(access); });
-        logic->Register(u"ヤフオク入札キュー"_qs, [this] { return std::make_unique<BidQueueLogic>(access); });
+        logic->add(u"ヤフオク情報キュー"_qs, [this] { return std::make_unique<FetchQueueLogic>(access); });
+        logic->add(u"ヤフオク入札キュー"_qs, [this] { return std::make_unique<BidQueueLogic>(access); });
         for (const QString& area : {u"Main"_qs, u"ログ"_qs})
-            logic->Register(area, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
+            logic->add(area, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
         auto windows = std::make_shared<WindowFactory>();
-        windows->Register(u"ヤフオク情報キュー"_qs, [this] { return std::make_unique<FetchQueueWindow>(session()); });
-        windows->Register(u"ヤフオク入札キュー"_qs, [this] { return std::make_unique<BidQueueWindow>(session()); });
+        windows->add(u"ヤフオク情報キュー"_qs, [this] { return std::make_unique<FetchQueueWindow>(session()); });
+        windows->add(u"ヤフオク入札キュー"_qs, [this] { return std::make_unique<BidQueueWindow>(session()); });
         for (const QString& area : {u"Main"_qs, u"ログ"_qs})
-            windows->Register(
-                area, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
-        core->SetLogicAllocator(logic);
-        core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
-        core->SetIFAllocator(windows);
+            windows->add(area,
+                         [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
+        core->setLogicAllocator(logic);
+        core->setIFDriverAllocator(std::make_shared<DriverFactory>());
+        core->setIFAllocator(windows);
         for (const QString& area : {u"Main"_qs, u"ログ"_qs})
-            core->RelayLoadInterface(QString(), area, area);
+            core->relayLoadInterface(QString(), area, area);
         for (const QString& area : {u"ヤフオク情報キュー"_qs, u"ヤフオク入札キュー"_qs})
-            core->SendMessage(area, u"開始"_qs);
+            core->sendMessage(area, u"開始"_qs);
         journal.clear();
     }
     void TearDown() override
@@ -160,17 +160,17 @@ protected:
 
     void pushFetch(const QString& id)
     {
-        core->RelayIFCommand(QString(),
+        core->relayIFCommand(QString(),
                              u"ヤフオク情報キュー"_qs,
                              u"ヤフオク情報キュー"_qs,
-                             InterfaceCommands::IFCmdData(u"ヤフオク情報Push"_qs, QString(), Value(id)));
+                             InterfaceCommands::ifCmdData(u"ヤフオク情報Push"_qs, QString(), Value(id)));
     }
     void pushBid(const QString& text)
     {
-        core->RelayIFCommand(QString(),
+        core->relayIFCommand(QString(),
                              u"ヤフオク入札キュー"_qs,
                              u"ヤフオク入札キュー"_qs,
-                             InterfaceCommands::IFCmdData(u"ヤフオク入札Push"_qs, QString(), Value(text)));
+                             InterfaceCommands::ifCmdData(u"ヤフオク入札Push"_qs, QString(), Value(text)));
     }
     // The values "Main" received under keyword, in order.
     QStringList mainReceived(const QString& keyword) const
@@ -203,7 +203,7 @@ protected:
     bool mainWindowEnabled() const
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<TestWindow*>(widget); window && window->Bridge()->AreaKeyword() == u"Main")
+            if (auto* window = qobject_cast<TestWindow*>(widget); window && window->bridge()->areaKeyword() == u"Main")
                 return !InputHold::of(*qApp).isLocked(window);
         }
         ADD_FAILURE() << "no main window";
@@ -309,13 +309,13 @@ TEST_F(QueueWindows, BidsReplaceInPlaceAndReportEveryResult)
 {
     ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
     stageFault(sitesim::Fault::Kind::Empty, u"/jp/auction/s100000001"_qs, 1);
-    pushBid(BidRequest{u"s100000001"_qs, Currency::fromYen(1000), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.ToText());
-    pushBid(BidRequest{u"s100000001"_qs, Currency::fromYen(1500), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.ToText());
+    pushBid(BidRequest{u"s100000001"_qs, Currency::fromYen(1000), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.toText());
+    pushBid(BidRequest{u"s100000001"_qs, Currency::fromYen(1500), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.toText());
     pushBid(u"not\r\na bid"_qs); // malformed: never queued
     ASSERT_TRUE(waitForResults(u"Get入札結果"_qs, 2)) << journal.join(u'\n').toStdString();
     QTest::qWait(3 * QueueWindow::DispatchMs);
     EXPECT_EQ(mainReceived(u"Get入札結果"_qs),
-              (QStringList{u"s100000001\r\n1500\r\n1\r\n"_qs + BidTexts::PageRetry(1),
+              (QStringList{u"s100000001\r\n1500\r\n1\r\n"_qs + BidTexts::pageRetry(1),
                            u"s100000001\r\n1500\r\n1\r\n"_qs + BidTexts::Accepted}));
     EXPECT_EQ(requested(u"/jp/config/bid_confirm"_qs).size(), 1);
     EXPECT_EQ(auction(u"s100000001"_qs).highestBidders(), QStringList{u"alice"_qs});
@@ -330,7 +330,7 @@ TEST_F(QueueWindows, OverlappingFetchAndBidUnlockOnlyWhenTheLastEnds)
     pushFetch(u"s100000001"_qs);
     QTimer::singleShot(400, [&] {
         pushBid(
-            BidRequest{u"e100000002"_qs, Currency::fromYen(1500), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.ToText());
+            BidRequest{u"e100000002"_qs, Currency::fromYen(1500), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs}.toText());
     });
     struct Seen
     {
@@ -346,7 +346,7 @@ TEST_F(QueueWindows, OverlappingFetchAndBidUnlockOnlyWhenTheLastEnds)
             return;
         seen = {true,
                 mainReceived(u"Get最新情報"_qs).isEmpty(),
-                access.OpenAccesses(),
+                access.openAccesses(),
                 mainWindowEnabled(),
                 journal.filter(u"message DB_ACCESS_END_KEY"_qs).size()};
     });
@@ -359,7 +359,7 @@ TEST_F(QueueWindows, OverlappingFetchAndBidUnlockOnlyWhenTheLastEnds)
     EXPECT_FALSE(seen.enabled);
     EXPECT_EQ(seen.accessEnds, 0);
 
-    EXPECT_EQ(access.OpenAccesses(), 0);
+    EXPECT_EQ(access.openAccesses(), 0);
     EXPECT_TRUE(mainWindowEnabled());
     EXPECT_EQ(journal.filter(u"message DB_ACCESS_START_KEY"_qs).size(), 1);
     EXPECT_EQ(journal.filter(u"message DB_ACCESS_END_KEY"_qs).size(), 1);
@@ -373,12 +373,12 @@ TEST_F(QueueWindows, UnloadingTheWindowMidFetchDropsTheFetchSafely)
     pushFetch(u"e100000002"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !requested(u"/jp/auction/"_qs).isEmpty(); }, 30000));
     // The window goes while its worker waits for the page: the waiting request goes with it.
-    core->SendMessage(u"ヤフオク情報キュー"_qs, u"CANCEL"_qs);
+    core->sendMessage(u"ヤフオク情報キュー"_qs, u"CANCEL"_qs);
     QTest::qWait(2500);
     FrameworkHarness::flushDeletions();
     EXPECT_TRUE(requested(u"/jp/auction/e100000002"_qs).isEmpty());
     // A new start brings a working queue back.
-    core->SendMessage(u"ヤフオク情報キュー"_qs, u"開始"_qs);
+    core->sendMessage(u"ヤフオク情報キュー"_qs, u"開始"_qs);
     pushFetch(u"t100000006"_qs);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return mainReceived(u"Get最新情報"_qs).filter(u"t100000006\r\n"_qs).size() == 1; }, 30000))

@@ -61,20 +61,19 @@ int main(int argc, char** argv)
                                     u"Bidブラウザ",
                                     u"ヤフオク情報キュー",
                                     u"ヤフオク入札キュー"})
-        windows->Register(QString::fromUtf16(keyword), [&journal] {
-            return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false);
-        });
-    core->SetLogicAllocator(ProgramLogics::All(program));
-    core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
-    core->SetIFAllocator(windows);
-    core->SendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
+        windows->add(QString::fromUtf16(keyword),
+                     [&journal] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
+    core->setLogicAllocator(ProgramLogics::all(program));
+    core->setIFDriverAllocator(std::make_shared<DriverFactory>());
+    core->setIFAllocator(windows);
+    core->sendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
     std::printf("started\n");
     std::fflush(stdout);
     for (long number = QString::fromLocal8Bit(argv[2]).toLong();; ++number) {
         const QString id = QStringLiteral("k%1").arg(number, 9, 10, QChar(u'0'));
-        core->SendData(QStringLiteral("Main"), QStringLiteral("オークションID"), QString(), Value(id));
-        core->SendData(QStringLiteral("Main"), QStringLiteral("設定価格"), QString(), Value(Currency::fromYen(1000)));
-        core->SendMessage(QStringLiteral("Main"), QStringLiteral("BT登録更新"));
+        core->sendData(QStringLiteral("Main"), QStringLiteral("オークションID"), QString(), Value(id));
+        core->sendData(QStringLiteral("Main"), QStringLiteral("設定価格"), QString(), Value(Currency::fromYen(1000)));
+        core->sendMessage(QStringLiteral("Main"), QStringLiteral("BT登録更新"));
         journal.clear();
         std::printf("%s\n", qPrintable(id));
         std::fflush(stdout);

@@ -16,21 +16,21 @@ const QString Count = u"設定個数"_qs;
 std::unique_ptr<RowsetDocument> auctionList()
 {
     auto list = std::make_unique<RowsetDocument>();
-    list->AddField(Id, RowsetDocument::String, 50);
-    list->AddField(Group, RowsetDocument::String, 2);
-    list->AddField(End, RowsetDocument::String, 19);
-    list->AddField(Price, RowsetDocument::CurrencyField);
-    list->AddField(Count, RowsetDocument::I2);
+    list->addField(Id, RowsetDocument::String, 50);
+    list->addField(Group, RowsetDocument::String, 2);
+    list->addField(End, RowsetDocument::String, 19);
+    list->addField(Price, RowsetDocument::CurrencyField);
+    list->addField(Count, RowsetDocument::I2);
     return list;
 }
 
 void addRow(RowsetDocument& list, const QString& id, const QString& group, const QString& end, int price = 100)
 {
-    list.AddItem(Value(id));
-    const int row = list.ListCount() - 1;
-    list.SetList(Value(Group), row, Value(group));
-    list.SetList(Value(End), row, Value(end));
-    list.SetList(Value(Price), row, Value(Currency::fromYen(price)));
+    list.addItem(Value(id));
+    const int row = list.listCount() - 1;
+    list.setList(Value(Group), row, Value(group));
+    list.setList(Value(End), row, Value(end));
+    list.setList(Value(Price), row, Value(Currency::fromYen(price)));
 }
 
 QStringList idsOf(const QString& xml)
@@ -38,43 +38,43 @@ QStringList idsOf(const QString& xml)
     RowsetDocument copy;
     copy.setValueXML(xml);
     QStringList ids;
-    for (int i = 0; i < copy.ListCount(); ++i)
-        ids << copy.List(Value(0), i).toString();
+    for (int i = 0; i < copy.listCount(); ++i)
+        ids << copy.list(Value(0), i).toString();
     return ids;
 }
 
 TEST(RowsetDocument, NewStoreIsTheEmptyDocument)
 {
     RowsetDocument list;
-    EXPECT_EQ(list.ValueXML(), RowsetDocument::emptyDocumentText());
-    EXPECT_EQ(list.ListCount(), 0);
-    EXPECT_EQ(list.FieldCount(), 0);
-    list.AddItem(Value(u"x"_qs));
-    EXPECT_EQ(list.ListCount(), 0); // no fields, no rows
+    EXPECT_EQ(list.valueXML(), RowsetDocument::emptyDocumentText());
+    EXPECT_EQ(list.listCount(), 0);
+    EXPECT_EQ(list.fieldCount(), 0);
+    list.addItem(Value(u"x"_qs));
+    EXPECT_EQ(list.listCount(), 0); // no fields, no rows
 }
 
 TEST(RowsetDocument, FieldsRowsAndSearch)
 {
     RowsetDocument list;
-    list.AddField(Id, RowsetDocument::String, 50);
-    list.AddItem(Value(u"b123"_qs));
-    const QString xml = list.ValueXML();
+    list.addField(Id, RowsetDocument::String, 50);
+    list.addItem(Value(u"b123"_qs));
+    const QString xml = list.valueXML();
     EXPECT_TRUE(xml.contains(u"<s:AttributeType name='オークションID' rs:number='1' rs:nullable='true' rs:write='true'>"
                              "<s:datatype dt:type='string' dt:maxLength='50'/></s:AttributeType>"_qs))
         << xml.toStdString();
     EXPECT_TRUE(xml.contains(u"<z:row オークションID='b123'/>"_qs));
-    EXPECT_EQ(list.SearchIndex(Value(Id), Value(u"b123"_qs)), 0);
-    EXPECT_EQ(list.SearchIndex(Value(0), Value(u"b123"_qs)), 0);
-    EXPECT_EQ(list.SearchIndex(Value(1), Value(u"b123"_qs)), -1); // only one field
-    EXPECT_EQ(list.SearchIndex(Value(Id), Value(u"B123"_qs)), -1);
-    EXPECT_EQ(list.GetFieldName(0), Id);
-    EXPECT_EQ(list.GetFieldName(1), QString());
+    EXPECT_EQ(list.searchIndex(Value(Id), Value(u"b123"_qs)), 0);
+    EXPECT_EQ(list.searchIndex(Value(0), Value(u"b123"_qs)), 0);
+    EXPECT_EQ(list.searchIndex(Value(1), Value(u"b123"_qs)), -1); // only one field
+    EXPECT_EQ(list.searchIndex(Value(Id), Value(u"B123"_qs)), -1);
+    EXPECT_EQ(list.getFieldName(0), Id);
+    EXPECT_EQ(list.getFieldName(1), QString());
 }
 
 TEST(RowsetDocument, CellWritesAndReadsByType)
 {
     auto list = auctionList();
-    list->AddItem(Value(u"a1"_qs));
+    list->addItem(Value(u"a1"_qs));
     struct
     {
         QString field;
@@ -93,22 +93,22 @@ TEST(RowsetDocument, CellWritesAndReadsByType)
         {End, Value(u"line1\nline2"_qs), Value(u"line1\r\nline2"_qs)},
     };
     for (const auto& c : cases) {
-        list->SetList(Value(c.field), 0, c.written);
-        EXPECT_EQ(list->List(Value(c.field), 0), c.readBack)
+        list->setList(Value(c.field), 0, c.written);
+        EXPECT_EQ(list->list(Value(c.field), 0), c.readBack)
             << c.field.toStdString() << " <- " << c.written.toString().toStdString();
     }
-    list->SetList(Value(Group), 0, Value(u""_qs));
-    EXPECT_EQ(list->SearchIndex(Value(Group), Value(u""_qs)), 0);
+    list->setList(Value(Group), 0, Value(u""_qs));
+    EXPECT_EQ(list->searchIndex(Value(Group), Value(u""_qs)), 0);
     // Out of range: reads empty, writes nothing.
-    EXPECT_TRUE(list->List(Value(Id), 1).isEmpty());
-    EXPECT_TRUE(list->List(Value(9), 0).isEmpty());
-    list->SetList(Value(Id), 5, Value(u"x"_qs));
-    list->SetList(Value(-1), 0, Value(u"x"_qs));
-    EXPECT_EQ(list->List(Value(Id), 0), Value(u"a1"_qs));
+    EXPECT_TRUE(list->list(Value(Id), 1).isEmpty());
+    EXPECT_TRUE(list->list(Value(9), 0).isEmpty());
+    list->setList(Value(Id), 5, Value(u"x"_qs));
+    list->setList(Value(-1), 0, Value(u"x"_qs));
+    EXPECT_EQ(list->list(Value(Id), 0), Value(u"a1"_qs));
     // An undeclared name is written but has no type to read back with.
-    list->SetList(Value(u"extra"_qs), 0, Value(u"v"_qs));
-    EXPECT_TRUE(list->ValueXML().contains(u"extra='v'"_qs));
-    EXPECT_TRUE(list->List(Value(u"extra"_qs), 0).isEmpty());
+    list->setList(Value(u"extra"_qs), 0, Value(u"v"_qs));
+    EXPECT_TRUE(list->valueXML().contains(u"extra='v'"_qs));
+    EXPECT_TRUE(list->list(Value(u"extra"_qs), 0).isEmpty());
 }
 
 TEST(RowsetDocument, DeleteClearAndReload)
@@ -116,27 +116,27 @@ TEST(RowsetDocument, DeleteClearAndReload)
     auto list = auctionList();
     for (const QString& id : {u"a"_qs, u"b"_qs, u"c"_qs})
         addRow(*list, id, u""_qs, u""_qs);
-    list->DeleteItem(1);
-    list->DeleteItem(7);
-    EXPECT_EQ(list->ListCount(), 2);
-    EXPECT_EQ(list->List(Value(Id), 1), Value(u"c"_qs));
-    EXPECT_FALSE(list->ValueXML().contains(u"\r\n\r\n"_qs)); // no blank lines left behind
+    list->deleteItem(1);
+    list->deleteItem(7);
+    EXPECT_EQ(list->listCount(), 2);
+    EXPECT_EQ(list->list(Value(Id), 1), Value(u"c"_qs));
+    EXPECT_FALSE(list->valueXML().contains(u"\r\n\r\n"_qs)); // no blank lines left behind
 
     RowsetDocument copy;
-    copy.setValueXML(list->ValueXML());
-    EXPECT_EQ(copy.FieldCount(), 5);
-    EXPECT_EQ(copy.ListCount(), 2);
-    EXPECT_EQ(copy.List(Value(Price), 1), Value(Currency::fromYen(100)));
+    copy.setValueXML(list->valueXML());
+    EXPECT_EQ(copy.fieldCount(), 5);
+    EXPECT_EQ(copy.listCount(), 2);
+    EXPECT_EQ(copy.list(Value(Price), 1), Value(Currency::fromYen(100)));
 
-    list->Clear();
-    EXPECT_EQ(list->ListCount(), 0);
-    EXPECT_EQ(list->FieldCount(), 5);
+    list->clear();
+    EXPECT_EQ(list->listCount(), 0);
+    EXPECT_EQ(list->fieldCount(), 5);
     addRow(*list, u"d"_qs, u""_qs, u""_qs);
-    EXPECT_EQ(list->List(Value(Id), 0), Value(u"d"_qs));
+    EXPECT_EQ(list->list(Value(Id), 0), Value(u"d"_qs));
 
     list->setValueXML(u""_qs);
-    EXPECT_EQ(list->FieldCount(), 0);
-    EXPECT_EQ(list->ValueXML(), RowsetDocument::emptyDocumentText());
+    EXPECT_EQ(list->fieldCount(), 0);
+    EXPECT_EQ(list->valueXML(), RowsetDocument::emptyDocumentText());
 }
 
 TEST(RowsetDocument, SortByGroupThenEndTime)
@@ -147,17 +147,17 @@ TEST(RowsetDocument, SortByGroupThenEndTime)
     addRow(*list, u"r3"_qs, u""_qs, u"2026/12/14 09:00:00"_qs);
     addRow(*list, u"r4"_qs, u"A"_qs, u"2026/12/13 23:00:00"_qs);
     addRow(*list, u"r5"_qs, u"A"_qs, u"2026/12/13 23:00:00"_qs); // ties with r4: keeps its place after r4
-    list->AddItem(Value(u"r6"_qs)); // no group attribute at all: sorts as ""
-    const QString before = list->ValueXML();
+    list->addItem(Value(u"r6"_qs)); // no group attribute at all: sorts as ""
+    const QString before = list->valueXML();
     list->setSort(u"グループ ASC, 終了時間 ASC"_qs);
-    EXPECT_EQ(idsOf(list->GetResultValueXML()),
+    EXPECT_EQ(idsOf(list->getResultValueXML()),
               (QStringList{u"r6"_qs, u"r3"_qs, u"r4"_qs, u"r5"_qs, u"r2"_qs, u"r1"_qs}));
-    EXPECT_EQ(list->ValueXML(), before); // the store itself is untouched
+    EXPECT_EQ(list->valueXML(), before); // the store itself is untouched
 
     list->setSort(u"設定価格 DESC"_qs);
-    list->SetList(Value(Price), 0, Value(u"900"_qs));
-    list->SetList(Value(Price), 1, Value(u"1000"_qs)); // numeric, so 1000 > 900 although "1000" < "900"
-    EXPECT_EQ(idsOf(list->GetResultValueXML()).mid(0, 2), (QStringList{u"r2"_qs, u"r1"_qs}));
+    list->setList(Value(Price), 0, Value(u"900"_qs));
+    list->setList(Value(Price), 1, Value(u"1000"_qs)); // numeric, so 1000 > 900 although "1000" < "900"
+    EXPECT_EQ(idsOf(list->getResultValueXML()).mid(0, 2), (QStringList{u"r2"_qs, u"r1"_qs}));
 }
 
 TEST(RowsetDocument, FilterDropsRowsWithAnEmptyGroup)
@@ -165,20 +165,20 @@ TEST(RowsetDocument, FilterDropsRowsWithAnEmptyGroup)
     auto list = auctionList();
     addRow(*list, u"g"_qs, u"A"_qs, u""_qs);
     addRow(*list, u"e"_qs, u""_qs, u""_qs);
-    list->AddItem(Value(u"missing"_qs)); // lacks the attribute: the equality is false, so it stays
+    list->addItem(Value(u"missing"_qs)); // lacks the attribute: the equality is false, so it stays
     list->setFilter(u"not(@グループ = '')"_qs);
-    EXPECT_EQ(idsOf(list->GetResultValueXML()), (QStringList{u"g"_qs, u"missing"_qs}));
+    EXPECT_EQ(idsOf(list->getResultValueXML()), (QStringList{u"g"_qs, u"missing"_qs}));
     list->setFilter(u"@グループ = \"A\" or @オークションID='e'"_qs);
-    EXPECT_EQ(idsOf(list->GetResultValueXML()), (QStringList{u"g"_qs, u"e"_qs}));
-    EXPECT_FALSE(list->ErrorFlag());
+    EXPECT_EQ(idsOf(list->getResultValueXML()), (QStringList{u"g"_qs, u"e"_qs}));
+    EXPECT_FALSE(list->errorFlag());
 
     // Anything else is refused, never evaluated as a query.
     list->setFilter(u"@グループ = '' ] | //*"_qs);
-    EXPECT_EQ(list->GetResultValueXML(), QString());
-    EXPECT_TRUE(list->ErrorFlag());
-    EXPECT_TRUE(list->ErrorDescription().startsWith(u"Filter: "_qs));
-    EXPECT_EQ(list->SearchIndex(Value(Id), Value(u"g"_qs)), -1);
-    EXPECT_TRUE(list->List(Value(Id), 0).isEmpty());
+    EXPECT_EQ(list->getResultValueXML(), QString());
+    EXPECT_TRUE(list->errorFlag());
+    EXPECT_TRUE(list->errorDescription().startsWith(u"Filter: "_qs));
+    EXPECT_EQ(list->searchIndex(Value(Id), Value(u"g"_qs)), -1);
+    EXPECT_TRUE(list->list(Value(Id), 0).isEmpty());
 }
 
 TEST(RowsetDocument, FilterNestingIsBoundedAndLongChainsStayFlat)
@@ -203,8 +203,8 @@ TEST(RowsetDocument, FilterNestingIsBoundedAndLongChainsStayFlat)
         addRow(*list, u"g"_qs, u"A"_qs, u""_qs);
         addRow(*list, u"e"_qs, u""_qs, u""_qs);
         list->setFilter(c.filter);
-        const QString result = list->GetResultValueXML();
-        EXPECT_EQ(list->ErrorFlag(), !c.accepted) << c.name;
+        const QString result = list->getResultValueXML();
+        EXPECT_EQ(list->errorFlag(), !c.accepted) << c.name;
         if (c.accepted)
             EXPECT_EQ(idsOf(result), QStringList{u"g"_qs}) << c.name;
     }
@@ -239,18 +239,18 @@ TEST(RowsetDocument, ReadsRowsetsWrittenByOtherSoftware)
 </xml>)"_qs;
     RowsetDocument list;
     list.setValueXML(foreign);
-    ASSERT_FALSE(list.ErrorFlag()) << list.ErrorDescription().toStdString();
-    EXPECT_EQ(list.FieldCount(), 4);
-    EXPECT_EQ(list.GetFieldName(1), u"2Undefine"_qs); // a gap in the numbering
-    EXPECT_EQ(list.GetFieldName(2), u"3Undefine"_qs); // declared without a name
-    EXPECT_EQ(list.ListCount(), 2);
-    EXPECT_EQ(list.SearchIndex(Value(0), Value(u"x2"_qs)), 1);
-    EXPECT_EQ(list.List(Value(3), 0), Value(5));
-    EXPECT_EQ(list.List(Value(u"個数"_qs), 0), Value(5));
-    EXPECT_TRUE(list.List(Value(u"other"_qs), 0).isEmpty());
-    list.AddItem(Value(u"x3"_qs));
-    EXPECT_EQ(list.ListCount(), 3);
-    EXPECT_EQ(list.List(Value(0), 2), Value(u"x3"_qs));
+    ASSERT_FALSE(list.errorFlag()) << list.errorDescription().toStdString();
+    EXPECT_EQ(list.fieldCount(), 4);
+    EXPECT_EQ(list.getFieldName(1), u"2Undefine"_qs); // a gap in the numbering
+    EXPECT_EQ(list.getFieldName(2), u"3Undefine"_qs); // declared without a name
+    EXPECT_EQ(list.listCount(), 2);
+    EXPECT_EQ(list.searchIndex(Value(0), Value(u"x2"_qs)), 1);
+    EXPECT_EQ(list.list(Value(3), 0), Value(5));
+    EXPECT_EQ(list.list(Value(u"個数"_qs), 0), Value(5));
+    EXPECT_TRUE(list.list(Value(u"other"_qs), 0).isEmpty());
+    list.addItem(Value(u"x3"_qs));
+    EXPECT_EQ(list.listCount(), 3);
+    EXPECT_EQ(list.list(Value(0), 2), Value(u"x3"_qs));
 }
 
 TEST(RowsetDocument, UnparsableTextShowsAMessageAndMakesTheStoreInert)
@@ -263,32 +263,32 @@ TEST(RowsetDocument, UnparsableTextShowsAMessageAndMakesTheStoreInert)
     RowsetDocument::setMessageBoxHandler(nullptr);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.front(), u"ValueXML: XML解析失敗-> \r\n<xml><rs:data>"_qs);
-    EXPECT_TRUE(list->ErrorFlag());
-    EXPECT_EQ(list->ErrorDescription(), shown.front());
-    EXPECT_EQ(list->ListCount(), 0);
-    EXPECT_EQ(list->ValueXML(), QString());
-    list->AddItem(Value(u"b"_qs));
-    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_TRUE(list->errorFlag());
+    EXPECT_EQ(list->errorDescription(), shown.front());
+    EXPECT_EQ(list->listCount(), 0);
+    EXPECT_EQ(list->valueXML(), QString());
+    list->addItem(Value(u"b"_qs));
+    EXPECT_EQ(list->listCount(), 0);
 }
 
 TEST(RowsetDocument, FieldLimitAndUnknownTypes)
 {
     RowsetDocument list;
     for (int i = 0; i < 255; ++i)
-        list.AddField(QStringLiteral("f%1").arg(i), RowsetDocument::Int);
-    EXPECT_FALSE(list.ErrorFlag());
-    EXPECT_EQ(list.GetFieldName(254), u"f254"_qs);
-    list.AddField(u"f255"_qs, RowsetDocument::Int);
-    EXPECT_TRUE(list.ErrorFlag());
-    EXPECT_TRUE(list.ErrorDescription().startsWith(u"AddField: "_qs));
+        list.addField(QStringLiteral("f%1").arg(i), RowsetDocument::Int);
+    EXPECT_FALSE(list.errorFlag());
+    EXPECT_EQ(list.getFieldName(254), u"f254"_qs);
+    list.addField(u"f255"_qs, RowsetDocument::Int);
+    EXPECT_TRUE(list.errorFlag());
+    EXPECT_TRUE(list.errorDescription().startsWith(u"AddField: "_qs));
 
     RowsetDocument odd;
-    odd.AddField(u"untyped"_qs, 99);
-    EXPECT_EQ(odd.FieldCount(), 1);
-    EXPECT_FALSE(odd.ValueXML().contains(u"untyped"_qs)); // no schema element for it
-    odd.AddItem(Value(u"v"_qs));
-    EXPECT_TRUE(odd.List(Value(0), 0).isEmpty());
-    EXPECT_EQ(odd.SearchIndex(Value(0), Value(u"v"_qs)), 0);
+    odd.addField(u"untyped"_qs, 99);
+    EXPECT_EQ(odd.fieldCount(), 1);
+    EXPECT_FALSE(odd.valueXML().contains(u"untyped"_qs)); // no schema element for it
+    odd.addItem(Value(u"v"_qs));
+    EXPECT_TRUE(odd.list(Value(0), 0).isEmpty());
+    EXPECT_EQ(odd.searchIndex(Value(0), Value(u"v"_qs)), 0);
 }
 
 } // namespace

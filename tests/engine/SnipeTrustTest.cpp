@@ -102,10 +102,10 @@ TEST_F(SnipeTrust, ARefusalToSendThePasswordInClearIsFinal)
     // is not trusted with the password (0.0.0.0 still reaches the simulator on this machine).
     set(u"Application Setting"_qs, u"Proxy"_qs, u"0.0.0.0:%1"_qs.arg(port()));
     set(u"Application Setting"_qs, u"LoginID"_qs, u"bob"_qs);
-    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"hunter2"_qs));
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::encodePassword(u"hunter2"_qs));
     start();
     ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs) << logLines().join(u'\n').toStdString();
-    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs); // signed in already: the site asks again
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs); // signed in already: the site asks again
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
     const int attempts = signIns();
     for (int second = 0; second < 1300; ++second) {
@@ -128,10 +128,10 @@ TEST_F(SnipeTrust, AFetchThatFailsAfterABidIsTriedAgainUntilTheOutcomeIsKnown)
     auction(id).setEnd(t0.addSecs(60));
     auction(id).setAutoExtend(false);
     start();
-    core->SendData(u"Main"_qs, u"更新グルーピング購入個数"_qs, u"A"_qs, Value::integer(1));
+    core->sendData(u"Main"_qs, u"更新グルーピング購入個数"_qs, u"A"_qs, Value::integer(1));
     registerAuction(id, 5000, 10);
-    core->SendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"A"_qs));
-    core->SendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
+    core->sendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"A"_qs));
+    core->sendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
     for (int second = 0; second < 49; ++second) {
         tickAndSettle();
         if (HasFatalFailure())
@@ -163,13 +163,13 @@ TEST_F(SnipeTrust, TwoAuctionsOfAGroupOfOneDueInTheSameSecondGetOneBid)
 {
     const QStringList ids{u"s100000001"_qs, u"e100000002"_qs};
     start();
-    core->SendData(u"Main"_qs, u"更新グルーピング購入個数"_qs, u"A"_qs, Value::integer(1));
+    core->sendData(u"Main"_qs, u"更新グルーピング購入個数"_qs, u"A"_qs, Value::integer(1));
     for (const QString& id : ids) {
         auction(id).setEnd(t0.addSecs(60));
         auction(id).setAutoExtend(false);
         registerAuction(id, 5000, 10);
-        core->SendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"A"_qs));
-        core->SendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
+        core->sendData(u"Main"_qs, u"グループ"_qs, QString(), Value(u"A"_qs));
+        core->sendMessage(u"Main"_qs, u"MSGグループ更新"_qs);
     }
     runUntilEnded(ids, 200);
     EXPECT_EQ(ownBids(ids[0]).size() + ownBids(ids[1]).size(), 1) << logLines().join(u'\n').toStdString();
@@ -190,7 +190,7 @@ TEST_F(SnipeTrust, AStalledDailySignInDoesNotStopTheCountdown)
     simulator().faults().add(stall);
     int ticksWhileSigningIn = 0;
     CountdownTimer countdown([&] {
-        if (mainValue(u"ログイン状況"_qs).toString() == u"接続中"_qs && program->access.OpenAccesses() > 0)
+        if (mainValue(u"ログイン状況"_qs).toString() == u"接続中"_qs && program->access.openAccesses() > 0)
             ++ticksWhileSigningIn;
         tick();
     });
@@ -203,7 +203,7 @@ TEST_F(SnipeTrust, AStalledDailySignInDoesNotStopTheCountdown)
 
 TEST_F(SnipeTrust, ARefusedPasswordIsTriedOnceAndTheMissedAuctionIsExplainedAfterwards)
 {
-    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"wrong"_qs));
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::encodePassword(u"wrong"_qs));
     const QString id = u"s100000001"_qs;
     auction(id).setEnd(t0.addSecs(100));
     start();
@@ -217,8 +217,8 @@ TEST_F(SnipeTrust, ARefusedPasswordIsTriedOnceAndTheMissedAuctionIsExplainedAfte
     EXPECT_EQ(lines(u"ログインできませんでした。"_qs).size(), 1);
     EXPECT_TRUE(ownBids(id).isEmpty());
     // The user puts the password right: the auction is found ended and the reason told once.
-    core->SendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
-    core->SendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    core->sendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
     runUntilEnded({id}, 10);
     EXPECT_EQ(lines(id + u" > 入札しませんでした: ログインに失敗していたため。"_qs).size(), 1)
         << logLines().join(u'\n').toStdString();
@@ -247,7 +247,7 @@ TEST_F(SnipeTrust, AMachineThatSleptThroughTheMomentIsTold)
 
 TEST_F(SnipeTrust, ABidPageThatFailsCostsNeitherTheRegistrationNorTheNextBid)
 {
-    session().SetReceiveTimeoutMs(1000);
+    session().setReceiveTimeoutMs(1000);
     const struct
     {
         sitesim::Fault::Kind kind;
@@ -266,8 +266,8 @@ TEST_F(SnipeTrust, ABidPageThatFailsCostsNeitherTheRegistrationNorTheNextBid)
         const QString next = u"u100000003"_qs;
         // Fresh auctions for each fault: the failing one ends 30 s from now, the next one 10 s later.
         for (const QString& id : {failing, next}) {
-            core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
-            core->SendMessage(u"Main"_qs, u"BT削除"_qs);
+            core->sendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
+            core->sendMessage(u"Main"_qs, u"BT削除"_qs);
         }
         const QDateTime now = clock().currentDateTime();
         auction(failing).setEnd(now.addSecs(30));

@@ -44,6 +44,7 @@ public:
     int locksHeld() const;
 
 public Q_SLOTS:
+    // Named as the D-Bus interface names its methods.
     QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode);
     // Answers at once. Calls from one connection are handled in order, so when this answers, every
     // Inhibit sent before it on that connection has been handled.

@@ -43,6 +43,7 @@ public:
     QStringList summaries() const;
 
 public Q_SLOTS:
+    // Named as the D-Bus interface names its methods.
     uint Notify(const QString& appName,
                 uint replacesId,
                 const QString& appIcon,

@@ -21,10 +21,10 @@ public:
                                  .arg(QString::fromLatin1(name), d, a, k, i, v.typeName(), v.toString());
                 };
         };
-        QObject::connect(&bag, &DataBag::SetValue, hook("SetValue"));
-        QObject::connect(&bag, &DataBag::Changed, hook("Changed"));
-        QObject::connect(&bag, &DataBag::RootChanged, hook("RootChanged"));
-        QObject::connect(&bag, &DataBag::Loaded, hook("Loaded"));
+        QObject::connect(&bag, &DataBag::valueSet, hook("SetValue"));
+        QObject::connect(&bag, &DataBag::changed, hook("Changed"));
+        QObject::connect(&bag, &DataBag::rootChanged, hook("RootChanged"));
+        QObject::connect(&bag, &DataBag::loaded, hook("Loaded"));
     }
     QStringList take()
     {
@@ -41,7 +41,7 @@ TEST(DataBag, EmptyBagTextIsExact)
     const QString expected
         = u"<databag version=\"1.0\">\r\n<decided>\r\n</decided>\r\n<undecided>\r\n</undecided>\r\n</databag>"_qs;
     EXPECT_EQ(bag.xml(), expected);
-    const QByteArray bytes = bag.DataBagXML();
+    const QByteArray bytes = bag.dataBagXML();
     EXPECT_EQ(bytes.size(), expected.size() * 2);
     EXPECT_EQ(bytes.left(4), QByteArray("<\0d\0", 4)); // UTF-16LE, no byte-order mark
 }
@@ -105,7 +105,7 @@ TEST(DataBag, EmptyAreaOrKeywordStoresNothing)
     Recorder rec(bag);
     bag.setValue(u""_qs, u""_qs, u"K"_qs, u""_qs, Value(1));
     bag.setValue(u""_qs, u"Main"_qs, u""_qs, u""_qs, Value(1));
-    EXPECT_EQ(rec.take().size(), 2); // SetValue only
+    EXPECT_EQ(rec.take().size(), 2); // valueSet only
     EXPECT_EQ(bag.xml(), DataBag::emptyDocumentText());
     EXPECT_TRUE(bag.value(u""_qs, u""_qs, u"K"_qs, u""_qs).isEmpty());
 }
@@ -121,7 +121,7 @@ TEST(DataBag, KeysWithDoubleQuotesAreRefused)
     bag.setValue(u""_qs, u"Main"_qs, u"K"_qs, u"\""_qs, Value(5));
     EXPECT_EQ(bag.xml(), before);
     EXPECT_TRUE(bag.value(u""_qs, u"Main"_qs, u"K"_qs, u"\""_qs).isEmpty());
-    EXPECT_FALSE(bag.Commit(u""_qs, u"Ma\"in"_qs));
+    EXPECT_FALSE(bag.commit(u""_qs, u"Ma\"in"_qs));
     // Other special characters are ordinary key text.
     bag.setValue(u"<&>'"_qs, u"Main"_qs, u"<k&'>"_qs, u"]"_qs, Value(6));
     EXPECT_EQ(bag.value(u"<&>'"_qs, u"Main"_qs, u"<k&'>"_qs, u"]"_qs), Value(6));
@@ -147,23 +147,23 @@ TEST(DataBag, CommitOrderAndNotifications)
     bag.setValue(u""_qs, u"A.B"_qs, u"K"_qs, u""_qs, Value(2));
     bag.setValue(u""_qs, u"A.B"_qs, u"N"_qs, u""_qs, Value(3));
     Recorder rec(bag);
-    EXPECT_FALSE(bag.Commit(u""_qs, u"A"_qs)); // A.B still open
+    EXPECT_FALSE(bag.commit(u""_qs, u"A"_qs)); // A.B still open
     EXPECT_TRUE(rec.take().isEmpty());
-    EXPECT_TRUE(bag.Commit(u""_qs, u"A.B"_qs));
+    EXPECT_TRUE(bag.commit(u""_qs, u"A.B"_qs));
     EXPECT_EQ(rec.take(), (QStringList{u"Changed |A|K||long:2"_qs, u"Changed |A|N||long:3"_qs}));
-    EXPECT_TRUE(bag.Commit(u""_qs, u"A"_qs));
+    EXPECT_TRUE(bag.commit(u""_qs, u"A"_qs));
     EXPECT_EQ(rec.take(),
               (QStringList{
                   u"RootChanged |A|K||long:2"_qs, u"RootChanged |A|S|x|string:s"_qs, u"RootChanged |A|N||long:3"_qs}));
     EXPECT_EQ(bag.value(u""_qs, u"A.B"_qs, u"K"_qs, u""_qs), Value(2)); // from the decided layer now
 
     // Committing again changes nothing; an identical value in the decided layer is not news.
-    EXPECT_TRUE(bag.Commit(u""_qs, u"A"_qs));
+    EXPECT_TRUE(bag.commit(u""_qs, u"A"_qs));
     bag.setValue(u""_qs, u"A"_qs, u"K"_qs, u""_qs, Value(2));
     rec.take();
-    EXPECT_TRUE(bag.Commit(u""_qs, u"A"_qs));
+    EXPECT_TRUE(bag.commit(u""_qs, u"A"_qs));
     EXPECT_TRUE(rec.take().isEmpty());
-    EXPECT_FALSE(bag.Commit(u""_qs, u""_qs));
+    EXPECT_FALSE(bag.commit(u""_qs, u""_qs));
 }
 
 TEST(DataBag, DeleteAndClearAreScoped)
@@ -172,17 +172,17 @@ TEST(DataBag, DeleteAndClearAreScoped)
     for (const QString& d : {u""_qs, u"D"_qs}) {
         for (const QString& root : {u"A"_qs, u"B"_qs}) {
             bag.setValue(d, root, u"K"_qs, u""_qs, Value(1));
-            bag.Commit(d, root);
+            bag.commit(d, root);
             bag.setValue(d, root, u"K"_qs, u""_qs, Value(2));
         }
     }
-    bag.DeleteAreaKeyword(u"D"_qs, u"A"_qs);
+    bag.deleteAreaKeyword(u"D"_qs, u"A"_qs);
     EXPECT_EQ(bag.value(u"D"_qs, u"A"_qs, u"K"_qs, u""_qs), Value(1)); // edit dropped, decided stays
-    bag.Clear(u"A"_qs, u"D"_qs);
+    bag.clear(u"A"_qs, u"D"_qs);
     EXPECT_TRUE(bag.value(u"D"_qs, u"A"_qs, u"K"_qs, u""_qs).isEmpty());
     EXPECT_EQ(bag.value(u""_qs, u"A"_qs, u"K"_qs, u""_qs), Value(2));
     EXPECT_EQ(bag.value(u"D"_qs, u"B"_qs, u"K"_qs, u""_qs), Value(2));
-    bag.Clear();
+    bag.clear();
     EXPECT_EQ(bag.xml(), DataBag::emptyDocumentText());
 }
 
@@ -191,32 +191,32 @@ TEST(DataBag, TellContentsMergesLevels)
     DataBag bag;
     bag.setValue(u""_qs, u"A"_qs, u"K"_qs, u""_qs, Value(1));
     bag.setValue(u""_qs, u"A"_qs, u"L"_qs, u""_qs, Value(u"x\ny"_qs));
-    bag.Commit(u""_qs, u"A"_qs);
+    bag.commit(u""_qs, u"A"_qs);
     bag.setValue(u""_qs, u"A"_qs, u"K"_qs, u""_qs, Value(2));
     bag.setValue(u""_qs, u"A"_qs, u"K"_qs, u"X"_qs, Value(3));
     bag.setValue(u""_qs, u"A.B"_qs, u"M"_qs, u""_qs, Value(4));
-    const auto entries = bag.TellContents(u""_qs, u"A.B"_qs);
+    const auto entries = bag.tellContents(u""_qs, u"A.B"_qs);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].keyword, u"K"_qs);
     EXPECT_EQ(entries[0].value, Value(2)); // decided 1, replaced in place by undecided 2
     EXPECT_EQ(entries[1].value, Value(u"x\r\ny"_qs));
     EXPECT_EQ(entries[2].indexKey, u"X"_qs);
     EXPECT_EQ(entries[3].keyword, u"M"_qs);
-    EXPECT_EQ(bag.TellIndexKeys(u""_qs, u"A.B"_qs, u"K"_qs), (QStringList{u""_qs, u"X"_qs}));
-    EXPECT_TRUE(bag.TellContents(u""_qs, u""_qs).empty());
-    EXPECT_TRUE(bag.TellContents(u""_qs, u"Nothing"_qs).empty());
+    EXPECT_EQ(bag.tellIndexKeys(u""_qs, u"A.B"_qs, u"K"_qs), (QStringList{u""_qs, u"X"_qs}));
+    EXPECT_TRUE(bag.tellContents(u""_qs, u""_qs).empty());
+    EXPECT_TRUE(bag.tellContents(u""_qs, u"Nothing"_qs).empty());
 }
 
 TEST(DataBag, ExportAndImport)
 {
     DataBag bag;
-    EXPECT_EQ(bag.ExportDecidedXML(u""_qs, u"Main"_qs),
+    EXPECT_EQ(bag.exportDecidedXML(u""_qs, u"Main"_qs),
               u"<databag version=\"1.0\">\r\n<areakeyword id=\"Main\" decisionid=\"\" />\r\n</databag>"_qs);
-    EXPECT_EQ(bag.ExportDecidedXML(u""_qs, u""_qs), QString());
+    EXPECT_EQ(bag.exportDecidedXML(u""_qs, u""_qs), QString());
 
     bag.setValue(u""_qs, u"Main"_qs, u"K"_qs, u"i"_qs, Value(u"a\r\nb"_qs));
-    bag.Commit(u""_qs, u"Main"_qs);
-    const QString exported = bag.ExportDecidedXML(u""_qs, u"Main"_qs, u"D2"_qs, u"Copy"_qs);
+    bag.commit(u""_qs, u"Main"_qs);
+    const QString exported = bag.exportDecidedXML(u""_qs, u"Main"_qs, u"D2"_qs, u"Copy"_qs);
     EXPECT_EQ(
         exported,
         u"<databag version=\"1.0\">\r\n<areakeyword id=\"Copy\" decisionid=\"D2\">\r\n<keyword id=\"K\" type=\"string\" indexkey=\"i\">a\nb</keyword></areakeyword>\r\n</databag>"_qs);
@@ -225,18 +225,18 @@ TEST(DataBag, ExportAndImport)
 
     DataBag other;
     Recorder rec(other);
-    other.ImportDecidedXML(u"X"_qs, exported, u"Target"_qs, u"D2"_qs, u"Copy"_qs);
+    other.importDecidedXML(u"X"_qs, exported, u"Target"_qs, u"D2"_qs, u"Copy"_qs);
     EXPECT_EQ(rec.take(), (QStringList{u"Loaded X|Target|K|i|string:a\r\nb"_qs}));
     EXPECT_EQ(other.value(u"X"_qs, u"Target"_qs, u"K"_qs, u"i"_qs), Value(u"a\r\nb"_qs));
     // Importing again replaces, not duplicates.
-    other.ImportDecidedXML(u"X"_qs, exported, u"Target"_qs, u"D2"_qs, u"Copy"_qs);
-    EXPECT_EQ(other.ExportDecidedXML(u"X"_qs, u"Target"_qs).count(u"<areakeyword"_qs), 1);
+    other.importDecidedXML(u"X"_qs, exported, u"Target"_qs, u"D2"_qs, u"Copy"_qs);
+    EXPECT_EQ(other.exportDecidedXML(u"X"_qs, u"Target"_qs).count(u"<areakeyword"_qs), 1);
     EXPECT_EQ(rec.take().size(), 1);
 
     // Undecided export/import carries nested areas and raises nothing.
     bag.setValue(u""_qs, u"Main.Sub"_qs, u"N"_qs, u""_qs, Value(5));
-    const QString undecided = bag.ExportUndecidedXML(u""_qs, u"Main"_qs);
-    other.ImportUndecidedXML(u""_qs, undecided, u"Main"_qs);
+    const QString undecided = bag.exportUndecidedXML(u""_qs, u"Main"_qs);
+    other.importUndecidedXML(u""_qs, undecided, u"Main"_qs);
     EXPECT_TRUE(rec.take().isEmpty());
     EXPECT_EQ(other.value(u""_qs, u"Main.Sub"_qs, u"N"_qs, u""_qs), Value(5));
 }
@@ -250,10 +250,10 @@ TEST(DataBag, BadImportsChangeNothing)
     for (const QString& text : {u"<databag><areakeyword id=\"Main\""_qs,
                                 u"not xml"_qs,
                                 u"<databag version=\"1.0\"><areakeyword id=\"Other\" decisionid=\"\"/></databag>"_qs}) {
-        bag.ImportDecidedXML(u""_qs, text, u"Main"_qs);
-        bag.ImportUndecidedXML(u""_qs, text, u"Main"_qs);
+        bag.importDecidedXML(u""_qs, text, u"Main"_qs);
+        bag.importUndecidedXML(u""_qs, text, u"Main"_qs);
     }
-    bag.ImportDecidedXML(u""_qs, bag.ExportDecidedXML(u""_qs, u"Main"_qs), u""_qs);
+    bag.importDecidedXML(u""_qs, bag.exportDecidedXML(u""_qs, u"Main"_qs), u""_qs);
     EXPECT_EQ(bag.xml(), before);
     EXPECT_TRUE(rec.take().isEmpty());
 }
@@ -262,10 +262,10 @@ TEST(DataBag, DataBagXmlRoundTripAndGarbage)
 {
     DataBag bag;
     bag.setValue(u"d"_qs, u"Main"_qs, u"K"_qs, u"日本"_qs, Value(u"値"_qs));
-    bag.Commit(u"d"_qs, u"Main"_qs);
+    bag.commit(u"d"_qs, u"Main"_qs);
     bag.setValue(u"d"_qs, u"Main.S"_qs, u"K2"_qs, u""_qs, Value(Currency::fromYen(3)));
     DataBag copy;
-    copy.setDataBagXML(bag.DataBagXML());
+    copy.setDataBagXML(bag.dataBagXML());
     EXPECT_EQ(copy.xml(), bag.xml());
     EXPECT_EQ(copy.value(u"d"_qs, u"Main"_qs, u"K"_qs, u"日本"_qs), Value(u"値"_qs));
 

@@ -57,22 +57,22 @@ TEST_F(ModalAnswersTest, HeadlessRunsAnswerWithTheFirstButtonOrNoPath)
 {
     ASSERT_TRUE(ModalAnswers::withoutDisplay());
     SimpleMessageBox box;
-    box.SetKeyword(u"END"_qs);
-    box.SetTitle(u"Velmoro"_qs);
-    box.SetType(SimpleMessageBox::YesNo);
-    box.SetMessage(u"終了してもよろしいですか？"_qs);
+    box.setKeyword(u"END"_qs);
+    box.setTitle(u"Velmoro"_qs);
+    box.setType(SimpleMessageBox::YesNo);
+    box.setMessage(u"終了してもよろしいですか？"_qs);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(box.Run(), u"ENDYes"_qs);
+    EXPECT_EQ(box.run(), u"ENDYes"_qs);
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("Velmoro"), std::string::npos);
     EXPECT_NE(printed.find("終了してもよろしいですか？"), std::string::npos);
 
     DialogBase dialogs;
     testing::internal::CaptureStderr();
-    dialogs.FileSaveMsg(u"K"_qs, u""_qs, u"/tmp"_qs);
+    dialogs.fileSaveMsg(u"K"_qs, u""_qs, u"/tmp"_qs);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ファイル名を付けて保存"), std::string::npos);
-    EXPECT_EQ(dialogs.SaveKeyword(), u"K"_qs);
-    EXPECT_EQ(dialogs.SavePath(), QString());
+    EXPECT_EQ(dialogs.saveKeyword(), u"K"_qs);
+    EXPECT_EQ(dialogs.savePath(), QString());
 }
 
 // Escape is the way out where the box has one: キャンセル, else いいえ; a box with only OK waits for it.
@@ -87,11 +87,11 @@ TEST(SimpleMessageBox, EscapeAnswersCancelOrNo)
                  {SimpleMessageBox::OkOnly, u""_qs}};
     for (const auto& c : cases) {
         SimpleMessageBox box;
-        box.SetKeyword(u"K"_qs);
-        box.SetType(c.type);
-        box.SetMessage(u"よろしいですか？"_qs);
+        box.setKeyword(u"K"_qs);
+        box.setType(c.type);
+        box.setMessage(u"よろしいですか？"_qs);
         QTest::keyClick(&box, Qt::Key_Escape);
-        EXPECT_EQ(box.ReplyText(), c.reply) << c.type;
+        EXPECT_EQ(box.replyText(), c.reply) << c.type;
     }
 }
 
@@ -111,20 +111,20 @@ TEST(DialogBase, FiltersAndStartPaths)
 
 TEST(TrayIcon, TipIsCutToOneHundredCharactersThenToTheTipField)
 {
-    EXPECT_EQ(TrayIcon::FitTip(QString(120, u'a')), QString(63, u'a'));
-    EXPECT_EQ(TrayIcon::FitTip(QString(120, u'入')), QString(31, u'入')); // two bytes each
-    EXPECT_EQ(TrayIcon::FitTip(u"Velmoro"_qs), u"Velmoro"_qs);
+    EXPECT_EQ(TrayIcon::fitTip(QString(120, u'a')), QString(63, u'a'));
+    EXPECT_EQ(TrayIcon::fitTip(QString(120, u'入')), QString(31, u'入')); // two bytes each
+    EXPECT_EQ(TrayIcon::fitTip(u"Velmoro"_qs), u"Velmoro"_qs);
     // Without a notification area every action is a no-op.
     TrayIcon tray;
     QWidget window;
-    tray.Apply(TrayIcon::Add, &window, QIcon(), u"tip"_qs);
-    EXPECT_FALSE(tray.IsShown());
+    tray.apply(TrayIcon::Add, &window, QIcon(), u"tip"_qs);
+    EXPECT_FALSE(tray.isShown());
 }
 
 TEST(JapaneseFonts, DesignFontNamesResolveToAnInstalledJapaneseFont)
 {
     const QString sample = u"はい(&Y)いいえ(&N)キャンセル終了してもよろしいですか？ﾍﾟｰｼﾞ設定"_qs;
-    for (const QString& design : {JapaneseFonts::Gothic(), JapaneseFonts::PGothic()}) {
+    for (const QString& design : {JapaneseFonts::gothic(), JapaneseFonts::pGothic()}) {
         const QFont font = JapaneseFonts::font(design, 9);
         const QFontMetrics metrics(font);
         for (const QChar c : sample)
@@ -141,7 +141,7 @@ TEST(Screenshots, SampleWindowAndMessageBox)
 
     QWidget window;
     window.setWindowTitle(u"ユーザー登録"_qs);
-    window.setFont(JapaneseFonts::font(JapaneseFonts::PGothic(), 9));
+    window.setFont(JapaneseFonts::font(JapaneseFonts::pGothic(), 9));
     auto* grid = new QGridLayout(&window);
     grid->addWidget(new QLabel(u"Yahoo! JAPAN ID"_qs), 0, 0);
     grid->addWidget(new QLineEdit(u"velmoro_user"_qs), 0, 1);
@@ -152,9 +152,9 @@ TEST(Screenshots, SampleWindowAndMessageBox)
     window.resize(Twips::toPixels(5400), Twips::toPixels(2400));
 
     SimpleMessageBox box;
-    box.SetTitle(u"Velmoro"_qs);
-    box.SetType(SimpleMessageBox::YesNoCancel);
-    box.SetMessage(u"終了してもよろしいですか？\n入札中のオークションがあります。"_qs);
+    box.setTitle(u"Velmoro"_qs);
+    box.setType(SimpleMessageBox::YesNoCancel);
+    box.setMessage(u"終了してもよろしいですか？\n入札中のオークションがあります。"_qs);
 
     for (const auto& [widget, name] : {std::pair<QWidget*, QString>{&window, u"sample-window.png"_qs},
                                        std::pair<QWidget*, QString>{&box, u"message-box.png"_qs}}) {

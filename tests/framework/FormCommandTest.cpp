@@ -39,7 +39,7 @@ protected:
     }
     void send(const QString& command)
     {
-        fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.SendIFCommand(command, u"Solo"_qs); });
+        fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.sendIFCommand(command, u"Solo"_qs); });
     }
     void send(const QString& word, const QStringList& arguments)
     {
@@ -149,7 +149,7 @@ TEST_F(FormCommandTest, MessageBoxRepliesReachTheAreaLogicAsKeywordAndWord)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.buttons.toStdString());
         fw.answers.queued = {row.answer};
-        send(InterfaceCommands::IFCmdMsgBox(row.keyword, row.buttons, u"確認"_qs, u"削除しますか？"_qs));
+        send(InterfaceCommands::ifCmdMsgBox(row.keyword, row.buttons, u"確認"_qs, u"削除しますか？"_qs));
         ASSERT_FALSE(fw.answers.asked.empty());
         const ModalRequest& asked = fw.answers.asked.back();
         EXPECT_EQ(asked.kind, ModalRequest::Kind::MessageBox);
@@ -184,7 +184,7 @@ TEST_F(FormCommandTest, AMessageBoxIsCentredOnTheWindowThatAsksAndBelongsToIt)
     solo->show();
     solo->setGeometry(300, 200, 500, 400);
     ModalAnswers::install(&watching);
-    send(InterfaceCommands::IFCmdMsgBox(u"K"_qs, u"OK"_qs, u"確認"_qs, u"よろしいですか？"_qs));
+    send(InterfaceCommands::ifCmdMsgBox(u"K"_qs, u"OK"_qs, u"確認"_qs, u"よろしいですか？"_qs));
     ModalAnswers::install(&fw.answers);
     EXPECT_EQ(watching.owner, solo);
     EXPECT_TRUE(watching.isWindow) << "a dialog of its own, not a widget inside the window";
@@ -206,7 +206,7 @@ TEST_F(FormCommandTest, DataConvertsByTypeNameWithoutPassingTheBag)
         send(u"DATA"_qs, QStringList{u"K"_qs, u"i"_qs} + typed);
         EXPECT_EQ(fw.take(), (QStringList{u"window Solo data K|i="_qs + shown}));
     }
-    EXPECT_TRUE(fw.core->MainDataBag().value(u""_qs, u"Main"_qs, u"K"_qs, u"i"_qs).isEmpty());
+    EXPECT_TRUE(fw.core->mainDataBag().value(u""_qs, u"Main"_qs, u"K"_qs, u"i"_qs).isEmpty());
 }
 
 TEST_F(FormCommandTest, VisibilityAndWindowState)
@@ -237,7 +237,7 @@ TEST_F(FormCommandTest, VisibilityAndWindowState)
     // Modeless display leaves a hidden window hidden and re-shows a visible one.
     send(u"FORM_MODELESS"_qs);
     EXPECT_TRUE(host()->isVisible());
-    send(InterfaceCommands::IFCmdVisible(false));
+    send(InterfaceCommands::ifCmdVisible(false));
     send(u"FORM_MODELESS"_qs);
     EXPECT_FALSE(host()->isVisible());
 }
@@ -250,27 +250,27 @@ TEST_F(FormCommandTest, ModalDisplayReturnsOnlyOnceTheWindowIsHidden)
         host()->hide();
     });
     fw.answers.queued = {std::nullopt}; // show it for real
-    send(InterfaceCommands::IFCmdFormModal());
+    send(InterfaceCommands::ifCmdFormModal());
     EXPECT_EQ(whileShown, Qt::ApplicationModal);
     EXPECT_FALSE(host()->isVisible());
     EXPECT_EQ(host()->windowModality(), Qt::NonModal);
 
     // Answered without a display: shown, and the command returns at once.
     fw.answers.queued = {u""_qs};
-    send(InterfaceCommands::IFCmdFormModal());
+    send(InterfaceCommands::ifCmdFormModal());
     EXPECT_TRUE(host()->isVisible());
 }
 
 TEST_F(FormCommandTest, GeometryCommands)
 {
     host()->resize(300, 200);
-    send(InterfaceCommands::IFCmdCenterInScreen());
+    send(InterfaceCommands::ifCmdCenterInScreen());
     const QRect screen = host()->screen()->geometry();
     const QRect frame = host()->frameGeometry();
     EXPECT_EQ(frame.left(), screen.left() + (screen.width() - frame.width()) / 2);
     EXPECT_EQ(frame.top(), screen.top() + (screen.height() - frame.height()) / 2);
 
-    send(InterfaceCommands::IFCmdCenterInMDI(1500, 750, 9000, 6000));
+    send(InterfaceCommands::ifCmdCenterInMDI(1500, 750, 9000, 6000));
     const int innerWidth = Twips::fromPixels(300);
     const int innerHeight = Twips::fromPixels(200);
     EXPECT_EQ(
@@ -282,11 +282,11 @@ TEST_F(FormCommandTest, GeometryCommands)
     EXPECT_EQ(host()->pos(), centred);
 
     const QRect before = host()->geometry();
-    send(InterfaceCommands::IFCmdFormTopMost());
+    send(InterfaceCommands::ifCmdFormTopMost());
     EXPECT_TRUE(host()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(host()->isVisible());
     EXPECT_EQ(host()->geometry(), before);
-    send(InterfaceCommands::IFCmdFormNoTopMost());
+    send(InterfaceCommands::ifCmdFormNoTopMost());
     EXPECT_FALSE(host()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(host()->geometry(), before);
 
@@ -310,16 +310,16 @@ TEST_F(FormCommandTest, FileAndFolderDialogsSendTheChosenPathAsData)
         QStringList sent; // what the area hears
     };
     const std::vector<Row> rows{
-        {InterfaceCommands::IFCmdSaveFile(u"保存先"_qs, u""_qs, temp.path()),
+        {InterfaceCommands::ifCmdSaveFile(u"保存先"_qs, u""_qs, temp.path()),
          missing,
          {u"window Solo data 保存先|="_qs + missing + u" (string)"_qs,
           u"logic Main ReceiveData 保存先|="_qs + missing}},
-        {InterfaceCommands::IFCmdSaveFile(u"保存先"_qs, u""_qs, u""_qs), u""_qs, {}},
-        {InterfaceCommands::IFCmdLoadFile(u"読込"_qs, u"CSV|*.csv"_qs, u""_qs),
+        {InterfaceCommands::ifCmdSaveFile(u"保存先"_qs, u""_qs, u""_qs), u""_qs, {}},
+        {InterfaceCommands::ifCmdLoadFile(u"読込"_qs, u"CSV|*.csv"_qs, u""_qs),
          file,
          {u"window Solo data 読込|="_qs + file + u" (string)"_qs, u"logic Main ReceiveData 読込|="_qs + file}},
-        {InterfaceCommands::IFCmdLoadFile(u"読込"_qs, u"CSV|*.csv"_qs, u""_qs), missing, {}},
-        {InterfaceCommands::IFCmdSelectDir(u"フォルダ"_qs, folder),
+        {InterfaceCommands::ifCmdLoadFile(u"読込"_qs, u"CSV|*.csv"_qs, u""_qs), missing, {}},
+        {InterfaceCommands::ifCmdSelectDir(u"フォルダ"_qs, folder),
          folder,
          {u"window Solo data フォルダ|="_qs + folder + u" (string)"_qs,
           u"logic Main ReceiveData フォルダ|="_qs + folder}},
@@ -342,7 +342,7 @@ TEST_F(FormCommandTest, FileAndFolderDialogsSendTheChosenPathAsData)
     EXPECT_EQ(fw.answers.asked[5].text, QDir(desktop).exists() ? desktop : QDir::homePath());
 
     fw.answers.queued = {u""_qs};
-    send(InterfaceCommands::IFCmdPrinterSetting());
+    send(InterfaceCommands::ifCmdPrinterSetting());
     EXPECT_EQ(fw.answers.asked.back().title, u"ﾍﾟｰｼﾞ設定"_qs);
     EXPECT_EQ(fw.take(), QStringList());
 }
@@ -351,24 +351,24 @@ TEST(FormCommandBuilders, TextsJoinWithNulCrLf)
 {
     const QString s = QString(QChar(u'\0')) + u"\r\n"_qs;
     EXPECT_EQ(Sep, s);
-    EXPECT_EQ(InterfaceCommands::IFCmdData(u"K"_qs, u""_qs, Value(15)),
+    EXPECT_EQ(InterfaceCommands::ifCmdData(u"K"_qs, u""_qs, Value(15)),
               u"DATA"_qs + s + u"K"_qs + s + s + u"long"_qs + s + u"15"_qs);
-    EXPECT_EQ(InterfaceCommands::IFCmdData(u"K"_qs, u"i"_qs, Value()),
+    EXPECT_EQ(InterfaceCommands::ifCmdData(u"K"_qs, u"i"_qs, Value()),
               u"DATA"_qs + s + u"K"_qs + s + u"i"_qs + s + u"empty"_qs + s);
-    EXPECT_EQ(InterfaceCommands::IFCmdMsgBox(u"K"_qs, u""_qs, u""_qs, u"m"_qs),
+    EXPECT_EQ(InterfaceCommands::ifCmdMsgBox(u"K"_qs, u""_qs, u""_qs, u"m"_qs),
               u"MSGBOX"_qs + s + u"K"_qs + s + u"OK"_qs + s + QGuiApplication::applicationDisplayName() + s + u"m"_qs);
-    EXPECT_EQ(InterfaceCommands::IFCmdVisible(false), u"VISIBLE"_qs + s + u"FALSE"_qs);
-    EXPECT_EQ(InterfaceCommands::IFCmdChangeWindowState(2), u"CHANGE_WINDOW_STATE"_qs + s + u"2"_qs);
-    EXPECT_EQ(InterfaceCommands::IFCmdCenterInMDI(1, -2, 3, 4),
+    EXPECT_EQ(InterfaceCommands::ifCmdVisible(false), u"VISIBLE"_qs + s + u"FALSE"_qs);
+    EXPECT_EQ(InterfaceCommands::ifCmdChangeWindowState(2), u"CHANGE_WINDOW_STATE"_qs + s + u"2"_qs);
+    EXPECT_EQ(InterfaceCommands::ifCmdCenterInMDI(1, -2, 3, 4),
               u"CENTER_IN_MDI"_qs + s + u"1"_qs + s + u"-2"_qs + s + u"3"_qs + s + u"4"_qs);
-    EXPECT_EQ(InterfaceCommands::IFCmdSelectDir(u"K"_qs, u""_qs), u"SELECT_DIR"_qs + s + u"K"_qs + s);
-    EXPECT_EQ(InterfaceCommands::IFCmdTaskTrayNimModify(u"a.ico"_qs, u"tip"_qs),
+    EXPECT_EQ(InterfaceCommands::ifCmdSelectDir(u"K"_qs, u""_qs), u"SELECT_DIR"_qs + s + u"K"_qs + s);
+    EXPECT_EQ(InterfaceCommands::ifCmdTaskTrayNimModify(u"a.ico"_qs, u"tip"_qs),
               u"TASKTRAY_NIM_MODIFY"_qs + s + u"a.ico"_qs + s + u"tip"_qs);
-    EXPECT_EQ(InterfaceCommands::IFCmdSetFocus(), u"SET_FOCUS"_qs);
+    EXPECT_EQ(InterfaceCommands::ifCmdSetFocus(), u"SET_FOCUS"_qs);
 
     // Arguments may hold CR LF; only the three characters together separate.
     const auto parsed
-        = IFCommandText::parse(InterfaceCommands::IFCmdMsgBox(u"K"_qs, u"OK"_qs, u"t"_qs, u"line1\r\nline2"_qs));
+        = IFCommandText::parse(InterfaceCommands::ifCmdMsgBox(u"K"_qs, u"OK"_qs, u"t"_qs, u"line1\r\nline2"_qs));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->word, u"MSGBOX"_qs);
     EXPECT_EQ(parsed->arguments, (QStringList{u"K"_qs, u"OK"_qs, u"t"_qs, u"line1\r\nline2"_qs}));

@@ -24,7 +24,7 @@ TEST(HostileInput, DataBagImports)
     for (int round = 0; round < 300; ++round) {
         const QString junk = random.text(fragments, 1 + static_cast<int>(random.next() % 60));
         DataBag bag;
-        bag.ImportDecidedXML(u""_qs, junk, u"Main"_qs);
+        bag.importDecidedXML(u""_qs, junk, u"Main"_qs);
         bag.setDataBagXML(QByteArray(reinterpret_cast<const char*>(junk.utf16()), junk.size() * 2));
         bag.setValue(u""_qs, u"Main"_qs, u"K"_qs, u""_qs, Value(1));
         EXPECT_EQ(bag.value(u""_qs, u"Main"_qs, u"K"_qs, u""_qs), Value(1));

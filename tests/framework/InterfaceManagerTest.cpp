@@ -23,8 +23,8 @@ protected:
 
 TEST_F(InterfaceManagerTest, ANewWindowHearsItsLogicThenGetsItsAreasValuesThenShows)
 {
-    fw.core->SendData(u"Main"_qs, u"Price"_qs, u""_qs, Value(1500));
-    fw.core->SendData(u"Main"_qs, u"Title"_qs, u"a"_qs, Value(u"時計"_qs));
+    fw.core->sendData(u"Main"_qs, u"Price"_qs, u""_qs, Value(1500));
+    fw.core->sendData(u"Main"_qs, u"Title"_qs, u"a"_qs, Value(u"時計"_qs));
     fw.take();
     fw.load(u"Main"_qs, u"Solo"_qs);
     EXPECT_EQ(fw.take(),
@@ -57,11 +57,11 @@ TEST_F(InterfaceManagerTest, ButtonPressAndEditedValueReachTheLogic)
     fw.load(u"Main"_qs, u"Quiet"_qs);
     fw.take();
     auto* solo = static_cast<TestWindow*>(fw.window(u"Main"_qs, u"Solo"_qs));
-    solo->Button()->click();
+    solo->button()->click();
     EXPECT_EQ(fw.take(), (QStringList{u"logic Main ReceiveMessage BT登録更新"_qs}));
 
     // An edited value goes into the area: every window of it hears of it, then the logic.
-    solo->Bridge()->SendData(u"Limit"_qs, Value(u"900"_qs));
+    solo->bridge()->sendData(u"Limit"_qs, Value(u"900"_qs));
     EXPECT_EQ(fw.take(),
               (QStringList{u"window Solo data Limit|=900 (string)"_qs,
                            u"window Quiet data Limit|=900 (string) hidden"_qs,
@@ -75,14 +75,14 @@ TEST_F(InterfaceManagerTest, DataFollowsTheAreaHierarchyCommandsAddressOneArea)
     fw.load(u"MainX"_qs, u"Solo"_qs);
     fw.take();
 
-    fw.core->SendData(u"Main"_qs, u"K"_qs, u""_qs, Value(1));
+    fw.core->sendData(u"Main"_qs, u"K"_qs, u""_qs, Value(1));
     EXPECT_EQ(fw.take().filter(u"window"_qs),
               (QStringList{u"window Solo data K|=1 (long)"_qs, u"window Solo data K|=1 (long)"_qs}));
-    fw.core->SendData(u"Main.X"_qs, u"K"_qs, u""_qs, Value(2));
+    fw.core->sendData(u"Main.X"_qs, u"K"_qs, u""_qs, Value(2));
     EXPECT_EQ(fw.take().filter(u"window"_qs), (QStringList{u"window Solo data K|=2 (long)"_qs}));
 
-    const QString title = InterfaceCommands::IFCmdChangeTitle(u"new"_qs);
-    fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.SendIFCommand(title, u""_qs, u"Main"_qs); });
+    const QString title = InterfaceCommands::ifCmdChangeTitle(u"new"_qs);
+    fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.sendIFCommand(title, u""_qs, u"Main"_qs); });
     EXPECT_EQ(fw.window(u"Main"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
     EXPECT_NE(fw.window(u"Main.X"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
     EXPECT_NE(fw.window(u"MainX"_qs, u"Solo"_qs)->windowTitle(), u"new"_qs);
@@ -96,7 +96,7 @@ TEST_F(InterfaceManagerTest, AccessLockWithEmptyKeywordsLocksEveryWindow)
     const QList<QWidget*> hosts{
         fw.host(u"Main"_qs, u"Frame"_qs), fw.host(u"ログ"_qs, u"Child"_qs), fw.host(u"MainX"_qs, u"Solo"_qs)};
     for (const auto& [word, locked] : {std::pair{u"ACCESS_LOCK"_qs, true}, std::pair{u"ACCESS_UNLOCK"_qs, false}}) {
-        fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.SendIFCommand(word, u""_qs, u""_qs); });
+        fw.inLogic(u"Main"_qs, [&](LogicManagerBridge& lmb) { lmb.sendIFCommand(word, u""_qs, u""_qs); });
         for (QWidget* host : hosts)
             EXPECT_EQ(InputHold::of(*qApp).isLocked(host), locked) << word.toStdString();
     }
@@ -107,12 +107,12 @@ TEST_F(InterfaceManagerTest, ClearingUnloadsNewestFirstAndTellsEachLogicBeforeIt
     fw.load(u"Main"_qs, u"Frame"_qs);
     fw.load(u"ログ"_qs, u"Child"_qs);
     fw.load(u"MainX"_qs, u"Solo"_qs);
-    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
+    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.sendIFCommand(InterfaceCommands::ifCmdVisible(true)); });
     const QPointer<QWidget> frame = fw.window(u"Main"_qs, u"Frame"_qs);
     const QPointer<QWidget> child = fw.window(u"ログ"_qs, u"Child"_qs);
     fw.take();
 
-    fw.inLogic(u"Main"_qs, [](LogicManagerBridge& lmb) { lmb.ClearInterface(); });
+    fw.inLogic(u"Main"_qs, [](LogicManagerBridge& lmb) { lmb.clearInterface(); });
     EXPECT_EQ(fw.take(),
               (QStringList{u"logic MainX UnloadInterface Solo"_qs,
                            u"window Solo hidden"_qs,
@@ -131,7 +131,7 @@ TEST_F(InterfaceManagerTest, ACloseBoxClickBecomesCancelWhileAFrameworkUnloadRea
     fw.load(u"Main"_qs, u"Frame"_qs);
     fw.load(u"ログ"_qs, u"Child"_qs);
     fw.load(u"MainX"_qs, u"Solo"_qs);
-    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
+    fw.inLogic(u"ログ"_qs, [](LogicManagerBridge& lmb) { lmb.sendIFCommand(InterfaceCommands::ifCmdVisible(true)); });
     fw.take();
 
     // The logic ignores "CANCEL": the window stays open, stand-alone or inside the frame.
@@ -143,7 +143,7 @@ TEST_F(InterfaceManagerTest, ACloseBoxClickBecomesCancelWhileAFrameworkUnloadRea
     }
 
     // The logic answers "CANCEL" by unloading: the same click now closes the window for good.
-    fw.reactions[u"CANCEL"_qs] = [](LogicManagerBridge& lmb) { lmb.UnloadInterface(); };
+    fw.reactions[u"CANCEL"_qs] = [](LogicManagerBridge& lmb) { lmb.unloadInterface(); };
     const QPointer<QWidget> child = fw.window(u"ログ"_qs, u"Child"_qs);
     EXPECT_TRUE(fw.host(u"ログ"_qs, u"Child"_qs)->close());
     QStringList events = fw.take();
@@ -157,7 +157,7 @@ TEST_F(InterfaceManagerTest, ACloseBoxClickBecomesCancelWhileAFrameworkUnloadRea
 
     // An unload the framework starts sends no "CANCEL" and closes.
     const QPointer<QWidget> solo = fw.window(u"MainX"_qs, u"Solo"_qs);
-    fw.inLogic(u"MainX"_qs, [](LogicManagerBridge& lmb) { lmb.UnloadInterface(u"Solo"_qs); });
+    fw.inLogic(u"MainX"_qs, [](LogicManagerBridge& lmb) { lmb.unloadInterface(u"Solo"_qs); });
     EXPECT_EQ(fw.take(), (QStringList{u"logic MainX UnloadInterface Solo"_qs, u"window Solo hidden"_qs}));
     FrameworkHarness::flushDeletions();
     EXPECT_TRUE(solo.isNull());
@@ -172,22 +172,22 @@ TEST_F(InterfaceManagerTest, RegistryRules)
     fw.take();
 
     // Unloading with an empty interface keyword does nothing, not even tell the logic.
-    fw.core->RelayUnloadInterface(u""_qs, u"Main"_qs, u""_qs);
+    fw.core->relayUnloadInterface(u""_qs, u"Main"_qs, u""_qs);
     EXPECT_EQ(fw.take(), QStringList());
     EXPECT_TRUE(fw.host(u"Main"_qs, u"Solo"_qs)->isVisible());
 
     // Requests for a decision without windows do nothing.
-    fw.core->RelayIFCommand(u"other"_qs, u""_qs, u""_qs, u"ACCESS_LOCK"_qs);
-    fw.core->RelayClearInterface(u"other"_qs);
+    fw.core->relayIFCommand(u"other"_qs, u""_qs, u""_qs, u"ACCESS_LOCK"_qs);
+    fw.core->relayClearInterface(u"other"_qs);
     EXPECT_FALSE(InputHold::of(*qApp).isLocked(fw.host(u"Main"_qs, u"Solo"_qs)));
 
     // A command that unloads windows does not reach the ones already gone.
     fw.load(u"Main"_qs, u"Quiet"_qs);
-    fw.reactions[u"goneOK"_qs] = [](LogicManagerBridge& lmb) { lmb.ClearInterface(); };
+    fw.reactions[u"goneOK"_qs] = [](LogicManagerBridge& lmb) { lmb.clearInterface(); };
     fw.answers.queued = {u"OK"_qs};
     fw.take();
-    fw.core->RelayIFCommand(
-        u""_qs, u"Main"_qs, u""_qs, InterfaceCommands::IFCmdMsgBox(u"gone"_qs, u"OK"_qs, u"t"_qs, u"m"_qs));
+    fw.core->relayIFCommand(
+        u""_qs, u"Main"_qs, u""_qs, InterfaceCommands::ifCmdMsgBox(u"gone"_qs, u"OK"_qs, u"t"_qs, u"m"_qs));
     EXPECT_EQ(fw.answers.asked.size(), 1u); // the newest window asked; the other was gone before its turn
     EXPECT_EQ(fw.take().filter(u"UnloadInterface"_qs),
               (QStringList{u"logic Main UnloadInterface Quiet"_qs, u"logic Main UnloadInterface Solo"_qs}));

@@ -21,34 +21,34 @@ QStringList keysOf(const List& list)
 TEST(KeyedLists, PushKeepsFirstOrderAndReplacesInPlace)
 {
     StringHashList list;
-    list.PushValue(u"A"_qs, u"1"_qs);
-    list.PushValue(u"B"_qs, u"2"_qs);
-    list.PushValue(u"A"_qs, u"3"_qs);
-    list.PushValue(u""_qs, u"ignored"_qs);
+    list.pushValue(u"A"_qs, u"1"_qs);
+    list.pushValue(u"B"_qs, u"2"_qs);
+    list.pushValue(u"A"_qs, u"3"_qs);
+    list.pushValue(u""_qs, u"ignored"_qs);
     EXPECT_EQ(keysOf(list), (QStringList{u"A"_qs, u"B"_qs}));
-    EXPECT_EQ(list.SearchValue(u"A"_qs), u"3"_qs);
-    EXPECT_EQ(list.SearchValue(u"a"_qs), QString()); // case-sensitive
+    EXPECT_EQ(list.searchValue(u"A"_qs), u"3"_qs);
+    EXPECT_EQ(list.searchValue(u"a"_qs), QString()); // case-sensitive
 }
 
 TEST(KeyedLists, ShiftAndPopOnEmptyAndShortLists)
 {
     ValueHashList values;
-    auto none = values.ShiftValue();
+    auto none = values.shiftValue();
     EXPECT_EQ(none.key, QString());
     EXPECT_TRUE(none.payload.isEmpty());
-    values.PushValue(u"only"_qs, Value::null());
-    auto last = values.PopValue();
+    values.pushValue(u"only"_qs, Value::null());
+    auto last = values.popValue();
     EXPECT_EQ(last.key, u"only"_qs);
     EXPECT_TRUE(last.payload.isNull());
-    EXPECT_EQ(values.Count(), 0);
+    EXPECT_EQ(values.count(), 0);
 
-    values.PushValue(u"a"_qs, Value(1));
-    values.PushValue(u"b"_qs, Value(2));
-    values.PushValue(u"c"_qs, Value(3));
-    EXPECT_EQ(values.PopValue().key, u"c"_qs);
-    EXPECT_EQ(values.ShiftValue().key, u"a"_qs);
-    EXPECT_EQ(values.SearchValue(u"b"_qs), Value(2));
-    EXPECT_TRUE(values.SearchValue(u"a"_qs).isEmpty());
+    values.pushValue(u"a"_qs, Value(1));
+    values.pushValue(u"b"_qs, Value(2));
+    values.pushValue(u"c"_qs, Value(3));
+    EXPECT_EQ(values.popValue().key, u"c"_qs);
+    EXPECT_EQ(values.shiftValue().key, u"a"_qs);
+    EXPECT_EQ(values.searchValue(u"b"_qs), Value(2));
+    EXPECT_TRUE(values.searchValue(u"a"_qs).isEmpty());
 }
 
 TEST(KeyedLists, DeleteKeepsOrderOfTheRest)
@@ -56,14 +56,14 @@ TEST(KeyedLists, DeleteKeepsOrderOfTheRest)
     for (const QString& victim : {u"a"_qs, u"c"_qs, u"e"_qs, u"absent"_qs}) {
         StringHashList list;
         for (const QString& k : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs})
-            list.PushValue(k, k);
-        list.DeleteValue(victim);
+            list.pushValue(k, k);
+        list.deleteValue(victim);
         QStringList expected{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs};
         expected.removeAll(victim);
         EXPECT_EQ(keysOf(list), expected);
         // Lookups still find the right payloads after the reshuffle.
         for (const QString& k : expected)
-            EXPECT_EQ(list.SearchValue(k), k);
+            EXPECT_EQ(list.searchValue(k), k);
     }
 }
 
@@ -75,28 +75,28 @@ TEST(KeyedLists, ObjectsAreSharedNotCopied)
     };
     ObjectHashList<Thing> list;
     auto thing = std::make_shared<Thing>();
-    list.PushObject(u"x"_qs, thing);
-    list.SearchObject(u"x"_qs)->n = 42;
+    list.pushObject(u"x"_qs, thing);
+    list.searchObject(u"x"_qs)->n = 42;
     EXPECT_EQ(thing->n, 42);
-    EXPECT_EQ(list.SearchObject(u"X"_qs), nullptr);
-    auto shifted = list.ShiftObject();
+    EXPECT_EQ(list.searchObject(u"X"_qs), nullptr);
+    auto shifted = list.shiftObject();
     EXPECT_EQ(shifted.payload, thing);
-    EXPECT_EQ(list.ShiftObject().payload, nullptr);
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.shiftObject().payload, nullptr);
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
 }
 
 TEST(KeyedLists, TwoPartKeys)
 {
     KeywordValueTable list;
-    list.PushValue(u"K"_qs, u""_qs, Value(1));
-    list.PushValue(u"K"_qs, u"X"_qs, Value(2));
-    list.PushValue(u"K"_qs, u""_qs, Value(3));
-    list.PushValue(u""_qs, u"X"_qs, Value(4));
-    ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.SearchValue(u"K"_qs, u""_qs), Value(3));
-    EXPECT_EQ(list.SearchValue(u"K"_qs, u"X"_qs), Value(2));
-    EXPECT_TRUE(list.SearchValue(u""_qs, u"X"_qs).isEmpty());
+    list.pushValue(u"K"_qs, u""_qs, Value(1));
+    list.pushValue(u"K"_qs, u"X"_qs, Value(2));
+    list.pushValue(u"K"_qs, u""_qs, Value(3));
+    list.pushValue(u""_qs, u"X"_qs, Value(4));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.searchValue(u"K"_qs, u""_qs), Value(3));
+    EXPECT_EQ(list.searchValue(u"K"_qs, u"X"_qs), Value(2));
+    EXPECT_TRUE(list.searchValue(u""_qs, u"X"_qs).isEmpty());
 }
 
 } // namespace

@@ -43,9 +43,9 @@ TEST(SettingsLocation, WritableProgramFolderKeepsTheSettingsBesideTheProgram)
 {
     const ConfigHome config;
     const test::TempDir program;
-    EXPECT_FALSE(SettingsLocation::IsPackageManaged(program.path()));
-    EXPECT_EQ(SettingsLocation::Folder(program.path()), program.path());
-    EXPECT_EQ(SettingsLocation::SettingsFile(program.path()), program.path() + u"velmoro.ini"_qs);
+    EXPECT_FALSE(SettingsLocation::isPackageManaged(program.path()));
+    EXPECT_EQ(SettingsLocation::folder(program.path()), program.path());
+    EXPECT_EQ(SettingsLocation::settingsFile(program.path()), program.path() + u"velmoro.ini"_qs);
 }
 
 TEST(SettingsLocation, ReadOnlyProgramFolderUsesTheUserConfigurationFolder)
@@ -59,8 +59,8 @@ TEST(SettingsLocation, ReadOnlyProgramFolderUsesTheUserConfigurationFolder)
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         GTEST_SKIP() << "the folder stays writable for this user (root)";
     }
-    EXPECT_TRUE(SettingsLocation::IsPackageManaged(program));
-    EXPECT_EQ(SettingsLocation::SettingsFile(program), config.path() + u"velmoro/velmoro.ini"_qs);
+    EXPECT_TRUE(SettingsLocation::isPackageManaged(program));
+    EXPECT_EQ(SettingsLocation::settingsFile(program), config.path() + u"velmoro/velmoro.ini"_qs);
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -71,31 +71,31 @@ TEST(SettingsLocation, SystemProgramFolderUsesTheUserConfigurationFolderEvenWhen
     for (const QString& sub : {u"usr/bin"_qs, u"usr/local/bin/"_qs, u"usr/lib/velmoro"_qs}) {
         const QString program = root.file(sub);
         ASSERT_TRUE(QDir().mkpath(program));
-        EXPECT_TRUE(SettingsLocation::IsPackageManaged(program)) << sub.toStdString();
-        EXPECT_EQ(SettingsLocation::Folder(program), config.path() + u"velmoro/"_qs) << sub.toStdString();
+        EXPECT_TRUE(SettingsLocation::isPackageManaged(program)) << sub.toStdString();
+        EXPECT_EQ(SettingsLocation::folder(program), config.path() + u"velmoro/"_qs) << sub.toStdString();
     }
     // Only the tail counts: a user's folder that merely has "usr" in it stays portable.
     const QString portable = root.file(u"usr/bin-portable"_qs);
     ASSERT_TRUE(QDir().mkpath(portable));
-    EXPECT_FALSE(SettingsLocation::IsPackageManaged(portable));
+    EXPECT_FALSE(SettingsLocation::isPackageManaged(portable));
 }
 
 TEST(SettingsLocation, ExplicitFileWins)
 {
     const ConfigHome config;
     const test::TempDir root;
-    EXPECT_EQ(SettingsLocation::SettingsFile(root.file(u"usr/bin"_qs), u"/x/own.ini"_qs), u"/x/own.ini"_qs);
-    EXPECT_EQ(SettingsLocation::SettingsFile(root.path(), u"/x/own.ini"_qs), u"/x/own.ini"_qs);
+    EXPECT_EQ(SettingsLocation::settingsFile(root.file(u"usr/bin"_qs), u"/x/own.ini"_qs), u"/x/own.ini"_qs);
+    EXPECT_EQ(SettingsLocation::settingsFile(root.path(), u"/x/own.ini"_qs), u"/x/own.ini"_qs);
 }
 
 TEST(SettingsLocation, FirstStartCreatesTheFolderAndSaysWhereOnlyOnce)
 {
     const ConfigHome config;
     const test::TempDir root;
-    const QString settings = SettingsLocation::SettingsFile(root.file(u"usr/bin"_qs));
+    const QString settings = SettingsLocation::settingsFile(root.file(u"usr/bin"_qs));
     const QString folder = config.path() + u"velmoro"_qs;
     ASSERT_FALSE(QDir(folder).exists());
-    const QString notice = SettingsLocation::PrepareFirstStart(settings);
+    const QString notice = SettingsLocation::prepareFirstStart(settings);
     EXPECT_TRUE(notice.contains(folder)) << notice.toStdString();
     EXPECT_TRUE(QDir(folder).exists());
     // The folder holds the password and the bid log: no one but the user may look inside.
@@ -104,7 +104,7 @@ TEST(SettingsLocation, FirstStartCreatesTheFolderAndSaysWhereOnlyOnce)
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_EQ(SettingsLocation::PrepareFirstStart(settings), u""_qs);
+    EXPECT_EQ(SettingsLocation::prepareFirstStart(settings), u""_qs);
 }
 
 // Every folder the program creates on the way is owner-only; one that already existed keeps its mode.
@@ -113,7 +113,7 @@ TEST(SettingsLocation, CreatedFoldersAreOwnerOnly)
     const test::TempDir root;
     ASSERT_TRUE(QFile::setPermissions(root.path(), QFileInfo(root.path()).permissions() | QFileDevice::ReadOther));
     const QFileDevice::Permissions before = QFileInfo(root.path()).permissions();
-    ASSERT_TRUE(SettingsLocation::MakeOwnerOnlyPath(root.file(u"a/b/c"_qs)));
+    ASSERT_TRUE(SettingsLocation::makeOwnerOnlyPath(root.file(u"a/b/c"_qs)));
     for (const char* created : {"a", "a/b", "a/b/c"}) {
         const QFileDevice::Permissions mode = QFileInfo(root.file(QString::fromLatin1(created))).permissions();
         EXPECT_EQ(mode & QFileDevice::Permissions(0x7077),

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString title = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString character = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    velmoro::SingleInstanceGuard::CheckPrevInstance(title, true, character);
+    velmoro::SingleInstanceGuard::checkPrevInstance(title, true, character);
     ProbeWindow window;
     window.setWindowTitle(title);
     window.show();

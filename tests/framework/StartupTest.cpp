@@ -16,7 +16,7 @@ TEST(AppPath, ExactlyOneTrailingSeparator)
     EXPECT_EQ(AppPath::withTrailingSeparator(u"/opt/velmoro/"_qs), u"/opt/velmoro/"_qs);
     EXPECT_EQ(AppPath::withTrailingSeparator(u"/opt/velmoro//"_qs), u"/opt/velmoro/"_qs);
     EXPECT_EQ(AppPath::withTrailingSeparator(u"/"_qs), u"/"_qs);
-    EXPECT_EQ(AppPath::GetAppPath(), QCoreApplication::applicationDirPath() + u'/');
+    EXPECT_EQ(AppPath::getAppPath(), QCoreApplication::applicationDirPath() + u'/');
 }
 
 class Probe

@@ -8,7 +8,7 @@
 
 namespace velmoro::test {
 
-quint16 LaunchSimulator(QProcess& simulator,
+quint16 launchSimulator(QProcess& simulator,
                         const QString& program,
                         const TempDir& folder,
                         const QByteArray& scenario,
@@ -38,7 +38,7 @@ quint16 LaunchSimulator(QProcess& simulator,
     return static_cast<quint16>(portFile.readAll().trimmed().toUInt());
 }
 
-QString PrivateRuntimeFolder(const TempDir& folder)
+QString privateRuntimeFolder(const TempDir& folder)
 {
     const QString runtime = folder.file(QStringLiteral("run"));
     if (!QDir().mkpath(runtime)

@@ -11,7 +11,7 @@ class TempDir;
 // Starting the built programs as a user does, each in folder: the simulator serving scenario (JSON
 // text) and writing the settings that point a Velmoro at it into settingsPath. Returns the port it
 // listens on, 0 when it did not come up.
-quint16 LaunchSimulator(QProcess& simulator,
+quint16 launchSimulator(QProcess& simulator,
                         const QString& program,
                         const TempDir& folder,
                         const QByteArray& scenario,
@@ -19,6 +19,6 @@ quint16 LaunchSimulator(QProcess& simulator,
 
 // A runtime folder of the test's own (mode 0700): a Velmoro the user runs meanwhile is neither reached
 // nor in the way. "" when it cannot be made.
-QString PrivateRuntimeFolder(const TempDir& folder);
+QString privateRuntimeFolder(const TempDir& folder);
 
 } // namespace velmoro::test

@@ -37,7 +37,7 @@ void SimulatedSite::serve(const Clock& clock, const sitesim::Scenario& scenario)
     hosts.maker = QStringLiteral("http://127.0.0.1:%1").arg(port());
     hosts.update = hosts.maker;
     m_session = std::make_unique<AuctionSession>(hosts);
-    m_session->SetProxy(proxy());
+    m_session->setProxy(proxy());
 }
 
 SimulatedSite::~SimulatedSite() = default;

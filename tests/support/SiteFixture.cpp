@@ -27,11 +27,11 @@ bool SiteFixture::signIn(const QString& id, const QString& password)
 {
     SiteLogin login(session());
     bool ok = false;
-    login.LoginComp.Subscribe([&](const QString&) {
+    login.loginComp.subscribe([&](const QString&) {
         ok = true;
-        session().SetCookieJar(login.GetCookie());
+        session().setCookieJar(login.getCookie());
     });
-    login.Login(id, password);
+    login.login(id, password);
     return ok;
 }
 

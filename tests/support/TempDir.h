@@ -5,7 +5,7 @@
 
 namespace velmoro::test {
 
-// A scratch folder that lives for one test; paths come back with a trailing separator like GetAppPath.
+// A scratch folder that lives for one test; paths come back with a trailing separator like getAppPath.
 class TempDir
 {
 public:

@@ -24,16 +24,16 @@ TestWindow::TestWindow(Journal& journal, int designType, bool defaultVisible)
     , m_button(new QPushButton(u"登録/更新"_qs, this))
 {
     ++instances;
-    m_bridge->SetFormDesignType(designType);
-    m_bridge->SetDefaultVisible(defaultVisible);
+    m_bridge->setFormDesignType(designType);
+    m_bridge->setDefaultVisible(defaultVisible);
     m_button->setObjectName(u"BT登録更新"_qs);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_button);
-    connect(m_button, &QPushButton::clicked, this, [this] { m_bridge->SendMessage(m_button->objectName()); });
-    connect(m_bridge, &FormBridge::DataReceive, this, [this](const QString& k, const QString& i, const Value& v) {
+    connect(m_button, &QPushButton::clicked, this, [this] { m_bridge->sendMessage(m_button->objectName()); });
+    connect(m_bridge, &FormBridge::dataReceived, this, [this](const QString& k, const QString& i, const Value& v) {
         log(QStringLiteral("data %1|%2=%3 (%4)%5").arg(k, i, v.toString(), v.typeName(), isVisible() ? "" : " hidden"));
     });
-    connect(m_bridge, &FormBridge::MessageReceive, this, [this](const QString& m) { log(u"message "_qs + m); });
+    connect(m_bridge, &FormBridge::messageReceived, this, [this](const QString& m) { log(u"message "_qs + m); });
 }
 
 void TestWindow::showEvent(QShowEvent* event)
@@ -50,21 +50,21 @@ void TestWindow::hideEvent(QHideEvent* event)
 
 void TestWindow::log(const QString& what)
 {
-    m_journal << QStringLiteral("window %1 %2").arg(m_bridge->IFKeyword(), what);
+    m_journal << QStringLiteral("window %1 %2").arg(m_bridge->ifKeyword(), what);
 }
 
 TestFrame::TestFrame(Journal& journal)
     : m_journal(journal)
 {
     auto* bridge = new FormBridge(this);
-    bridge->SetFormDesignType(FormBridge::FrameWindow);
+    bridge->setFormDesignType(FormBridge::FrameWindow);
     setCentralWidget(new QMdiArea(this));
     resize(800, 600);
 }
 
 void TestFrame::hideEvent(QHideEvent* event)
 {
-    m_journal << QStringLiteral("window %1 hidden").arg(FormBridge::of(this)->IFKeyword());
+    m_journal << QStringLiteral("window %1 hidden").arg(FormBridge::of(this)->ifKeyword());
     QMainWindow::hideEvent(event);
 }
 
@@ -74,22 +74,22 @@ RecordingLogic::RecordingLogic(Journal& journal, const Reactions& reactions)
 {
 }
 
-void RecordingLogic::LoadInterface(const QString& ifKeyword)
+void RecordingLogic::loadInterface(const QString& ifKeyword)
 {
     log(u"LoadInterface "_qs + ifKeyword);
 }
 
-void RecordingLogic::UnloadInterface(const QString& ifKeyword)
+void RecordingLogic::unloadInterface(const QString& ifKeyword)
 {
     log(u"UnloadInterface "_qs + ifKeyword);
 }
 
-void RecordingLogic::ReceiveData(const QString& keyword, const QString& keyIndex, const Value& value)
+void RecordingLogic::receiveData(const QString& keyword, const QString& keyIndex, const Value& value)
 {
     log(QStringLiteral("ReceiveData %1|%2=%3").arg(keyword, keyIndex, value.toString()));
 }
 
-void RecordingLogic::ReceiveMessage(const QString& message)
+void RecordingLogic::receiveMessage(const QString& message)
 {
     log(u"ReceiveMessage "_qs + message);
     if (const auto it = m_reactions.find(message); it != m_reactions.end())
@@ -121,18 +121,18 @@ FrameworkHarness::FrameworkHarness()
     ModalAnswers::install(&answers);
     auto logic = std::make_shared<LogicAllocator>();
     for (const QString& root : {u"Main"_qs, u"ログ"_qs, u"MainX"_qs})
-        logic->Register(root, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
+        logic->add(root, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
     auto interfaces = std::make_shared<WindowFactory>();
-    interfaces->Register(u"Frame"_qs, [this] { return std::make_unique<TestFrame>(journal); });
-    interfaces->Register(u"Child"_qs,
-                         [this] { return std::make_unique<TestWindow>(journal, FormBridge::ChildWindow, false); });
-    interfaces->Register(u"Solo"_qs,
-                         [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, true); });
-    interfaces->Register(u"Quiet"_qs,
-                         [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
-    core->SetLogicAllocator(logic);
-    core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
-    core->SetIFAllocator(interfaces);
+    interfaces->add(u"Frame"_qs, [this] { return std::make_unique<TestFrame>(journal); });
+    interfaces->add(u"Child"_qs,
+                    [this] { return std::make_unique<TestWindow>(journal, FormBridge::ChildWindow, false); });
+    interfaces->add(u"Solo"_qs,
+                    [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, true); });
+    interfaces->add(u"Quiet"_qs,
+                    [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
+    core->setLogicAllocator(logic);
+    core->setIFDriverAllocator(std::make_shared<DriverFactory>());
+    core->setIFAllocator(interfaces);
 }
 
 FrameworkHarness::~FrameworkHarness()
@@ -146,29 +146,29 @@ void FrameworkHarness::inLogic(const QString& area, const std::function<void(Log
 {
     const QString message = u"test step"_qs;
     reactions[message] = action;
-    core->SendMessage(area, message);
+    core->sendMessage(area, message);
     reactions.erase(message);
 }
 
 void FrameworkHarness::load(const QString& area, const QString& ifKeyword)
 {
-    inLogic(area, [&](LogicManagerBridge& lmb) { lmb.LoadInterface(ifKeyword); });
+    inLogic(area, [&](LogicManagerBridge& lmb) { lmb.loadInterface(ifKeyword); });
 }
 
 QWidget* FrameworkHarness::window(const QString& area, const QString& ifKeyword, const QString& decisionId) const
 {
     auto* manager = static_cast<InterfaceManager*>(core->interfaceManager());
-    const auto driver = manager->Registry().SearchInterface(decisionId, area, ifKeyword);
+    const auto driver = manager->registry().searchInterface(decisionId, area, ifKeyword);
     auto* formDriver = qobject_cast<FormDriver*>(driver.get());
-    return formDriver ? formDriver->Interface() : nullptr;
+    return formDriver ? formDriver->interface() : nullptr;
 }
 
 QWidget* FrameworkHarness::host(const QString& area, const QString& ifKeyword, const QString& decisionId) const
 {
     auto* manager = static_cast<InterfaceManager*>(core->interfaceManager());
-    const auto driver = manager->Registry().SearchInterface(decisionId, area, ifKeyword);
+    const auto driver = manager->registry().searchInterface(decisionId, area, ifKeyword);
     auto* formDriver = qobject_cast<FormDriver*>(driver.get());
-    return formDriver ? formDriver->Host() : nullptr;
+    return formDriver ? formDriver->host() : nullptr;
 }
 
 QStringList FrameworkHarness::take()

@@ -31,8 +31,8 @@ class TestWindow : public QWidget
     Q_OBJECT
 public:
     TestWindow(Journal& journal, int designType, bool defaultVisible);
-    FormBridge* Bridge() const { return m_bridge; }
-    QPushButton* Button() const { return m_button; }
+    FormBridge* bridge() const { return m_bridge; }
+    QPushButton* button() const { return m_button; }
     static int instances;
 
 protected:
@@ -67,10 +67,10 @@ public:
     using Reactions = std::map<QString, std::function<void(LogicManagerBridge&)>>;
     RecordingLogic(Journal& journal, const Reactions& reactions);
 
-    void LoadInterface(const QString& ifKeyword) override;
-    void UnloadInterface(const QString& ifKeyword) override;
-    void ReceiveData(const QString& keyword, const QString& keyIndex, const Value& value) override;
-    void ReceiveMessage(const QString& message) override;
+    void loadInterface(const QString& ifKeyword) override;
+    void unloadInterface(const QString& ifKeyword) override;
+    void receiveData(const QString& keyword, const QString& keyIndex, const Value& value) override;
+    void receiveMessage(const QString& message) override;
 
 private:
     void log(const QString& what);

@@ -227,13 +227,13 @@ TEST_F(SitePagesTest, UpdateInfoNamesFilesWithTheirHashAndServesThem)
     // Signed by the test key the tests' updater trusts.
     QFile keyFile(QStringLiteral(VELMORO_TEST_RELEASE_PUBLIC_KEY_FILE));
     ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
-    const auto key = velmoro::release::ReleaseSigning::PublicKeyFromFileText(keyFile.readAll());
+    const auto key = velmoro::release::ReleaseSigning::publicKeyFromFileText(keyFile.readAll());
     ASSERT_TRUE(key);
     const QByteArray signature = site.get(u"http://update.example/update_exe/velmoro/info.sig"_qs).response.body;
-    EXPECT_TRUE(velmoro::release::ReleaseSigning::Verify(*key, signedBytes, signature));
+    EXPECT_TRUE(velmoro::release::ReleaseSigning::verify(*key, signedBytes, signature));
     QByteArray changed = signedBytes;
     changed[0] = '2';
-    EXPECT_FALSE(velmoro::release::ReleaseSigning::Verify(*key, changed, signature));
+    EXPECT_FALSE(velmoro::release::ReleaseSigning::verify(*key, changed, signature));
     EXPECT_EQ(lines[0], u"1.0>A.exe"_qs);
     EXPECT_EQ(lines[1], u"1.1>B.exe"_qs);
     const QStringList expectedContents{u"first file\n"_qs, u"second file\n"_qs};

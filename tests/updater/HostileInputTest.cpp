@@ -16,8 +16,8 @@ TEST(HostileInput, UpdateInfo)
         u"1.0>"_qs, u"1.1,http://u/f"_qs, u",sha256="_qs, u"\r\n"_qs, u"*"_qs, u"**"_qs, u","_qs};
     for (int round = 0; round < 300; ++round) {
         const QString junk = random.text(fragments, 1 + static_cast<int>(random.next() % 60));
-        const UpdateInfo info = UpdateInfo::Parse(junk);
-        EXPECT_TRUE(info.Newest().isEmpty() || !info.Newest().contains(u'\n'));
+        const UpdateInfo info = UpdateInfo::parse(junk);
+        EXPECT_TRUE(info.newest().isEmpty() || !info.newest().contains(u'\n'));
     }
 }
 

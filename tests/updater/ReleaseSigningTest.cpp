@@ -23,46 +23,46 @@ namespace {
 
 ReleaseKey keyOf(const QByteArray& publicKey)
 {
-    return ReleaseKey::FromText(QString::fromLatin1(publicKey.toBase64()));
+    return ReleaseKey::fromText(QString::fromLatin1(publicKey.toBase64()));
 }
 
 TEST(ReleaseKey, OnlyTheKeysOwnSignatureOverTheExactBytesHolds)
 {
-    const auto pair = ReleaseSigning::Generate();
-    const auto other = ReleaseSigning::Generate();
+    const auto pair = ReleaseSigning::generate();
+    const auto other = ReleaseSigning::generate();
     const QByteArray text = "1.1>Velmoro\r\n1.1,https://u/Velmoro,sha256=00,length=1\r\n";
-    const QByteArray signature = ReleaseSigning::Sign(pair.secretKey, text);
+    const QByteArray signature = ReleaseSigning::sign(pair.secretKey, text);
     const ReleaseKey key = keyOf(pair.publicKey);
-    ASSERT_FALSE(key.IsEmpty());
-    EXPECT_TRUE(key.Verifies(text, signature));
-    EXPECT_TRUE(key.Verifies(text, "  " + signature.trimmed() + "\r\n"));
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_TRUE(key.verifies(text, signature));
+    EXPECT_TRUE(key.verifies(text, "  " + signature.trimmed() + "\r\n"));
     for (qsizetype at : {qsizetype(0), text.size() / 2, text.size() - 1}) {
         QByteArray changed = text;
         changed[at] = static_cast<char>(changed.at(at) ^ 0x01);
-        EXPECT_FALSE(key.Verifies(changed, signature)) << at;
+        EXPECT_FALSE(key.verifies(changed, signature)) << at;
     }
-    EXPECT_FALSE(key.Verifies(text + " ", signature));
-    EXPECT_FALSE(key.Verifies(text, ReleaseSigning::Sign(other.secretKey, text)));
-    EXPECT_FALSE(key.Verifies(text, ""));
-    EXPECT_FALSE(key.Verifies(text, "not base64 at all!"));
-    EXPECT_FALSE(key.Verifies(text, signature.left(40).toBase64()));
-    EXPECT_FALSE(ReleaseKey().Verifies(text, signature));
+    EXPECT_FALSE(key.verifies(text + " ", signature));
+    EXPECT_FALSE(key.verifies(text, ReleaseSigning::sign(other.secretKey, text)));
+    EXPECT_FALSE(key.verifies(text, ""));
+    EXPECT_FALSE(key.verifies(text, "not base64 at all!"));
+    EXPECT_FALSE(key.verifies(text, signature.left(40).toBase64()));
+    EXPECT_FALSE(ReleaseKey().verifies(text, signature));
 }
 
 TEST(ReleaseKey, KeyFilesAndBuiltInText)
 {
-    const auto pair = ReleaseSigning::Generate();
-    EXPECT_EQ(ReleaseSigning::PublicKeyFromFileText(ReleaseSigning::PublicKeyFileText(pair.publicKey)), pair.publicKey);
-    EXPECT_EQ(ReleaseSigning::SecretKeyFromFileText(ReleaseSigning::SecretKeyFileText(pair.secretKey)), pair.secretKey);
+    const auto pair = ReleaseSigning::generate();
+    EXPECT_EQ(ReleaseSigning::publicKeyFromFileText(ReleaseSigning::publicKeyFileText(pair.publicKey)), pair.publicKey);
+    EXPECT_EQ(ReleaseSigning::secretKeyFromFileText(ReleaseSigning::secretKeyFileText(pair.secretKey)), pair.secretKey);
     // A public key file is no secret key and the other way round.
-    EXPECT_FALSE(ReleaseSigning::SecretKeyFromFileText(ReleaseSigning::PublicKeyFileText(pair.publicKey)));
-    EXPECT_FALSE(ReleaseSigning::PublicKeyFromFileText(ReleaseSigning::SecretKeyFileText(pair.secretKey)));
+    EXPECT_FALSE(ReleaseSigning::secretKeyFromFileText(ReleaseSigning::publicKeyFileText(pair.publicKey)));
+    EXPECT_FALSE(ReleaseSigning::publicKeyFromFileText(ReleaseSigning::secretKeyFileText(pair.secretKey)));
     for (const QString& bad : {u""_qs, u"abc"_qs, QString::fromLatin1(pair.secretKey.toBase64())})
-        EXPECT_TRUE(ReleaseKey::FromText(bad).IsEmpty()) << bad.toStdString();
+        EXPECT_TRUE(ReleaseKey::fromText(bad).isEmpty()) << bad.toStdString();
 
     QFile testKey(QStringLiteral(VELMORO_TEST_RELEASE_PUBLIC_KEY_FILE));
     ASSERT_TRUE(testKey.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ReleaseSigning::PublicKeyFromFileText(testKey.readAll()));
+    EXPECT_TRUE(ReleaseSigning::publicKeyFromFileText(testKey.readAll()));
 }
 
 QString sha(const QByteArray& bytes)
@@ -83,7 +83,7 @@ TEST(InfoFiller, FillsTheNewestVersionsFilesAndOneExpiry)
                          "1.10,https://u/1.10/libx.so.1,path=lib/libx.so.1\n"
                          "expires=2000-01-01T00:00:00Z\n"_qs;
     const QDateTime expires(QDate(2031, 2, 3), QTime(4, 5, 6), Qt::UTC);
-    const auto filled = InfoFiller::Fill(text, release.path(), expires);
+    const auto filled = InfoFiller::fill(text, release.path(), expires);
     ASSERT_EQ(filled.error, u""_qs);
     EXPECT_EQ(filled.text,
               "1.9>Velmoro\r\n"
@@ -96,15 +96,15 @@ TEST(InfoFiller, FillsTheNewestVersionsFilesAndOneExpiry)
                   + sha("library bytes").toLatin1()
                   + ",length=13\r\n"
                     "expires=2031-02-03T04:05:06Z\r\n");
-    const UpdateInfo info = UpdateInfo::Parse(QString::fromUtf8(filled.text));
-    EXPECT_EQ(info.Expires(), expires);
-    ASSERT_EQ(info.Files(u"1.10"_qs).size(), 2);
-    EXPECT_EQ(info.Files(u"1.10"_qs)[1].path, u"lib/libx.so.1"_qs);
-    EXPECT_EQ(info.Files(u"1.10"_qs)[1].length, 13);
+    const UpdateInfo info = UpdateInfo::parse(QString::fromUtf8(filled.text));
+    EXPECT_EQ(info.expires(), expires);
+    ASSERT_EQ(info.files(u"1.10"_qs).size(), 2);
+    EXPECT_EQ(info.files(u"1.10"_qs)[1].path, u"lib/libx.so.1"_qs);
+    EXPECT_EQ(info.files(u"1.10"_qs)[1].length, 13);
 
-    EXPECT_NE(InfoFiller::Fill(u"1.1>V\n1.1,https://u/missing\n"_qs, release.path(), expires).error, u""_qs);
-    EXPECT_NE(InfoFiller::Fill(u"1.1>V\n1.1,https://u/x,path=../x\n"_qs, release.path(), expires).error, u""_qs);
-    EXPECT_NE(InfoFiller::Fill(u"1.1>V\n"_qs, release.path(), expires).error, u""_qs);
+    EXPECT_NE(InfoFiller::fill(u"1.1>V\n1.1,https://u/missing\n"_qs, release.path(), expires).error, u""_qs);
+    EXPECT_NE(InfoFiller::fill(u"1.1>V\n1.1,https://u/x,path=../x\n"_qs, release.path(), expires).error, u""_qs);
+    EXPECT_NE(InfoFiller::fill(u"1.1>V\n"_qs, release.path(), expires).error, u""_qs);
 }
 
 TEST(UpdateUrlPolicy, HttpsEverywherePlainHttpOnlyAtTheLocalHostTheSettingsName)
@@ -136,7 +136,7 @@ TEST(UpdateUrlPolicy, HttpsEverywherePlainHttpOnlyAtTheLocalHostTheSettingsName)
         {plainRemote, u"http://update.velmoro.jp/update_exe/velmoro/info"_qs, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.policy.Allows(c.url), c.allowed) << c.url.toStdString();
+        EXPECT_EQ(c.policy.allows(c.url), c.allowed) << c.url.toStdString();
 }
 
 TEST(ProgramFolderPath, RelativePathsStayInside)
@@ -149,7 +149,7 @@ TEST(ProgramFolderPath, RelativePathsStayInside)
         {u"ファイル.dat"_qs, u"ファイル.dat"_qs},
     };
     for (const auto& [path, normal] : good)
-        EXPECT_EQ(ProgramFolderPath::Normalise(path), std::optional<QString>(normal)) << path.toStdString();
+        EXPECT_EQ(ProgramFolderPath::normalise(path), std::optional<QString>(normal)) << path.toStdString();
     for (const QString& bad : {u""_qs,
                                u"."_qs,
                                u"./"_qs,
@@ -162,7 +162,7 @@ TEST(ProgramFolderPath, RelativePathsStayInside)
                                u"C:/x"_qs,
                                u"tab\there"_qs,
                                u"nl\n"_qs})
-        EXPECT_FALSE(ProgramFolderPath::Normalise(bad)) << bad.toStdString();
+        EXPECT_FALSE(ProgramFolderPath::normalise(bad)) << bad.toStdString();
 }
 
 TEST(ProgramFolderPath, LinksOnTheWayAreFound)
@@ -173,10 +173,10 @@ TEST(ProgramFolderPath, LinksOnTheWayAreFound)
     ASSERT_TRUE(QDir().mkpath(root.file(u"outside"_qs)));
     ASSERT_TRUE(QFile::link(root.file(u"outside"_qs), program + u"/plugins"_qs));
     ASSERT_TRUE(QFile::link(root.file(u"outside/x"_qs), program + u"/lib/dangling.so"_qs));
-    EXPECT_EQ(ProgramFolderPath::LinkOnTheWay(program, u"lib/new.so"_qs), u""_qs);
-    EXPECT_EQ(ProgramFolderPath::LinkOnTheWay(program, u"missing/deeper/x"_qs), u""_qs);
-    EXPECT_EQ(ProgramFolderPath::LinkOnTheWay(program, u"plugins/platforms/x.so"_qs), u"plugins"_qs);
-    EXPECT_EQ(ProgramFolderPath::LinkOnTheWay(program, u"lib/dangling.so"_qs), u"lib/dangling.so"_qs);
+    EXPECT_EQ(ProgramFolderPath::linkOnTheWay(program, u"lib/new.so"_qs), u""_qs);
+    EXPECT_EQ(ProgramFolderPath::linkOnTheWay(program, u"missing/deeper/x"_qs), u""_qs);
+    EXPECT_EQ(ProgramFolderPath::linkOnTheWay(program, u"plugins/platforms/x.so"_qs), u"plugins"_qs);
+    EXPECT_EQ(ProgramFolderPath::linkOnTheWay(program, u"lib/dangling.so"_qs), u"lib/dangling.so"_qs);
 }
 
 } // namespace

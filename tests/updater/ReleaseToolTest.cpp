@@ -65,10 +65,10 @@ TEST(ReleaseTool, MakesAKeyPairAndSignsWhatTheUpdaterAccepts)
     const QByteArray info = readAll(out + u"/info"_qs);
     const QByteArray signature = readAll(out + u"/info.sig"_qs);
 
-    const UpdateInfo parsed = UpdateInfo::Parse(QString::fromUtf8(info));
-    ASSERT_EQ(parsed.Files(u"2.0"_qs).size(), 2);
-    EXPECT_EQ(parsed.Files(u"2.0"_qs)[1].length, 11);
-    const qint64 daysLeft = QDateTime::currentDateTimeUtc().daysTo(parsed.Expires());
+    const UpdateInfo parsed = UpdateInfo::parse(QString::fromUtf8(info));
+    ASSERT_EQ(parsed.files(u"2.0"_qs).size(), 2);
+    EXPECT_EQ(parsed.files(u"2.0"_qs)[1].length, 11);
+    const qint64 daysLeft = QDateTime::currentDateTimeUtc().daysTo(parsed.expires());
     EXPECT_TRUE(daysLeft == 9 || daysLeft == 10) << daysLeft;
 
     // The key line of the public file is what a build is given.
@@ -77,9 +77,9 @@ TEST(ReleaseTool, MakesAKeyPairAndSignsWhatTheUpdaterAccepts)
         if (!line.startsWith('#') && !line.isEmpty())
             keyLine = QString::fromLatin1(line);
     }
-    const ReleaseKey key = ReleaseKey::FromText(keyLine);
-    ASSERT_FALSE(key.IsEmpty());
-    EXPECT_TRUE(key.Verifies(info, signature));
+    const ReleaseKey key = ReleaseKey::fromText(keyLine);
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_TRUE(key.verifies(info, signature));
     EXPECT_EQ(tool({u"verify"_qs, pub, out + u"/info"_qs, out + u"/info.sig"_qs}).exitCode, 0);
 
     ASSERT_TRUE(AtomicFile::write(out + u"/info"_qs, info + "2.0,https://evil/x\r\n", 0644));

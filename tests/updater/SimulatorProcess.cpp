@@ -68,12 +68,12 @@ SimulatorProcess::~SimulatorProcess()
     }
 }
 
-QString SimulatorProcess::Base() const
+QString SimulatorProcess::base() const
 {
     return QStringLiteral("http://127.0.0.1:") + QString::number(m_port);
 }
 
-QStringList SimulatorProcess::RequestedPaths(const QString& prefix) const
+QStringList SimulatorProcess::requestedPaths(const QString& prefix) const
 {
     const QJsonObject record
         = QJsonDocument::fromJson(controlGet(m_port, QStringLiteral("/record?path=") + prefix)).object();
@@ -83,7 +83,7 @@ QStringList SimulatorProcess::RequestedPaths(const QString& prefix) const
     return paths;
 }
 
-quint16 ClosedPort()
+quint16 closedPort()
 {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);

@@ -16,12 +16,12 @@ public:
     ~SimulatorProcess();
 
     // "" once it listens, else what went wrong.
-    QString Error() const { return m_error; }
-    quint16 Port() const { return m_port; }
-    QString Base() const;
+    QString error() const { return m_error; }
+    quint16 port() const { return m_port; }
+    QString base() const;
 
     // Paths of the requests received so far whose path starts with prefix, oldest first.
-    QStringList RequestedPaths(const QString& prefix) const;
+    QStringList requestedPaths(const QString& prefix) const;
 
 private:
     QProcess m_process;
@@ -30,6 +30,6 @@ private:
 };
 
 // A loopback port on which nothing listens.
-quint16 ClosedPort();
+quint16 closedPort();
 
 } // namespace velmoro::test

@@ -61,8 +61,8 @@ protected:
             ASSERT_TRUE(write(work + u"/new/"_qs + file.path, file.newContent));
             journal.entries.append({file.path, sha(file.newContent), file.oldContent != "<missing>"});
         }
-        ASSERT_TRUE(IniFile::SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, settings));
-        ASSERT_TRUE(write(work + u"/journal"_qs, journal.ToText()));
+        ASSERT_TRUE(IniFile::setIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, settings));
+        ASSERT_TRUE(write(work + u"/journal"_qs, journal.toText()));
     }
 
     // The commit's own steps for one file: the old one aside, the new one in.
@@ -77,7 +77,7 @@ protected:
             ASSERT_EQ(std::rename(qPrintable(work + u"/new/"_qs + file.path), qPrintable(target)), 0);
     }
 
-    QString version() const { return IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, settings); }
+    QString version() const { return IniFile::getIniValue(u"Application Setting"_qs, u"version"_qs, settings); }
 
     void expectWhole(bool newRelease) const
     {
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(InterruptedCommit, BeforeAnyMoveIsFinished)
 {
-    EXPECT_EQ(UpdateCommit::Recover(program), UpdateCommit::Recovery::Finished);
+    EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Finished);
     expectWhole(true);
 }
 
@@ -104,7 +104,7 @@ TEST_F(InterruptedCommit, BetweenTheTwoMovesOfAFileIsFinished)
 {
     moveHalf(Files[0], true);
     moveHalf(Files[1], false); // lib/b is nowhere in the program folder now
-    EXPECT_EQ(UpdateCommit::Recover(program), UpdateCommit::Recovery::Finished);
+    EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Finished);
     expectWhole(true);
 }
 
@@ -112,7 +112,7 @@ TEST_F(InterruptedCommit, AfterAllMovesRecordsTheVersion)
 {
     for (const Release& file : Files)
         moveHalf(file, true);
-    EXPECT_EQ(UpdateCommit::Recover(program), UpdateCommit::Recovery::Finished);
+    EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Finished);
     expectWhole(true);
 }
 
@@ -123,7 +123,7 @@ TEST_F(InterruptedCommit, DamagedNewFileIsRolledBack)
     moveHalf(Files[0], true);
     moveHalf(Files[2], true);
     ASSERT_TRUE(write(work + u"/new/lib/b"_qs, "new b, but cut"));
-    EXPECT_EQ(UpdateCommit::Recover(program), UpdateCommit::Recovery::RolledBack);
+    EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::RolledBack);
     expectWhole(false);
     EXPECT_FALSE(QFileInfo::exists(program + u"/lib/c"_qs));
 }
@@ -131,7 +131,7 @@ TEST_F(InterruptedCommit, DamagedNewFileIsRolledBack)
 TEST_F(InterruptedCommit, UnreadableJournalIsLeftAlone)
 {
     ASSERT_TRUE(write(work + u"/journal"_qs, "velmoro-update-journal 1\nversion 1.1\n"));
-    EXPECT_EQ(UpdateCommit::Recover(program), UpdateCommit::Recovery::Failed);
+    EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Failed);
     EXPECT_TRUE(QFileInfo::exists(work + u"/journal"_qs));
     EXPECT_EQ(readAll(program + u"/a"_qs), QByteArray("old a"));
 }
@@ -141,10 +141,10 @@ TEST_F(InterruptedCommit, RunningUpdateIsNotDisturbed)
     QLockFile running(work + u".lock"_qs);
     ASSERT_TRUE(running.tryLock(0));
     // Recovery in this process counts the lock as another holder's only while it is held.
-    EXPECT_EQ(UpdateCommit::Recover(program), UpdateCommit::Recovery::Busy);
+    EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Busy);
     EXPECT_EQ(readAll(program + u"/a"_qs), QByteArray("old a"));
     running.unlock();
-    EXPECT_EQ(UpdateCommit::Recover(program), UpdateCommit::Recovery::Finished);
+    EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Finished);
     expectWhole(true);
 }
 
@@ -153,7 +153,7 @@ TEST(UpdateCommit, StagedFilesWithoutAJournalAreDropped)
     test::TempDir root;
     ASSERT_TRUE(write(root.file(u"app/a"_qs), "old a"));
     ASSERT_TRUE(write(root.file(u"app.update/new/a"_qs), "new a"));
-    EXPECT_EQ(UpdateCommit::Recover(root.file(u"app"_qs)), UpdateCommit::Recovery::Nothing);
+    EXPECT_EQ(UpdateCommit::recover(root.file(u"app"_qs)), UpdateCommit::Recovery::Nothing);
     EXPECT_EQ(readAll(root.file(u"app/a"_qs)), QByteArray("old a"));
     EXPECT_FALSE(QFileInfo::exists(root.file(u"app.update"_qs)));
 }
@@ -163,7 +163,7 @@ TEST(UpdateJournal, TextRoundTripAndTornText)
     const UpdateJournal journal{u"1.10"_qs,
                                 u"/x/velmoro.ini"_qs,
                                 {{u"lib/a b.so"_qs, QString(64, u'a'), true}, {u"c"_qs, QString(64, u'b'), false}}};
-    const auto back = UpdateJournal::FromText(journal.ToText());
+    const auto back = UpdateJournal::fromText(journal.toText());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->version, journal.version);
     EXPECT_EQ(back->settingsPath, journal.settingsPath);
@@ -171,9 +171,9 @@ TEST(UpdateJournal, TextRoundTripAndTornText)
     EXPECT_EQ(back->entries[0].path, u"lib/a b.so"_qs);
     EXPECT_TRUE(back->entries[0].hadOld);
     EXPECT_FALSE(back->entries[1].hadOld);
-    const QByteArray text = journal.ToText();
+    const QByteArray text = journal.toText();
     for (qsizetype cut = 0; cut < text.size(); ++cut)
-        EXPECT_FALSE(UpdateJournal::FromText(text.left(cut))) << cut;
+        EXPECT_FALSE(UpdateJournal::fromText(text.left(cut))) << cut;
 }
 
 } // namespace

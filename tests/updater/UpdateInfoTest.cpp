@@ -21,7 +21,7 @@ QString sha(const QByteArray& bytes)
 TEST(UpdateInfo, ProgramAndFileLines)
 {
     const QString h = QString(64, u'a');
-    const UpdateInfo info = UpdateInfo::Parse(u"1.0>A.exe\r\n"
+    const UpdateInfo info = UpdateInfo::parse(u"1.0>A.exe\r\n"
                                               "  1.1 > B.exe > ignored \r\n"
                                               "\r\n"
                                               "1.1, http://u/x/u1 ,sha256="_qs
@@ -35,10 +35,10 @@ TEST(UpdateInfo, ProgramAndFileLines)
                                                 "expires=2030-01-02T03:04:05Z\n"
                                                 "expires=2029-01-02T03:04:05Z\n"
                                                 "expires=2028-01-02T03:04:05\n"_qs);
-    EXPECT_EQ(info.Newest(), u"1.1"_qs);
-    EXPECT_EQ(info.ProgramFile(u"1.0"_qs), u"A.exe"_qs);
-    EXPECT_EQ(info.ProgramFile(u"1.1"_qs), u"B.exe"_qs);
-    const auto files = info.Files(u"1.1"_qs);
+    EXPECT_EQ(info.newest(), u"1.1"_qs);
+    EXPECT_EQ(info.programFile(u"1.0"_qs), u"A.exe"_qs);
+    EXPECT_EQ(info.programFile(u"1.1"_qs), u"B.exe"_qs);
+    const auto files = info.files(u"1.1"_qs);
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0].url, u"http://u/x/u1"_qs);
     EXPECT_EQ(files[0].sha256, h);
@@ -48,19 +48,19 @@ TEST(UpdateInfo, ProgramAndFileLines)
     EXPECT_EQ(files[1].sha256, u""_qs);
     EXPECT_EQ(files[1].length, 12);
     EXPECT_EQ(files[1].path, u"lib/u2"_qs);
-    EXPECT_TRUE(info.Files(u"1.0"_qs).isEmpty());
+    EXPECT_TRUE(info.files(u"1.0"_qs).isEmpty());
     // The earliest UTC expiry counts; one without a zone is no expiry.
-    EXPECT_EQ(info.Expires(), QDateTime(QDate(2029, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    EXPECT_EQ(info.expires(), QDateTime(QDate(2029, 1, 2), QTime(3, 4, 5), Qt::UTC));
     // ">no version", ",nothing", "garbage line", "1.x>…", the expiry without a zone
-    EXPECT_EQ(info.IgnoredLineCount(), 5);
+    EXPECT_EQ(info.ignoredLineCount(), 5);
 }
 
 TEST(UpdateInfo, NewestByNumbers)
 {
-    EXPECT_EQ(UpdateInfo::Parse(u"1.10>a\n1.9>b\n"_qs).Newest(), u"1.10"_qs);
-    EXPECT_EQ(UpdateInfo::Parse(u"2.0,http://x/f\n1.9>b\n"_qs).Newest(), u"2.0"_qs); // file lines count too
-    EXPECT_EQ(UpdateInfo::Parse(u"9.9z>a\n1.0>b\n"_qs).Newest(), u"1.0"_qs);
-    EXPECT_EQ(UpdateInfo::Parse(u""_qs).Newest(), u""_qs);
+    EXPECT_EQ(UpdateInfo::parse(u"1.10>a\n1.9>b\n"_qs).newest(), u"1.10"_qs);
+    EXPECT_EQ(UpdateInfo::parse(u"2.0,http://x/f\n1.9>b\n"_qs).newest(), u"2.0"_qs); // file lines count too
+    EXPECT_EQ(UpdateInfo::parse(u"9.9z>a\n1.0>b\n"_qs).newest(), u"1.0"_qs);
+    EXPECT_EQ(UpdateInfo::parse(u""_qs).newest(), u""_qs);
     struct Case
     {
         QString candidate;
@@ -85,20 +85,20 @@ TEST(UpdateInfo, NewestByNumbers)
         {u" 1.2"_qs, u"1.1"_qs, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UpdateInfo::IsNewer(c.candidate, c.than), c.newer)
+        EXPECT_EQ(UpdateInfo::isNewer(c.candidate, c.than), c.newer)
             << c.candidate.toStdString() << " vs " << c.than.toStdString();
 }
 
 TEST(UpdateFiles, FileNamesThatStayInTheProgramFolder)
 {
-    EXPECT_EQ(UpdateFiles::FileNameOfURL(u"http://h/dl/Velmoro "_qs), u"Velmoro"_qs);
-    EXPECT_EQ(UpdateFiles::FileNameOfURL(u"plain.bin"_qs), u"plain.bin"_qs);
-    EXPECT_EQ(UpdateFiles::FileNameOfURL(u""_qs), u""_qs);
-    EXPECT_EQ(UpdateFiles::FileNameOfURL(u"http://h/dir/"_qs), u""_qs);
+    EXPECT_EQ(UpdateFiles::fileNameOfURL(u"http://h/dl/Velmoro "_qs), u"Velmoro"_qs);
+    EXPECT_EQ(UpdateFiles::fileNameOfURL(u"plain.bin"_qs), u"plain.bin"_qs);
+    EXPECT_EQ(UpdateFiles::fileNameOfURL(u""_qs), u""_qs);
+    EXPECT_EQ(UpdateFiles::fileNameOfURL(u"http://h/dir/"_qs), u""_qs);
     for (const QString& bad : {u""_qs, u"."_qs, u".."_qs, u"..\\x"_qs, u"a/b"_qs, u"tab\there"_qs, u"nl\n"_qs})
-        EXPECT_FALSE(UpdateFiles::IsPlainFileName(bad)) << bad.toStdString();
+        EXPECT_FALSE(UpdateFiles::isPlainFileName(bad)) << bad.toStdString();
     for (const QString& good : {u"Velmoro"_qs, u"..x"_qs, u"a b.exe"_qs, u"ファイル.dat"_qs})
-        EXPECT_TRUE(UpdateFiles::IsPlainFileName(good)) << good.toStdString();
+        EXPECT_TRUE(UpdateFiles::isPlainFileName(good)) << good.toStdString();
 }
 
 QByteArray readAll(const QString& path)
@@ -119,33 +119,33 @@ TEST(StagedInstall, AllFilesOrNone)
 
     {
         StagedInstall install(program);
-        ASSERT_TRUE(install.IsReady()) << install.Error().toStdString();
-        EXPECT_TRUE(install.Stage(u"a.bin"_qs, "new a", 5, sha("new a")));
-        EXPECT_FALSE(install.Stage(u"b.bin"_qs, "new b", 5, sha("something else")));
-        EXPECT_FALSE(install.Commit(u"1.1"_qs, program + u"/velmoro.ini"_qs)); // one bad file spoils the version
-        EXPECT_TRUE(install.Error().contains(u"mismatch"_qs));
-        EXPECT_EQ(install.LastRefusal(), StagedInstall::Refusal::Hash);
+        ASSERT_TRUE(install.isReady()) << install.error().toStdString();
+        EXPECT_TRUE(install.stage(u"a.bin"_qs, "new a", 5, sha("new a")));
+        EXPECT_FALSE(install.stage(u"b.bin"_qs, "new b", 5, sha("something else")));
+        EXPECT_FALSE(install.commit(u"1.1"_qs, program + u"/velmoro.ini"_qs)); // one bad file spoils the version
+        EXPECT_TRUE(install.error().contains(u"mismatch"_qs));
+        EXPECT_EQ(install.lastRefusal(), StagedInstall::Refusal::Hash);
     }
     EXPECT_EQ(readAll(program + u"/a.bin"_qs), QByteArray("old a"));
     EXPECT_FALSE(QFile::exists(program + u"/b.bin"_qs));
 
     {
         StagedInstall install(program);
-        EXPECT_FALSE(install.Stage(u"a.bin"_qs, "new a", 5, QString())); // no hash, no install
-        EXPECT_EQ(install.LastRefusal(), StagedInstall::Refusal::Hash);
+        EXPECT_FALSE(install.stage(u"a.bin"_qs, "new a", 5, QString())); // no hash, no install
+        EXPECT_EQ(install.lastRefusal(), StagedInstall::Refusal::Hash);
     }
     for (const qint64 length : {4, 6}) {
         StagedInstall install(program);
-        EXPECT_FALSE(install.Stage(u"a.bin"_qs, "new a", length, sha("new a")));
-        EXPECT_EQ(install.LastRefusal(), StagedInstall::Refusal::Length);
+        EXPECT_FALSE(install.stage(u"a.bin"_qs, "new a", length, sha("new a")));
+        EXPECT_EQ(install.lastRefusal(), StagedInstall::Refusal::Length);
     }
     EXPECT_EQ(readAll(program + u"/a.bin"_qs), QByteArray("old a"));
     {
         StagedInstall install(program);
-        ASSERT_TRUE(install.Stage(u"a.bin"_qs, "new a", 5, sha("new a")));
-        ASSERT_TRUE(install.Stage(u"lib/b.bin"_qs, "new b", 5, sha("new b")));
-        ASSERT_TRUE(install.Commit(u"1.1"_qs, program + u"/velmoro.ini"_qs)) << install.Error().toStdString();
-        EXPECT_EQ(install.LastRefusal(), StagedInstall::Refusal::None);
+        ASSERT_TRUE(install.stage(u"a.bin"_qs, "new a", 5, sha("new a")));
+        ASSERT_TRUE(install.stage(u"lib/b.bin"_qs, "new b", 5, sha("new b")));
+        ASSERT_TRUE(install.commit(u"1.1"_qs, program + u"/velmoro.ini"_qs)) << install.error().toStdString();
+        EXPECT_EQ(install.lastRefusal(), StagedInstall::Refusal::None);
     }
     EXPECT_EQ(readAll(program + u"/a.bin"_qs), QByteArray("new a"));
     EXPECT_EQ(readAll(program + u"/lib/b.bin"_qs), QByteArray("new b"));

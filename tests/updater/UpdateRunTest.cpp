@@ -26,7 +26,7 @@ ReleaseKey testKey()
         return {};
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (!line.startsWith('#') && !line.trimmed().isEmpty())
-            return ReleaseKey::FromText(QString::fromLatin1(line));
+            return ReleaseKey::fromText(QString::fromLatin1(line));
     }
     return {};
 }
@@ -48,8 +48,8 @@ public:
 TEST(UpdateRun, WithoutSettingsFileUpdatesAndCreatesIt)
 {
     UpdaterFolder folder;
-    ASSERT_EQ(folder.Error(), u""_qs);
-    const QByteArray program = UpdaterFolder::LaunchScript(u"Velmoro-2.0"_qs);
+    ASSERT_EQ(folder.error(), u""_qs);
+    const QByteArray program = UpdaterFolder::launchScript(u"Velmoro-2.0"_qs);
     const QJsonObject scenario{
         {u"name"_qs, u"no settings"_qs},
         {u"update"_qs,
@@ -60,26 +60,26 @@ TEST(UpdateRun, WithoutSettingsFileUpdatesAndCreatesIt)
                                               QJsonArray{QJsonObject{{u"name"_qs, u"Velmoro"_qs},
                                                                      {u"content"_qs, QString::fromUtf8(program)},
                                                                      {u"sha256"_qs, u"auto"_qs}}}}}}}}}};
-    SimulatorProcess simulator(folder.Root(), scenario);
-    ASSERT_EQ(simulator.Error(), u""_qs);
-    ASSERT_FALSE(folder.ReadFile(u"velmoro.ini"_qs));
+    SimulatorProcess simulator(folder.root(), scenario);
+    ASSERT_EQ(simulator.error(), u""_qs);
+    ASSERT_FALSE(folder.readFile(u"velmoro.ini"_qs));
 
     RecordedAnswers answers;
-    ASSERT_FALSE(testKey().IsEmpty());
-    UpdateRun(folder.Program(), simulator.Base(), testKey()).RunUpdate();
+    ASSERT_FALSE(testKey().isEmpty());
+    UpdateRun(folder.program(), simulator.base(), testKey()).runUpdate();
 
     EXPECT_TRUE(answers.requests.isEmpty());
-    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()), u"2.0"_qs);
-    EXPECT_EQ(folder.ReadFile(u"Velmoro"_qs), std::optional<QByteArray>(program));
-    EXPECT_EQ(folder.WaitForLaunch(), u"Velmoro-2.0"_qs);
+    EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"version"_qs, folder.settingsPath()), u"2.0"_qs);
+    EXPECT_EQ(folder.readFile(u"Velmoro"_qs), std::optional<QByteArray>(program));
+    EXPECT_EQ(folder.waitForLaunch(), u"Velmoro-2.0"_qs);
 }
 
 TEST(UpdateRun, MessagesHaveTheUpdaterTitleAndAnOkButton)
 {
     UpdaterFolder folder;
-    ASSERT_EQ(folder.Error(), u""_qs);
+    ASSERT_EQ(folder.error(), u""_qs);
     RecordedAnswers answers;
-    UpdateRun(folder.Program(), u"http://127.0.0.1:"_qs + QString::number(ClosedPort()), testKey()).RunUpdate();
+    UpdateRun(folder.program(), u"http://127.0.0.1:"_qs + QString::number(closedPort()), testKey()).runUpdate();
     ASSERT_EQ(answers.requests.size(), 1);
     EXPECT_EQ(answers.requests[0].title, u"VelmoroUpdate"_qs);
     EXPECT_EQ(answers.requests[0].text, u"実行ファイルが指定されていません。"_qs);
@@ -90,7 +90,7 @@ TEST(UpdateRun, MessagesHaveTheUpdaterTitleAndAnOkButton)
 TEST(UpdateRun, WithoutAReleaseKeyInstallsNothingAndStartsTheProgram)
 {
     UpdaterFolder folder;
-    ASSERT_EQ(folder.Error(), u""_qs);
+    ASSERT_EQ(folder.error(), u""_qs);
     const QJsonObject scenario{
         {u"name"_qs, u"keyless"_qs},
         {u"update"_qs,
@@ -100,49 +100,49 @@ TEST(UpdateRun, WithoutAReleaseKeyInstallsNothingAndStartsTheProgram)
                   {u"version"_qs, u"2.0"_qs},
                   {u"program"_qs, u"Velmoro"_qs},
                   {u"files"_qs, QJsonArray{QJsonObject{{u"name"_qs, u"Velmoro"_qs}, {u"content"_qs, u"new"_qs}}}}}}}}}};
-    SimulatorProcess simulator(folder.Root(), scenario);
-    ASSERT_EQ(simulator.Error(), u""_qs);
-    ASSERT_TRUE(folder.WriteSettings(simulator.Base(), u"1.0"_qs));
-    const QByteArray program = UpdaterFolder::LaunchScript(u"Velmoro-1.0"_qs);
-    ASSERT_TRUE(folder.WriteFile(u"Velmoro"_qs, program, true));
+    SimulatorProcess simulator(folder.root(), scenario);
+    ASSERT_EQ(simulator.error(), u""_qs);
+    ASSERT_TRUE(folder.writeSettings(simulator.base(), u"1.0"_qs));
+    const QByteArray program = UpdaterFolder::launchScript(u"Velmoro-1.0"_qs);
+    ASSERT_TRUE(folder.writeFile(u"Velmoro"_qs, program, true));
 
     RecordedAnswers answers;
-    UpdateRun(folder.Program(), simulator.Base(), ReleaseKey()).RunUpdate();
+    UpdateRun(folder.program(), simulator.base(), ReleaseKey()).runUpdate();
 
     EXPECT_TRUE(answers.requests.isEmpty());
-    EXPECT_TRUE(simulator.RequestedPaths(u"/update_exe/"_qs).isEmpty());
-    EXPECT_EQ(folder.ReadFile(u"Velmoro"_qs), std::optional<QByteArray>(program));
-    EXPECT_EQ(folder.WaitForLaunch(), u"Velmoro-1.0"_qs);
-    EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()), u"1.0"_qs);
+    EXPECT_TRUE(simulator.requestedPaths(u"/update_exe/"_qs).isEmpty());
+    EXPECT_EQ(folder.readFile(u"Velmoro"_qs), std::optional<QByteArray>(program));
+    EXPECT_EQ(folder.waitForLaunch(), u"Velmoro-1.0"_qs);
+    EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"version"_qs, folder.settingsPath()), u"1.0"_qs);
 }
 
 TEST(UpdateRun, UpdateServerFromTheSettingsFile)
 {
     TempDir dir;
     const QString ini = dir.file(u"velmoro.ini"_qs);
-    EXPECT_EQ(UpdateRun::UpdateHostFromSettings(ini), u"https://update.velmoro.jp"_qs);
-    ASSERT_TRUE(IniFile::SetIniValue(u"Hosts"_qs, u"Update"_qs, u" http://127.0.0.1:8080/ "_qs, ini));
-    EXPECT_EQ(UpdateRun::UpdateHostFromSettings(ini), u"http://127.0.0.1:8080"_qs);
-    EXPECT_EQ(UpdateRun::FileNameOfURL(u"http://h/update/B.exe "_qs), u"B.exe"_qs);
+    EXPECT_EQ(UpdateRun::updateHostFromSettings(ini), u"https://update.velmoro.jp"_qs);
+    ASSERT_TRUE(IniFile::setIniValue(u"Hosts"_qs, u"Update"_qs, u" http://127.0.0.1:8080/ "_qs, ini));
+    EXPECT_EQ(UpdateRun::updateHostFromSettings(ini), u"http://127.0.0.1:8080"_qs);
+    EXPECT_EQ(UpdateRun::fileNameOfURL(u"http://h/update/B.exe "_qs), u"B.exe"_qs);
 }
 
 TEST(ProgressWindow, CaptionAndSizeFollowTheFile)
 {
     ProgressWindow window;
-    QLabel* label = window.MessageLabel();
+    QLabel* label = window.messageLabel();
     EXPECT_EQ(label->objectName(), u"Lメッセージ"_qs);
     EXPECT_EQ(label->text(), u"実行ファイルを更新しています。"_qs);
     EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 11.25);
     EXPECT_FALSE(window.isVisible());
 
-    window.ShowProgress(u"1.2"_qs, u"a.exe"_qs);
+    window.showProgress(u"1.2"_qs, u"a.exe"_qs);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(label->text(), u"(1.2) a.exe を更新しています。"_qs);
     const QSize shortCaption = label->size();
     EXPECT_EQ(label->pos(), QPoint(15, 15));
     EXPECT_EQ(window.size(), shortCaption + QSize(35, 35));
 
-    window.ShowProgress(u"1.2"_qs, u"a-much-longer-file-name-than-before.exe"_qs);
+    window.showProgress(u"1.2"_qs, u"a-much-longer-file-name-than-before.exe"_qs);
     EXPECT_GT(label->width(), shortCaption.width());
     EXPECT_EQ(label->pos(), QPoint(15, 15));
     EXPECT_EQ(window.size(), label->size() + QSize(35, 35));

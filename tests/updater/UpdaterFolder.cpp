@@ -20,35 +20,35 @@ constexpr int GenerousMs = 60000;
 UpdaterFolder::UpdaterFolder()
 {
     const QString run = m_root.file(QStringLiteral("run"));
-    if (!QDir().mkpath(Program()) || !QDir().mkpath(run)
+    if (!QDir().mkpath(program()) || !QDir().mkpath(run)
         || !QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        m_error = QStringLiteral("cannot create the folders under ") + Root();
+        m_error = QStringLiteral("cannot create the folders under ") + root();
         return;
     }
     // The updater built with the simulator's test release key.
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/VelmoroUpdate-testkey");
-    if (!QFile::copy(built, Program() + QStringLiteral("VelmoroUpdate")))
+    if (!QFile::copy(built, program() + QStringLiteral("VelmoroUpdate")))
         m_error = QStringLiteral("cannot copy ") + built;
 }
 
-QString UpdaterFolder::Program() const
+QString UpdaterFolder::program() const
 {
     return m_root.file(QStringLiteral("app/"));
 }
 
-bool UpdaterFolder::WriteSettings(const QString& updateHost, const std::optional<QString>& version)
+bool UpdaterFolder::writeSettings(const QString& updateHost, const std::optional<QString>& version)
 {
-    bool ok = IniFile::SetIniValue(QStringLiteral("Hosts"), QStringLiteral("Update"), updateHost, SettingsPath());
+    bool ok = IniFile::setIniValue(QStringLiteral("Hosts"), QStringLiteral("Update"), updateHost, settingsPath());
     if (version)
         ok = ok
-            && IniFile::SetIniValue(
-                 QStringLiteral("Application Setting"), QStringLiteral("version"), *version, SettingsPath());
+            && IniFile::setIniValue(
+                 QStringLiteral("Application Setting"), QStringLiteral("version"), *version, settingsPath());
     return ok;
 }
 
-bool UpdaterFolder::WriteFile(const QString& name, const QByteArray& bytes, bool executable)
+bool UpdaterFolder::writeFile(const QString& name, const QByteArray& bytes, bool executable)
 {
-    QFile file(Program() + name);
+    QFile file(program() + name);
     if (!QDir().mkpath(QFileInfo(file).path()))
         return false;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
@@ -57,29 +57,29 @@ bool UpdaterFolder::WriteFile(const QString& name, const QByteArray& bytes, bool
     return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
 }
 
-std::optional<QByteArray> UpdaterFolder::ReadFile(const QString& name) const
+std::optional<QByteArray> UpdaterFolder::readFile(const QString& name) const
 {
-    QFile file(Program() + name);
+    QFile file(program() + name);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
 }
 
-std::unique_ptr<QProcess> UpdaterFolder::StartUpdater()
+std::unique_ptr<QProcess> UpdaterFolder::startUpdater()
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.file(QStringLiteral("run")));
     process->setProcessEnvironment(env);
-    process->setWorkingDirectory(Root());
-    process->start(Program() + QStringLiteral("VelmoroUpdate"), {});
+    process->setWorkingDirectory(root());
+    process->start(program() + QStringLiteral("VelmoroUpdate"), {});
     return process;
 }
 
-UpdaterFolder::Run UpdaterFolder::RunUpdater()
+UpdaterFolder::Run UpdaterFolder::runUpdater()
 {
-    const auto process = StartUpdater();
+    const auto process = startUpdater();
     Run run;
     run.finished = process->waitForFinished(GenerousMs);
     run.exitCode = process->exitCode();
@@ -87,11 +87,11 @@ UpdaterFolder::Run UpdaterFolder::RunUpdater()
     return run;
 }
 
-QString UpdaterFolder::WaitForLaunch() const
+QString UpdaterFolder::waitForLaunch() const
 {
     // The launched program runs on its own; only its finished line counts.
     for (int waited = 0; waited < GenerousMs; waited += 50) {
-        const auto marker = ReadFile(QString::fromLatin1(MarkerFile));
+        const auto marker = readFile(QString::fromLatin1(MarkerFile));
         if (marker && marker->endsWith('\n'))
             return QString::fromUtf8(marker->trimmed());
         QThread::msleep(50);
@@ -99,17 +99,17 @@ QString UpdaterFolder::WaitForLaunch() const
     return {};
 }
 
-QStringList UpdaterFolder::StagingLeftovers() const
+QStringList UpdaterFolder::stagingLeftovers() const
 {
-    return QDir(Root()).entryList({QStringLiteral("app.update*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    return QDir(root()).entryList({QStringLiteral("app.update*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-QByteArray UpdaterFolder::LaunchScript(const QString& tag)
+QByteArray UpdaterFolder::launchScript(const QString& tag)
 {
     return "#!/bin/sh\necho " + tag.toUtf8() + " >> \"$(dirname \"$0\")/" + MarkerFile + "\"\n";
 }
 
-QString MessageLine(const QString& text)
+QString messageLine(const QString& text)
 {
     return u'[' + QStringLiteral("VelmoroUpdate") + QStringLiteral("] ") + text;
 }

@@ -29,30 +29,30 @@ public:
 
     UpdaterFolder();
 
-    QString Error() const { return m_error; }
-    QString Root() const { return m_root.path(); }
-    QString Program() const; // with a trailing "/"
-    QString SettingsPath() const { return Program() + QStringLiteral("velmoro.ini"); }
+    QString error() const { return m_error; }
+    QString root() const { return m_root.path(); }
+    QString program() const; // with a trailing "/"
+    QString settingsPath() const { return program() + QStringLiteral("velmoro.ini"); }
 
     // A settings file naming the update server and, when given, the installed version.
-    bool WriteSettings(const QString& updateHost, const std::optional<QString>& version);
+    bool writeSettings(const QString& updateHost, const std::optional<QString>& version);
     // name may lead through folders, which are made.
-    bool WriteFile(const QString& name, const QByteArray& bytes, bool executable = false);
+    bool writeFile(const QString& name, const QByteArray& bytes, bool executable = false);
     // The content, or nothing when the file is missing.
-    std::optional<QByteArray> ReadFile(const QString& name) const;
+    std::optional<QByteArray> readFile(const QString& name) const;
 
     // Runs the updater to its end.
-    Run RunUpdater();
+    Run runUpdater();
     // Starts the updater and returns at once.
-    std::unique_ptr<QProcess> StartUpdater();
+    std::unique_ptr<QProcess> startUpdater();
 
     // Waits for the launched main program's marker line; "" when none came.
-    QString WaitForLaunch() const;
+    QString waitForLaunch() const;
     // The update work folder or lock left beside the program folder.
-    QStringList StagingLeftovers() const;
+    QStringList stagingLeftovers() const;
 
     // A stand-in main program that appends tag to the marker file beside itself.
-    static QByteArray LaunchScript(const QString& tag);
+    static QByteArray launchScript(const QString& tag);
 
 private:
     TempDir m_root;
@@ -60,6 +60,6 @@ private:
 };
 
 // The message box line the headless updater prints.
-QString MessageLine(const QString& text);
+QString messageLine(const QString& text);
 
 } // namespace velmoro::test

@@ -47,7 +47,7 @@ QByteArray content(int i, bool fresh)
 QJsonObject scenario()
 {
     QJsonArray files{QJsonObject{{u"name"_qs, u"Velmoro"_qs},
-                                 {u"content"_qs, QString::fromUtf8(UpdaterFolder::LaunchScript(u"new"_qs))}}};
+                                 {u"content"_qs, QString::fromUtf8(UpdaterFolder::launchScript(u"new"_qs))}}};
     for (int i = 0; i < FileCount; ++i)
         files.append(QJsonObject{{u"name"_qs, QStringLiteral("f%1").arg(i)},
                                  {u"path"_qs, pathOf(i)},
@@ -60,16 +60,16 @@ QJsonObject scenario()
 
 bool prepareOld(UpdaterFolder& folder, const QString& updateHost)
 {
-    bool ok = folder.WriteSettings(updateHost, u"1.0"_qs)
-        && folder.WriteFile(u"Velmoro"_qs, UpdaterFolder::LaunchScript(u"old"_qs), true);
+    bool ok = folder.writeSettings(updateHost, u"1.0"_qs)
+        && folder.writeFile(u"Velmoro"_qs, UpdaterFolder::launchScript(u"old"_qs), true);
     for (int i = 0; i < OldFileCount; ++i)
-        ok = ok && folder.WriteFile(pathOf(i), content(i, false));
+        ok = ok && folder.writeFile(pathOf(i), content(i, false));
     return ok;
 }
 
 QString journalOf(const UpdaterFolder& folder)
 {
-    return folder.Root() + QStringLiteral("/app.update/journal");
+    return folder.root() + QStringLiteral("/app.update/journal");
 }
 
 // Runs the updater, killing it waitUs after its journal appears (never, when waitUs is negative).
@@ -82,7 +82,7 @@ struct Attempt
 
 Attempt runAndKill(UpdaterFolder& folder, qint64 waitUs)
 {
-    const auto process = folder.StartUpdater();
+    const auto process = folder.startUpdater();
     Attempt attempt;
     bool killed = false;
     QElapsedTimer clock;
@@ -116,24 +116,24 @@ Attempt runAndKill(UpdaterFolder& folder, qint64 waitUs)
 // finished or rolled back an interrupted commit.
 bool expectWholeRelease(UpdaterFolder& folder, int round)
 {
-    EXPECT_TRUE(folder.WriteSettings(u"http://127.0.0.1:"_qs + QString::number(ClosedPort()), std::nullopt));
-    const UpdaterFolder::Run next = folder.RunUpdater();
+    EXPECT_TRUE(folder.writeSettings(u"http://127.0.0.1:"_qs + QString::number(closedPort()), std::nullopt));
+    const UpdaterFolder::Run next = folder.runUpdater();
     EXPECT_TRUE(next.finished);
-    const QString version = IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath());
+    const QString version = IniFile::getIniValue(u"Application Setting"_qs, u"version"_qs, folder.settingsPath());
     EXPECT_TRUE(version == u"1.0" || version == u"1.1") << "round " << round << ": " << version.toStdString();
     const bool fresh = version == u"1.1";
-    EXPECT_EQ(folder.ReadFile(u"Velmoro"_qs),
-              std::optional<QByteArray>(UpdaterFolder::LaunchScript(fresh ? u"new"_qs : u"old"_qs)))
+    EXPECT_EQ(folder.readFile(u"Velmoro"_qs),
+              std::optional<QByteArray>(UpdaterFolder::launchScript(fresh ? u"new"_qs : u"old"_qs)))
         << "round " << round;
     int wrong = 0;
     for (int i = 0; i < FileCount; ++i) {
-        const auto bytes = folder.ReadFile(pathOf(i));
+        const auto bytes = folder.readFile(pathOf(i));
         const bool expectedThere = fresh || i < OldFileCount;
         if (expectedThere ? bytes != std::optional<QByteArray>(content(i, fresh)) : bytes.has_value())
             ++wrong;
     }
     EXPECT_EQ(wrong, 0) << "round " << round << ": files not of version " << version.toStdString();
-    EXPECT_EQ(folder.StagingLeftovers(), QStringList()) << "round " << round;
+    EXPECT_EQ(folder.stagingLeftovers(), QStringList()) << "round " << round;
     return next.errors.contains(u"the interrupted update"_qs);
 }
 
@@ -141,17 +141,17 @@ TEST(UpdaterKill, EveryInterruptedCommitEndsAsOneWholeRelease)
 {
     TempDir simFolder;
     SimulatorProcess simulator(simFolder.path(), scenario());
-    ASSERT_EQ(simulator.Error(), u""_qs);
+    ASSERT_EQ(simulator.error(), u""_qs);
 
     // How long a commit takes here: the kills are spread over that time and a little past it.
     qint64 commitUs = 0;
     {
         UpdaterFolder folder;
-        ASSERT_EQ(folder.Error(), u""_qs);
-        ASSERT_TRUE(prepareOld(folder, simulator.Base()));
+        ASSERT_EQ(folder.error(), u""_qs);
+        ASSERT_TRUE(prepareOld(folder, simulator.base()));
         commitUs = runAndKill(folder, -1).journalUs;
         expectWholeRelease(folder, -1);
-        EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()), u"1.1"_qs);
+        EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"version"_qs, folder.settingsPath()), u"1.1"_qs);
     }
     const qint64 spreadUs = std::max<qint64>(commitUs * 5 / 4, 500);
 
@@ -160,8 +160,8 @@ TEST(UpdaterKill, EveryInterruptedCommitEndsAsOneWholeRelease)
     QRandomGenerator random(20261213);
     for (int round = 0; round < Rounds; ++round) {
         UpdaterFolder folder;
-        ASSERT_EQ(folder.Error(), u""_qs);
-        ASSERT_TRUE(prepareOld(folder, simulator.Base()));
+        ASSERT_EQ(folder.error(), u""_qs);
+        ASSERT_TRUE(prepareOld(folder, simulator.base()));
         const Attempt attempt = runAndKill(folder, static_cast<qint64>(random.bounded(spreadUs)));
         midCommit += attempt.killedMidCommit ? 1 : 0;
         recovered += expectWholeRelease(folder, round) ? 1 : 0;

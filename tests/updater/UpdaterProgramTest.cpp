@@ -114,7 +114,7 @@ QJsonArray releases(const QJsonObject& u2 = file(u"u2"_qs, NewU2), const QString
     return {release(u"1.0"_qs, u"Velmoro"_qs),
             release(newVersion,
                     u"Velmoro"_qs,
-                    QJsonArray{file(u"Velmoro"_qs, UpdaterFolder::LaunchScript(NewProgramTag)),
+                    QJsonArray{file(u"Velmoro"_qs, UpdaterFolder::launchScript(NewProgramTag)),
                                file(u"u1"_qs, NewU1),
                                u2,
                                libFile()})};
@@ -360,54 +360,54 @@ TEST_P(UpdaterRun, AgainstThePublishedInfo)
 {
     const RunCase& c = GetParam();
     UpdaterFolder folder;
-    ASSERT_EQ(folder.Error(), u""_qs);
-    SimulatorProcess simulator(folder.Root(), scenario(c.update, c.faults));
-    ASSERT_EQ(simulator.Error(), u""_qs);
-    ASSERT_TRUE(folder.WriteSettings(simulator.Base(), c.installed));
-    const QMap<QString, QByteArray> oldFiles{{u"Velmoro"_qs, UpdaterFolder::LaunchScript(OldProgramTag)},
+    ASSERT_EQ(folder.error(), u""_qs);
+    SimulatorProcess simulator(folder.root(), scenario(c.update, c.faults));
+    ASSERT_EQ(simulator.error(), u""_qs);
+    ASSERT_TRUE(folder.writeSettings(simulator.base(), c.installed));
+    const QMap<QString, QByteArray> oldFiles{{u"Velmoro"_qs, UpdaterFolder::launchScript(OldProgramTag)},
                                              {u"u1"_qs, OldU1},
                                              {u"u2"_qs, OldU2},
                                              {LibPath, OldLib}};
     for (auto it = oldFiles.cbegin(); it != oldFiles.cend(); ++it)
-        ASSERT_TRUE(folder.WriteFile(it.key(), it.value(), it.key() == u"Velmoro"));
-    const QString outside = folder.Root() + u"/outside"_qs;
+        ASSERT_TRUE(folder.writeFile(it.key(), it.value(), it.key() == u"Velmoro"));
+    const QString outside = folder.root() + u"/outside"_qs;
     if (c.linkedLib) {
         ASSERT_TRUE(QDir().mkpath(outside));
-        ASSERT_TRUE(QDir(folder.Program() + u"lib"_qs).removeRecursively());
-        ASSERT_TRUE(QFile::link(outside, folder.Program() + u"lib"_qs));
+        ASSERT_TRUE(QDir(folder.program() + u"lib"_qs).removeRecursively());
+        ASSERT_TRUE(QFile::link(outside, folder.program() + u"lib"_qs));
     }
-    const QByteArray settingsBefore = *folder.ReadFile(u"velmoro.ini"_qs);
-    const auto settingsInode = inodeOf(folder.SettingsPath());
+    const QByteArray settingsBefore = *folder.readFile(u"velmoro.ini"_qs);
+    const auto settingsInode = inodeOf(folder.settingsPath());
 
-    const UpdaterFolder::Run run = folder.RunUpdater();
+    const UpdaterFolder::Run run = folder.runUpdater();
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
 
-    EXPECT_EQ(simulator.RequestedPaths(InfoPath), InfoAndSignature);
+    EXPECT_EQ(simulator.requestedPaths(InfoPath), InfoAndSignature);
     QStringList downloads;
-    for (const QString& path : simulator.RequestedPaths(FilesPrefix))
+    for (const QString& path : simulator.requestedPaths(FilesPrefix))
         downloads.append(path.mid(FilesPrefix.size()));
     EXPECT_EQ(downloads, c.downloads);
 
     QString message = c.message;
-    message.replace(u"{port}"_qs, QString::number(simulator.Port()));
+    message.replace(u"{port}"_qs, QString::number(simulator.port()));
     if (message.isEmpty())
         EXPECT_FALSE(run.errors.contains(u"[VelmoroUpdate]"_qs)) << run.errors.toStdString();
     else
-        EXPECT_TRUE(run.errors.contains(MessageLine(message))) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(messageLine(message))) << run.errors.toStdString();
 
     if (c.versionAfter) {
-        EXPECT_EQ(IniFile::GetIniValue(u"Application Setting"_qs, u"version"_qs, folder.SettingsPath()),
+        EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"version"_qs, folder.settingsPath()),
                   *c.versionAfter);
     } else {
-        EXPECT_EQ(folder.ReadFile(u"velmoro.ini"_qs), settingsBefore);
-        EXPECT_EQ(inodeOf(folder.SettingsPath()), settingsInode) << "the settings file was rewritten";
+        EXPECT_EQ(folder.readFile(u"velmoro.ini"_qs), settingsBefore);
+        EXPECT_EQ(inodeOf(folder.settingsPath()), settingsInode) << "the settings file was rewritten";
     }
 
     // Installed means every file of the release; anything else means every file as it was.
     const bool installed = c.versionAfter.has_value();
     const QMap<QString, QByteArray> expected = installed
-        ? QMap<QString, QByteArray>{{u"Velmoro"_qs, UpdaterFolder::LaunchScript(NewProgramTag)},
+        ? QMap<QString, QByteArray>{{u"Velmoro"_qs, UpdaterFolder::launchScript(NewProgramTag)},
                                     {u"u1"_qs, NewU1},
                                     {u"u2"_qs, NewU2},
                                     {LibPath, NewLib}}
@@ -415,22 +415,22 @@ TEST_P(UpdaterRun, AgainstThePublishedInfo)
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         if (c.linkedLib && it.key() == LibPath)
             continue;
-        EXPECT_EQ(folder.ReadFile(it.key()), std::optional<QByteArray>(it.value())) << it.key().toStdString();
+        EXPECT_EQ(folder.readFile(it.key()), std::optional<QByteArray>(it.value())) << it.key().toStdString();
     }
     if (c.linkedLib)
         EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    EXPECT_FALSE(folder.ReadFile(u"escaped"_qs));
-    EXPECT_FALSE(QFile::exists(folder.Root() + u"/escaped"_qs));
-    EXPECT_EQ(folder.StagingLeftovers(), QStringList());
+    EXPECT_FALSE(folder.readFile(u"escaped"_qs));
+    EXPECT_FALSE(QFile::exists(folder.root() + u"/escaped"_qs));
+    EXPECT_EQ(folder.stagingLeftovers(), QStringList());
 
     if (c.launched.isEmpty()) {
         // The updater logs a start before it ends, so its absence is final.
         EXPECT_FALSE(run.errors.contains(u"velmoro.updater: started"_qs)) << run.errors.toStdString();
-        EXPECT_FALSE(folder.ReadFile(QString::fromLatin1(UpdaterFolder::MarkerFile)));
+        EXPECT_FALSE(folder.readFile(QString::fromLatin1(UpdaterFolder::MarkerFile)));
     } else {
-        EXPECT_TRUE(run.errors.contains(u"velmoro.updater: started "_qs + folder.Program()))
+        EXPECT_TRUE(run.errors.contains(u"velmoro.updater: started "_qs + folder.program()))
             << run.errors.toStdString();
-        EXPECT_EQ(folder.WaitForLaunch(), c.launched);
+        EXPECT_EQ(folder.waitForLaunch(), c.launched);
     }
 }
 
@@ -441,63 +441,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdaterRun, testing::ValuesIn(RunCases), [](cons
 TEST(UpdaterProgram, UnreachableServerShowsNoProgramFile)
 {
     UpdaterFolder folder;
-    ASSERT_EQ(folder.Error(), u""_qs);
-    ASSERT_TRUE(folder.WriteSettings(u"http://127.0.0.1:"_qs + QString::number(ClosedPort()), u"1.0"_qs));
-    ASSERT_TRUE(folder.WriteFile(u"B.exe"_qs, UpdaterFolder::LaunchScript(OldProgramTag), true));
-    const QByteArray settingsBefore = *folder.ReadFile(u"velmoro.ini"_qs);
+    ASSERT_EQ(folder.error(), u""_qs);
+    ASSERT_TRUE(folder.writeSettings(u"http://127.0.0.1:"_qs + QString::number(closedPort()), u"1.0"_qs));
+    ASSERT_TRUE(folder.writeFile(u"B.exe"_qs, UpdaterFolder::launchScript(OldProgramTag), true));
+    const QByteArray settingsBefore = *folder.readFile(u"velmoro.ini"_qs);
 
-    const UpdaterFolder::Run run = folder.RunUpdater();
+    const UpdaterFolder::Run run = folder.runUpdater();
     ASSERT_TRUE(run.finished);
-    EXPECT_TRUE(run.errors.contains(MessageLine(NoProgramMessage))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(messageLine(NoProgramMessage))) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains(u"velmoro.updater: started"_qs)) << run.errors.toStdString();
-    EXPECT_FALSE(folder.ReadFile(QString::fromLatin1(UpdaterFolder::MarkerFile)));
-    EXPECT_EQ(folder.ReadFile(u"velmoro.ini"_qs), settingsBefore);
+    EXPECT_FALSE(folder.readFile(QString::fromLatin1(UpdaterFolder::MarkerFile)));
+    EXPECT_EQ(folder.readFile(u"velmoro.ini"_qs), settingsBefore);
 }
 
 TEST(UpdaterProgram, MalformedInfoTextIsLoggedAndShowsNoProgramFile)
 {
     UpdaterFolder folder;
-    ASSERT_EQ(folder.Error(), u""_qs);
+    ASSERT_EQ(folder.error(), u""_qs);
     const QJsonArray junk{u">B.exe"_qs, u",http://127.0.0.1/x"_qs, u"garbage"_qs, u"\u0001\u0002"_qs, u"1.1"_qs};
     const QJsonObject json = scenario(QJsonObject{{u"releases"_qs, QJsonArray()}, {u"extraLines"_qs, junk}});
-    SimulatorProcess simulator(folder.Root(), json);
-    ASSERT_EQ(simulator.Error(), u""_qs);
-    ASSERT_TRUE(folder.WriteSettings(simulator.Base(), u"1.0"_qs));
-    ASSERT_TRUE(folder.WriteFile(u"B.exe"_qs, UpdaterFolder::LaunchScript(OldProgramTag), true));
+    SimulatorProcess simulator(folder.root(), json);
+    ASSERT_EQ(simulator.error(), u""_qs);
+    ASSERT_TRUE(folder.writeSettings(simulator.base(), u"1.0"_qs));
+    ASSERT_TRUE(folder.writeFile(u"B.exe"_qs, UpdaterFolder::launchScript(OldProgramTag), true));
 
-    const UpdaterFolder::Run run = folder.RunUpdater();
+    const UpdaterFolder::Run run = folder.runUpdater();
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains(u"neither program nor file lines"_qs)) << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(MessageLine(NoProgramMessage))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(messageLine(NoProgramMessage))) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains(u"velmoro.updater: started"_qs)) << run.errors.toStdString();
-    EXPECT_TRUE(simulator.RequestedPaths(FilesPrefix).isEmpty());
+    EXPECT_TRUE(simulator.requestedPaths(FilesPrefix).isEmpty());
 }
 
 TEST(UpdaterProgram, SecondStartDefersToTheRunningOne)
 {
     UpdaterFolder folder;
-    ASSERT_EQ(folder.Error(), u""_qs);
+    ASSERT_EQ(folder.error(), u""_qs);
     // The first updater waits on its download for far longer than the test needs.
     const QJsonArray hold{fault(u"delay"_qs, u"1.1/Velmoro"_qs, 600000)};
-    SimulatorProcess simulator(folder.Root(), scenario(published(releases()), hold));
-    ASSERT_EQ(simulator.Error(), u""_qs);
-    ASSERT_TRUE(folder.WriteSettings(simulator.Base(), u"1.0"_qs));
+    SimulatorProcess simulator(folder.root(), scenario(published(releases()), hold));
+    ASSERT_EQ(simulator.error(), u""_qs);
+    ASSERT_TRUE(folder.writeSettings(simulator.base(), u"1.0"_qs));
 
-    const auto first = folder.StartUpdater();
+    const auto first = folder.startUpdater();
     first->setReadChannel(QProcess::StandardError);
-    for (int waited = 0; simulator.RequestedPaths(FilesPrefix).isEmpty() && waited < 60000; waited += 50) {
+    for (int waited = 0; simulator.requestedPaths(FilesPrefix).isEmpty() && waited < 60000; waited += 50) {
         if (first->waitForFinished(50))
             break;
     }
     ASSERT_EQ(first->state(), QProcess::Running) << first->readAllStandardError().toStdString();
-    ASSERT_EQ(simulator.RequestedPaths(FilesPrefix), QStringList{FilesPrefix + u"1.1/Velmoro"_qs});
+    ASSERT_EQ(simulator.requestedPaths(FilesPrefix), QStringList{FilesPrefix + u"1.1/Velmoro"_qs});
 
-    const UpdaterFolder::Run second = folder.RunUpdater();
+    const UpdaterFolder::Run second = folder.runUpdater();
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.errors, u""_qs);
-    EXPECT_EQ(simulator.RequestedPaths(InfoPath), InfoAndSignature) << "the second start checked for updates";
+    EXPECT_EQ(simulator.requestedPaths(InfoPath), InfoAndSignature) << "the second start checked for updates";
 
     QString firstErrors;
     for (int waited = 0; !firstErrors.contains(u"another start"_qs) && waited < 60000; waited += 50) {
@@ -526,14 +526,14 @@ TEST(UpdaterProgram, PackageManagedInstallOnlyStartsTheProgram)
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + u"/VelmoroUpdate"_qs, bin + u"velmoro-update"_qs));
     QFile program(bin + u"velmoro"_qs);
     ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write(UpdaterFolder::LaunchScript(u"installed"_qs));
+    program.write(UpdaterFolder::launchScript(u"installed"_qs));
     program.close();
     ASSERT_TRUE(program.setPermissions(program.permissions() | QFile::ExeOwner));
 
     SimulatorProcess simulator(root.path(), scenario(published(releases())));
-    ASSERT_EQ(simulator.Error(), u""_qs);
-    ASSERT_TRUE(IniFile::SetIniValue(u"Hosts"_qs, u"Update"_qs, simulator.Base(), bin + u"velmoro.ini"_qs));
-    ASSERT_TRUE(IniFile::SetIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, bin + u"velmoro.ini"_qs));
+    ASSERT_EQ(simulator.error(), u""_qs);
+    ASSERT_TRUE(IniFile::setIniValue(u"Hosts"_qs, u"Update"_qs, simulator.base(), bin + u"velmoro.ini"_qs));
+    ASSERT_TRUE(IniFile::setIniValue(u"Application Setting"_qs, u"version"_qs, u"1.0"_qs, bin + u"velmoro.ini"_qs));
     const QByteArray before = [&] {
         QFile f(bin + u"velmoro.ini"_qs);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -551,7 +551,7 @@ TEST(UpdaterProgram, PackageManagedInstallOnlyStartsTheProgram)
     EXPECT_EQ(updater.exitCode(), 0);
     EXPECT_TRUE(errors.contains(u"package manager"_qs)) << errors.toStdString();
     EXPECT_FALSE(errors.contains(u"[VelmoroUpdate]"_qs)) << "no message box: " << errors.toStdString();
-    EXPECT_TRUE(simulator.RequestedPaths(FilesPrefix).isEmpty());
+    EXPECT_TRUE(simulator.requestedPaths(FilesPrefix).isEmpty());
 
     // The stand-in program ran and nothing else in the folder changed.
     QString launched;

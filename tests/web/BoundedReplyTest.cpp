@@ -45,7 +45,7 @@ public:
 
 int get(HTTPAccess& http, const QString& url, bool download = false)
 {
-    return http.Access(u"GET"_qs, url, {}, {}, {}, {}, {}, {}, download);
+    return http.access(u"GET"_qs, url, {}, {}, {}, {}, {}, {}, download);
 }
 
 using BoundedReply = velmoro::test::LoopbackTest;
@@ -86,13 +86,13 @@ TEST_F(BoundedReply, EndlessAndTricklingRepliesFailWithinTheCapAndTheDeadline)
         Streamer streamer(c.piece, c.intervalMs, c.extraHeaders);
         HTTPAccess http;
         SignalLog log(&http);
-        http.SetMaxBodyBytes(c.cap);
-        http.SetRequestDeadline(c.deadlineMs);
+        http.setMaxBodyBytes(c.cap);
+        http.setRequestDeadline(c.deadlineMs);
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(get(http, streamer.server.url()), 0);
         EXPECT_LT(clock.elapsed(), c.withinMs);
-        EXPECT_LE(http.GetPageOriginalSource().size(), c.cap);
+        EXPECT_LE(http.getPageOriginalSource().size(), c.cap);
         ASSERT_EQ(log.errors.size(), 1);
         EXPECT_TRUE(log.errors.first().startsWith(u"WinInet Error -"_qs + QString::number(c.error)))
             << log.errors.first().toStdString();
@@ -107,7 +107,7 @@ TEST_F(BoundedReply, EachPurposeHasItsOwnCap)
     EXPECT_EQ(get(page, server.url()), 0);
     HTTPAccess download;
     EXPECT_EQ(get(download, server.url(), true), 200);
-    EXPECT_EQ(download.GetPageOriginalSource().size(), body.size());
+    EXPECT_EQ(download.getPageOriginalSource().size(), body.size());
 }
 
 // Requests nest: one started while another waits (from a timer) runs inside it. The slow one ends at
@@ -121,7 +121,7 @@ TEST_F(BoundedReply, ASlowReplyDoesNotHoldBackOtherRequests)
     // The slow one first: the quick one started during it has its page at once.
     {
         HTTPAccess slow;
-        slow.SetRequestDeadline(Deadline);
+        slow.setRequestDeadline(Deadline);
         HTTPAccess other;
         QElapsedTimer clock;
         clock.start();
@@ -133,7 +133,7 @@ TEST_F(BoundedReply, ASlowReplyDoesNotHoldBackOtherRequests)
         EXPECT_EQ(get(slow, trickle.server.url()), 0);
         ASSERT_TRUE(quickDoneAt.has_value());
         EXPECT_LT(*quickDoneAt, 1000);
-        EXPECT_EQ(other.GetPageSource(), u"quick"_qs);
+        EXPECT_EQ(other.getPageSource(), u"quick"_qs);
     }
     // The slow one started during the quick one: the quick one's result is back by the deadline.
     {
@@ -142,13 +142,13 @@ TEST_F(BoundedReply, ASlowReplyDoesNotHoldBackOtherRequests)
             r.closeLater(200);
         });
         HTTPAccess slow;
-        slow.SetRequestDeadline(Deadline);
+        slow.setRequestDeadline(Deadline);
         HTTPAccess other;
         QElapsedTimer clock;
         clock.start();
         QTimer::singleShot(50, [&] { EXPECT_EQ(get(slow, trickle.server.url()), 0); });
         EXPECT_EQ(get(other, late.url()), 200);
-        EXPECT_EQ(other.GetPageSource(), u"late"_qs);
+        EXPECT_EQ(other.getPageSource(), u"late"_qs);
         EXPECT_LT(clock.elapsed(), Deadline + 1000);
     }
 }

@@ -41,7 +41,7 @@ TEST_P(CertificateBundleChoice, TakesTheBuiltInFileOrTheFirstThatExists)
     QStringList candidates;
     for (const char* name : c.candidates)
         candidates << path(name);
-    EXPECT_EQ(CertificateBundle::Choose(path(c.builtIn), candidates), path(c.expected));
+    EXPECT_EQ(CertificateBundle::choose(path(c.builtIn), candidates), path(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases,

@@ -48,10 +48,10 @@ TEST(JapaneseCharsets, AgreesWithSystemConverterOnEveryJisX0208Character)
             const std::optional<QString> character = systemDecode(euc, "EUC-JP");
             if (!character)
                 continue; // unassigned cell
-            const QByteArray sjis = JapaneseCharsets::EucToSjis(euc);
+            const QByteArray sjis = JapaneseCharsets::eucToSjis(euc);
             ASSERT_EQ(systemDecode(sjis, "SHIFT_JIS"), character)
                 << "EUC " << euc.toHex().constData() << " gave " << sjis.toHex().constData();
-            ASSERT_EQ(JapaneseCharsets::SjisToEuc(sjis), euc) << "Shift_JIS " << sjis.toHex().constData();
+            ASSERT_EQ(JapaneseCharsets::sjisToEuc(sjis), euc) << "Shift_JIS " << sjis.toHex().constData();
             ++compared;
         }
     }
@@ -65,7 +65,7 @@ struct ByteCase
     QByteArray expected;
 };
 
-void PrintTo(const ByteCase& c, std::ostream* os)
+void printTo(const ByteCase& c, std::ostream* os)
 {
     *os << c.what;
 }
@@ -76,7 +76,7 @@ class EucToSjisCases : public testing::TestWithParam<ByteCase>
 
 TEST_P(EucToSjisCases, Converts)
 {
-    EXPECT_EQ(JapaneseCharsets::EucToSjis(GetParam().input).toHex(), GetParam().expected.toHex()) << GetParam().what;
+    EXPECT_EQ(JapaneseCharsets::eucToSjis(GetParam().input).toHex(), GetParam().expected.toHex()) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +96,7 @@ class SjisToEucCases : public testing::TestWithParam<ByteCase>
 
 TEST_P(SjisToEucCases, Converts)
 {
-    EXPECT_EQ(JapaneseCharsets::SjisToEuc(GetParam().input).toHex(), GetParam().expected.toHex()) << GetParam().what;
+    EXPECT_EQ(JapaneseCharsets::sjisToEuc(GetParam().input).toHex(), GetParam().expected.toHex()) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +118,7 @@ struct Utf8Case
     QString expected;
 };
 
-void PrintTo(const Utf8Case& c, std::ostream* os)
+void printTo(const Utf8Case& c, std::ostream* os)
 {
     *os << c.what;
 }
@@ -129,7 +129,7 @@ class Utf8Cases : public testing::TestWithParam<Utf8Case>
 
 TEST_P(Utf8Cases, Decodes)
 {
-    EXPECT_EQ(Utf8Converter::Utf8ToString(GetParam().input, GetParam().replacement), GetParam().expected)
+    EXPECT_EQ(Utf8Converter::utf8ToString(GetParam().input, GetParam().replacement), GetParam().expected)
         << GetParam().what;
 }
 
@@ -160,7 +160,7 @@ TEST(FormEncoder, UrlEncodeKeepsOnlyTheUnreservedSet)
         {bytes({0x83, 0x65, 0x00, 0xFF}), u"%83e%00%FF"_qs},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormEncoder::URLEncode(c.input), c.expected) << c.input.toHex().constData();
+        EXPECT_EQ(FormEncoder::urlEncode(c.input), c.expected) << c.input.toHex().constData();
 }
 
 } // namespace

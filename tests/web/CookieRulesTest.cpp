@@ -40,15 +40,15 @@ protected:
     {
         replyCookies = setCookies;
         SiteAccess site;
-        site.SetCookieObject(jar);
-        site.GetAccess(url, {}, u"127.0.0.1:"_qs + QString::number(proxy.port()));
+        site.setCookieObject(jar);
+        site.getAccess(url, {}, u"127.0.0.1:"_qs + QString::number(proxy.port()));
         if (proxy.requests().isEmpty())
             return "(nothing sent)";
         return proxy.requests().last().header("Cookie");
     }
     const CookieRecord* find(const QString& name) const
     {
-        for (const CookieRecord& r : jar->Records()) {
+        for (const CookieRecord& r : jar->records()) {
             if (r.name == name)
                 return &r;
         }
@@ -111,26 +111,26 @@ TEST_F(CookieRules, WhatIsKeptAndWhereItIsSent)
 
 TEST_F(CookieRules, SecureCookiesNeverTravelOverHttp)
 {
-    jar->SetCookie(u"sid=1; Secure; path=/; domain=.example.jp"_qs, SecurePage);
-    jar->SetCookie(u"pref=1; path=/"_qs, SecurePage);
+    jar->setCookie(u"sid=1; Secure; path=/; domain=.example.jp"_qs, SecurePage);
+    jar->setCookie(u"pref=1; path=/"_qs, SecurePage);
     ASSERT_NE(find(u"sid"_qs), nullptr);
     EXPECT_TRUE(find(u"sid"_qs)->secure);
-    EXPECT_EQ(jar->GetCookieString(SecurePage), u"sid=1; pref=1"_qs);
+    EXPECT_EQ(jar->getCookieString(SecurePage), u"sid=1; pref=1"_qs);
     // The same host over plain http gets neither the Secure cookie nor a chance to replace it.
     EXPECT_EQ(fetch(Page, {"sid=evil; path=/; domain=.example.jp"}), "pref=1");
-    EXPECT_EQ(jar->GetCookieString(SecurePage), u"sid=1; pref=1"_qs);
+    EXPECT_EQ(jar->getCookieString(SecurePage), u"sid=1; pref=1"_qs);
 }
 
 TEST_F(CookieRules, APublicSuffixNamesOnlyTheHostThatIsOne)
 {
     // A host that is itself a public suffix may set a cookie for its own name; it stays with that host.
-    jar->SetCookie(u"own=1; path=/; domain=localhost"_qs, u"http://localhost/"_qs);
-    EXPECT_EQ(jar->GetCookieString(u"http://localhost/"_qs), u"own=1"_qs);
-    EXPECT_EQ(jar->GetCookieString(u"http://sub.localhost/"_qs), QString());
-    jar->SetCookie(u"wide=1; path=/; domain=co.jp"_qs, u"http://www.yahoo.co.jp/"_qs);
+    jar->setCookie(u"own=1; path=/; domain=localhost"_qs, u"http://localhost/"_qs);
+    EXPECT_EQ(jar->getCookieString(u"http://localhost/"_qs), u"own=1"_qs);
+    EXPECT_EQ(jar->getCookieString(u"http://sub.localhost/"_qs), QString());
+    jar->setCookie(u"wide=1; path=/; domain=co.jp"_qs, u"http://www.yahoo.co.jp/"_qs);
     EXPECT_EQ(find(u"wide"_qs), nullptr);
-    jar->SetCookie(u"site=1; path=/; domain=.yahoo.co.jp"_qs, u"http://login.yahoo.co.jp/"_qs);
-    EXPECT_EQ(jar->GetCookieString(u"http://page2.auctions.yahoo.co.jp/"_qs), u"site=1"_qs);
+    jar->setCookie(u"site=1; path=/; domain=.yahoo.co.jp"_qs, u"http://login.yahoo.co.jp/"_qs);
+    EXPECT_EQ(jar->getCookieString(u"http://page2.auctions.yahoo.co.jp/"_qs), u"site=1"_qs);
 }
 
 TEST_F(CookieRules, EachDomainKeepsABoundedNumberOfCookies)
@@ -141,7 +141,7 @@ TEST_F(CookieRules, EachDomainKeepsABoundedNumberOfCookies)
     fetch(Page, many);
     // Subdomains share their site's allowance.
     fetch(u"http://other.example.jp/"_qs, {"sub=1; path=/"});
-    EXPECT_EQ(jar->Records().size(), size_t(CookieList::MaxPerDomain));
+    EXPECT_EQ(jar->records().size(), size_t(CookieList::MaxPerDomain));
     EXPECT_EQ(find(u"c10"_qs), nullptr);
     EXPECT_NE(find(u"c11"_qs), nullptr);
     EXPECT_NE(find(u"sub"_qs), nullptr);

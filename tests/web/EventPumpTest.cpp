@@ -32,8 +32,8 @@ struct Exchange
 Exchange fetch(HTTPAccess& http, const QString& url)
 {
     Exchange result;
-    result.status = http.Access(u"GET"_qs, url, {}, {}, {}, {}, {}, {}, false);
-    result.page = http.GetPageSource();
+    result.status = http.access(u"GET"_qs, url, {}, {}, {}, {}, {}, {}, false);
+    result.page = http.getPageSource();
     return result;
 }
 
@@ -59,7 +59,7 @@ TEST_F(EventPump, TimersKeepFiringDuringATransfer)
     EXPECT_EQ(result.status, 200);
     EXPECT_EQ(result.page, u"after five ticks"_qs);
     EXPECT_GE(ticks, 5);
-    EXPECT_FALSE(http.ErrorFlag());
+    EXPECT_FALSE(http.errorFlag());
 }
 
 // A timer starts a whole second exchange while the first waits for its answer; the first server
@@ -75,7 +75,7 @@ TEST_F(EventPump, ExchangeStartedFromATimerInsideAnotherCompletes)
     RawHttpServer outerServer([&](const ReceivedRequest&, const Responder& r) {
         QTimer::singleShot(0, [&, r] {
             order.append(u"inner start"_qs);
-            outerBusyMeanwhile = outer.IsBusy();
+            outerBusyMeanwhile = outer.isBusy();
             innerResult = fetch(inner, innerServer.url(u"/inner"_qs));
             order.append(u"inner end"_qs);
             r.reply(ok("outer page"));
@@ -90,7 +90,7 @@ TEST_F(EventPump, ExchangeStartedFromATimerInsideAnotherCompletes)
     EXPECT_EQ(innerResult.page, u"inner page"_qs);
     EXPECT_EQ(outerResult.status, 200);
     EXPECT_EQ(outerResult.page, u"outer page"_qs);
-    EXPECT_FALSE(outer.ErrorFlag() || inner.ErrorFlag());
+    EXPECT_FALSE(outer.errorFlag() || inner.errorFlag());
 }
 
 // Here the outer answer arrives while the inner exchange still waits: the outer transfer finishes
@@ -122,10 +122,10 @@ TEST_F(EventPump, CancelFromATimerEndsTheTransfer)
     RawHttpServer silent([](const ReceivedRequest&, const Responder&) {});
     HTTPAccess http;
     SignalLog log(&http);
-    QTimer::singleShot(50, &http, [&http] { http.CancelTransfer(); });
+    QTimer::singleShot(50, &http, [&http] { http.cancelTransfer(); });
     EXPECT_EQ(fetch(http, silent.url()).status, 0);
-    EXPECT_TRUE(http.ErrorFlag());
-    EXPECT_FALSE(http.IsBusy());
+    EXPECT_TRUE(http.errorFlag());
+    EXPECT_FALSE(http.isBusy());
     EXPECT_EQ(log.errors, QStringList{u"WinInet Error -12017 - The operation was canceled."_qs});
 }
 
@@ -134,7 +134,7 @@ TEST_F(EventPump, BodyIsHandedOverInPiecesOfAtMost1024Bytes)
     const QByteArray body(10000, 'x');
     RawHttpServer server([&](const ReceivedRequest&, const Responder& r) { r.reply(ok(body)); });
     RequestOptions options;
-    options.url = SiteUrl::Parse(server.url());
+    options.url = SiteUrl::parse(server.url());
     options.receiveTimeoutMs = 30000;
     InternetRequest request(options);
     QList<qsizetype> pieces;

@@ -31,7 +31,7 @@ class HttpExchange : public velmoro::test::LoopbackTest
 protected:
     int get(const QString& url, const QString& formName = {}, bool download = false)
     {
-        return http.Access(u"GET"_qs, url, {}, {}, formName, {}, {}, {}, download);
+        return http.access(u"GET"_qs, url, {}, {}, formName, {}, {}, {}, download);
     }
 
     HTTPAccess http;
@@ -41,10 +41,10 @@ protected:
 TEST_F(HttpExchange, RequestLineAndHeadersGoOutAsTheProgramSendsThem)
 {
     RawHttpServer server(always(ok("hello")));
-    const int status = http.Access(
+    const int status = http.access(
         u"get"_qs, server.url(u"/p?q=1"_qs), u"http://ref.test/prev"_qs, u"a=1; b=2"_qs, {}, {}, {}, {}, false);
     EXPECT_EQ(status, 200);
-    EXPECT_EQ(http.GetPageSource(), u"hello"_qs);
+    EXPECT_EQ(http.getPageSource(), u"hello"_qs);
     ASSERT_EQ(server.requests().size(), 1);
     const ReceivedRequest& request = server.requests().first();
     EXPECT_EQ(request.requestLine(), QByteArray("get /p?q=1 HTTP/1.0"));
@@ -77,23 +77,23 @@ TEST_F(HttpExchange, UrlWithoutPathRequestsRootAndEmptyBodyGivesEmptyPage)
     EXPECT_EQ(server.requests().first().requestLine(), QByteArray("GET / HTTP/1.0"));
     EXPECT_EQ(server.requests().first().headerCount("Referer"), 0);
     EXPECT_EQ(server.requests().first().headerCount("Cookie"), 0);
-    EXPECT_TRUE(http.GetPageSource().isEmpty());
-    EXPECT_TRUE(http.GetPageOriginalSource().isEmpty());
+    EXPECT_TRUE(http.getPageSource().isEmpty());
+    EXPECT_TRUE(http.getPageOriginalSource().isEmpty());
 }
 
 TEST_F(HttpExchange, ErrorFlagIsStickyUntilCleared)
 {
     RawHttpServer server(always(ok("page")));
     ASSERT_EQ(get(server.url()), 200);
-    http.SetErrorFlag(true);
+    http.setErrorFlag(true);
     log.notices.clear();
     EXPECT_EQ(get(server.url(u"/again"_qs)), 0);
     EXPECT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(log.notices.isEmpty());
     EXPECT_TRUE(log.errors.isEmpty());
-    EXPECT_EQ(http.GetPageSource(), u"page"_qs);
+    EXPECT_EQ(http.getPageSource(), u"page"_qs);
 
-    http.SetErrorFlag(false);
+    http.setErrorFlag(false);
     EXPECT_EQ(get(server.url(u"/again"_qs)), 200);
     EXPECT_EQ(server.requests().size(), 2);
 }
@@ -115,8 +115,8 @@ TEST_F(HttpExchange, UnusableRequestsFailBeforeAnythingIsSent)
     for (const auto& c : cases) {
         HTTPAccess fresh;
         SignalLog freshLog(&fresh);
-        EXPECT_EQ(fresh.Access(c.method, c.url, {}, {}, {}, {}, {}, {}, false), 0);
-        EXPECT_TRUE(fresh.ErrorFlag());
+        EXPECT_EQ(fresh.access(c.method, c.url, {}, {}, {}, {}, {}, {}, false), 0);
+        EXPECT_TRUE(fresh.errorFlag());
         EXPECT_EQ(freshLog.errors, QStringList{c.message});
     }
     EXPECT_TRUE(server.requests().isEmpty());
@@ -139,7 +139,7 @@ TEST_F(HttpExchange, HttpsWithAnExplicitPortSpeaksTls)
     ASSERT_GE(hello.size(), 2);
     EXPECT_EQ(hello.at(0), 0x16); // TLS handshake record
     EXPECT_EQ(hello.at(1), 0x03);
-    EXPECT_TRUE(http.ErrorFlag());
+    EXPECT_TRUE(http.errorFlag());
     ASSERT_EQ(log.errors.size(), 1);
     EXPECT_TRUE(log.errors.first().startsWith(u"WinInet Error -12"_qs)) << log.errors.first().toStdString();
 }
@@ -147,12 +147,12 @@ TEST_F(HttpExchange, HttpsWithAnExplicitPortSpeaksTls)
 TEST_F(HttpExchange, GetWithAFormReplacesTheUrlQuery)
 {
     RawHttpServer server(always(ok("x")));
-    http.SetInputValue(u"FormName1"_qs, u"a"_qs, u"1"_qs);
-    http.SetInputValue(u"Other"_qs, u"z"_qs, u"9"_qs);
-    http.SetInputValue(u"FormName1"_qs, u"b"_qs, u"x y"_qs);
+    http.setInputValue(u"FormName1"_qs, u"a"_qs, u"1"_qs);
+    http.setInputValue(u"Other"_qs, u"z"_qs, u"9"_qs);
+    http.setInputValue(u"FormName1"_qs, u"b"_qs, u"x y"_qs);
     ASSERT_EQ(get(server.url(u"/s?old=1"_qs), u"FormName1"_qs), 200);
     EXPECT_EQ(server.requests().at(0).target(), QByteArray("/s?a=1&b=x+y"));
-    EXPECT_EQ(http.FormInputs().Count(), 0); // building the query took every entry
+    EXPECT_EQ(http.formInputs().count(), 0); // building the query took every entry
 
     ASSERT_EQ(get(server.url(u"/s?old=1"_qs), u"FormName1"_qs), 200);
     EXPECT_EQ(server.requests().at(1).target(), QByteArray("/s"));
@@ -161,9 +161,9 @@ TEST_F(HttpExchange, GetWithAFormReplacesTheUrlQuery)
 TEST_F(HttpExchange, PostSendsAnUrlencodedBodyWithPasswordsMaskedInTheNotice)
 {
     RawHttpServer server(always(ok("done")));
-    http.SetInputValue(u"F"_qs, u"user"_qs, u"テスト"_qs);
-    http.SetInputValue(u"F"_qs, u"passwd"_qs, u"pw&1 x"_qs);
-    EXPECT_EQ(http.Access(u"Post"_qs, server.url(u"/login"_qs), {}, {}, u"F"_qs, {}, {}, {}, false), 200);
+    http.setInputValue(u"F"_qs, u"user"_qs, u"テスト"_qs);
+    http.setInputValue(u"F"_qs, u"passwd"_qs, u"pw&1 x"_qs);
+    EXPECT_EQ(http.access(u"Post"_qs, server.url(u"/login"_qs), {}, {}, u"F"_qs, {}, {}, {}, false), 200);
     const ReceivedRequest& request = server.requests().first();
     EXPECT_EQ(request.requestLine(), QByteArray("Post /login HTTP/1.0"));
     EXPECT_EQ(request.body, QByteArray("user=%83e%83X%83g&passwd=pw%261+x"));
@@ -176,12 +176,12 @@ TEST_F(HttpExchange, PostSendsAnUrlencodedBodyWithPasswordsMaskedInTheNotice)
 TEST_F(HttpExchange, MultipartBody)
 {
     RawHttpServer server(always(ok("done")));
-    http.SetInputValue(u"F"_qs, u"title"_qs, u"値"_qs);
-    http.SetInputBinaryValue(u"F"_qs,
+    http.setInputValue(u"F"_qs, u"title"_qs, u"値"_qs);
+    http.setInputBinaryValue(u"F"_qs,
                              u"name=\"file\"; filename=\"a.bin\"\r\nContent-Type: application/octet-stream\r\n"_qs,
                              QByteArray("\x00\xFF", 2));
-    http.SetInputValue(u"G"_qs, u"skipped"_qs, u"1"_qs);
-    EXPECT_EQ(http.Access(u"multipartpost"_qs, server.url(u"/up"_qs), {}, {}, u"F"_qs, {}, {}, {}, false), 200);
+    http.setInputValue(u"G"_qs, u"skipped"_qs, u"1"_qs);
+    EXPECT_EQ(http.access(u"multipartpost"_qs, server.url(u"/up"_qs), {}, {}, u"F"_qs, {}, {}, {}, false), 200);
 
     const QByteArray boundary = "-----------------------------7d33616403c6";
     const QByteArray expected = "--" + boundary + "\r\n" + "Content-Disposition: form-data; name=\"title\"\r\n\r\n"
@@ -210,9 +210,9 @@ TEST_F(HttpExchange, OddResponsesGiveStatusZeroWithoutFailing)
     for (const auto& c : cases) {
         RawHttpServer server(always(c.response));
         HTTPAccess fresh;
-        EXPECT_EQ(fresh.Access(u"GET"_qs, server.url(), {}, {}, {}, {}, {}, {}, false), 0) << c.what;
-        EXPECT_FALSE(fresh.ErrorFlag()) << c.what;
-        EXPECT_FALSE(fresh.GetPageSource().isEmpty()) << c.what;
+        EXPECT_EQ(fresh.access(u"GET"_qs, server.url(), {}, {}, {}, {}, {}, {}, false), 0) << c.what;
+        EXPECT_FALSE(fresh.errorFlag()) << c.what;
+        EXPECT_FALSE(fresh.getPageSource().isEmpty()) << c.what;
     }
 }
 
@@ -223,13 +223,13 @@ TEST_F(HttpExchange, RedirectStatusKeepsCookiesButNoPageText)
         {"location: /lower", "Set-Cookie: s=1; path=/", "Set-Cookie: t=2", "Content-Type: text/html"},
         "<form action=x><input type=hidden name=a value=1></form>")));
     EXPECT_EQ(get(server.url()), 302);
-    EXPECT_EQ(http.GetPageSource(), QString());
-    EXPECT_EQ(http.GetFormName(1), QString());
-    EXPECT_EQ(http.FormInputs().Count(), 0);
-    EXPECT_EQ(http.GetSetCookies(), (QStringList{u"s=1; path=/"_qs, u"t=2"_qs}));
-    EXPECT_EQ(http.GetHeaderValue(u"Location"_qs), QString());
-    EXPECT_EQ(http.GetHeaderValue(u"location"_qs), u"/lower"_qs);
-    EXPECT_FALSE(http.GetPageOriginalSource().isEmpty());
+    EXPECT_EQ(http.getPageSource(), QString());
+    EXPECT_EQ(http.getFormName(1), QString());
+    EXPECT_EQ(http.formInputs().count(), 0);
+    EXPECT_EQ(http.getSetCookies(), (QStringList{u"s=1; path=/"_qs, u"t=2"_qs}));
+    EXPECT_EQ(http.getHeaderValue(u"Location"_qs), QString());
+    EXPECT_EQ(http.getHeaderValue(u"location"_qs), u"/lower"_qs);
+    EXPECT_FALSE(http.getPageOriginalSource().isEmpty());
 }
 
 TEST_F(HttpExchange, DownloadReturnsBytesUnchanged)
@@ -238,12 +238,12 @@ TEST_F(HttpExchange, DownloadReturnsBytesUnchanged)
     RawHttpServer page(always(ok("<p>x</p>", {"Content-Type: text/html; charset=Shift_JIS"})));
     RawHttpServer file(always(ok(payload, {"Content-Type: text/html; charset=EUC-JP"})));
     ASSERT_EQ(get(page.url()), 200);
-    ASSERT_EQ(http.KanjiType(), u"SJIS"_qs);
+    ASSERT_EQ(http.kanjiType(), u"SJIS"_qs);
     EXPECT_EQ(get(file.url(u"/f.bin"_qs), {}, true), 200);
-    EXPECT_EQ(http.GetPageOriginalSource(), payload);
-    EXPECT_EQ(http.GetPageSource().toLatin1(), payload);
-    EXPECT_EQ(http.GetPageSource().size(), payload.size());
-    EXPECT_EQ(http.KanjiType(), u"SJIS"_qs);
+    EXPECT_EQ(http.getPageOriginalSource(), payload);
+    EXPECT_EQ(http.getPageSource().toLatin1(), payload);
+    EXPECT_EQ(http.getPageSource().size(), payload.size());
+    EXPECT_EQ(http.kanjiType(), u"SJIS"_qs);
 }
 
 TEST_F(HttpExchange, HeaderBlockLimit)
@@ -257,14 +257,14 @@ TEST_F(HttpExchange, HeaderBlockLimit)
     RawHttpServer fits(always(withBlockSize(32766)));
     RawHttpServer tooBig(always(withBlockSize(32767)));
     ASSERT_EQ(get(fits.url()), 200);
-    EXPECT_EQ(http.GetPageHeaders().size(), 32766);
-    EXPECT_EQ(http.GetPageSource(), u"page"_qs);
+    EXPECT_EQ(http.getPageHeaders().size(), 32766);
+    EXPECT_EQ(http.getPageSource(), u"page"_qs);
 
     EXPECT_EQ(get(tooBig.url()), 0);
-    EXPECT_TRUE(http.ErrorFlag());
+    EXPECT_TRUE(http.errorFlag());
     EXPECT_EQ(log.errors, QStringList{u"WinInet Error -12152 - The server response could not be parsed."_qs});
-    EXPECT_EQ(http.GetPageHeaders().size(), 32766); // the previous exchange's results stay
-    EXPECT_EQ(http.GetPageSource(), u"page"_qs);
+    EXPECT_EQ(http.getPageHeaders().size(), 32766); // the previous exchange's results stay
+    EXPECT_EQ(http.getPageSource(), u"page"_qs);
 }
 
 TEST_F(HttpExchange, BodyArrivingInPiecesIsReassembled)
@@ -279,7 +279,7 @@ TEST_F(HttpExchange, BodyArrivingInPiecesIsReassembled)
         r.closeLater(80);
     });
     EXPECT_EQ(get(server.url()), 200);
-    EXPECT_EQ(http.GetPageOriginalSource(), body);
+    EXPECT_EQ(http.getPageOriginalSource(), body);
 }
 
 TEST_F(HttpExchange, TransportFailuresGiveTheirErrorNumbers)
@@ -302,10 +302,10 @@ TEST_F(HttpExchange, TransportFailuresGiveTheirErrorNumbers)
     };
     for (const auto& c : cases) {
         HTTPAccess fresh;
-        fresh.SetReceiveTimeout(300);
+        fresh.setReceiveTimeout(300);
         SignalLog freshLog(&fresh);
-        EXPECT_EQ(fresh.Access(u"GET"_qs, c.url, {}, {}, {}, {}, {}, {}, false), 0);
-        EXPECT_TRUE(fresh.ErrorFlag());
+        EXPECT_EQ(fresh.access(u"GET"_qs, c.url, {}, {}, {}, {}, {}, {}, false), 0);
+        EXPECT_TRUE(fresh.errorFlag());
         EXPECT_EQ(freshLog.errors, QStringList{c.error});
     }
 }
@@ -319,13 +319,13 @@ TEST_F(HttpExchange, StallInTheBodyKeepsNewHeadersAndPartialBody)
     for (const bool previousWasDownload : {false, true}) {
         HTTPAccess fresh;
         SignalLog freshLog(&fresh);
-        ASSERT_EQ(fresh.Access(u"GET"_qs, first.url(), {}, {}, {}, {}, {}, {}, previousWasDownload), 200);
-        fresh.SetReceiveTimeout(300);
-        EXPECT_EQ(fresh.Access(u"GET"_qs, stalls.url(), {}, {}, {}, {}, {}, {}, false), 0);
+        ASSERT_EQ(fresh.access(u"GET"_qs, first.url(), {}, {}, {}, {}, {}, {}, previousWasDownload), 200);
+        fresh.setReceiveTimeout(300);
+        EXPECT_EQ(fresh.access(u"GET"_qs, stalls.url(), {}, {}, {}, {}, {}, {}, false), 0);
         EXPECT_EQ(freshLog.errors, QStringList{u"WinInet Error -12002 - The operation timed out."_qs});
-        EXPECT_TRUE(fresh.GetPageHeaders().contains(u"X-New: 1"_qs));
-        EXPECT_EQ(fresh.GetPageOriginalSource(), QByteArray("0123456789"));
-        EXPECT_EQ(fresh.GetPageSource(), u"previous page"_qs) << previousWasDownload;
+        EXPECT_TRUE(fresh.getPageHeaders().contains(u"X-New: 1"_qs));
+        EXPECT_EQ(fresh.getPageOriginalSource(), QByteArray("0123456789"));
+        EXPECT_EQ(fresh.getPageSource(), u"previous page"_qs) << previousWasDownload;
     }
 }
 
@@ -338,7 +338,7 @@ struct PageCase
     QByteArray encodedTest; // テスト as the form sends it back
 };
 
-void PrintTo(const PageCase& c, std::ostream* os)
+void printTo(const PageCase& c, std::ostream* os)
 {
     *os << c.fixture << " as " << c.contentType.constData() << ", ReceiveKanjiType "
         << c.receiveKanjiType.toStdString();
@@ -352,21 +352,21 @@ TEST_P(PageEncodings, FormsAreFoundAndValuesSentBackInThePageEncoding)
 {
     const PageCase& c = GetParam();
     RawHttpServer server(always(ok(fixture(QString::fromLatin1(c.fixture)), {"Content-Type: " + c.contentType})));
-    http.SetReceiveKanjiType(c.receiveKanjiType);
+    http.setReceiveKanjiType(c.receiveKanjiType);
     ASSERT_EQ(get(server.url(u"/item"_qs)), 200);
-    EXPECT_EQ(http.KanjiType(), c.kanjiType);
-    EXPECT_TRUE(http.GetPageSource().contains(u"テスト商品の入札"_qs));
-    EXPECT_EQ(http.GetFormName(1), u"FormName1"_qs);
-    EXPECT_EQ(http.GetFormName(2), u"FormName2"_qs);
-    EXPECT_EQ(http.GetFormName(3), QString());
-    EXPECT_EQ(http.GetFormName(0), QString());
-    EXPECT_EQ(http.GetFormAction(1), u"/bid/confirm?a=1&amp;b=2"_qs);
-    EXPECT_EQ(http.GetFormAction(2), u"'/search'"_qs); // single quotes are not special
-    EXPECT_EQ(http.GetInputValue(u"FormName1"_qs, u"comment"_qs), u"送料込み & 即決"_qs);
-    EXPECT_EQ(http.GetInputValue(u"FormName2"_qs, u"category"_qs), u"カメラ"_qs);
-    EXPECT_EQ(http.GetInputValue(u"FormName1"_qs, u"Bid"_qs), QString());
+    EXPECT_EQ(http.kanjiType(), c.kanjiType);
+    EXPECT_TRUE(http.getPageSource().contains(u"テスト商品の入札"_qs));
+    EXPECT_EQ(http.getFormName(1), u"FormName1"_qs);
+    EXPECT_EQ(http.getFormName(2), u"FormName2"_qs);
+    EXPECT_EQ(http.getFormName(3), QString());
+    EXPECT_EQ(http.getFormName(0), QString());
+    EXPECT_EQ(http.getFormAction(1), u"/bid/confirm?a=1&amp;b=2"_qs);
+    EXPECT_EQ(http.getFormAction(2), u"'/search'"_qs); // single quotes are not special
+    EXPECT_EQ(http.getInputValue(u"FormName1"_qs, u"comment"_qs), u"送料込み & 即決"_qs);
+    EXPECT_EQ(http.getInputValue(u"FormName2"_qs, u"category"_qs), u"カメラ"_qs);
+    EXPECT_EQ(http.getInputValue(u"FormName1"_qs, u"Bid"_qs), QString());
 
-    http.SetInputValue(u"FormName2"_qs, u"q"_qs, u"テスト"_qs);
+    http.setInputValue(u"FormName2"_qs, u"q"_qs, u"テスト"_qs);
     ASSERT_EQ(get(server.url(u"/search"_qs), u"FormName2"_qs), 200);
     EXPECT_TRUE(server.requests().at(1).target().endsWith(QByteArray(QByteArray("&q=") + c.encodedTest)))
         << server.requests().at(1).target().constData();
@@ -386,23 +386,23 @@ TEST_F(HttpExchange, Utf8PagesAreDecodedWhenLabelledOrAsked)
     RawHttpServer labelled(
         always(ok(QByteArray("<p>入札</p>\xF0\x9F\x98\x80"), {"Content-Type: text/html; charset=UTF-8"})));
     ASSERT_EQ(get(labelled.url()), 200);
-    EXPECT_EQ(http.KanjiType(), u"UTF8"_qs);
-    EXPECT_EQ(http.GetPageSource(), u"<p>入札</p>"_qs); // the four-byte form is dropped
+    EXPECT_EQ(http.kanjiType(), u"UTF8"_qs);
+    EXPECT_EQ(http.getPageSource(), u"<p>入札</p>"_qs); // the four-byte form is dropped
 
     RawHttpServer unlabelled(always(ok(QByteArray("<p>入札</p>"), {"Content-Type: text/html"})));
     ASSERT_EQ(get(unlabelled.url()), 200);
-    EXPECT_EQ(http.KanjiType(), u"SJIS"_qs);
-    http.SetReceiveKanjiType(u"utf8"_qs);
+    EXPECT_EQ(http.kanjiType(), u"SJIS"_qs);
+    http.setReceiveKanjiType(u"utf8"_qs);
     ASSERT_EQ(get(unlabelled.url()), 200);
-    EXPECT_EQ(http.KanjiType(), u"UTF8"_qs);
-    EXPECT_EQ(http.GetPageSource(), u"<p>入札</p>"_qs);
+    EXPECT_EQ(http.kanjiType(), u"UTF8"_qs);
+    EXPECT_EQ(http.getPageSource(), u"<p>入札</p>"_qs);
 }
 
 TEST_F(HttpExchange, NamedAndEnvironmentProxiesGetTheFullUrl)
 {
     RawHttpServer proxy(always(ok("via proxy")));
     const QString proxyAddress = u"127.0.0.1:"_qs + QString::number(proxy.port());
-    EXPECT_EQ(http.Access(u"GET"_qs, u"http://shop.example.test/item?id=1"_qs, {}, {}, {}, proxyAddress, {}, {}, false),
+    EXPECT_EQ(http.access(u"GET"_qs, u"http://shop.example.test/item?id=1"_qs, {}, {}, {}, proxyAddress, {}, {}, false),
               200);
     qputenv("http_proxy", ("http://" + proxyAddress).toLatin1());
     EXPECT_EQ(get(u"http://other.example.test/"_qs), 200);
@@ -411,7 +411,7 @@ TEST_F(HttpExchange, NamedAndEnvironmentProxiesGetTheFullUrl)
     EXPECT_EQ(proxy.requests().at(0).requestLine(), QByteArray("GET http://shop.example.test/item?id=1 HTTP/1.0"));
     EXPECT_EQ(proxy.requests().at(0).headerCount("Proxy-Connection"), 1);
     EXPECT_EQ(proxy.requests().at(1).requestLine(), QByteArray("GET http://other.example.test/ HTTP/1.0"));
-    EXPECT_EQ(http.GetPageSource(), u"via proxy"_qs);
+    EXPECT_EQ(http.getPageSource(), u"via proxy"_qs);
 }
 
 TEST_F(HttpExchange, CredentialsGoOutOnlyWhenTheServerAsks)
@@ -425,8 +425,8 @@ TEST_F(HttpExchange, CredentialsGoOutOnlyWhenTheServerAsks)
                                             {"WWW-Authenticate: Basic realm=\"test\"", "Content-Type: text/html"},
                                             "denied"));
     });
-    EXPECT_EQ(http.Access(u"GET"_qs, server.url(), {}, {}, {}, {}, u"user"_qs, u"s3cret-pass"_qs, false), 200);
-    EXPECT_EQ(http.GetPageSource(), u"welcome"_qs);
+    EXPECT_EQ(http.access(u"GET"_qs, server.url(), {}, {}, {}, {}, u"user"_qs, u"s3cret-pass"_qs, false), 200);
+    EXPECT_EQ(http.getPageSource(), u"welcome"_qs);
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(0).headerCount("Authorization"), 0);
     EXPECT_FALSE(log.anyContains(u"s3cret-pass"_qs));

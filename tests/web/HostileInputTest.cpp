@@ -24,21 +24,21 @@ TEST(HostileInput, HeadersCookiesFormsAndConverters)
         u"'"_qs,         u"\""_qs,          u"&amp;"_qs};
     for (int round = 0; round < 300; ++round) {
         const QString junk = random.text(fragments, 1 + static_cast<int>(random.next() % 80));
-        const ResponseHeaders headers = ResponseHeaders::Parse(junk);
+        const ResponseHeaders headers = ResponseHeaders::parse(junk);
         EXPECT_GE(headers.status, 0);
 
         CookieList jar;
-        jar.SetCookie(junk, u"http://page.auctions.example/jp/x"_qs);
-        jar.SetCookie(junk);
-        jar.GetCookieString(u"http://page.auctions.example/jp/x"_qs);
+        jar.setCookie(junk, u"http://page.auctions.example/jp/x"_qs);
+        jar.setCookie(junk);
+        jar.getCookieString(u"http://page.auctions.example/jp/x"_qs);
 
-        const ScannedForms forms = FormScan::ParseForms(junk, FormScanOptions{}, [](const QString&) {});
+        const ScannedForms forms = FormScan::parseForms(junk, FormScanOptions{}, [](const QString&) {});
         EXPECT_EQ(forms.names.size(), forms.actions.size());
 
         const QByteArray bytes = random.bytes(static_cast<int>(random.next() % 200));
-        JapaneseCharsets::EucToSjis(bytes);
-        JapaneseCharsets::SjisToEuc(bytes);
-        EXPECT_LE(Utf8Converter::Utf8ToString(bytes, QString()).size(), bytes.size());
+        JapaneseCharsets::eucToSjis(bytes);
+        JapaneseCharsets::sjisToEuc(bytes);
+        EXPECT_LE(Utf8Converter::utf8ToString(bytes, QString()).size(), bytes.size());
     }
 }
 

@@ -36,7 +36,7 @@ TEST(RedirectRules, NeverFromHttpsToHttp)
         {u"https://a.example/x"_qs, u"no-scheme"_qs, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SiteAccess::RedirectAllowed(c.from, c.to), c.allowed)
+        EXPECT_EQ(SiteAccess::redirectAllowed(c.from, c.to), c.allowed)
             << c.from.toStdString() << " -> " << c.to.toStdString();
 }
 
@@ -56,7 +56,7 @@ TEST(RedirectRules, RefererIsStrictOriginWhenCrossOrigin)
         {QString(), u"https://a.example/"_qs, QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SiteAccess::RefererFor(c.previous, c.next), c.referer)
+        EXPECT_EQ(SiteAccess::refererFor(c.previous, c.next), c.referer)
             << c.previous.toStdString() << " -> " << c.next.toStdString();
 }
 
@@ -77,8 +77,8 @@ TEST_F(Redirects, RefererToAnotherOriginCarriesOnlyTheOrigin)
             r.reply(ok("end"));
     });
     SiteAccess site;
-    site.GetAccess(u"http://a.example/start?secret=1"_qs, {}, u"127.0.0.1:"_qs + QString::number(proxy.port()));
-    EXPECT_EQ(site.ResultNo(), 200);
+    site.getAccess(u"http://a.example/start?secret=1"_qs, {}, u"127.0.0.1:"_qs + QString::number(proxy.port()));
+    EXPECT_EQ(site.resultNo(), 200);
     ASSERT_EQ(proxy.requests().size(), 3);
     EXPECT_EQ(proxy.requests().at(1).header("Referer"), QByteArray("http://a.example/start?secret=1"));
     EXPECT_EQ(proxy.requests().at(2).header("Referer"), QByteArray("http://a.example/"));
@@ -108,10 +108,10 @@ TEST_F(Redirects, StatusDecidesWhetherMethodAndBodyGoOn)
         });
         SiteAccess site;
         SignalLog log(&site);
-        site.SetInputValue(u"F"_qs, u"Bid"_qs, u"1000"_qs);
-        site.SetInputValue(u"F"_qs, u"Quantity"_qs, u"1"_qs);
-        site.PostAccess(server.url(u"/bid"_qs), u"F"_qs);
-        EXPECT_EQ(site.ResultNo(), 200);
+        site.setInputValue(u"F"_qs, u"Bid"_qs, u"1000"_qs);
+        site.setInputValue(u"F"_qs, u"Quantity"_qs, u"1"_qs);
+        site.postAccess(server.url(u"/bid"_qs), u"F"_qs);
+        EXPECT_EQ(site.resultNo(), 200);
         ASSERT_EQ(server.requests().size(), 2);
         const ReceivedRequest& moved = server.requests().at(1);
         EXPECT_EQ(moved.method(), c.method);
@@ -130,8 +130,8 @@ TEST_F(Redirects, MultipartBodyIsKeptByA307)
             r.reply(ok("stored"));
     });
     SiteAccess site;
-    site.SetInputValue(u"F"_qs, u"title"_qs, u"x"_qs);
-    site.MultipartPostAccess(server.url(u"/up"_qs), u"F"_qs);
+    site.setInputValue(u"F"_qs, u"title"_qs, u"x"_qs);
+    site.multipartPostAccess(server.url(u"/up"_qs), u"F"_qs);
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(1).method(), QByteArray("POST"));
     EXPECT_EQ(server.requests().at(1).body, server.requests().at(0).body);

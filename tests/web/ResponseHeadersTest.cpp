@@ -24,7 +24,7 @@ TEST(ResponseHeaders, StatusLine)
         {u"Server: x\r\nHTTP/1.0 200 OK\r\n"_qs, 0}, // the status line must come first
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ResponseHeaders::Parse(c.raw).status, c.status) << c.raw.toStdString();
+        EXPECT_EQ(ResponseHeaders::parse(c.raw).status, c.status) << c.raw.toStdString();
 }
 
 TEST(ResponseHeaders, EncodingFromContentType)
@@ -46,15 +46,15 @@ TEST(ResponseHeaders, EncodingFromContentType)
     };
     for (const auto& c : cases) {
         const ResponseHeaders parsed
-            = ResponseHeaders::Parse(u"HTTP/1.0 200 OK\r\nContent-Type: "_qs + c.contentType + u"\r\n"_qs);
+            = ResponseHeaders::parse(u"HTTP/1.0 200 OK\r\nContent-Type: "_qs + c.contentType + u"\r\n"_qs);
         EXPECT_EQ(parsed.detectedEncoding, c.encoding) << c.contentType.toStdString();
-        EXPECT_EQ(parsed.headers.SearchValue(u"Content-Type"_qs), QString());
+        EXPECT_EQ(parsed.headers.searchValue(u"Content-Type"_qs), QString());
     }
 }
 
 TEST(ResponseHeaders, HeadersAndCookies)
 {
-    const ResponseHeaders parsed = ResponseHeaders::Parse(u"HTTP/1.0 302 Found\r\n"
+    const ResponseHeaders parsed = ResponseHeaders::parse(u"HTTP/1.0 302 Found\r\n"
                                                           "location: /lower\r\n"
                                                           "X-Twice: first\r\n"
                                                           "  X-Twice  :   second   \r\n"
@@ -63,12 +63,12 @@ TEST(ResponseHeaders, HeadersAndCookies)
                                                           "Time: 12:30:00\r\n"
                                                           "junk line without colon\r\n"_qs);
     EXPECT_EQ(parsed.status, 302);
-    EXPECT_EQ(parsed.headers.SearchValue(u"Location"_qs), QString());
-    EXPECT_EQ(parsed.headers.SearchValue(u"location"_qs), u"/lower"_qs);
-    EXPECT_EQ(parsed.headers.SearchValue(u"X-Twice"_qs), u"second"_qs);
-    EXPECT_EQ(parsed.headers.SearchValue(u"Time"_qs), u"12:30:00"_qs);
+    EXPECT_EQ(parsed.headers.searchValue(u"Location"_qs), QString());
+    EXPECT_EQ(parsed.headers.searchValue(u"location"_qs), u"/lower"_qs);
+    EXPECT_EQ(parsed.headers.searchValue(u"X-Twice"_qs), u"second"_qs);
+    EXPECT_EQ(parsed.headers.searchValue(u"Time"_qs), u"12:30:00"_qs);
     EXPECT_EQ(parsed.setCookies, (QStringList{u"a=1; path=/"_qs, u"b=2"_qs}));
-    EXPECT_EQ(parsed.headers.Count(), 3);
+    EXPECT_EQ(parsed.headers.count(), 3);
 }
 
 TEST(InternetError, ErrorTexts)
@@ -87,7 +87,7 @@ TEST(InternetError, ErrorTexts)
         {12999, {}, u"WinInet Error -12999 - "_qs},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InternetError::GetLastErrorText(c.number, c.response), c.expected) << c.number;
+        EXPECT_EQ(InternetError::getLastErrorText(c.number, c.response), c.expected) << c.number;
 }
 
 } // namespace

@@ -45,11 +45,11 @@ TEST_F(Site, RelativeRedirectIsFollowedWithTheFirstUrlAsReferrer)
     });
     const QString first = server.url(u"/a/b.html?x=1"_qs);
     const QString second = server.url(u"/a/next.html"_qs);
-    site.GetAccess(first);
+    site.getAccess(first);
 
-    EXPECT_EQ(site.ResultNo(), 200);
-    EXPECT_EQ(site.GetPageSource(), u"arrived"_qs);
-    EXPECT_EQ(site.LastURL(), second);
+    EXPECT_EQ(site.resultNo(), 200);
+    EXPECT_EQ(site.getPageSource(), u"arrived"_qs);
+    EXPECT_EQ(site.lastURL(), second);
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(1).target(), QByteArray("/a/next.html"));
     EXPECT_EQ(server.requests().at(1).header("Referer"), first.toLatin1());
@@ -89,7 +89,7 @@ TEST(SiteLocation, Resolution)
         {u"x"_qs, u"not a url"_qs, u"x"_qs},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SiteAccess::ResolveLocation(c.location, c.base), c.expected)
+        EXPECT_EQ(SiteAccess::resolveLocation(c.location, c.base), c.expected)
             << c.location.toStdString() << " from " << c.base.toStdString();
 }
 
@@ -112,8 +112,8 @@ TEST_F(Site, LocationHeadersAsServersSendThem)
             r.reply(request.target() == "/a/b.html" ? redirect(c.headers) : ok("x"));
         });
         SiteAccess fresh;
-        fresh.GetAccess(server.url(u"/a/b.html"_qs));
-        EXPECT_EQ(fresh.ResultNo(), 200);
+        fresh.getAccess(server.url(u"/a/b.html"_qs));
+        EXPECT_EQ(fresh.resultNo(), 200);
         ASSERT_EQ(server.requests().size(), 2);
         EXPECT_EQ(server.requests().at(1).target(), c.target);
     }
@@ -135,10 +135,10 @@ TEST_F(Site, CookiesFollowDomainAndHostRules)
             r.reply(ok("other"));
     });
     const QString via = u"127.0.0.1:"_qs + QString::number(proxy.port());
-    site.GetAccess(u"http://www.shop.test/login"_qs, {}, via);
-    site.GetAccess(u"http://www.shop.test/other"_qs, {}, via);
-    site.GetAccess(u"http://my.shop.test/home/x"_qs, {}, via);
-    site.GetAccess(u"http://shop.test.attacker.test/x"_qs, {}, via);
+    site.getAccess(u"http://www.shop.test/login"_qs, {}, via);
+    site.getAccess(u"http://www.shop.test/other"_qs, {}, via);
+    site.getAccess(u"http://my.shop.test/home/x"_qs, {}, via);
+    site.getAccess(u"http://shop.test.attacker.test/x"_qs, {}, via);
 
     ASSERT_EQ(proxy.requests().size(), 5);
     const QList<QByteArray> cookies = {
@@ -149,7 +149,7 @@ TEST_F(Site, CookiesFollowDomainAndHostRules)
         proxy.requests().at(4).header("Cookie"),
     };
     EXPECT_EQ(cookies, (QList<QByteArray>{"", "sid=1", "sid=1; host=only", "sid=1; pref=a", ""}));
-    EXPECT_EQ(site.CookieObject()->Records().size(), 3u);
+    EXPECT_EQ(site.cookieObject()->records().size(), 3u);
 }
 
 TEST_F(Site, FailedRequestsStoreNoCookiesAndEndTheChain)
@@ -164,18 +164,18 @@ TEST_F(Site, FailedRequestsStoreNoCookiesAndEndTheChain)
         else
             r.reply(redirect({"Location: " + refused, "Set-Cookie: kept=1"}));
     });
-    site.GetAccess(server.url(u"/cut"_qs));
-    EXPECT_EQ(site.ResultNo(), 0);
-    EXPECT_TRUE(site.ErrorFlag());
-    EXPECT_TRUE(site.CookieObject()->Records().empty());
+    site.getAccess(server.url(u"/cut"_qs));
+    EXPECT_EQ(site.resultNo(), 0);
+    EXPECT_TRUE(site.errorFlag());
+    EXPECT_TRUE(site.cookieObject()->records().empty());
 
-    site.SetErrorFlag(false);
-    site.GetAccess(server.url(u"/chain"_qs));
-    EXPECT_EQ(site.ResultNo(), 0);
-    EXPECT_TRUE(site.ErrorFlag());
-    EXPECT_EQ(site.LastURL(), QString::fromLatin1(refused));
-    ASSERT_EQ(site.CookieObject()->Records().size(), 1u); // the redirect's own cookie was taken
-    EXPECT_EQ(site.CookieObject()->Records().front().name, u"kept"_qs);
+    site.setErrorFlag(false);
+    site.getAccess(server.url(u"/chain"_qs));
+    EXPECT_EQ(site.resultNo(), 0);
+    EXPECT_TRUE(site.errorFlag());
+    EXPECT_EQ(site.lastURL(), QString::fromLatin1(refused));
+    ASSERT_EQ(site.cookieObject()->records().size(), 1u); // the redirect's own cookie was taken
+    EXPECT_EQ(site.cookieObject()->records().front().name, u"kept"_qs);
 }
 
 TEST_F(Site, RedirectChainsAreBounded)
@@ -197,9 +197,9 @@ TEST_F(Site, RedirectChainsAreBounded)
     for (const auto& c : cases) {
         SiteAccess fresh;
         SignalLog freshLog(&fresh);
-        fresh.GetAccess(server.url(u"/r/0/"_qs + QString::number(c.redirects)));
-        EXPECT_EQ(fresh.ResultNo(), c.resultNo) << c.redirects;
-        EXPECT_EQ(fresh.ErrorFlag(), c.resultNo == 0);
+        fresh.getAccess(server.url(u"/r/0/"_qs + QString::number(c.redirects)));
+        EXPECT_EQ(fresh.resultNo(), c.resultNo) << c.redirects;
+        EXPECT_EQ(fresh.errorFlag(), c.resultNo == 0);
         EXPECT_EQ(freshLog.errors,
                   c.resultNo == 0 ? QStringList{u"Too many redirects: stopped after 20."_qs} : QStringList());
     }
@@ -213,10 +213,10 @@ TEST_F(Site, DownloadStaysADownloadAcrossRedirects)
         r.reply(request.target() == "/latest" ? redirect({"Location: /files/v2.bin"})
                                               : RawHttpServer::response("HTTP/1.0 200 OK", {}, payload));
     });
-    site.GetAccess(server.url(u"/latest"_qs), {}, {}, {}, {}, true);
-    EXPECT_EQ(site.ResultNo(), 200);
-    EXPECT_EQ(site.GetPageOriginalSource(), payload);
-    EXPECT_EQ(site.GetPageSource().toLatin1(), payload);
+    site.getAccess(server.url(u"/latest"_qs), {}, {}, {}, {}, true);
+    EXPECT_EQ(site.resultNo(), 200);
+    EXPECT_EQ(site.getPageOriginalSource(), payload);
+    EXPECT_EQ(site.getPageSource().toLatin1(), payload);
 }
 
 TEST_F(Site, RefusedRedirectIsNeverRequested)
@@ -225,13 +225,13 @@ TEST_F(Site, RefusedRedirectIsNeverRequested)
         r.reply(request.target() == "/start" ? redirect({"Location: /elsewhere"}) : ok("should not come"));
     });
     QStringList asked;
-    site.SetRedirectCheck([&asked](const QString& url) {
+    site.setRedirectCheck([&asked](const QString& url) {
         asked.append(url);
         return false;
     });
-    site.GetAccess(server.url(u"/start"_qs), {}, {}, {}, {}, true);
-    EXPECT_EQ(site.ResultNo(), 0);
-    EXPECT_TRUE(site.ErrorFlag());
+    site.getAccess(server.url(u"/start"_qs), {}, {}, {}, {}, true);
+    EXPECT_EQ(site.resultNo(), 0);
+    EXPECT_TRUE(site.errorFlag());
     EXPECT_EQ(asked, QStringList{server.url(u"/elsewhere"_qs)});
     EXPECT_EQ(log.errors, QStringList{u"Redirect refused: "_qs + server.url(u"/elsewhere"_qs)});
     ASSERT_EQ(server.requests().size(), 1);
@@ -253,11 +253,11 @@ TEST_F(Site, BodyLimitCutsTheDownload)
     } cases[] = {{-1, 200, 5000}, {5000, 200, 5000}, {4999, 0, 4999}, {1500, 0, 1500}, {0, 0, 0}};
     for (const auto& c : cases) {
         SiteAccess fresh;
-        fresh.SetBodyLimit(c.limit);
-        fresh.GetAccess(server.url(u"/file"_qs), {}, {}, {}, {}, true);
-        EXPECT_EQ(fresh.ResultNo(), c.resultNo) << c.limit;
-        EXPECT_EQ(fresh.BodyLimitReached(), c.resultNo == 0) << c.limit;
-        EXPECT_EQ(fresh.GetPageOriginalSource(), payload.left(c.kept)) << c.limit;
+        fresh.setBodyLimit(c.limit);
+        fresh.getAccess(server.url(u"/file"_qs), {}, {}, {}, {}, true);
+        EXPECT_EQ(fresh.resultNo(), c.resultNo) << c.limit;
+        EXPECT_EQ(fresh.bodyLimitReached(), c.resultNo == 0) << c.limit;
+        EXPECT_EQ(fresh.getPageOriginalSource(), payload.left(c.kept)) << c.limit;
     }
 }
 
@@ -271,14 +271,14 @@ TEST_F(Site, MethodsAndTheirLabels)
         Call call;
         QString label;
         QByteArray method;
-    } cases[] = {{&SiteAccess::GetAccess, u"Connect [GET]> "_qs, "GET"},
-                 {&SiteAccess::PostAccess, u"Connect [POST]> "_qs, "POST"},
-                 {&SiteAccess::MultipartPostAccess, u"Connect [POST] multipart> "_qs, "POST"}};
+    } cases[] = {{&SiteAccess::getAccess, u"Connect [GET]> "_qs, "GET"},
+                 {&SiteAccess::postAccess, u"Connect [POST]> "_qs, "POST"},
+                 {&SiteAccess::multipartPostAccess, u"Connect [POST] multipart> "_qs, "POST"}};
     for (const auto& c : cases) {
         log.notices.clear();
-        site.SetInputValue(u"F"_qs, u"a"_qs, u"1"_qs);
+        site.setInputValue(u"F"_qs, u"a"_qs, u"1"_qs);
         (site.*c.call)(server.url(u"/f"_qs), u"F"_qs, {}, {}, {}, false);
-        EXPECT_EQ(site.ResultNo(), 200);
+        EXPECT_EQ(site.resultNo(), 200);
         EXPECT_EQ(server.requests().last().method(), c.method);
         EXPECT_EQ(log.startingWith(u"Connect"_qs), QStringList{c.label + server.url(u"/f"_qs)});
     }
@@ -289,35 +289,35 @@ TEST_F(Site, MethodsAndTheirLabels)
 TEST_F(Site, AbortRenewsTheExchangeButKeepsTheSession)
 {
     RawHttpServer server([](const ReceivedRequest&, const Responder& r) { r.reply(ok("x", {"Set-Cookie: a=1"})); });
-    site.GetAccess(server.url());
-    site.SetUserAgent(u"Custom"_qs);
-    site.SetReceiveTimeout(5);
-    site.SetErrorFlag(true);
-    site.SetIECookieKeep(true);
-    site.Abort();
-    EXPECT_EQ(site.UserAgent(), HTTPAccess::DefaultUserAgent);
-    EXPECT_EQ(site.ReceiveTimeout(), 30000);
-    EXPECT_FALSE(site.ErrorFlag());
-    EXPECT_EQ(site.GetPageSource(), QString());
-    EXPECT_EQ(site.ResultNo(), 200);
-    EXPECT_EQ(site.LastURL(), server.url());
-    EXPECT_TRUE(site.IECookieKeep());
-    EXPECT_EQ(site.CookieObject()->GetCookieString(server.url()), u"a=1"_qs);
+    site.getAccess(server.url());
+    site.setUserAgent(u"Custom"_qs);
+    site.setReceiveTimeout(5);
+    site.setErrorFlag(true);
+    site.setIECookieKeep(true);
+    site.abort();
+    EXPECT_EQ(site.userAgent(), HTTPAccess::DefaultUserAgent);
+    EXPECT_EQ(site.receiveTimeout(), 30000);
+    EXPECT_FALSE(site.errorFlag());
+    EXPECT_EQ(site.getPageSource(), QString());
+    EXPECT_EQ(site.resultNo(), 200);
+    EXPECT_EQ(site.lastURL(), server.url());
+    EXPECT_TRUE(site.ieCookieKeep());
+    EXPECT_EQ(site.cookieObject()->getCookieString(server.url()), u"a=1"_qs);
 }
 
 TEST_F(Site, AbortDuringATransferEndsItAndLeavesAUsableSession)
 {
     RawHttpServer silent([](const ReceivedRequest&, const Responder&) {});
     RawHttpServer server([](const ReceivedRequest&, const Responder& r) { r.reply(ok("fine")); });
-    QTimer::singleShot(50, &site, [this] { site.Abort(); });
-    site.GetAccess(silent.url());
-    EXPECT_EQ(site.ResultNo(), 0);
+    QTimer::singleShot(50, &site, [this] { site.abort(); });
+    site.getAccess(silent.url());
+    EXPECT_EQ(site.resultNo(), 0);
     EXPECT_EQ(log.errors, QStringList{u"WinInet Error -12017 - The operation was canceled."_qs});
-    EXPECT_FALSE(site.ErrorFlag()); // the new exchange object starts clean
+    EXPECT_FALSE(site.errorFlag()); // the new exchange object starts clean
 
-    site.GetAccess(server.url());
-    EXPECT_EQ(site.ResultNo(), 200);
-    EXPECT_EQ(site.GetPageSource(), u"fine"_qs);
+    site.getAccess(server.url());
+    EXPECT_EQ(site.resultNo(), 200);
+    EXPECT_EQ(site.getPageSource(), u"fine"_qs);
 }
 
 TEST_F(Site, SharedJarCarriesCookiesBetweenSessions)
@@ -325,19 +325,19 @@ TEST_F(Site, SharedJarCarriesCookiesBetweenSessions)
     RawHttpServer server([](const ReceivedRequest& request, const Responder& r) {
         r.reply(request.target() == "/login" ? ok("in", {"Set-Cookie: sid=42; path=/"}) : ok("page"));
     });
-    site.GetAccess(server.url(u"/login"_qs));
+    site.getAccess(server.url(u"/login"_qs));
     SiteAccess later;
-    later.SetCookieObject(site.CookieObject());
-    later.GetAccess(server.url(u"/item"_qs));
+    later.setCookieObject(site.cookieObject());
+    later.getAccess(server.url(u"/item"_qs));
     EXPECT_EQ(server.requests().at(1).header("Cookie"), QByteArray("sid=42"));
-    later.DeleteCookie(u"sid"_qs);
-    EXPECT_EQ(site.CookieObject()->GetCookieString(server.url(u"/item"_qs)), QString());
+    later.deleteCookie(u"sid"_qs);
+    EXPECT_EQ(site.cookieObject()->getCookieString(server.url(u"/item"_qs)), QString());
 }
 
 class RecordingStore : public SystemCookieStore
 {
 public:
-    bool SetCookie(const QString& url, const QString& name, const QString& data) override
+    bool setCookie(const QString& url, const QString& name, const QString& data) override
     {
         calls.append(url + u'|' + name + u'|' + data);
         return true;
@@ -348,16 +348,16 @@ public:
 TEST_F(Site, ReceivedCookiesReachTheBrowserStoreOnlyWhenAsked)
 {
     RecordingStore store;
-    CookieFunction::RegisterStore(&store);
+    CookieFunction::registerStore(&store);
     RawHttpServer server(
         [](const ReceivedRequest&, const Responder& r) { r.reply(ok("x", {"Set-Cookie: a=1; path=/"})); });
-    site.GetAccess(server.url(u"/p"_qs));
+    site.getAccess(server.url(u"/p"_qs));
     EXPECT_TRUE(store.calls.isEmpty());
 
-    site.SetIECookieKeep(true);
-    site.GetAccess(server.url(u"/p"_qs));
-    site.SetCookie(u"b=2; path=/"_qs);
-    CookieFunction::RegisterStore(nullptr);
+    site.setIECookieKeep(true);
+    site.getAccess(server.url(u"/p"_qs));
+    site.setCookie(u"b=2; path=/"_qs);
+    CookieFunction::registerStore(nullptr);
     EXPECT_EQ(store.calls, (QStringList{server.url(u"/|a|1"_qs), server.url(u"/|b|2"_qs)}));
 }
 

@@ -56,15 +56,15 @@ TEST_F(OneParse, HostConnectedToAndCookiesSent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         auto jar = std::make_shared<CookieList>();
-        jar->SetCookie(u"s=1; domain=.yahoo.co.jp; path=/"_qs, u"http://login.yahoo.co.jp/"_qs);
+        jar->setCookie(u"s=1; domain=.yahoo.co.jp; path=/"_qs, u"http://login.yahoo.co.jp/"_qs);
         SiteAccess site;
         SignalLog log(&site);
-        site.SetCookieObject(jar);
+        site.setCookieObject(jar);
         const qsizetype before = proxy.requests().size();
-        site.GetAccess(c.url, {}, proxyText());
+        site.getAccess(c.url, {}, proxyText());
         if (c.host.isEmpty()) {
             EXPECT_EQ(proxy.requests().size(), before);
-            EXPECT_EQ(site.ResultNo(), 0);
+            EXPECT_EQ(site.resultNo(), 0);
             ASSERT_EQ(log.errors.size(), 1);
             EXPECT_TRUE(log.errors.first().startsWith(u"URL is invalid"_qs)) << log.errors.first().toStdString();
             continue;
@@ -74,7 +74,7 @@ TEST_F(OneParse, HostConnectedToAndCookiesSent)
         EXPECT_EQ(targetHost(request).toLower(), c.host.toLower());
         EXPECT_EQ(request.header("Cookie"), c.cookie);
         // The reply's cookie for the site's domain is kept only when the host really is the site's.
-        const bool planted = jar->GetCookieString(u"http://x.yahoo.co.jp/"_qs).contains(u"planted=1"_qs);
+        const bool planted = jar->getCookieString(u"http://x.yahoo.co.jp/"_qs).contains(u"planted=1"_qs);
         EXPECT_EQ(planted, !c.cookie.isEmpty());
     }
 }
@@ -98,7 +98,7 @@ TEST(SiteUrl, PartsComeFromLibcurlsParse)
         {u"http://h.example/s?q=%A5%C6"_qs, u"h.example"_qs, 80, u"/s?q=%A5%C6"_qs, u"http://h.example"_qs},
     };
     for (const auto& c : cases) {
-        const SiteUrl url = SiteUrl::Parse(c.url);
+        const SiteUrl url = SiteUrl::parse(c.url);
         ASSERT_TRUE(url.isValid()) << c.url.toStdString();
         EXPECT_EQ(url.host(), c.host) << c.url.toStdString();
         EXPECT_EQ(url.port(), c.port) << c.url.toStdString();
@@ -119,7 +119,7 @@ TEST(SiteUrl, PartsComeFromLibcurlsParse)
         {u"http://host.example:99999/"_qs, SiteUrl::Error::Invalid},
     };
     for (const auto& r : refused)
-        EXPECT_EQ(SiteUrl::Parse(r.url).error(), r.error) << r.url.toStdString();
+        EXPECT_EQ(SiteUrl::parse(r.url).error(), r.error) << r.url.toStdString();
 }
 
 } // namespace

@@ -9,16 +9,16 @@
 
 namespace velmoro::test {
 
-// Collects the texts of an object's Notice and ErrorMessage signals.
+// Collects the texts of an object's Notice and errorMessage signals.
 class SignalLog
 {
 public:
     template <typename Sender>
     explicit SignalLog(Sender* sender)
     {
-        QObject::connect(sender, &Sender::Notice, &m_context, [this](const QString& text) { notices.append(text); });
+        QObject::connect(sender, &Sender::notice, &m_context, [this](const QString& text) { notices.append(text); });
         QObject::connect(
-            sender, &Sender::ErrorMessage, &m_context, [this](const QString& text) { errors.append(text); });
+            sender, &Sender::errorMessage, &m_context, [this](const QString& text) { errors.append(text); });
     }
 
     // Notices that begin with prefix, in order.

@@ -40,7 +40,7 @@ protected:
         QTest::keyClicks(box->textField(), keys);
         QTest::keyClick(box->textField(), Qt::Key_Tab);
     }
-    void pressToggle() { QTest::mouseClick(window->RegisterToggle()->innerButton(), Qt::LeftButton); }
+    void pressToggle() { QTest::mouseClick(window->registerToggle()->innerButton(), Qt::LeftButton); }
 
     PanelHarness fw;
     AccountWindow* window = nullptr;
@@ -50,8 +50,8 @@ TEST_F(AccountWindowTest, IsTheAccountDialog)
 {
     EXPECT_EQ(window->windowTitle(), u"ユーザー登録フォーム"_qs);
     EXPECT_TRUE(window->isWindow()) << "a dialog of its own, not a panel of the main window";
-    EXPECT_EQ(window->RegisterToggle()->Caption(), u"登録"_qs);
-    EXPECT_EQ(window->CloseButton()->Caption(), u"閉じる"_qs);
+    EXPECT_EQ(window->registerToggle()->caption(), u"登録"_qs);
+    EXPECT_EQ(window->closeButton()->caption(), u"閉じる"_qs);
 }
 
 struct ToggleCase
@@ -60,7 +60,7 @@ struct ToggleCase
     bool down;
     const char16_t* caption;
 
-    friend void PrintTo(const ToggleCase& c, std::ostream* os) { *os << "state " << c.state; }
+    friend void printTo(const ToggleCase& c, std::ostream* os) { *os << "state " << c.state; }
 };
 
 class AccountToggleData : public AccountWindowTest, public ::testing::WithParamInterface<ToggleCase>
@@ -72,13 +72,13 @@ TEST_P(AccountToggleData, TheToggleStateLocksOrFreesTheFields)
     fw.windowData(Area, u"LoginID"_qs, Value(u"alice"_qs));
     fw.windowData(Area, u"Passwd"_qs, Value(u"secret"_qs));
     fw.windowData(Area, u"CHユーザー登録"_qs, Value::integer(GetParam().state));
-    EXPECT_EQ(window->LoginIdBox()->value(), u"alice"_qs);
-    EXPECT_EQ(window->PasswordBox()->value(), u"secret"_qs);
-    EXPECT_EQ(window->PasswordBox()->gdText(), u"******"_qs);
-    EXPECT_EQ(window->RegisterToggle()->innerButton()->isChecked(), GetParam().down);
-    EXPECT_EQ(window->RegisterToggle()->Caption(), QString::fromUtf16(GetParam().caption));
+    EXPECT_EQ(window->loginIdBox()->value(), u"alice"_qs);
+    EXPECT_EQ(window->passwordBox()->value(), u"secret"_qs);
+    EXPECT_EQ(window->passwordBox()->gdText(), u"******"_qs);
+    EXPECT_EQ(window->registerToggle()->innerButton()->isChecked(), GetParam().down);
+    EXPECT_EQ(window->registerToggle()->caption(), QString::fromUtf16(GetParam().caption));
     for (InputBoxBase* box :
-         {static_cast<InputBoxBase*>(window->LoginIdBox()), static_cast<InputBoxBase*>(window->PasswordBox())}) {
+         {static_cast<InputBoxBase*>(window->loginIdBox()), static_cast<InputBoxBase*>(window->passwordBox())}) {
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_EQ(box->gdEnabled(), !GetParam().down);
         EXPECT_EQ(box->gdLocked(), GetParam().down);
@@ -95,31 +95,31 @@ INSTANTIATE_TEST_SUITE_P(States,
 TEST_F(AccountWindowTest, TypedIdAndPasswordGoToTheLogicWhenLeft)
 {
     // The ID takes Latin letters, digits and "+_-" only, at most 30 of them.
-    QLineEdit* id = window->LoginIdBox()->textField();
+    QLineEdit* id = window->loginIdBox()->textField();
     id->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     QTest::keyClicks(id, u"ab@c d+"_qs);
     QTest::sendKeyEvent(QTest::Click, id, Qt::Key_unknown, u"あ"_qs, Qt::NoModifier);
     QTest::keyClicks(id, u"_-9"_qs);
     QTest::keyClick(id, Qt::Key_Tab);
-    typeInto(window->PasswordBox(), u"p@ss word"_qs);
+    typeInto(window->passwordBox(), u"p@ss word"_qs);
     EXPECT_EQ(fw.take(),
               (QStringList{u"logic ユーザー登録 ReceiveData LoginID|=abcd+_-9"_qs,
                            u"logic ユーザー登録 ReceiveData Passwd|=p@ss word"_qs}));
-    window->LoginIdBox()->setValue(QString());
-    typeInto(window->LoginIdBox(), QString(35, u'x'));
-    EXPECT_EQ(window->LoginIdBox()->value(), QString(30, u'x'));
+    window->loginIdBox()->setValue(QString());
+    typeInto(window->loginIdBox(), QString(35, u'x'));
+    EXPECT_EQ(window->loginIdBox()->value(), QString(30, u'x'));
 }
 
 TEST_F(AccountWindowTest, PressingTheToggleSendsItsStateAsASixteenBitInteger)
 {
     pressToggle();
-    EXPECT_EQ(window->RegisterToggle()->Caption(), u"解除"_qs);
-    EXPECT_TRUE(window->LoginIdBox()->gdLocked());
+    EXPECT_EQ(window->registerToggle()->caption(), u"解除"_qs);
+    EXPECT_TRUE(window->loginIdBox()->gdLocked());
     EXPECT_EQ(fw.sentValue(Area, u"CHユーザー登録"_qs), Value::integer(1));
     pressToggle();
-    EXPECT_EQ(window->RegisterToggle()->Caption(), u"登録"_qs);
-    EXPECT_FALSE(window->PasswordBox()->gdLocked());
+    EXPECT_EQ(window->registerToggle()->caption(), u"登録"_qs);
+    EXPECT_FALSE(window->passwordBox()->gdLocked());
     EXPECT_EQ(fw.sentValue(Area, u"CHユーザー登録"_qs), Value::integer(0));
     EXPECT_EQ(fw.take(),
               (QStringList{u"logic ユーザー登録 ReceiveData CHユーザー登録|=1"_qs,
@@ -128,7 +128,7 @@ TEST_F(AccountWindowTest, PressingTheToggleSendsItsStateAsASixteenBitInteger)
 
 TEST_F(AccountWindowTest, CloseAsksTheLogicToClose)
 {
-    QTest::mouseClick(window->CloseButton()->innerButton(), Qt::LeftButton);
+    QTest::mouseClick(window->closeButton()->innerButton(), Qt::LeftButton);
     EXPECT_EQ(fw.take(), QStringList{u"logic ユーザー登録 ReceiveMessage CANCEL"_qs});
     EXPECT_TRUE(window->isVisible()) << "the logic decides";
     EXPECT_FALSE(window->close());

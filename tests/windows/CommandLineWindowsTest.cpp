@@ -53,7 +53,7 @@ protected:
     void listen()
     {
         server = std::make_unique<ControlServer>(core->logicManager(), *program, [] {});
-        ASSERT_TRUE(server->listen(ControlChannel::SocketPath())) << server->errorString().toStdString();
+        ASSERT_TRUE(server->listen(ControlChannel::socketPath())) << server->errorString().toStdString();
     }
     // The command runs while this thread keeps the windows and the server going.
     int velmoro(const QStringList& arguments, QString* errors = nullptr)
@@ -77,8 +77,8 @@ TEST_F(CommandLineWindowsTest, AnAuctionAddedFromTheCommandLineShowsInThePanelsA
     storeAccount();
     start();
     listen();
-    AuctionListView* panelList = window<MainPanelWindow>()->AuctionList();
-    AuctionListView* groupingList = window<GroupingWindow>()->AuctionList();
+    AuctionListView* panelList = window<MainPanelWindow>()->auctionList();
+    AuctionListView* groupingList = window<GroupingWindow>()->auctionList();
     ASSERT_EQ(panelList->model()->rowCount(), 0);
 
     QString errors;
@@ -86,7 +86,7 @@ TEST_F(CommandLineWindowsTest, AnAuctionAddedFromTheCommandLineShowsInThePanelsA
         << errors.toStdString();
     EXPECT_EQ(column(panelList, 0), QStringList{u"s100000001"_qs});
     EXPECT_EQ(column(groupingList, 0), QStringList{u"s100000001"_qs});
-    EXPECT_EQ(column(window<GroupingWindow>()->GroupingList(), 1), QStringList{u"C"_qs});
+    EXPECT_EQ(column(window<GroupingWindow>()->groupingList(), 1), QStringList{u"C"_qs});
 
     // A refusal changes nothing on screen either.
     EXPECT_EQ(velmoro({u"update"_qs, u"s100000001"_qs, u"--quantity"_qs, u"3"_qs}, &errors), 1);

@@ -80,32 +80,32 @@ protected:
 TEST_F(GroupingWindowTest, EachListTakesItsOwnKeyword)
 {
     fw.windowData(Area, u"オークション入札リストXML"_qs, Value(testdata::auctionListXml(Auctions)));
-    EXPECT_EQ(window->AuctionList()->ListCount(), 3);
-    EXPECT_EQ(window->GroupingList()->ListCount(), 0);
-    EXPECT_EQ(window->CountList()->ListCount(), 0);
+    EXPECT_EQ(window->auctionList()->listCount(), 3);
+    EXPECT_EQ(window->groupingList()->listCount(), 0);
+    EXPECT_EQ(window->countList()->listCount(), 0);
 
     fw.windowData(Area, u"グルーピングリストXML"_qs, Value(testdata::auctionListXml(Grouped)));
-    EXPECT_EQ(column(window->GroupingList(), 0), (QStringList{u"a100"_qs, u"c300"_qs}));
-    EXPECT_EQ(column(window->GroupingList(), 1), (QStringList{u"A"_qs, u"C"_qs}));
-    EXPECT_EQ(window->AuctionList()->ListCount(), 3);
+    EXPECT_EQ(column(window->groupingList(), 0), (QStringList{u"a100"_qs, u"c300"_qs}));
+    EXPECT_EQ(column(window->groupingList(), 1), (QStringList{u"A"_qs, u"C"_qs}));
+    EXPECT_EQ(window->auctionList()->listCount(), 3);
 
     fw.windowData(Area, u"グルーピング個数リストXML"_qs, Value(testdata::groupCountXml(Counts)));
-    EXPECT_EQ(column(window->CountList(), 0), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}));
-    EXPECT_EQ(column(window->CountList(), 1), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"0"_qs, u"0"_qs}));
-    EXPECT_EQ(cell(window->CountList(), 2, 2), u"1"_qs);
+    EXPECT_EQ(column(window->countList(), 0), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}));
+    EXPECT_EQ(column(window->countList(), 1), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"0"_qs, u"0"_qs}));
+    EXPECT_EQ(cell(window->countList(), 2, 2), u"1"_qs);
 
     fw.windowData(Area, u"グルーピング個数リスト"_qs, Value(u"C"_qs));
-    EXPECT_EQ(window->CountList()->value(), u"C"_qs);
+    EXPECT_EQ(window->countList()->value(), u"C"_qs);
     fw.windowData(Area, u"グルーピング購入個数"_qs, Value::integer(7));
-    EXPECT_EQ(window->PurchaseCount()->gdText(), u"7"_qs);
+    EXPECT_EQ(window->purchaseCount()->gdText(), u"7"_qs);
 
     // The selected auction shows in both auction lists; one the grouped list lacks leaves it unselected.
     fw.windowData(Area, u"オークション入札リスト"_qs, Value(u"c300"_qs));
-    EXPECT_EQ(window->AuctionList()->value(), u"c300"_qs);
-    EXPECT_EQ(window->GroupingList()->value(), u"c300"_qs);
+    EXPECT_EQ(window->auctionList()->value(), u"c300"_qs);
+    EXPECT_EQ(window->groupingList()->value(), u"c300"_qs);
     fw.windowData(Area, u"オークション入札リスト"_qs, Value(u"b200"_qs));
-    EXPECT_EQ(window->AuctionList()->value(), u"b200"_qs);
-    EXPECT_EQ(window->GroupingList()->ListIndex(), -1);
+    EXPECT_EQ(window->auctionList()->value(), u"b200"_qs);
+    EXPECT_EQ(window->groupingList()->listIndex(), -1);
     EXPECT_TRUE(fw.take().isEmpty());
 }
 
@@ -113,20 +113,20 @@ TEST_F(GroupingWindowTest, AStateChangeReachesTheAuctionListOnly)
 {
     loadAll();
     fw.windowData(Area, u"入札リストXML状態"_qs, Value(u"入札中"_qs), u"c300"_qs);
-    EXPECT_EQ(column(window->AuctionList(), 2), (QStringList{u"待機中"_qs, u"トップ"_qs, u"入札中"_qs}));
+    EXPECT_EQ(column(window->auctionList(), 2), (QStringList{u"待機中"_qs, u"トップ"_qs, u"入札中"_qs}));
     // The grouped copy waits for the next whole list.
-    EXPECT_EQ(window->GroupingList()->List(u"状態"_qs, 1).toString(), u"待機中"_qs);
+    EXPECT_EQ(window->groupingList()->list(u"状態"_qs, 1).toString(), u"待機中"_qs);
 }
 
 TEST_F(GroupingWindowTest, SelectingInTheLowerListSelectsTheAuctionInTheUpperListToo)
 {
     loadAll();
-    clickRow(window->GroupingList(), 1);
-    EXPECT_EQ(window->AuctionList()->value(), u"c300"_qs);
-    clickRow(window->AuctionList(), 0);
-    EXPECT_EQ(window->GroupingList()->value(), u"a100"_qs);
-    clickRow(window->AuctionList(), 1); // not grouped: the lower list lets go
-    EXPECT_EQ(window->GroupingList()->ListIndex(), -1);
+    clickRow(window->groupingList(), 1);
+    EXPECT_EQ(window->auctionList()->value(), u"c300"_qs);
+    clickRow(window->auctionList(), 0);
+    EXPECT_EQ(window->groupingList()->value(), u"a100"_qs);
+    clickRow(window->auctionList(), 1); // not grouped: the lower list lets go
+    EXPECT_EQ(window->groupingList()->listIndex(), -1);
     EXPECT_EQ(fw.take(),
               (QStringList{u"logic グルーピング ReceiveData オークション入札リスト|=c300"_qs,
                            u"logic グルーピング ReceiveData オークション入札リスト|=a100"_qs,
@@ -136,8 +136,8 @@ TEST_F(GroupingWindowTest, SelectingInTheLowerListSelectsTheAuctionInTheUpperLis
 TEST_F(GroupingWindowTest, TheCountListAndThePurchaseCountSendTheirValues)
 {
     loadAll();
-    clickRow(window->CountList(), 2);
-    QLineEdit* field = window->PurchaseCount()->textField();
+    clickRow(window->countList(), 2);
+    QLineEdit* field = window->purchaseCount()->textField();
     field->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     QTest::keyClicks(field, u"12"_qs);
@@ -164,7 +164,7 @@ TEST_F(GroupingWindowTest, EachButtonSendsItsName)
         SCOPED_TRACE(name.toStdString());
         Button* b = button(name);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->Caption(), caption);
+        EXPECT_EQ(b->caption(), caption);
         QTest::mouseClick(b->innerButton(), Qt::LeftButton);
         EXPECT_EQ(fw.take(), QStringList{u"logic グルーピング ReceiveMessage "_qs + name});
     }
@@ -186,12 +186,12 @@ TEST_F(GroupingWindowTest, TheRegistrationPanelKeepsTheDesignPlaces)
         {u"BT落札個数クリア", {0, 2415, 2460, 360}},
     };
     for (const Place& p : places) {
-        const QWidget* w = window->RegistrationPanel()->findChild<QWidget*>(QString::fromUtf16(p.name));
+        const QWidget* w = window->registrationPanel()->findChild<QWidget*>(QString::fromUtf16(p.name));
         ASSERT_NE(w, nullptr);
-        const QRect expected = PanelLayout::FromTwips(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height());
+        const QRect expected = PanelLayout::fromTwips(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height());
         EXPECT_EQ(w->geometry(), expected) << QString::fromUtf16(p.name).toStdString();
     }
-    NumericInputBox* count = window->PurchaseCount();
+    NumericInputBox* count = window->purchaseCount();
     EXPECT_EQ(count->pos(), QPoint(Twips::toPixels(615), Twips::toPixels(1950)));
     EXPECT_EQ(count->gdText(), u"1"_qs);
     count->setValue(Value(qint32(1234)));
@@ -212,23 +212,23 @@ TEST_P(GroupingLayout, PanesAndListsFollowTheWindow)
     fw.host(Area, Area)->resize(GetParam());
     QApplication::processEvents();
 
-    const QRect splitter = window->Splitter()->geometry();
+    const QRect splitter = window->splitter()->geometry();
     ASSERT_EQ(splitter, QRect(5, 5, window->width() - 10, window->height() - 10));
-    const QRect upper = window->GroupingPane()->geometry();
-    const QRect lower = window->GroupListPane()->geometry();
+    const QRect upper = window->groupingPane()->geometry();
+    const QRect lower = window->groupListPane()->geometry();
     EXPECT_EQ(upper, QRect(splitter.left(), splitter.top(), splitter.width(), splitter.height() - 200));
     EXPECT_EQ(lower.top(), upper.bottom() + 1 + PaneSplitter::barPixels());
     EXPECT_EQ(lower.bottom(), splitter.bottom());
     EXPECT_EQ(lower.width(), splitter.width());
 
-    const QRect panel = window->RegistrationPanel()->geometry();
+    const QRect panel = window->registrationPanel()->geometry();
     EXPECT_EQ(panel.topRight(), QPoint(upper.width() - 1, 0));
     EXPECT_EQ(panel.size(), QSize(Twips::toPixels(2520), Twips::toPixels(2940)));
-    EXPECT_EQ(window->AuctionList()->geometry(), QRect(0, 0, upper.width() - panel.width() - 5, upper.height()));
+    EXPECT_EQ(window->auctionList()->geometry(), QRect(0, 0, upper.width() - panel.width() - 5, upper.height()));
 
-    const QRect counts = window->CountList()->geometry();
+    const QRect counts = window->countList()->geometry();
     EXPECT_EQ(counts, QRect(lower.width() - Twips::toPixels(2505), 0, Twips::toPixels(2505), lower.height()));
-    EXPECT_EQ(window->GroupingList()->geometry(), QRect(0, 0, lower.width() - counts.width() - 5, lower.height()));
+    EXPECT_EQ(window->groupingList()->geometry(), QRect(0, 0, lower.width() - counts.width() - 5, lower.height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GroupingLayout, ::testing::Values(QSize(725, 484), QSize(980, 640), QSize(640, 520)));

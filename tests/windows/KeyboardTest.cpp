@@ -115,7 +115,7 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelectionTheToolbarFollowsAndDeleteRemovesTh
     open();
     SelectListView* list = auctionList();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->ListCount(), 3);
+    ASSERT_EQ(list->listCount(), 3);
     // The user clicks the first row, then uses the keys.
     const QRect first = list->view()->visualRect(list->model()->index(0, 0));
     QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, first.center());
@@ -123,7 +123,7 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelectionTheToolbarFollowsAndDeleteRemovesTh
     EXPECT_EQ(toolbarId(), shownKey(0));
     press(Qt::Key_End);
     settle();
-    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(list->listIndex(), 2);
     EXPECT_EQ(toolbarId(), shownKey(2));
     press(Qt::Key_Home);
     settle();
@@ -146,8 +146,8 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelectionTheToolbarFollowsAndDeleteRemovesTh
     press(Qt::Key_Delete);
     settle();
     EXPECT_EQ(get(u"AuctionID"_qs, doomed), u""_qs);
-    EXPECT_EQ(list->ListCount(), 2);
-    EXPECT_EQ(list->SearchIndex(list->gdValueFieldIndex(), doomed), -1);
+    EXPECT_EQ(list->listCount(), 2);
+    EXPECT_EQ(list->searchIndex(list->gdValueFieldIndex(), doomed), -1);
 }
 
 } // namespace

@@ -37,9 +37,9 @@ TEST_F(LogWindowTest, ALineWithLineBreaksIsAddedUnchanged)
         = u"2024/03/10 12:00:05 e100000002 > 入札エラー\r\nこの商品は入札できません。\r\n(コード 12)"_qs;
     line(first);
     line(answer);
-    EXPECT_EQ(window->Log()->value(), answer);
-    EXPECT_EQ(window->Log()->gdText(), first + u"\r\n"_qs + answer + u"\r\n"_qs);
-    const QStringList shown = window->Log()->textArea()->toPlainText().split(u'\n');
+    EXPECT_EQ(window->log()->value(), answer);
+    EXPECT_EQ(window->log()->gdText(), first + u"\r\n"_qs + answer + u"\r\n"_qs);
+    const QStringList shown = window->log()->textArea()->toPlainText().split(u'\n');
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown.at(0), first);
     EXPECT_EQ(shown.at(2).trimmed(), u"この商品は入札できません。"_qs);
@@ -48,15 +48,15 @@ TEST_F(LogWindowTest, ALineWithLineBreaksIsAddedUnchanged)
 
 TEST_F(LogWindowTest, LinesSentWhileHiddenAreThereWhenShownAndOtherDataIsIgnored)
 {
-    fw.inLogic(Area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(false)); });
+    fw.inLogic(Area, [](LogicManagerBridge& lmb) { lmb.sendIFCommand(InterfaceCommands::ifCmdVisible(false)); });
     ASSERT_FALSE(window->isVisible());
     line(u"a"_qs);
     line(u""_qs); // an empty line adds nothing
     fw.windowData(Area, u"オークション入札リストXML"_qs, Value(u"b"_qs));
     line(u"c"_qs);
-    fw.inLogic(Area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
+    fw.inLogic(Area, [](LogicManagerBridge& lmb) { lmb.sendIFCommand(InterfaceCommands::ifCmdVisible(true)); });
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Log()->gdText(), u"a\r\nc\r\n"_qs);
+    EXPECT_EQ(window->log()->gdText(), u"a\r\nc\r\n"_qs);
     EXPECT_TRUE(fw.take().filter(u"logic"_qs).isEmpty()) << "the log window sends nothing";
 }
 

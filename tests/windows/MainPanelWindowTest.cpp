@@ -44,7 +44,7 @@ protected:
     {
         panel = fw.open<MainPanelWindow>();
         ASSERT_NE(panel, nullptr);
-        list = panel->AuctionList();
+        list = panel->auctionList();
     }
 
     void load(const std::vector<SampleAuction>& rows)
@@ -97,7 +97,7 @@ TEST_F(MainPanelWindowTest, ShowsTheFifteenColumnsOfTheAuctionListAndTheTimeLeft
     const QList<int> widths{85, 330, 80, 80, 30, 80, 100, 100, 160, 80, 80, 30, 80, 30, 30, 50};
     ASSERT_EQ(list->model()->columnCount(), 16);
     const QFontMetrics idFont(list->view()->font());
-    const int idWidth = idFont.horizontalAdvance(AuctionIdBox::WidestId(list->view()->font()));
+    const int idWidth = idFont.horizontalAdvance(AuctionIdBox::widestId(list->view()->font()));
     for (int c = 0; c < 16; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headings.at(c));
@@ -131,14 +131,14 @@ TEST_F(MainPanelWindowTest, LoadsTheListAndKeepsTheSelectionWhileItsRowRemains)
     fw.windowData(Area, u"オークション入札リスト"_qs, Value(u"b200"_qs));
     EXPECT_EQ(list->value(), u"b200"_qs);
     load({ThreeAuctions[2], ThreeAuctions[1], ThreeAuctions[0]});
-    EXPECT_EQ(list->ListIndex(), 1);
+    EXPECT_EQ(list->listIndex(), 1);
     EXPECT_EQ(list->value(), u"b200"_qs);
     load({ThreeAuctions[0], ThreeAuctions[2]});
-    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->listIndex(), -1);
     fw.windowData(Area, u"オークション入札リスト"_qs, Value(u"c300"_qs));
-    EXPECT_EQ(list->ListIndex(), 1);
+    EXPECT_EQ(list->listIndex(), 1);
     fw.windowData(Area, u"オークション入札リスト"_qs, Value(QString()));
-    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->listIndex(), -1);
     EXPECT_TRUE(fw.take().isEmpty()) << "the logic's own data is not sent back";
 }
 
@@ -196,7 +196,7 @@ TEST_F(MainPanelWindowTest, KeywordsOfOtherWindowsAreIgnored)
     load(ThreeAuctions);
     for (const QString& keyword : {u"グルーピングリストXML"_qs, u"ログ"_qs, u"グルーピング個数リストXML"_qs})
         fw.windowData(Area, keyword, Value(testdata::auctionListXml({ThreeAuctions[0]})));
-    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->listCount(), 3);
 }
 
 // Every child window keeps its one filling control 5 pixels inside its edges, whatever size the main
@@ -231,10 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
     Panels,
     ChildWindowLayout,
     ::testing::Values(FillCase{u"メインパネル"_qs,
-                               [](QWidget* w) -> QWidget* { return qobject_cast<MainPanelWindow*>(w)->AuctionList(); }},
-                      FillCase{u"ログ"_qs, [](QWidget* w) -> QWidget* { return qobject_cast<LogWindow*>(w)->Log(); }},
+                               [](QWidget* w) -> QWidget* { return qobject_cast<MainPanelWindow*>(w)->auctionList(); }},
+                      FillCase{u"ログ"_qs, [](QWidget* w) -> QWidget* { return qobject_cast<LogWindow*>(w)->log(); }},
                       FillCase{u"グルーピング"_qs,
-                               [](QWidget* w) -> QWidget* { return qobject_cast<GroupingWindow*>(w)->Splitter(); }}));
+                               [](QWidget* w) -> QWidget* { return qobject_cast<GroupingWindow*>(w)->splitter(); }}));
 
 // The time-left column counts down from the row's end time on the program's clock.
 TEST_F(MainPanelWindowTest, TheTimeLeftColumnCountsDownToTheEnd)
@@ -252,7 +252,7 @@ TEST_F(MainPanelWindowTest, TheTimeLeftColumnCountsDownToTheEnd)
         {u"12月24日 20時"_qs, u""_qs}, // not a time the list holds
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RemainingTimeDelegate::RemainingText(c.end, now), c.shown) << c.end.toStdString();
+        EXPECT_EQ(RemainingTimeDelegate::remainingText(c.end, now), c.shown) << c.end.toStdString();
 
     ManualClock clock(now);
     Clock::install(&clock);

@@ -31,7 +31,7 @@ protected:
     }
     void registerRealWindows(WindowFactory& windows) override
     {
-        windows.Register(u"Main"_qs, [this] {
+        windows.add(u"Main"_qs, [this] {
             return std::make_unique<MainWindow>([this] { return program->countdownSeconds; }, settings);
         });
     }
@@ -74,7 +74,7 @@ protected:
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* panel = qobject_cast<TestWindow*>(widget);
-            if (panel && panel->Bridge()->AreaKeyword() == area)
+            if (panel && panel->bridge()->areaKeyword() == area)
                 return panel->isVisible();
         }
         return false;

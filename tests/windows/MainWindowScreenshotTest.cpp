@@ -59,8 +59,8 @@ protected:
     }
     void registerRealWindows(WindowFactory& windows) override
     {
-        PanelWindows::Register(windows);
-        windows.Register(u"Main"_qs, [this] {
+        PanelWindows::addTo(windows);
+        windows.add(u"Main"_qs, [this] {
             return std::make_unique<MainWindow>([this] { return program->countdownSeconds; }, settings);
         });
     }
@@ -137,7 +137,7 @@ TEST_F(MainWindowScreens, EachPanelFillsTheWindowInTurnAndTheAccountWindowOpensF
 
     // The registered rows, with the titles the site gave, in the main panel's list.
     choosePanel(u"SelectButton1"_qs);
-    const QAbstractItemModel* rows = mainPanel->AuctionList()->model();
+    const QAbstractItemModel* rows = mainPanel->auctionList()->model();
     ASSERT_EQ(rows->rowCount(), 2);
     QStringList titles;
     for (int row = 0; row < rows->rowCount(); ++row)
@@ -331,20 +331,20 @@ TEST_F(MainWindowScreens, ToolbarFitsAtTheScreensScaleAndWithALargerFont)
     }
     for (Button* button : bar.buttons()) {
         const QFontMetrics metrics(button->innerButton()->font());
-        EXPECT_GE(button->width(), metrics.size(Qt::TextShowMnemonic, button->Caption()).width() + 8)
-            << button->Caption().toStdString();
-        EXPECT_GE(button->height(), metrics.height() + 4) << button->Caption().toStdString();
+        EXPECT_GE(button->width(), metrics.size(Qt::TextShowMnemonic, button->caption()).width() + 8)
+            << button->caption().toStdString();
+        EXPECT_GE(button->height(), metrics.height() + 4) << button->caption().toStdString();
     }
     for (OptionGroup* group : {bar.panelMenu(), bar.method()}) {
         for (ChoiceButton* choice : group->findChildren<ChoiceButton*>(Qt::FindDirectChildrenOnly)) {
             // Clear of the frame's sides, where the caption runs; within the group's height.
             const QMargins frame = ControlFrame::margins(group->gdSpecialEffect());
-            EXPECT_GE(choice->geometry().left(), frame.left()) << choice->Caption().toStdString();
+            EXPECT_GE(choice->geometry().left(), frame.left()) << choice->caption().toStdString();
             EXPECT_LE(choice->geometry().right(), group->width() - 1 - frame.right())
-                << choice->Caption().toStdString();
-            EXPECT_TRUE(group->rect().contains(choice->geometry())) << choice->Caption().toStdString();
+                << choice->caption().toStdString();
+            EXPECT_TRUE(group->rect().contains(choice->geometry())) << choice->caption().toStdString();
             const QFontMetrics metrics(choice->innerButton()->font());
-            EXPECT_GE(choice->width(), metrics.horizontalAdvance(choice->Caption())) << choice->Caption().toStdString();
+            EXPECT_GE(choice->width(), metrics.horizontalAdvance(choice->caption())) << choice->caption().toStdString();
         }
     }
     // Boxes are high enough for their text.
@@ -375,7 +375,7 @@ TEST_F(MainWindowScreens, FirstSizeShowsTheWatchedColumnsAndWholeIds)
     auto* mainPanel = find<MainPanelWindow>();
     ASSERT_NE(mainPanel, nullptr);
     choosePanel(u"SelectButton1"_qs);
-    AuctionListView* list = mainPanel->AuctionList();
+    AuctionListView* list = mainPanel->auctionList();
     QTreeView* view = list->view();
     const QImage shot = save(window, u"first_size"_qs);
     ASSERT_GT(view->model()->rowCount(), 0);

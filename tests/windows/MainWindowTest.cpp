@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, TypingAnIdFillsTheItemLineAndRegisteringAddsTheRow)
 
     // Choosing the row in the list fills the toolbar with its settings; 削除 removes it.
     type(bar().auctionId(), u"e100000002"_qs);
-    core->SendData(u"Main"_qs, u"オークション入札リスト"_qs, QString(), Value(u"s100000001"_qs));
+    core->sendData(u"Main"_qs, u"オークション入札リスト"_qs, QString(), Value(u"s100000001"_qs));
     EXPECT_EQ(bar().auctionId()->value(), u"s100000001"_qs);
     EXPECT_EQ(bar().limit()->value().toString(), u"1500"_qs);
     EXPECT_EQ(bar().method()->value(), u"じわじわ"_qs);
@@ -76,17 +76,17 @@ TEST_F(MainWindowTest, CleaningAsksFirstAndRemovesOnlyEndedRows)
         type(bar().limit(), u"1500"_qs);
         click(u"BT登録更新"_qs);
     }
-    list()->SetList(Value(u"状態"_qs), 0, Value(u"終了"_qs));
+    list()->setList(Value(u"状態"_qs), 0, Value(u"終了"_qs));
     answers.queued.push_back(u"No"_qs);
     click(u"BT掃除"_qs);
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked.back().text, u"終了済みの項目をリストから削除します。よろしいですか？"_qs);
-    EXPECT_EQ(list()->ListCount(), 2);
+    EXPECT_EQ(list()->listCount(), 2);
     answers.queued.push_back(u"Yes"_qs);
     answers.queued.push_back(u"OK"_qs); // told that it is done
     click(u"BT掃除"_qs);
     EXPECT_EQ(answers.asked.back().title, u"掃除完了の確認"_qs);
-    EXPECT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(list()->listCount(), 1);
     EXPECT_EQ(cell(u"e100000002"_qs, u"状態"_qs), u""_qs);
 }
 
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, ThePanelSelectorShowsOnePanelAtATime)
 
 TEST_F(MainWindowTest, AFailedSignInShowsFailureAndSignInAgainRecovers)
 {
-    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"wrong"_qs));
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::encodePassword(u"wrong"_qs));
     open();
     EXPECT_EQ(bar().loginState()->value(), u"失敗"_qs);
     // The user puts the right password on the site's side of things: the account now takes "wrong".
@@ -143,17 +143,17 @@ TEST_F(MainWindowTest, TheCountdownTicksAtTheIntervalAndShowsTheTime)
     clock().advance(7);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar().currentTime()->value().isEmpty(); }, 3000));
     EXPECT_EQ(bar().currentTime()->value(), u"2024/03/10 12:00:07"_qs);
-    core->RelayIFCommand(QString(), u"Main"_qs, u"Main"_qs, InterfaceCommands::IFCmdMessage(u"タイマーOFF"_qs));
+    core->relayIFCommand(QString(), u"Main"_qs, u"Main"_qs, InterfaceCommands::ifCmdMessage(u"タイマーOFF"_qs));
     EXPECT_FALSE(window->countdownTimer().isActive());
 }
 
 TEST_F(MainWindowTest, StepBiddingCannotBeChosenWhileTheLogicDisablesIt)
 {
     open();
-    core->RelayIFCommand(QString(),
+    core->relayIFCommand(QString(),
                          u"Main"_qs,
                          u"Main"_qs,
-                         InterfaceCommands::IFCmdData(u"OBじわじわEnabled"_qs, QString(), Value(false)));
+                         InterfaceCommands::ifCmdData(u"OBじわじわEnabled"_qs, QString(), Value(false)));
     choose(bar().method(), u"OBじわじわ"_qs);
     EXPECT_EQ(bar().method()->value(), u"一発"_qs);
 }
@@ -182,12 +182,12 @@ TEST_F(MainWindowTest, TheToolbarControlsSitWhereTheDesignPlacesThem)
         const QString name = QString::fromUtf16(p.name);
         auto* control = bar().findChild<QWidget*>(name);
         ASSERT_NE(control, nullptr) << name.toStdString();
-        const QRect expected = PanelLayout::FromTwips(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height());
+        const QRect expected = PanelLayout::fromTwips(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height());
         EXPECT_EQ(control->parentWidget(), &bar()) << name.toStdString();
         if (name == u"TB設定価格" || name == u"OP入札方法") {
             // The entry line makes room for a whole auction ID: its controls move right, no further than
             // the ID box grew.
-            const int grown = bar().auctionId()->width() - PanelLayout::FromTwips(0, 0, 1290, 0).width();
+            const int grown = bar().auctionId()->width() - PanelLayout::fromTwips(0, 0, 1290, 0).width();
             EXPECT_GE(control->x(), expected.x()) << name.toStdString();
             EXPECT_LE(control->x(), expected.x() + grown) << name.toStdString();
             EXPECT_LE(std::abs(control->y() - expected.y()), 1) << name.toStdString();
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, TheToolbarControlsSitWhereTheDesignPlacesThem)
             for (const auto& [before, design] :
                  {std::pair{u"BT再ログイン", 1110}, {u"BT掃除", 780}, {u"BT最新情報取得", 1485}})
                 grown += bar().findChild<QWidget*>(QString::fromUtf16(before))->width()
-                    - PanelLayout::FromTwips(0, 0, design, 0).width();
+                    - PanelLayout::fromTwips(0, 0, design, 0).width();
             EXPECT_GE(control->x(), expected.x()) << name.toStdString();
             EXPECT_LE(control->x(), expected.x() + grown) << name.toStdString();
             continue;
@@ -246,17 +246,17 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheAccessAndItsText)
     Statusbar* bar = window->statusbar();
     EXPECT_FALSE(bar->stripRunning());
     const auto toWindow
-        = [&](const QString& command) { core->RelayIFCommand(QString(), u"Main"_qs, u"Main"_qs, command); };
-    toWindow(InterfaceCommands::IFCmdMessage(u"DB_ACCESS_START_KEY"_qs));
-    toWindow(InterfaceCommands::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"alice のログイン中...  "_qs)));
+        = [&](const QString& command) { core->relayIFCommand(QString(), u"Main"_qs, u"Main"_qs, command); };
+    toWindow(InterfaceCommands::ifCmdMessage(u"DB_ACCESS_START_KEY"_qs));
+    toWindow(InterfaceCommands::ifCmdData(u"StatusMessage"_qs, QString(), Value(u"alice のログイン中...  "_qs)));
     EXPECT_TRUE(bar->stripRunning());
-    EXPECT_EQ(bar->StatusMessage(), u"alice のログイン中...  "_qs);
+    EXPECT_EQ(bar->statusMessage(), u"alice のログイン中...  "_qs);
     EXPECT_GT(bar->messageRect().width(), 0);
     EXPECT_EQ(bar->stripRect().width(), Statusbar::StripPeriodPixels);
     EXPECT_GT(bar->stripRect().left(), bar->messageRect().right());
     const int offset = bar->stripOffset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->stripOffset() != offset; }, 1000)) << "the strip moves";
-    toWindow(InterfaceCommands::IFCmdMessage(u"DB_ACCESS_END_KEY"_qs));
+    toWindow(InterfaceCommands::ifCmdMessage(u"DB_ACCESS_END_KEY"_qs));
     EXPECT_FALSE(bar->stripRunning());
     EXPECT_TRUE(bar->stripRect().isEmpty());
     // A real sign-in leaves the strip stopped and says nothing once it is over.
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIcon)
     const QImage own = QIcon(u":/velmoro/icon.svg"_qs).pixmap(48, 48).toImage();
     ASSERT_FALSE(own.isNull()) << "the icon is built into the program";
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_EQ(MainWindow::DesktopFileName(), u"io.github.velmoro.Velmoro"_qs);
+    EXPECT_EQ(MainWindow::desktopFileName(), u"io.github.velmoro.Velmoro"_qs);
 }
 
 // Screen readers name every box of the toolbar by its label, and hear the status text.
@@ -315,11 +315,11 @@ TEST_F(MainWindowTest, BoxesAreNamedByTheirLabelsAndTheStatusTextIsExposed)
         ASSERT_NE(field, nullptr) << name.toStdString();
         EXPECT_EQ(field->text(QAccessible::Name), name);
     }
-    core->RelayIFCommand(
+    core->relayIFCommand(
         QString(),
         u"Main"_qs,
         u"Main"_qs,
-        InterfaceCommands::IFCmdData(u"StatusMessage"_qs, QString(), Value(u"s100000001 の情報取得中...  "_qs)));
+        InterfaceCommands::ifCmdData(u"StatusMessage"_qs, QString(), Value(u"s100000001 の情報取得中...  "_qs)));
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window->statusbar());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(QAccessible::Name), u"状況"_qs);

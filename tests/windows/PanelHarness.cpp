@@ -16,15 +16,15 @@ PanelHarness::PanelHarness()
 {
     auto logic = std::make_shared<LogicAllocator>();
     for (const QString& area : {u"Main"_qs, u"メインパネル"_qs, u"ログ"_qs, u"グルーピング"_qs, u"ユーザー登録"_qs})
-        logic->Register(area, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
+        logic->add(area, [this] { return std::make_unique<RecordingLogic>(journal, reactions); });
     auto windows = std::make_shared<WindowFactory>();
-    windows->Register(u"Main"_qs, [this] { return std::make_unique<TestFrame>(journal); });
-    PanelWindows::Register(*windows);
-    core->SetLogicAllocator(logic);
-    core->SetIFAllocator(windows);
+    windows->add(u"Main"_qs, [this] { return std::make_unique<TestFrame>(journal); });
+    PanelWindows::addTo(*windows);
+    core->setLogicAllocator(logic);
+    core->setIFAllocator(windows);
     QObject::connect(
-        &core->MainDataBag(),
-        &DataBag::SetValue,
+        &core->mainDataBag(),
+        &DataBag::valueSet,
         core.get(),
         [this](const QString&, const QString& area, const QString& keyword, const QString&, const Value& v) {
             m_sent[{area, keyword}] = v;
@@ -35,7 +35,7 @@ QWidget* PanelHarness::openFrame()
 {
     if (!window(u"Main"_qs, u"Main"_qs)) {
         load(u"Main"_qs, u"Main"_qs);
-        inLogic(u"Main"_qs, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
+        inLogic(u"Main"_qs, [](LogicManagerBridge& lmb) { lmb.sendIFCommand(InterfaceCommands::ifCmdVisible(true)); });
     }
     return window(u"Main"_qs, u"Main"_qs);
 }
@@ -44,7 +44,7 @@ QWidget* PanelHarness::openArea(const QString& area)
 {
     openFrame();
     load(area, area);
-    inLogic(area, [](LogicManagerBridge& lmb) { lmb.SendIFCommand(InterfaceCommands::IFCmdVisible(true)); });
+    inLogic(area, [](LogicManagerBridge& lmb) { lmb.sendIFCommand(InterfaceCommands::ifCmdVisible(true)); });
     QApplication::processEvents();
     take();
     return window(area, area);
@@ -53,7 +53,7 @@ QWidget* PanelHarness::openArea(const QString& area)
 void PanelHarness::windowData(const QString& area, const QString& keyword, const Value& value, const QString& indexKey)
 {
     inLogic(area, [&](LogicManagerBridge& lmb) {
-        lmb.SendIFCommand(InterfaceCommands::IFCmdData(keyword, indexKey, value));
+        lmb.sendIFCommand(InterfaceCommands::ifCmdData(keyword, indexKey, value));
     });
 }
 
@@ -65,7 +65,7 @@ Value PanelHarness::sentValue(const QString& area, const QString& keyword) const
 
 Value PanelHarness::areaValue(const QString& area, const QString& keyword) const
 {
-    return core->MainDataBag().value(QString(), area, keyword, QString());
+    return core->mainDataBag().value(QString(), area, keyword, QString());
 }
 
 } // namespace velmoro::test

@@ -10,7 +10,7 @@
 namespace velmoro {
 
 // Values in failure messages as their type and text.
-inline void PrintTo(const Value& value, std::ostream* os)
+inline void printTo(const Value& value, std::ostream* os)
 {
     *os << value.typeName().toStdString() << ' ' << '"' << value.toString().toStdString() << '"';
 }
@@ -21,7 +21,7 @@ namespace velmoro::test {
 
 // The panel windows in the framework as the program runs them, inside a frame window "Main", with
 // recording logics in place of theirs: what a window sends shows as the logic's journal lines
-// ("logic グルーピング ReceiveMessage BTグループA"), and the test plays the logic's part.
+// ("logic グルーピング receiveMessage BTグループA"), and the test plays the logic's part.
 class PanelHarness : public testkit::FrameworkHarness
 {
 public:
@@ -31,7 +31,7 @@ public:
     template <typename Window>
     Window* open()
     {
-        return qobject_cast<Window*>(openArea(Window::Keyword()));
+        return qobject_cast<Window*>(openArea(Window::keyword()));
     }
     QWidget* openArea(const QString& area);
     // Loads and shows the frame window once.

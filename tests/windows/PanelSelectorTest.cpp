@@ -37,7 +37,7 @@ protected:
     int rows(QWidget* panel) const
     {
         auto* list = panel->findChild<SelectListView*>(u"LVオークション入札リスト"_qs);
-        return list ? list->ListCount() : -1;
+        return list ? list->listCount() : -1;
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(PanelSelectorTest, APanelClosedByItsCloseBoxComesBackFilledWhenChosenAgai
             EXPECT_EQ(rows(panel), 3);
             auto* counts = panel->findChild<SelectListView*>(u"LVグルーピング個数リスト"_qs);
             ASSERT_NE(counts, nullptr);
-            EXPECT_EQ(counts->ListCount(), 5) << "groups A to E";
+            EXPECT_EQ(counts->listCount(), 5) << "groups A to E";
         } else {
             auto* panel = shownPanel<LogWindow>();
             ASSERT_NE(panel, nullptr);
@@ -139,7 +139,7 @@ protected:
     QStringList shownIds() const
     {
         QStringList ids;
-        for (int r = 0; r < mainList()->ListCount(); ++r)
+        for (int r = 0; r < mainList()->listCount(); ++r)
             ids << shownKey(r);
         return ids;
     }
@@ -163,10 +163,10 @@ TEST_F(ArrangementTest, ColumnWidthsSortAndTheSplitterBarAreKeptBetweenRuns)
     settle();
     auto* grouping = shownPanel<GroupingWindow>();
     ASSERT_NE(grouping, nullptr);
-    const int bar = grouping->Splitter()->storedSize();
-    dragSplitterBar(grouping->Splitter(), -40);
+    const int bar = grouping->splitter()->storedSize();
+    dragSplitterBar(grouping->splitter(), -40);
     settle();
-    const int moved = grouping->Splitter()->storedSize();
+    const int moved = grouping->splitter()->storedSize();
     ASSERT_NE(moved, bar) << "the drag moved the bar";
     stop();
     window = nullptr;
@@ -174,7 +174,7 @@ TEST_F(ArrangementTest, ColumnWidthsSortAndTheSplitterBarAreKeptBetweenRuns)
     open();
     auto* again = shownPanel<GroupingWindow>();
     ASSERT_NE(again, nullptr) << "the last panel";
-    EXPECT_EQ(again->Splitter()->storedSize(), moved);
+    EXPECT_EQ(again->splitter()->storedSize(), moved);
     choose(this->bar().panelMenu(), u"SelectButton1"_qs);
     settle();
     list = mainList();
@@ -207,16 +207,16 @@ TEST_F(ArrangementTest, EntriesThatDoNotFitAreLeftAside)
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible()) << "an unknown last panel shows the main panel";
     EXPECT_EQ(list->sortColumn(), -1);
-    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->listCount(), 3);
     choose(bar().panelMenu(), u"SelectButton4"_qs);
     settle();
     auto* grouping = shownPanel<GroupingWindow>();
     ASSERT_NE(grouping, nullptr);
-    EXPECT_EQ(grouping->Splitter()->storedSize(), 200) << "the designed bar";
-    EXPECT_EQ(grouping->GroupingList()->columnWidths().size(), 4);
-    for (int width : grouping->GroupingList()->columnWidths())
+    EXPECT_EQ(grouping->splitter()->storedSize(), 200) << "the designed bar";
+    EXPECT_EQ(grouping->groupingList()->columnWidths().size(), 4);
+    for (int width : grouping->groupingList()->columnWidths())
         EXPECT_GT(width, 0);
-    EXPECT_EQ(grouping->GroupingList()->sortColumn(), -1);
+    EXPECT_EQ(grouping->groupingList()->sortColumn(), -1);
 }
 
 } // namespace

@@ -33,18 +33,18 @@ void ProgramWindowsTest::TearDown()
 
 void ProgramWindowsTest::set(const QString& section, const QString& key, const QString& value)
 {
-    ASSERT_TRUE(IniFile::SetIniValue(section, key, value, settings));
+    ASSERT_TRUE(IniFile::setIniValue(section, key, value, settings));
 }
 
 QString ProgramWindowsTest::get(const QString& section, const QString& key) const
 {
-    return IniFile::GetIniValue(section, key, settings);
+    return IniFile::getIniValue(section, key, settings);
 }
 
 void ProgramWindowsTest::storeAccount()
 {
     set(u"Application Setting"_qs, u"LoginID"_qs, u"alice"_qs);
-    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::EncodePassword(u"secret"_qs));
+    set(u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::encodePassword(u"secret"_qs));
 }
 
 void ProgramWindowsTest::start()
@@ -53,15 +53,15 @@ void ProgramWindowsTest::start()
     program->settingsPath = settings;
     core = std::make_unique<ProgramCore>();
     auto windows = std::make_shared<WindowFactory>();
-    windows->Register(u"Main"_qs, [this] { return std::make_unique<TestFrame>(journal); });
+    windows->add(u"Main"_qs, [this] { return std::make_unique<TestFrame>(journal); });
     for (const QString& queue : {u"ヤフオク情報キュー"_qs, u"ヤフオク入札キュー"_qs})
-        windows->Register(
-            queue, [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
-    PanelWindows::Register(*windows);
-    core->SetLogicAllocator(ProgramLogics::All(*program));
-    core->SetIFDriverAllocator(std::make_shared<DriverFactory>());
-    core->SetIFAllocator(windows);
-    core->SendMessage(u"Main"_qs, u"開始"_qs);
+        windows->add(queue,
+                     [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
+    PanelWindows::addTo(*windows);
+    core->setLogicAllocator(ProgramLogics::all(*program));
+    core->setIFDriverAllocator(std::make_shared<DriverFactory>());
+    core->setIFAllocator(windows);
+    core->sendMessage(u"Main"_qs, u"開始"_qs);
     QApplication::processEvents();
 }
 
@@ -75,35 +75,35 @@ void ProgramWindowsTest::stop()
 QWidget* ProgramWindowsTest::loaded(const QString& area) const
 {
     auto* manager = static_cast<InterfaceManager*>(core->interfaceManager());
-    auto* driver = qobject_cast<FormDriver*>(manager->Registry().SearchInterface(QString(), area, area).get());
-    return driver ? driver->Interface() : nullptr;
+    auto* driver = qobject_cast<FormDriver*>(manager->registry().searchInterface(QString(), area, area).get());
+    return driver ? driver->interface() : nullptr;
 }
 
 QWidget* ProgramWindowsTest::host(const QString& area) const
 {
     auto* manager = static_cast<InterfaceManager*>(core->interfaceManager());
-    auto* driver = qobject_cast<FormDriver*>(manager->Registry().SearchInterface(QString(), area, area).get());
-    return driver ? driver->Host() : nullptr;
+    auto* driver = qobject_cast<FormDriver*>(manager->registry().searchInterface(QString(), area, area).get());
+    return driver ? driver->host() : nullptr;
 }
 
 Value ProgramWindowsTest::mainValue(const QString& keyword) const
 {
-    return core->MainDataBag().value(QString(), u"Main"_qs, keyword, QString());
+    return core->mainDataBag().value(QString(), u"Main"_qs, keyword, QString());
 }
 
 void ProgramWindowsTest::registerAuction(const QString& id, qint64 limitYen)
 {
-    core->SendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
-    core->SendData(u"Main"_qs, u"設定価格"_qs, QString(), Value(Currency::fromYen(limitYen)));
-    core->SendData(u"Main"_qs, u"設定時間"_qs, QString(), Value::integer(15));
-    core->SendData(u"Main"_qs, u"設定個数"_qs, QString(), Value::integer(1));
-    core->SendData(u"Main"_qs, u"OP入札方法"_qs, QString(), Value(u"一発"_qs));
-    core->SendMessage(u"Main"_qs, u"BT登録更新"_qs);
+    core->sendData(u"Main"_qs, u"オークションID"_qs, QString(), Value(id));
+    core->sendData(u"Main"_qs, u"設定価格"_qs, QString(), Value(Currency::fromYen(limitYen)));
+    core->sendData(u"Main"_qs, u"設定時間"_qs, QString(), Value::integer(15));
+    core->sendData(u"Main"_qs, u"設定個数"_qs, QString(), Value::integer(1));
+    core->sendData(u"Main"_qs, u"OP入札方法"_qs, QString(), Value(u"一発"_qs));
+    core->sendMessage(u"Main"_qs, u"BT登録更新"_qs);
 }
 
 void ProgramWindowsTest::tick()
 {
-    core->SendMessage(u"Main"_qs, u"MSGカウントダウン"_qs);
+    core->sendMessage(u"Main"_qs, u"MSGカウントダウン"_qs);
 }
 
 void ProgramWindowsTest::fetched(const QString& id, qint64 priceYen, int remaining)
@@ -124,7 +124,7 @@ void ProgramWindowsTest::fetched(const QString& id, qint64 priceYen, int remaini
                             u"無"_qs,
                             QString::number(remaining),
                             end};
-    core->SendData(u"Main"_qs, u"Get最新情報"_qs, QString(), Value(lines.join(u"\r\n"_qs)));
+    core->sendData(u"Main"_qs, u"Get最新情報"_qs, QString(), Value(lines.join(u"\r\n"_qs)));
 }
 
 } // namespace velmoro::test

@@ -32,7 +32,7 @@ protected:
     template <typename Window>
     Window* window() const
     {
-        return qobject_cast<Window*>(loaded(Window::Keyword()));
+        return qobject_cast<Window*>(loaded(Window::keyword()));
     }
     QWidget* loaded(const QString& area) const;
     // What the user sees of it: the frame's sub-window for a panel, the window itself for the dialog.

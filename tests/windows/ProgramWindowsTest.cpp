@@ -48,7 +48,7 @@ QStringList column(const SelectListView* list, int c)
 
 void clickRow(SelectListView* list, const QString& key)
 {
-    const int row = list->SearchIndex(list->gdValueFieldIndex(), key);
+    const int row = list->searchIndex(list->gdValueFieldIndex(), key);
     ASSERT_GE(row, 0) << key.toStdString();
     const QRect rect = list->view()->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, rect.center());
@@ -74,7 +74,7 @@ void typeInto(InputBoxBase* box, const QString& keys)
 
 void showPanel(ProgramCore& core, const QString& panel)
 {
-    core.SendData(u"Main"_qs, u"OPメニュー"_qs, QString(), Value(panel));
+    core.sendData(u"Main"_qs, u"OPメニュー"_qs, QString(), Value(panel));
     QApplication::processEvents();
 }
 
@@ -90,8 +90,8 @@ TEST_F(ProgramWindowsTest, TheProgramStartsWithTheThreePanelsAndShowsTheMainPane
     EXPECT_FALSE(host(u"ログ"_qs)->isVisible());
     EXPECT_FALSE(host(u"グルーピング"_qs)->isVisible());
     // The count list arrives with group A selected and A's purchase count in the box.
-    EXPECT_EQ(window<GroupingWindow>()->CountList()->ListCount(), 5);
-    EXPECT_EQ(window<GroupingWindow>()->CountList()->value(), u"A"_qs);
+    EXPECT_EQ(window<GroupingWindow>()->countList()->listCount(), 5);
+    EXPECT_EQ(window<GroupingWindow>()->countList()->value(), u"A"_qs);
 }
 
 TEST_F(ProgramWindowsTest, AStateChangeShowsInBothAuctionListsAtOnce)
@@ -100,8 +100,8 @@ TEST_F(ProgramWindowsTest, AStateChangeShowsInBothAuctionListsAtOnce)
     start();
     registerAuction(u"s100000001"_qs, 1500);
     registerAuction(u"e100000002"_qs, 3000);
-    AuctionListView* panelList = window<MainPanelWindow>()->AuctionList();
-    AuctionListView* groupingList = window<GroupingWindow>()->AuctionList();
+    AuctionListView* panelList = window<MainPanelWindow>()->auctionList();
+    AuctionListView* groupingList = window<GroupingWindow>()->auctionList();
     for (const AuctionListView* list : {panelList, groupingList})
         EXPECT_EQ(column(list, 0), (QStringList{u"s100000001"_qs, u"e100000002"_qs}));
     tick();
@@ -132,23 +132,23 @@ TEST_F(ProgramWindowsTest, SelectingAGroupedAuctionBelowSelectsItAboveInTheMainP
     GroupingWindow* grouping = window<GroupingWindow>();
     ASSERT_TRUE(grouping->isVisible());
 
-    clickRow(grouping->AuctionList(), u"b100000002"_qs);
+    clickRow(grouping->auctionList(), u"b100000002"_qs);
     press(grouping, u"BTグループC"_qs);
-    clickRow(grouping->AuctionList(), u"a100000001"_qs);
+    clickRow(grouping->auctionList(), u"a100000001"_qs);
     press(grouping, u"BTグループA"_qs);
     EXPECT_EQ(get(u"Grouping"_qs, u"b100000002"_qs), u"C"_qs);
-    EXPECT_EQ(column(grouping->GroupingList(), 0), (QStringList{u"a100000001"_qs, u"b100000002"_qs}));
-    EXPECT_EQ(column(grouping->GroupingList(), 1), (QStringList{u"A"_qs, u"C"_qs}));
+    EXPECT_EQ(column(grouping->groupingList(), 0), (QStringList{u"a100000001"_qs, u"b100000002"_qs}));
+    EXPECT_EQ(column(grouping->groupingList(), 1), (QStringList{u"A"_qs, u"C"_qs}));
 
-    clickRow(grouping->GroupingList(), u"b100000002"_qs);
-    EXPECT_EQ(grouping->AuctionList()->value(), u"b100000002"_qs);
-    EXPECT_EQ(window<MainPanelWindow>()->AuctionList()->value(), u"b100000002"_qs);
+    clickRow(grouping->groupingList(), u"b100000002"_qs);
+    EXPECT_EQ(grouping->auctionList()->value(), u"b100000002"_qs);
+    EXPECT_EQ(window<MainPanelWindow>()->auctionList()->value(), u"b100000002"_qs);
     EXPECT_EQ(mainValue(u"オークションID"_qs).toString(), u"b100000002"_qs);
     EXPECT_EQ(mainValue(u"設定価格"_qs).toCurrency(), Currency::fromYen(1000));
 
     // 解除 takes the selected auction out of its group.
     press(grouping, u"BTグループ解除"_qs);
-    EXPECT_EQ(column(grouping->GroupingList(), 0), QStringList{u"a100000001"_qs});
+    EXPECT_EQ(column(grouping->groupingList(), 0), QStringList{u"a100000001"_qs});
     EXPECT_EQ(get(u"Grouping"_qs, u"b100000002"_qs), u""_qs);
 }
 
@@ -160,16 +160,16 @@ TEST_F(ProgramWindowsTest, SelectingGroupCShowsItsPurchaseCountAndUpdateStoresAN
     start();
     showPanel(*core, u"グルーピング"_qs);
     GroupingWindow* grouping = window<GroupingWindow>();
-    EXPECT_EQ(grouping->PurchaseCount()->gdText(), u"1"_qs);
+    EXPECT_EQ(grouping->purchaseCount()->gdText(), u"1"_qs);
 
-    clickRow(grouping->CountList(), u"C"_qs);
-    EXPECT_EQ(grouping->PurchaseCount()->gdText(), u"3"_qs);
+    clickRow(grouping->countList(), u"C"_qs);
+    EXPECT_EQ(grouping->purchaseCount()->gdText(), u"3"_qs);
 
-    typeInto(grouping->PurchaseCount(), u"5"_qs);
+    typeInto(grouping->purchaseCount(), u"5"_qs);
     press(grouping, u"BT購入個数更新"_qs);
     EXPECT_EQ(get(u"Grouping Count"_qs, u"C"_qs), u"5"_qs);
-    EXPECT_EQ(column(grouping->CountList(), 1).value(2), u"5"_qs);
-    EXPECT_EQ(grouping->CountList()->value(), u"C"_qs) << "the reloaded count list keeps the selection";
+    EXPECT_EQ(column(grouping->countList(), 1).value(2), u"5"_qs);
+    EXPECT_EQ(grouping->countList()->value(), u"C"_qs) << "the reloaded count list keeps the selection";
 }
 
 TEST_F(ProgramWindowsTest, SelectingARowInTheMainPanelFillsTheToolbarOnce)
@@ -179,10 +179,10 @@ TEST_F(ProgramWindowsTest, SelectingARowInTheMainPanelFillsTheToolbarOnce)
     registerAuction(u"a100000001"_qs, 1200);
     registerAuction(u"b100000002"_qs, 3400);
     MainPanelWindow* panel = window<MainPanelWindow>();
-    clickRow(panel->AuctionList(), u"a100000001"_qs);
+    clickRow(panel->auctionList(), u"a100000001"_qs);
     EXPECT_EQ(mainValue(u"オークションID"_qs).toString(), u"a100000001"_qs);
     EXPECT_EQ(mainValue(u"設定価格"_qs).toCurrency(), Currency::fromYen(1200));
-    EXPECT_EQ(window<GroupingWindow>()->AuctionList()->value(), u"a100000001"_qs);
+    EXPECT_EQ(window<GroupingWindow>()->auctionList()->value(), u"a100000001"_qs);
 }
 
 TEST_F(ProgramWindowsTest, TheAccountWindowRefusesEmptyFieldsThenStoresTheScrambledPassword)
@@ -192,7 +192,7 @@ TEST_F(ProgramWindowsTest, TheAccountWindowRefusesEmptyFieldsThenStoresTheScramb
     AccountWindow* account = window<AccountWindow>();
     ASSERT_NE(account, nullptr);
     ASSERT_TRUE(account->isVisible());
-    EXPECT_EQ(account->LoginIdBox()->value(), u""_qs);
+    EXPECT_EQ(account->loginIdBox()->value(), u""_qs);
 
     struct Refusal
     {
@@ -207,38 +207,38 @@ TEST_F(ProgramWindowsTest, TheAccountWindowRefusesEmptyFieldsThenStoresTheScramb
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.message.toStdString());
-        typeInto(account->LoginIdBox(), r.id);
-        typeInto(account->PasswordBox(), r.password);
+        typeInto(account->loginIdBox(), r.id);
+        typeInto(account->passwordBox(), r.password);
         answers.asked.clear();
         answers.queued.push_back(u"OK"_qs);
-        QTest::mouseClick(account->RegisterToggle()->innerButton(), Qt::LeftButton);
+        QTest::mouseClick(account->registerToggle()->innerButton(), Qt::LeftButton);
         ASSERT_EQ(answers.asked.size(), 1u);
         EXPECT_EQ(answers.asked.front().title, u"ユーザー登録の確認"_qs);
         EXPECT_EQ(answers.asked.front().text, r.message);
-        EXPECT_EQ(account->RegisterToggle()->Caption(), u"登録"_qs);
-        EXPECT_FALSE(account->RegisterToggle()->innerButton()->isChecked());
-        EXPECT_FALSE(account->LoginIdBox()->gdLocked());
-        EXPECT_TRUE(account->PasswordBox()->gdEnabled());
+        EXPECT_EQ(account->registerToggle()->caption(), u"登録"_qs);
+        EXPECT_FALSE(account->registerToggle()->innerButton()->isChecked());
+        EXPECT_FALSE(account->loginIdBox()->gdLocked());
+        EXPECT_TRUE(account->passwordBox()->gdEnabled());
         EXPECT_EQ(get(u"Application Setting"_qs, u"LoginID"_qs), u""_qs);
     }
 
-    typeInto(account->LoginIdBox(), u"bob_1"_qs);
-    QTest::mouseClick(account->RegisterToggle()->innerButton(), Qt::LeftButton);
-    EXPECT_EQ(account->RegisterToggle()->Caption(), u"解除"_qs);
-    EXPECT_TRUE(account->LoginIdBox()->gdLocked());
-    EXPECT_FALSE(account->PasswordBox()->gdEnabled());
+    typeInto(account->loginIdBox(), u"bob_1"_qs);
+    QTest::mouseClick(account->registerToggle()->innerButton(), Qt::LeftButton);
+    EXPECT_EQ(account->registerToggle()->caption(), u"解除"_qs);
+    EXPECT_TRUE(account->loginIdBox()->gdLocked());
+    EXPECT_FALSE(account->passwordBox()->gdEnabled());
     EXPECT_EQ(get(u"Application Setting"_qs, u"LoginID"_qs), u"bob_1"_qs);
     const QString stored = get(u"Application Setting"_qs, u"EncodedPasswd"_qs);
     EXPECT_NE(stored, u"p4ss"_qs);
-    EXPECT_EQ(TextEncryption::DecodePassword(stored), std::optional<QString>(u"p4ss"_qs));
+    EXPECT_EQ(TextEncryption::decodePassword(stored), std::optional<QString>(u"p4ss"_qs));
     EXPECT_EQ(mainValue(u"LoginID"_qs).toString(), u"bob_1"_qs);
     EXPECT_EQ(mainValue(u"Passwd"_qs).toString(), u"p4ss"_qs);
 
     // Pressed again: the fields are free, nothing more is written.
-    QTest::mouseClick(account->RegisterToggle()->innerButton(), Qt::LeftButton);
-    EXPECT_EQ(account->RegisterToggle()->Caption(), u"登録"_qs);
-    EXPECT_FALSE(account->LoginIdBox()->gdLocked());
-    EXPECT_TRUE(account->PasswordBox()->gdEnabled());
+    QTest::mouseClick(account->registerToggle()->innerButton(), Qt::LeftButton);
+    EXPECT_EQ(account->registerToggle()->caption(), u"登録"_qs);
+    EXPECT_FALSE(account->loginIdBox()->gdLocked());
+    EXPECT_TRUE(account->passwordBox()->gdEnabled());
     EXPECT_EQ(get(u"Application Setting"_qs, u"EncodedPasswd"_qs), stored);
     EXPECT_TRUE(answers.queued.empty());
 }
@@ -248,12 +248,12 @@ TEST_F(ProgramWindowsTest, TheAccountWindowOpensWithTheStoredAccountAndClosesWit
     storeAccount();
     start();
     answers.queued.push_back(u""_qs); // the modal window
-    core->SendMessage(u"Main"_qs, u"BTユーザー登録"_qs);
+    core->sendMessage(u"Main"_qs, u"BTユーザー登録"_qs);
     QPointer<AccountWindow> account = window<AccountWindow>();
     ASSERT_FALSE(account.isNull());
-    EXPECT_EQ(account->LoginIdBox()->value(), u"alice"_qs);
-    EXPECT_EQ(account->PasswordBox()->value(), u"secret"_qs);
-    QTest::mouseClick(account->CloseButton()->innerButton(), Qt::LeftButton);
+    EXPECT_EQ(account->loginIdBox()->value(), u"alice"_qs);
+    EXPECT_EQ(account->passwordBox()->value(), u"secret"_qs);
+    QTest::mouseClick(account->closeButton()->innerButton(), Qt::LeftButton);
     EXPECT_EQ(window<AccountWindow>(), nullptr);
     testkit::FrameworkHarness::flushDeletions();
     EXPECT_TRUE(account.isNull());
@@ -274,23 +274,23 @@ TEST_F(ProgramWindowsTest, EveryPanelControlHasAName)
     ASSERT_NE(grouping, nullptr);
     ASSERT_NE(account, nullptr);
     const std::pair<QWidget*, QString> named[] = {
-        {window<MainPanelWindow>()->AuctionList()->view(), u"オークション入札リスト"_qs},
+        {window<MainPanelWindow>()->auctionList()->view(), u"オークション入札リスト"_qs},
         {window<LogWindow>()->findChild<LogBox*>()->textArea(), u"入札ログ"_qs},
-        {grouping->AuctionList()->view(), u"オークション入札リスト"_qs},
-        {grouping->GroupingList()->view(), u"グルーピングリスト"_qs},
-        {grouping->CountList()->view(), u"グルーピング個数リスト"_qs},
-        {grouping->PurchaseCount()->textField(), u"グルーピング購入個数"_qs},
+        {grouping->auctionList()->view(), u"オークション入札リスト"_qs},
+        {grouping->groupingList()->view(), u"グルーピングリスト"_qs},
+        {grouping->countList()->view(), u"グルーピング個数リスト"_qs},
+        {grouping->purchaseCount()->textField(), u"グルーピング購入個数"_qs},
         {grouping->findChild<Button*>(u"BTグループC"_qs)->innerButton(), u"グループC"_qs},
         {grouping->findChild<Button*>(u"BT落札個数クリア"_qs)->innerButton(), u"落札個数リセット"_qs},
-        {account->LoginIdBox()->textField(), u"Yahoo LoginID"_qs},
-        {account->PasswordBox()->textField(), u"Password"_qs},
-        {account->CloseButton()->innerButton(), u"閉じる"_qs},
+        {account->loginIdBox()->textField(), u"Yahoo LoginID"_qs},
+        {account->passwordBox()->textField(), u"Password"_qs},
+        {account->closeButton()->innerButton(), u"閉じる"_qs},
     };
     for (const auto& [part, name] : named)
         EXPECT_EQ(nameOf(part), name);
     // The labels lead to their boxes.
-    for (auto [box, labelName] : {std::pair<InputBoxBase*, const char16_t*>{account->LoginIdBox(), u"NormalLabel1"},
-                                  {account->PasswordBox(), u"NormalLabel2"}}) {
+    for (auto [box, labelName] : {std::pair<InputBoxBase*, const char16_t*>{account->loginIdBox(), u"NormalLabel1"},
+                                  {account->passwordBox(), u"NormalLabel2"}}) {
         auto* label = account->findChild<NormalLabel*>(QString::fromUtf16(labelName));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->frontLabel()->buddy(), box->textField());

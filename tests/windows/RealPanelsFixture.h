@@ -28,7 +28,7 @@ protected:
     void registerRealWindows(WindowFactory& windows) override
     {
         MainWindowTest::registerRealWindows(windows);
-        PanelWindows::Register(windows, settings);
+        PanelWindows::addTo(windows, settings);
     }
     SelectListView* auctionList() const
     {
@@ -47,7 +47,7 @@ protected:
     QString shownKey(int row) const
     {
         SelectListView* list = auctionList();
-        return list->List(list->gdValueFieldIndex(), row).toString();
+        return list->list(list->gdValueFieldIndex(), row).toString();
     }
     void settle() const
     {

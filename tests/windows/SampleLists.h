@@ -24,12 +24,12 @@ struct SampleAuction
 inline QString auctionListXml(const std::vector<SampleAuction>& rows)
 {
     namespace C = AuctionColumns;
-    auto list = C::NewAuctionList();
+    auto list = C::newAuctionList();
     const QLocale c(QLocale::English, QLocale::UnitedStates);
     for (const SampleAuction& r : rows) {
-        list->AddItem(Value(r.id));
-        const int i = list->ListCount() - 1;
-        const auto set = [&](const QString& field, const Value& value) { list->SetList(Value(field), i, value); };
+        list->addItem(Value(r.id));
+        const int i = list->listCount() - 1;
+        const auto set = [&](const QString& field, const Value& value) { list->setList(Value(field), i, value); };
         set(C::Title, Value(r.title));
         set(C::State, Value(r.state));
         set(C::Limit, Value(Currency::fromYen(r.limitYen)));
@@ -50,7 +50,7 @@ inline QString auctionListXml(const std::vector<SampleAuction>& rows)
         set(C::BidCount, Value(qint32(i * 3)));
         set(C::Group, Value(r.group));
     }
-    return list->ValueXML();
+    return list->valueXML();
 }
 
 struct GroupCount
@@ -64,15 +64,15 @@ struct GroupCount
 inline QString groupCountXml(const std::vector<GroupCount>& rows)
 {
     RowsetDocument list;
-    list.AddField(QStringLiteral("グループ"), RowsetDocument::String, 50);
-    list.AddField(QStringLiteral("購入個数"), RowsetDocument::I2);
-    list.AddField(QStringLiteral("落札個数"), RowsetDocument::I2);
+    list.addField(QStringLiteral("グループ"), RowsetDocument::String, 50);
+    list.addField(QStringLiteral("購入個数"), RowsetDocument::I2);
+    list.addField(QStringLiteral("落札個数"), RowsetDocument::I2);
     for (const GroupCount& r : rows) {
-        list.AddItem(Value(r.group));
-        list.SetList(Value(QStringLiteral("購入個数")), list.ListCount() - 1, Value::integer(r.purchase));
-        list.SetList(Value(QStringLiteral("落札個数")), list.ListCount() - 1, Value::integer(r.won));
+        list.addItem(Value(r.group));
+        list.setList(Value(QStringLiteral("購入個数")), list.listCount() - 1, Value::integer(r.purchase));
+        list.setList(Value(QStringLiteral("落札個数")), list.listCount() - 1, Value::integer(r.won));
     }
-    return list.ValueXML();
+    return list.valueXML();
 }
 
 } // namespace velmoro::testdata

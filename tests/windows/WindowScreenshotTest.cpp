@@ -91,13 +91,13 @@ TEST_F(WindowScreenshotTest, MainPanelShowsEveryHeadingAndTheRows)
     fw.windowData(u"メインパネル"_qs, u"オークション入札リストXML"_qs, Value(testdata::auctionListXml(Samples)));
     fw.windowData(u"メインパネル"_qs, u"オークション入札リスト"_qs, Value(u"z300000003"_qs));
     fw.windowData(u"メインパネル"_qs, u"入札リストXML状態"_qs, Value(u"入札中"_qs), u"y200000002"_qs);
-    AuctionListView* list = panel->AuctionList();
+    AuctionListView* list = panel->auctionList();
     const QImage shot = shoot(panel, u"main_panel"_qs);
 
     QHeaderView* header = list->view()->header();
     const QColor face = header->palette().color(QPalette::Button);
     const QFontMetrics headerFont(header->font());
-    const QStringList headings = AuctionListView::Headings().split(u';');
+    const QStringList headings = AuctionListView::headings().split(u';');
     ASSERT_EQ(headings.size(), 16);
     for (int c = 0; c < headings.size(); ++c) {
         SCOPED_TRACE(headings.at(c).toStdString());
@@ -141,7 +141,7 @@ TEST_F(WindowScreenshotTest, LogShowsItsLinesOnTheHighlightTextColour)
           u"2024/03/10 12:00:05 (エラー)y200000002 > 通信エラー\r\n(ページが取得できませんでした)"_qs})
         fw.windowData(u"ログ"_qs, u"ログ"_qs, Value(line));
     const QImage shot = shoot(log, u"log"_qs);
-    const QRect field = placeOf(log->Log()->textArea()->viewport(), log);
+    const QRect field = placeOf(log->log()->textArea()->viewport(), log);
     const QColor paper = ControlColor::toQColor(ControlColor::HighlightText);
     EXPECT_EQ(shot.pixel(field.right() - 4, field.bottom() - 4), paper.rgb());
 
@@ -184,8 +184,8 @@ TEST_F(WindowScreenshotTest, GroupingShowsTheNavyTitleBoxesAndTheButtonCaptions)
         EXPECT_NEAR(ink.width(), QFontMetrics(box->font()).horizontalAdvance(box->gdText()), 4);
         EXPECT_NEAR(ink.center().x(), place.center().x(), 4);
     }
-    const QRect panel = placeOf(grouping->RegistrationPanel(), grouping);
-    const QRect upperPane = placeOf(grouping->GroupingPane(), grouping);
+    const QRect panel = placeOf(grouping->registrationPanel(), grouping);
+    const QRect upperPane = placeOf(grouping->groupingPane(), grouping);
     EXPECT_EQ(panel.right(), upperPane.right()) << "the registration panel sits at the right edge";
     for (const char16_t* name : {u"BTグループA", u"BTグループE", u"BT落札個数クリア"}) {
         const auto* button = grouping->findChild<Button*>(QString::fromUtf16(name));
@@ -258,8 +258,8 @@ TEST_F(WindowScreenshotTest, AccountWindowPlacesItsControlsAsDesigned)
         EXPECT_LT(ink.right(), box.left()) << caption.toStdString();
     }
     // The toggle's caption is drawn on it.
-    const QRect toggle = placeOf(account->RegisterToggle(), account).adjusted(3, 3, -3, -3);
-    const QColor face = account->RegisterToggle()->innerButton()->palette().color(QPalette::Button);
+    const QRect toggle = placeOf(account->registerToggle(), account).adjusted(3, 3, -3, -3);
+    const QColor face = account->registerToggle()->innerButton()->palette().color(QPalette::Button);
     EXPECT_FALSE(inkBox(shot, toggle, face).isEmpty());
 }
 

@@ -20,34 +20,34 @@ bool isFileLine(const QString& line)
 
 } // namespace
 
-InfoFiller::Result InfoFiller::Fill(const QString& info, const QString& releaseFolder, const QDateTime& expires)
+InfoFiller::Result InfoFiller::fill(const QString& info, const QString& releaseFolder, const QDateTime& expires)
 {
-    const QString newest = UpdateInfo::Parse(info).Newest();
+    const QString newest = UpdateInfo::parse(info).newest();
     if (newest.isEmpty())
         return {{}, QStringLiteral("the text names no version")};
     QStringList out;
     int filled = 0;
     for (const QString& raw : info.split(u'\n')) {
-        const QString line = StringHelpers::TrimSpaces(raw);
+        const QString line = StringHelpers::trimSpaces(raw);
         if (line.isEmpty() || line.startsWith(u"expires="))
             continue;
-        if (!isFileLine(line) || StringHelpers::TrimSpaces(line.section(u',', 0, 0)) != newest) {
+        if (!isFileLine(line) || StringHelpers::trimSpaces(line.section(u',', 0, 0)) != newest) {
             out.append(line);
             continue;
         }
         const QStringList pieces = line.split(u',');
-        const QString url = StringHelpers::TrimSpaces(pieces.value(1));
+        const QString url = StringHelpers::trimSpaces(pieces.value(1));
         QStringList kept{newest, url};
-        QString path = UpdateFiles::FileNameOfURL(url);
+        QString path = UpdateFiles::fileNameOfURL(url);
         for (qsizetype i = 2; i < pieces.size(); ++i) {
-            const QString piece = StringHelpers::TrimSpaces(pieces.at(i));
+            const QString piece = StringHelpers::trimSpaces(pieces.at(i));
             if (piece.startsWith(u"sha256=") || piece.startsWith(u"length="))
                 continue;
             if (piece.startsWith(u"path="))
                 path = piece.mid(5);
             kept.append(piece);
         }
-        const auto relative = ProgramFolderPath::Normalise(path);
+        const auto relative = ProgramFolderPath::normalise(path);
         if (!relative)
             return {{}, url + QStringLiteral(": ") + path + QStringLiteral(" is no path inside the program folder")};
         QFile file(releaseFolder + u'/' + *relative);

@@ -18,7 +18,7 @@ public:
         QString error;
     };
 
-    static Result Fill(const QString& info, const QString& releaseFolder, const QDateTime& expires);
+    static Result fill(const QString& info, const QString& releaseFolder, const QDateTime& expires);
 };
 
 } // namespace velmoro::release

@@ -39,7 +39,7 @@ QByteArray fileText(const QString& comment, const QByteArray& key)
 
 } // namespace
 
-ReleaseSigning::KeyPair ReleaseSigning::Generate()
+ReleaseSigning::KeyPair ReleaseSigning::generate()
 {
     KeyPair pair;
     if (!sodiumReady())
@@ -51,7 +51,7 @@ ReleaseSigning::KeyPair ReleaseSigning::Generate()
     return pair;
 }
 
-QByteArray ReleaseSigning::PublicKeyFileText(const QByteArray& publicKey, const QString& comment)
+QByteArray ReleaseSigning::publicKeyFileText(const QByteArray& publicKey, const QString& comment)
 {
     return fileText(comment.isEmpty() ? QStringLiteral("Velmoro release public key (Ed25519); a build takes it with "
                                                        "-DVELMORO_RELEASE_PUBLIC_KEY_FILE=this-file")
@@ -59,7 +59,7 @@ QByteArray ReleaseSigning::PublicKeyFileText(const QByteArray& publicKey, const 
                     publicKey);
 }
 
-QByteArray ReleaseSigning::SecretKeyFileText(const QByteArray& secretKey, const QString& comment)
+QByteArray ReleaseSigning::secretKeyFileText(const QByteArray& secretKey, const QString& comment)
 {
     return fileText(comment.isEmpty()
                         ? QStringLiteral("Velmoro release SECRET key (Ed25519): keep it offline, never in "
@@ -68,17 +68,17 @@ QByteArray ReleaseSigning::SecretKeyFileText(const QByteArray& secretKey, const 
                     secretKey);
 }
 
-std::optional<QByteArray> ReleaseSigning::SecretKeyFromFileText(const QByteArray& text)
+std::optional<QByteArray> ReleaseSigning::secretKeyFromFileText(const QByteArray& text)
 {
     return keyLine(text, crypto_sign_SECRETKEYBYTES);
 }
 
-std::optional<QByteArray> ReleaseSigning::PublicKeyFromFileText(const QByteArray& text)
+std::optional<QByteArray> ReleaseSigning::publicKeyFromFileText(const QByteArray& text)
 {
     return keyLine(text, crypto_sign_PUBLICKEYBYTES);
 }
 
-QByteArray ReleaseSigning::Sign(const QByteArray& secretKey, const QByteArray& message)
+QByteArray ReleaseSigning::sign(const QByteArray& secretKey, const QByteArray& message)
 {
     if (!sodiumReady() || secretKey.size() != crypto_sign_SECRETKEYBYTES)
         return {};
@@ -91,7 +91,7 @@ QByteArray ReleaseSigning::Sign(const QByteArray& secretKey, const QByteArray& m
     return signature.toBase64() + '\n';
 }
 
-bool ReleaseSigning::Verify(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signatureText)
+bool ReleaseSigning::verify(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signatureText)
 {
     if (!sodiumReady())
         return false;

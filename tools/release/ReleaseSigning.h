@@ -19,19 +19,19 @@ public:
     };
 
     // Empty keys when libsodium cannot start.
-    static KeyPair Generate();
+    static KeyPair generate();
 
     // A comment line and the base64 key line; the public file is what a build is given.
-    static QByteArray PublicKeyFileText(const QByteArray& publicKey, const QString& comment = {});
-    static QByteArray SecretKeyFileText(const QByteArray& secretKey, const QString& comment = {});
+    static QByteArray publicKeyFileText(const QByteArray& publicKey, const QString& comment = {});
+    static QByteArray secretKeyFileText(const QByteArray& secretKey, const QString& comment = {});
     // The key of a secret key file's text; nothing when it holds no whole secret key.
-    static std::optional<QByteArray> SecretKeyFromFileText(const QByteArray& text);
-    static std::optional<QByteArray> PublicKeyFromFileText(const QByteArray& text);
+    static std::optional<QByteArray> secretKeyFromFileText(const QByteArray& text);
+    static std::optional<QByteArray> publicKeyFromFileText(const QByteArray& text);
 
     // The signature file's text: the base64 of the detached signature and a line end; empty when
     // secretKey is no secret key.
-    static QByteArray Sign(const QByteArray& secretKey, const QByteArray& message);
-    static bool Verify(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signatureText);
+    static QByteArray sign(const QByteArray& secretKey, const QByteArray& message);
+    static bool verify(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signatureText);
 };
 
 } // namespace velmoro::release

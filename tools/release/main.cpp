@@ -49,12 +49,12 @@ int keygen(const QString& publicPath, const QString& secretPath)
 {
     if (QFileInfo::exists(publicPath) || QFileInfo::exists(secretPath))
         return fail(QStringLiteral("will not overwrite an existing key file"));
-    const ReleaseSigning::KeyPair pair = ReleaseSigning::Generate();
+    const ReleaseSigning::KeyPair pair = ReleaseSigning::generate();
     if (pair.secretKey.isEmpty())
         return fail(QStringLiteral("libsodium cannot start"));
     QString why;
-    if (!AtomicFile::write(secretPath, ReleaseSigning::SecretKeyFileText(pair.secretKey), 0600, &why)
-        || !AtomicFile::write(publicPath, ReleaseSigning::PublicKeyFileText(pair.publicKey), 0644, &why))
+    if (!AtomicFile::write(secretPath, ReleaseSigning::secretKeyFileText(pair.secretKey), 0600, &why)
+        || !AtomicFile::write(publicPath, ReleaseSigning::publicKeyFileText(pair.publicKey), 0644, &why))
         return fail(why);
     QTextStream(stdout) << "public key " << publicPath << ", secret key " << secretPath << " (keep it offline)\n";
     return 0;
@@ -63,7 +63,7 @@ int keygen(const QString& publicPath, const QString& secretPath)
 int sign(const QStringList& args)
 {
     const auto secretText = readFile(args.at(0));
-    const auto secret = secretText ? ReleaseSigning::SecretKeyFromFileText(*secretText) : std::nullopt;
+    const auto secret = secretText ? ReleaseSigning::secretKeyFromFileText(*secretText) : std::nullopt;
     if (!secret)
         return fail(args.at(0) + QStringLiteral(" holds no secret key"));
     const auto info = readFile(args.at(1));
@@ -74,10 +74,10 @@ int sign(const QStringList& args)
     if (!numeric || days < 1)
         return fail(QStringLiteral("VALID_DAYS must be a whole number of days, at least 1"));
     const auto filled
-        = InfoFiller::Fill(QString::fromUtf8(*info), args.at(2), QDateTime::currentDateTimeUtc().addDays(days));
+        = InfoFiller::fill(QString::fromUtf8(*info), args.at(2), QDateTime::currentDateTimeUtc().addDays(days));
     if (!filled.error.isEmpty())
         return fail(filled.error);
-    const QByteArray signature = ReleaseSigning::Sign(*secret, filled.text);
+    const QByteArray signature = ReleaseSigning::sign(*secret, filled.text);
     const QString out = args.at(3);
     QString why;
     if (!QDir().mkpath(out) || !AtomicFile::write(out + QStringLiteral("/info"), filled.text, 0644, &why)
@@ -90,12 +90,12 @@ int sign(const QStringList& args)
 int verify(const QStringList& args)
 {
     const auto publicText = readFile(args.at(0));
-    const auto key = publicText ? ReleaseSigning::PublicKeyFromFileText(*publicText) : std::nullopt;
+    const auto key = publicText ? ReleaseSigning::publicKeyFromFileText(*publicText) : std::nullopt;
     const auto info = readFile(args.at(1));
     const auto signature = readFile(args.at(2));
     if (!key || !info || !signature)
         return fail(QStringLiteral("cannot read the key, the text or the signature"));
-    if (!ReleaseSigning::Verify(*key, *info, *signature))
+    if (!ReleaseSigning::verify(*key, *info, *signature))
         return fail(QStringLiteral("the signature does not hold"));
     QTextStream(stdout) << "signature holds\n";
     return 0;

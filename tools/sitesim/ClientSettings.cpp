@@ -12,18 +12,18 @@ bool writeClient(const QString& iniPath, const Scenario& scenario)
     const ClientSpec& client = scenario.client;
     const QString app = QStringLiteral("Application Setting");
     bool ok = true;
-    if (!client.account.isEmpty() && IniFile::GetIniValue(app, QStringLiteral("LoginID"), iniPath).isEmpty()) {
+    if (!client.account.isEmpty() && IniFile::getIniValue(app, QStringLiteral("LoginID"), iniPath).isEmpty()) {
         for (const AccountSpec& account : scenario.accounts) {
             if (account.id != client.account)
                 continue;
-            ok = IniFile::SetIniValue(app, QStringLiteral("LoginID"), account.id, iniPath) && ok;
-            ok = IniFile::SetIniValue(
-                     app, QStringLiteral("EncodedPasswd"), TextEncryption::EncodePassword(account.password), iniPath)
+            ok = IniFile::setIniValue(app, QStringLiteral("LoginID"), account.id, iniPath) && ok;
+            ok = IniFile::setIniValue(
+                     app, QStringLiteral("EncodedPasswd"), TextEncryption::encodePassword(account.password), iniPath)
                 && ok;
         }
     }
     QStringList keys, values;
-    IniFile::GetIniSection(QStringLiteral("AuctionID"), iniPath, keys, values);
+    IniFile::getIniSection(QStringLiteral("AuctionID"), iniPath, keys, values);
     if (!keys.isEmpty())
         return ok;
     const std::pair<QString, const QList<QPair<QString, QString>>*> sections[]
@@ -32,14 +32,14 @@ bool writeClient(const QString& iniPath, const Scenario& scenario)
            {QStringLiteral("Grouping Count"), &client.groupCounts}};
     for (const auto& [section, entries] : sections) {
         for (const auto& [key, value] : *entries)
-            ok = IniFile::SetIniValue(section, key, value, iniPath) && ok;
+            ok = IniFile::setIniValue(section, key, value, iniPath) && ok;
     }
     return ok;
 }
 
 } // namespace
 
-bool Write(const QString& iniPath, const Scenario& scenario, quint16 port)
+bool write(const QString& iniPath, const Scenario& scenario, quint16 port)
 {
     const HostNames& hosts = scenario.hosts;
     const QString direct = QStringLiteral("http://127.0.0.1:%1").arg(port);
@@ -53,8 +53,8 @@ bool Write(const QString& iniPath, const Scenario& scenario, quint16 port)
     };
     bool ok = true;
     for (const auto& [key, value] : entries)
-        ok = IniFile::SetIniValue(QStringLiteral("Hosts"), key, value, iniPath) && ok;
-    ok = IniFile::SetIniValue(QStringLiteral("Application Setting"),
+        ok = IniFile::setIniValue(QStringLiteral("Hosts"), key, value, iniPath) && ok;
+    ok = IniFile::setIniValue(QStringLiteral("Application Setting"),
                               QStringLiteral("Proxy"),
                               QStringLiteral("127.0.0.1:%1").arg(port),
                               iniPath)

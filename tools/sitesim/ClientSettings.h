@@ -11,6 +11,6 @@ namespace velmoro::sitesim::ClientSettings {
 // scenario's client block adds its account when the file has none, and its registrations, groups and
 // group counts when the file has no registration. Other entries stay as they are. False when the file
 // cannot be written.
-bool Write(const QString& iniPath, const Scenario& scenario, quint16 port);
+bool write(const QString& iniPath, const Scenario& scenario, quint16 port);
 
 } // namespace velmoro::sitesim::ClientSettings

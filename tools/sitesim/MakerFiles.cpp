@@ -17,7 +17,7 @@ QByteArray secretKey(const QString& name)
 {
     const QByteArray text
         = name == u"other" ? QByteArray(VELMORO_SITESIM_OTHER_KEY) : QByteArray(VELMORO_SITESIM_TEST_KEY);
-    return release::ReleaseSigning::SecretKeyFromFileText(text).value_or(QByteArray());
+    return release::ReleaseSigning::secretKeyFromFileText(text).value_or(QByteArray());
 }
 
 } // namespace
@@ -90,7 +90,7 @@ QByteArray MakerFiles::signature(const QString& base) const
 {
     if (m_update.signature == u"none")
         return {};
-    return release::ReleaseSigning::Sign(secretKey(m_update.signature), updateInfo(base));
+    return release::ReleaseSigning::sign(secretKey(m_update.signature), updateInfo(base));
 }
 
 std::optional<UpdateFileSpec> MakerFiles::file(const QString& version, const QString& name) const

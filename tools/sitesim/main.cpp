@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (parser.isSet(clientOption)
-        && !ClientSettings::Write(parser.value(clientOption), *scenario.value, server.port())) {
+        && !ClientSettings::write(parser.value(clientOption), *scenario.value, server.port())) {
         err << "velmoro-sitesim: cannot write the client settings " << parser.value(clientOption) << '\n';
         return 1;
     }
