@@ -12,12 +12,11 @@
 namespace velmoro {
 
 namespace {
-const QString MainArea = Areas::Main;
 
 void sendStatus(LogicManagerBridge& lmb, const QString& text)
 {
     lmb.sendIFCommand(
-        InterfaceCommands::ifCmdData(MainKeys::StatusMessage, QString(), Value(text)), MainArea, MainArea);
+        InterfaceCommands::ifCmdData(MainKeys::StatusMessage, QString(), Value(text)), Areas::Main, Areas::Main);
 }
 } // namespace
 
@@ -30,7 +29,7 @@ void AccessIndicator::begin(LogicManagerBridge& lmb, const QString& statusText)
     }
     sendStatus(lmb, statusText);
     if (first)
-        lmb.sendIFCommand(InterfaceCommands::ifCmdMessage(MainWindowCommands::AccessStarted), MainArea, MainArea);
+        lmb.sendIFCommand(InterfaceCommands::ifCmdMessage(MainWindowCommands::AccessStarted), Areas::Main, Areas::Main);
 }
 
 void AccessIndicator::end(LogicManagerBridge& lmb)
@@ -42,7 +41,7 @@ void AccessIndicator::end(LogicManagerBridge& lmb)
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     lmb.sendIFCommand(CommandWords::AccessUnlock, QString(), QString());
-    lmb.sendIFCommand(InterfaceCommands::ifCmdMessage(MainWindowCommands::AccessEnded), MainArea, MainArea);
+    lmb.sendIFCommand(InterfaceCommands::ifCmdMessage(MainWindowCommands::AccessEnded), Areas::Main, Areas::Main);
     sendStatus(lmb, QString());
 }
 

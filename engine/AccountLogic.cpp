@@ -17,8 +17,6 @@ namespace velmoro {
 Q_LOGGING_CATEGORY(lcAccount, "velmoro.account")
 
 namespace {
-const QString MainArea = Areas::Main;
-const QString Toggle = AccountKeys::Register;
 } // namespace
 
 AccountLogic::AccountLogic(ProgramContext& program)
@@ -36,7 +34,7 @@ void AccountLogic::receiveMessage(const QString& message)
     if (message == AreaMessages::Start) {
         LMB.loadInterface(Areas::Account, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId, true);
         for (const QString& keyword : {MainKeys::SettingsPath, MainKeys::LoginId, MainKeys::Password})
-            LMB.sendData(keyword, LMB.value(keyword, QString(), MainArea));
+            LMB.sendData(keyword, LMB.value(keyword, QString(), Areas::Main));
         LMB.sendIFCommand(InterfaceCommands::ifCmdFormModal());
     } else if (message == AreaMessages::Cancel) {
         LMB.unloadInterface(Placeholder::DefIFKeyword, Placeholder::OwnAreaKeyword, Placeholder::OwnDecisionId);
@@ -45,7 +43,7 @@ void AccountLogic::receiveMessage(const QString& message)
 
 void AccountLogic::receiveData(const QString& keyword, const QString&, const Value& value)
 {
-    if (keyword == Toggle && value.toLong() != 0)
+    if (keyword == AccountKeys::Register && value.toLong() != 0)
         save();
 }
 
@@ -53,7 +51,7 @@ void AccountLogic::refuse(const QString& text)
 {
     LMB.sendIFCommand(InterfaceCommands::ifCmdMsgBox(QString(), QString(), QStringLiteral("ユーザー登録の確認"), text));
     QApplication::beep();
-    LMB.sendData(Toggle, Value::integer(0));
+    LMB.sendData(AccountKeys::Register, Value::integer(0));
 }
 
 void AccountLogic::save()
@@ -81,14 +79,14 @@ void AccountLogic::save()
             QStringLiteral(
                 "アカウントを設定ファイルに書き込めませんでした。この実行中は入力したアカウントを使います。")));
     }
-    LMB.sendData(MainKeys::LoginId, Value(id), QString(), MainArea);
-    LMB.sendData(MainKeys::Password, Value(password), QString(), MainArea);
-    LMB.sendData(MainKeys::PasswordUnreadable, Value(false), QString(), MainArea);
+    LMB.sendData(MainKeys::LoginId, Value(id), QString(), Areas::Main);
+    LMB.sendData(MainKeys::Password, Value(password), QString(), Areas::Main);
+    LMB.sendData(MainKeys::PasswordUnreadable, Value(false), QString(), Areas::Main);
     // Bids go out with the new ID: the session must be the new account's at once, not from the next
     // daily sign-in. Posted, so the sign-in runs after this window has had its answer; a sign-in that
     // comes first (the command line's) makes it unneeded.
     m_program.accountSignInPending = true;
-    LMB.postMessage(MainMessages::AccountChanged, MainArea);
+    LMB.postMessage(MainMessages::AccountChanged, Areas::Main);
 }
 
 } // namespace velmoro

@@ -26,7 +26,6 @@ namespace velmoro {
 namespace C = AuctionColumns;
 
 namespace {
-const QString RefreshLists = MainMessages::AuctionListChanged;
 
 QString flagText(bool on)
 {
@@ -46,7 +45,7 @@ AuctionRegistry::AuctionRegistry(MainArea& main)
 
 void AuctionRegistry::announce()
 {
-    m_main.sendMessage(RefreshLists);
+    m_main.sendMessage(MainMessages::AuctionListChanged);
 }
 
 void AuctionRegistry::createList()

@@ -30,8 +30,6 @@ namespace S = AuctionRules::State;
 
 namespace {
 
-const QString MainKeyword = Areas::Main;
-const QString AccountArea = Areas::Account;
 const QString NoGroup = ControlFields::NoGroup;
 
 // The limits of the toolbar's input boxes.
@@ -221,7 +219,7 @@ ControlCommands::Reply ControlCommands::run(const QJsonObject& request)
 
 ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
 {
-    LogicManagerBridge lmb = bridge(MainKeyword);
+    LogicManagerBridge lmb = bridge(Areas::Main);
     MainArea main(lmb, m_program);
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     if (const auto error = auctionIdError(id))
@@ -253,7 +251,7 @@ ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
 
 ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
 {
-    LogicManagerBridge lmb = bridge(MainKeyword);
+    LogicManagerBridge lmb = bridge(Areas::Main);
     MainArea main(lmb, m_program);
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     if (const auto error = auctionIdError(id))
@@ -300,7 +298,7 @@ ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
 
 ControlCommands::Reply ControlCommands::remove(const QJsonObject& request)
 {
-    LogicManagerBridge lmb = bridge(MainKeyword);
+    LogicManagerBridge lmb = bridge(Areas::Main);
     MainArea main(lmb, m_program);
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     if (const auto error = auctionIdError(id))
@@ -313,7 +311,7 @@ ControlCommands::Reply ControlCommands::remove(const QJsonObject& request)
 
 ControlCommands::Reply ControlCommands::list()
 {
-    LogicManagerBridge lmb = bridge(MainKeyword);
+    LogicManagerBridge lmb = bridge(Areas::Main);
     MainArea main(lmb, m_program);
     auto auctions = main.auctionList();
     const QDateTime now = Clock::now();
@@ -325,7 +323,7 @@ ControlCommands::Reply ControlCommands::list()
 
 ControlCommands::Reply ControlCommands::status()
 {
-    LogicManagerBridge lmb = bridge(MainKeyword);
+    LogicManagerBridge lmb = bridge(Areas::Main);
     MainArea main(lmb, m_program);
     auto auctions = main.auctionList();
     // The earliest moment a bid is due: a limit, no bid handed over yet, waiting for its moment.
@@ -361,7 +359,7 @@ ControlCommands::Reply ControlCommands::status()
 
 ControlCommands::Reply ControlCommands::signIn()
 {
-    LogicManagerBridge lmb = bridge(MainKeyword);
+    LogicManagerBridge lmb = bridge(Areas::Main);
     MainArea main(lmb, m_program);
     const QString id = main.text(MainKeys::LoginId);
     if (id.isEmpty())
@@ -390,8 +388,8 @@ ControlCommands::Reply ControlCommands::account(const QJsonObject& request)
         return refused(QStringLiteral("the Yahoo! JAPAN ID must be 1 to 30 letters, digits and + _ -"));
     if (password.size() > LongestLoginText || password.contains(u'\n') || password.contains(u'\r'))
         return refused(QStringLiteral("the password must be one line of at most 30 characters"));
-    LogicManagerBridge account = bridge(AccountArea);
-    LogicManagerBridge mainBridge = bridge(MainKeyword);
+    LogicManagerBridge account = bridge(Areas::Account);
+    LogicManagerBridge mainBridge = bridge(Areas::Main);
     account.sendData(MainKeys::SettingsPath, mainBridge.value(MainKeys::SettingsPath));
     account.sendData(MainKeys::LoginId, Value(id));
     account.sendData(MainKeys::Password, Value(password));

@@ -9,10 +9,6 @@
 namespace velmoro {
 
 namespace {
-const QString MainArea = Areas::Main;
-const QString Selection = PanelKeys::SelectedAuction;
-const QString GroupSelection = GroupingKeys::SelectedGroup;
-const QString PurchaseCount = GroupingKeys::PurchaseEntry;
 } // namespace
 
 GroupingLogic::GroupingLogic()
@@ -22,17 +18,17 @@ GroupingLogic::GroupingLogic()
 
 void GroupingLogic::logicInitialize()
 {
-    LMB.sendData(PurchaseCount, Value::integer(0));
+    LMB.sendData(GroupingKeys::PurchaseEntry, Value::integer(0));
 }
 
 void GroupingLogic::receiveData(const QString& keyword, const QString& keyIndex, const Value& value)
 {
-    if (keyword == GroupSelection) {
+    if (keyword == GroupingKeys::SelectedGroup) {
         const QString group = value.toString();
         const Value count = group.isEmpty()
             ? Value::integer(0)
             : LMB.getListValue(GroupingKeys::CountList, Value(GroupingKeys::Purchase), Value(group));
-        LMB.sendData(PurchaseCount, Value::integer(static_cast<qint16>(count.toLong())));
+        LMB.sendData(GroupingKeys::PurchaseEntry, Value::integer(static_cast<qint16>(count.toLong())));
         return;
     }
     PanelLogic::receiveData(keyword, keyIndex, value);
@@ -40,14 +36,13 @@ void GroupingLogic::receiveData(const QString& keyword, const QString& keyIndex,
 
 void GroupingLogic::receiveMessage(const QString& message)
 {
-    static const QString groupButton = GroupingMessages::Assign;
     if (message == GroupingMessages::Release)
         assign(QString());
-    else if (message.startsWith(groupButton) && message.size() == groupButton.size() + 1 && message.back() >= u'A'
-             && message.back() <= u'E')
+    else if (message.startsWith(GroupingMessages::Assign) && message.size() == GroupingMessages::Assign.size() + 1
+             && message.back() >= u'A' && message.back() <= u'E')
         assign(message.right(1));
     else if (message == GroupingMessages::UpdatePurchase)
-        sendCount(GroupingKeys::NewPurchase, LMB.value(PurchaseCount));
+        sendCount(GroupingKeys::NewPurchase, LMB.value(GroupingKeys::PurchaseEntry));
     else if (message == GroupingMessages::ClearWon)
         sendCount(GroupingKeys::NewWon, Value::integer(0));
     else
@@ -56,19 +51,19 @@ void GroupingLogic::receiveMessage(const QString& message)
 
 void GroupingLogic::assign(const QString& group)
 {
-    const QString auction = LMB.value(Selection).toString();
+    const QString auction = LMB.value(PanelKeys::SelectedAuction).toString();
     if (auction.isEmpty())
         return;
     // The auction chosen here, which need not be the one in the main window's toolbar.
-    LMB.sendData(GroupingKeys::Target, Value(auction), QString(), MainArea);
-    LMB.sendData(GroupingKeys::Group, Value(group), QString(), MainArea);
-    LMB.sendMessage(MainMessages::GroupsChanged, MainArea);
-    LMB.sendIFCommand(InterfaceCommands::ifCmdData(Selection, QString(), Value(auction)));
+    LMB.sendData(GroupingKeys::Target, Value(auction), QString(), Areas::Main);
+    LMB.sendData(GroupingKeys::Group, Value(group), QString(), Areas::Main);
+    LMB.sendMessage(MainMessages::GroupsChanged, Areas::Main);
+    LMB.sendIFCommand(InterfaceCommands::ifCmdData(PanelKeys::SelectedAuction, QString(), Value(auction)));
 }
 
 void GroupingLogic::sendCount(const QString& keyword, const Value& value)
 {
-    const QString group = LMB.value(GroupSelection).toString();
+    const QString group = LMB.value(GroupingKeys::SelectedGroup).toString();
     if (group.isEmpty()) {
         LMB.sendIFCommand(InterfaceCommands::ifCmdMsgBox(QString(),
                                                          QString(),
@@ -77,8 +72,8 @@ void GroupingLogic::sendCount(const QString& keyword, const Value& value)
         return;
     }
     // Clear the value first: a second press with the same count must reach "Main" too.
-    LMB.setValue(keyword, Value(), group, MainArea);
-    LMB.sendData(keyword, value, group, MainArea);
+    LMB.setValue(keyword, Value(), group, Areas::Main);
+    LMB.sendData(keyword, value, group, Areas::Main);
 }
 
 } // namespace velmoro

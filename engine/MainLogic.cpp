@@ -36,7 +36,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcMainLogic, "velmoro.main")
 const QString Panels[] = {Areas::MainPanel, Areas::Log, Areas::Browser, Areas::Grouping};
 // The panel shown last is shown again at the next start.
-const QString PanelSection = SettingsKeys::WindowSection;
 const QString LastPanelKey = QStringLiteral("LastPanel");
 const QString StartedAreas[]
     = {Areas::FetchQueue, Areas::BidQueue, Areas::MainPanel, Areas::Log, Areas::Browser, Areas::Grouping};
@@ -283,7 +282,7 @@ void MainLogic::showPanel(MainArea& main, const QString& panel)
     if (std::find(std::begin(Panels), std::end(Panels), panel) == std::end(Panels))
         return;
     if (lastPanel(main) != panel)
-        main.writeSetting(PanelSection, LastPanelKey, panel);
+        main.writeSetting(SettingsKeys::WindowSection, LastPanelKey, panel);
     // A panel whose close box unloaded its window is loaded anew.
     if (LMB.value(PanelKeys::Closed, panel).toBool()) {
         LMB.setValue(PanelKeys::Closed, Value(false), panel);
@@ -318,7 +317,7 @@ void MainLogic::refillPanel(const QString& panel)
 
 QString MainLogic::lastPanel(const MainArea& main)
 {
-    const QString saved = main.setting(PanelSection, LastPanelKey);
+    const QString saved = main.setting(SettingsKeys::WindowSection, LastPanelKey);
     const bool known = std::find(std::begin(Panels), std::end(Panels), saved) != std::end(Panels);
     return known ? saved : Panels[0];
 }

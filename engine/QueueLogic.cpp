@@ -10,7 +10,6 @@
 namespace velmoro {
 
 namespace {
-const QString MainArea = Areas::Main;
 } // namespace
 
 QueueLogic::QueueLogic(Words words, AccessIndicator& access, BidLog::FileSink logFile)
@@ -40,7 +39,7 @@ void QueueLogic::receiveData(const QString& keyword, const QString&, const Value
         return;
     // Forget the result once passed on: the next one may be the same text and must arrive as well.
     LMB.setValue(keyword, Value());
-    LMB.sendData(keyword, value, QString(), MainArea, Placeholder::OwnDecisionId);
+    LMB.sendData(keyword, value, QString(), Areas::Main, Placeholder::OwnDecisionId);
 }
 
 void QueueLogic::logError()

@@ -24,7 +24,6 @@ namespace velmoro {
 
 namespace {
 
-const QString SettingsFileName = SettingsKeys::FileName;
 // The main program as built, in the portable folder and in the system's.
 const QStringList BuiltProgramNames{QStringLiteral("Velmoro"), QStringLiteral("velmoro")};
 
@@ -56,7 +55,7 @@ QString UpdateRun::signaturePath()
 }
 
 UpdateRun::UpdateRun(const ReleaseKey& key)
-    : UpdateRun(AppPath::getAppPath(), updateHostFromSettings(AppPath::getAppPath() + SettingsFileName), key)
+    : UpdateRun(AppPath::getAppPath(), updateHostFromSettings(AppPath::getAppPath() + SettingsKeys::FileName), key)
 {
 }
 
@@ -85,7 +84,7 @@ QString UpdateRun::updateHostFromSettings(const QString& settingsPath)
 
 QString UpdateRun::settingsPath() const
 {
-    return m_folder + SettingsFileName;
+    return m_folder + SettingsKeys::FileName;
 }
 
 void UpdateRun::runUpdate()
@@ -220,7 +219,7 @@ UpdateRun::planDownloads(const UpdateInfo& info, const QString& version, QList<D
     QSet<QString> seen;
     for (Download& download : downloads) {
         const auto path = ProgramFolderPath::normalise(download.path);
-        if (!path || path->compare(SettingsFileName, Qt::CaseInsensitive) == 0 || seen.contains(*path)) {
+        if (!path || path->compare(SettingsKeys::FileName, Qt::CaseInsensitive) == 0 || seen.contains(*path)) {
             qCWarning(lcUpdater).noquote()
                 << download.url << "names" << download.path << "which is no file of its own inside the program folder";
             return refusedFile(version,

@@ -23,8 +23,6 @@ namespace {
 using PanelLayout::addLabel;
 using PanelLayout::fromTwips;
 
-const QString Registered = AccountKeys::Register;
-
 // The stand-in font's Latin letters run wider than the design's; at 10 points "Yahoo LoginID" still ends
 // before its field.
 QFont labelFont()
@@ -83,7 +81,7 @@ AccountWindow::AccountWindow(QWidget* parent)
     AccessibleNames::nameByLabel(*m_password, *passwordLabel);
 
     m_register = new ToggleButton(this);
-    m_register->setObjectName(Registered);
+    m_register->setObjectName(AccountKeys::Register);
     m_register->setCaption(QStringLiteral("登録"));
     m_register->setGeometry(fromTwips(6375, 3135, 1245, 390, this));
 
@@ -102,7 +100,7 @@ AccountWindow::AccountWindow(QWidget* parent)
     connect(m_register, &ToggleButton::clicked, this, [this] {
         const int state = m_register->value();
         showRegistered(state);
-        m_bridge->sendData(Registered, Value::integer(static_cast<qint16>(state)));
+        m_bridge->sendData(AccountKeys::Register, Value::integer(static_cast<qint16>(state)));
     });
     connect(m_close, &Button::clicked, this, [this] { m_bridge->sendMessage(AreaMessages::Cancel); });
 }
@@ -124,7 +122,7 @@ void AccountWindow::received(const QString& keyword, const QString&, const Value
         m_loginId->setValue(value.toString());
     else if (keyword == MainKeys::Password)
         m_password->setValue(value.toString());
-    else if (keyword == Registered)
+    else if (keyword == AccountKeys::Register)
         showRegistered(value.toLong());
 }
 

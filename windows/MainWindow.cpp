@@ -38,7 +38,6 @@ namespace velmoro {
 
 namespace {
 Q_LOGGING_CATEGORY(lcMainWindow, "velmoro.window")
-const QString GeometrySection = SettingsKeys::WindowSection;
 const QString GeometryKey = QStringLiteral("MainGeometry");
 } // namespace
 
@@ -344,7 +343,7 @@ void MainWindow::restoreWindowGeometry()
 {
     if (m_settingsPath.isEmpty())
         return;
-    const QString saved = IniFile::getIniValue(GeometrySection, GeometryKey, m_settingsPath);
+    const QString saved = IniFile::getIniValue(SettingsKeys::WindowSection, GeometryKey, m_settingsPath);
     if (!saved.isEmpty())
         restoreGeometry(QByteArray::fromBase64(saved.toLatin1()));
 }
@@ -353,7 +352,8 @@ void MainWindow::saveWindowGeometry() const
 {
     if (m_settingsPath.isEmpty() || !isVisible())
         return;
-    IniFile::setIniValue(GeometrySection, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()), m_settingsPath);
+    IniFile::setIniValue(
+        SettingsKeys::WindowSection, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()), m_settingsPath);
 }
 
 } // namespace velmoro

@@ -37,7 +37,7 @@ QString widthsText(const QList<int>& widths)
     return entries.join(u',');
 }
 
-// "3 DESC": the column and the direction, as the lists' own sort specifications word it.
+// "3 DESC": the column and the direction, as the lists' own sort texts word it.
 bool restoreSort(SelectListView& list, const QString& text)
 {
     const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);

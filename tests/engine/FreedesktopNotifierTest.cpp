@@ -91,7 +91,7 @@ TEST_F(FreedesktopNotifierTest, SendsTheNoticeWithTheProgramsNameIconAndDesktopE
         EXPECT_TRUE(call.actions.isEmpty());
         EXPECT_EQ(call.hints.value(u"desktop-entry"_qs).toString(), u"io.github.velmoro.Velmoro"_qs);
         const QVariant urgency = call.hints.value(u"urgency"_qs);
-        EXPECT_EQ(urgency.metaType(), QMetaType::fromType<uchar>()) << "the specification's byte";
+        EXPECT_EQ(urgency.metaType(), QMetaType::fromType<uchar>()) << "urgency travels as a byte";
         EXPECT_EQ(urgency.value<uchar>(), c.urgency);
         EXPECT_EQ(call.expireTimeout, -1);
         EXPECT_TRUE(fallenBack.isEmpty());
