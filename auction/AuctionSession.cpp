@@ -1,5 +1,6 @@
 #include "AuctionSession.h"
 
+#include "auction/FormTargetCheck.h"
 #include "common/Clock.h"
 #include "web/CookieList.h"
 #include "web/SiteAccess.h"
@@ -26,6 +27,10 @@ std::unique_ptr<SiteAccess> AuctionSession::newSiteAccess(std::function<void(con
         access->setReceiveTimeout(m_receiveTimeoutMs);
     if (m_jar)
         access->setCookieObject(m_jar);
+    // A sign-in or bid form redirected with its body may only go where the form itself could.
+    access->setFormRedirectCheck([this](const QString& fromUrl, const QString& url) {
+        return FormTargetCheck::refusalReason(fromUrl, url, m_site.hosts());
+    });
     if (onError) {
         SiteAccess* raw = access.get();
         QObject::connect(

@@ -1,11 +1,27 @@
 #include "StringHelpers.h"
 
+#include <algorithm>
+
 namespace velmoro::StringHelpers {
 
 bool isSpace(QChar ch)
 {
     const char16_t c = ch.unicode();
     return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+QString replaceControlCharacters(const QString& text)
+{
+    const auto isControl = [](QChar ch) {
+        const auto category = ch.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isControl))
+        return text;
+    QString clean = text;
+    std::replace_if(clean.begin(), clean.end(), isControl, QChar(u' '));
+    return clean;
 }
 
 QString lTrimSpaces(const QString& text)

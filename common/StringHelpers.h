@@ -21,6 +21,10 @@ struct Split
     QString tail;
 };
 
+// Control characters (C0, DEL, C1, and the line and paragraph separators) each become a blank: a
+// text taken from a page can then never break the line-joined message it travels in.
+QString replaceControlCharacters(const QString& text);
+
 // Head is the text before the first separator, tail the text after it without trailing CR/LF.
 Split splitAt(const QString& text, const QString& separator);
 

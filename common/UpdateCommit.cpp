@@ -82,6 +82,25 @@ QString parentOf(const QString& path)
     return QFileInfo(path).path();
 }
 
+// Beside a program folder that may sit in a folder others can write to, the work folder, the journal
+// and the lock are only trusted when they are this user's own and nobody else may change them: else
+// another user could plant a journal or staged files that this user's next start would move in.
+QString foreignReason(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    if (S_ISLNK(info.st_mode))
+        return path + QStringLiteral(" is a symbolic link");
+    if (info.st_uid != ::geteuid())
+        return path + QStringLiteral(" belongs to another user");
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return path + QStringLiteral(" may be written by other users");
+    return {};
+}
+
 } // namespace
 
 UpdateCommit::UpdateCommit(const QString& programFolder)
@@ -127,6 +146,10 @@ QString UpdateCommit::stagedPath(const QString& relativePath) const
 bool UpdateCommit::lock()
 {
     if (!m_lock) {
+        if (const QString why = foreignReason(m_work + QStringLiteral(".lock")); !why.isEmpty()) {
+            m_refusal = why;
+            return false;
+        }
         m_lock = std::make_unique<QLockFile>(m_work + QStringLiteral(".lock"));
         // Downloads may hold it for minutes: only a holder that no longer runs makes it stale.
         m_lock->setStaleLockTime(0);
@@ -138,14 +161,14 @@ bool UpdateCommit::lock()
 bool UpdateCommit::open(QString* error)
 {
     if (!lock())
-        return fail(error, QStringLiteral("another process is updating ") + m_folder);
+        return fail(error, m_refusal.isEmpty() ? QStringLiteral("another process is updating ") + m_folder : m_refusal);
     QString detail;
     const Recovery recovered = recoverLocked(&detail);
     if (recovered == Recovery::Failed)
         return fail(error, detail);
     if (QFileInfo::exists(m_work) && !QDir(m_work).removeRecursively())
         return fail(error, QStringLiteral("cannot empty ") + m_work);
-    if (!QDir().mkpath(m_work + QStringLiteral("/new")))
+    if (::mkdir(QFile::encodeName(m_work).constData(), 0700) != 0 || !QDir().mkpath(m_work + QStringLiteral("/new")))
         return fail(error, QStringLiteral("cannot create ") + m_work);
     return true;
 }
@@ -154,8 +177,11 @@ UpdateCommit::Recovery UpdateCommit::recover(const QString& programFolder, QStri
 {
     UpdateCommit commit(programFolder);
     if (!commit.lock()) {
-        if (detail)
-            *detail = QStringLiteral("another process is updating ") + commit.m_folder;
+        if (!commit.m_refusal.isEmpty()) {
+            tell(detail, commit.m_refusal + QStringLiteral("; an interrupted update there is not recovered"));
+            return Recovery::Failed;
+        }
+        tell(detail, QStringLiteral("another process is updating ") + commit.m_folder);
         return Recovery::Busy;
     }
     return commit.recoverLocked(detail);
@@ -165,6 +191,12 @@ UpdateCommit::Recovery UpdateCommit::recoverLocked(QString* detail)
 {
     if (!present(m_work))
         return Recovery::Nothing;
+    for (const QString& path : {m_work, journalPath()}) {
+        if (const QString why = foreignReason(path); !why.isEmpty()) {
+            tell(detail, why + QStringLiteral("; nothing of it is used, moved or deleted"));
+            return Recovery::Failed;
+        }
+    }
     QFile file(journalPath());
     if (!file.exists()) {
         // Only staged downloads: the program folder was never touched.
@@ -179,6 +211,10 @@ UpdateCommit::Recovery UpdateCommit::recoverLocked(QString* detail)
     file.close();
     if (!journal) {
         tell(detail, journalPath() + QStringLiteral(" is not a whole journal; left as it is"));
+        return Recovery::Failed;
+    }
+    if (const QString why = refusalOf(*journal); !why.isEmpty()) {
+        tell(detail, journalPath() + QStringLiteral(" is refused, nothing moved or deleted: ") + why);
         return Recovery::Failed;
     }
     QString why;
@@ -199,6 +235,28 @@ UpdateCommit::Recovery UpdateCommit::recoverLocked(QString* detail)
          QStringLiteral("rolled back the interrupted update to version ") + journal->version
              + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')'));
     return Recovery::RolledBack;
+}
+
+QString UpdateCommit::refusalOf(const UpdateJournal& journal) const
+{
+    // The rules the update info's file lines pass before anything is fetched.
+    QSet<QString> seen;
+    for (const UpdateJournal::Entry& entry : journal.entries) {
+        const auto normal = ProgramFolderPath::normalise(entry.path);
+        if (!normal || *normal != entry.path)
+            return entry.path + QStringLiteral(" is no path inside the program folder");
+        if (entry.path.compare(SettingsKeys::FileName, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("the settings file is no release file");
+        if (seen.contains(entry.path))
+            return entry.path + QStringLiteral(" is named twice");
+        seen.insert(entry.path);
+        if (const QString link = ProgramFolderPath::linkOnTheWay(m_folder, entry.path); !link.isEmpty())
+            return m_folder + u'/' + link + QStringLiteral(" is a symbolic link");
+    }
+    if (journal.settingsPath != m_folder + u'/' + SettingsKeys::FileName)
+        return QStringLiteral("the version would be recorded outside the program folder's settings file: ")
+            + journal.settingsPath;
+    return {};
 }
 
 bool UpdateCommit::canFinish(const UpdateJournal& journal) const

@@ -22,7 +22,9 @@ public:
         Finished, // the new set was whole and is now in place, its version recorded
         RolledBack, // the old set is back
         Busy, // another process holds the lock (an update is running)
-        Failed, // the journal is unreadable or a file could not be moved back; left as found
+        // The journal is unreadable or refused, the work folder is not this user's own alone, or a file
+        // could not be moved back; left as found.
+        Failed,
     };
 
     explicit UpdateCommit(const QString& programFolder);
@@ -48,6 +50,8 @@ private:
     QString journalPath() const;
     bool lock();
     Recovery recoverLocked(QString* detail);
+    // "" when the journal names only what an update may touch; else why it is refused.
+    QString refusalOf(const UpdateJournal& journal) const;
     bool canFinish(const UpdateJournal& journal) const;
     bool moveForward(const UpdateJournal& journal, QString* error);
     // False when a file could not be put back.
@@ -58,6 +62,7 @@ private:
     QString m_folder; // absolute, no trailing "/"
     QString m_work;
     std::unique_ptr<QLockFile> m_lock;
+    QString m_refusal; // why the lock beside the folder is not to be used
 };
 
 } // namespace velmoro

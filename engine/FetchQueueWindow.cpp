@@ -3,6 +3,7 @@
 #include "auction/AuctionSession.h"
 #include "auction/ItemInfoReader.h"
 #include "common/Clock.h"
+#include "common/StringHelpers.h"
 #include "keywords/QueueKeywords.h"
 
 #include <QStringList>
@@ -32,7 +33,7 @@ QString FetchQueueWindow::resultText(const ItemInfo& info)
     const auto flag = [](bool on) { return on ? QStringLiteral("有") : QStringLiteral("無"); };
     const QDateTime endTime = info.computedEnd();
     const QString end = endTime.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    return QStringList{info.auctionId,
+    QStringList fields{info.auctionId,
                        info.title,
                        info.seller,
                        info.price.toString(),
@@ -48,8 +49,11 @@ QString FetchQueueWindow::resultText(const ItemInfo& info)
                        QString::number(info.remainingSeconds),
                        end,
                        // The end as an instant: the local time above repeats an hour where clocks go back.
-                       QString::number(endTime.toMSecsSinceEpoch())}
-        .join(QStringLiteral("\r\n"));
+                       QString::number(endTime.toMSecsSinceEpoch())};
+    // A line break in a title or a name would shift every field after it.
+    for (QString& field : fields)
+        field = StringHelpers::replaceControlCharacters(field);
+    return fields.join(QStringLiteral("\r\n"));
 }
 
 bool FetchQueueWindow::hasQueued() const

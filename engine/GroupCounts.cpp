@@ -12,6 +12,9 @@
 #include "keywords/MainKeywords.h"
 #include "keywords/SettingsKeys.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace velmoro {
 
 namespace C = AuctionColumns;
@@ -48,14 +51,8 @@ void GroupCounts::createList()
 void GroupCounts::load()
 {
     if (auto list = m_main.groupCountList()) {
-        for (const QString& letter : Letters) {
-            list->addItem(Value(letter));
-            RowCells row(*list, list->listCount() - 1);
-            row.set(GroupingKeys::Purchase,
-                    Value::integer(countOrZero(m_main.setting(SettingsKeys::GroupCountSection, letter))));
-            row.set(GroupingKeys::Won,
-                    Value::integer(countOrZero(m_main.setting(SettingsKeys::GroupCountSection, letter + u'w'))));
-        }
+        for (const QString& letter : Letters)
+            addStoredRow(*list, letter);
     }
     m_main.sendMessage(MainMessages::GroupCountsChanged);
     m_main.lmb().sendData(GroupingKeys::SelectedGroup, Value(QStringLiteral("A")), QString(), Areas::Grouping);
@@ -117,10 +114,25 @@ void GroupCounts::assignTo(const QString& id, const QString& group)
     m_main.sendMessage(MainMessages::AuctionListChanged);
 }
 
+int GroupCounts::addStoredRow(RowsetDocument& list, const QString& group) const
+{
+    list.addItem(Value(group));
+    const int index = list.listCount() - 1;
+    RowCells row(list, index);
+    row.set(GroupingKeys::Purchase,
+            Value::integer(countOrZero(m_main.setting(SettingsKeys::GroupCountSection, group))));
+    row.set(GroupingKeys::Won,
+            Value::integer(countOrZero(m_main.setting(SettingsKeys::GroupCountSection, group + u'w'))));
+    return index;
+}
+
 void GroupCounts::setCount(const QString& group, const QString& field, const QString& settingsKey, int count)
 {
     if (auto list = m_main.groupCountList()) {
-        const int index = list->searchIndex(Value(GroupingKeys::Group), Value(group));
+        int index = list->searchIndex(Value(GroupingKeys::Group), Value(group));
+        // A win learnt before the group's row is listed must still count, or the group buys one more.
+        if (index < 0 && std::find(std::begin(Letters), std::end(Letters), group) != std::end(Letters))
+            index = addStoredRow(*list, group);
         if (index >= 0) {
             const qint16 n = static_cast<qint16>(qBound(-32768, count, 32767));
             RowCells(*list, index).set(field, Value::integer(n));

@@ -9,6 +9,7 @@
 namespace velmoro {
 
 class MainArea;
+class RowsetDocument;
 
 // The main logic's side of groups "A"–"E": the count list, the grouping list, assigning an auction
 // to a group, and whether a group has bought enough.
@@ -32,6 +33,8 @@ public:
 
 private:
     void setCount(const QString& group, const QString& field, const QString& settingsKey, int count);
+    // Adds the group's row with its counts from the settings file; its index.
+    int addStoredRow(RowsetDocument& list, const QString& group) const;
     int count(const QString& group, const QString& field) const;
     // Group → IDs of the auctions that hold one of its places.
     const QHash<QString, QStringList>& placeHolders() const;

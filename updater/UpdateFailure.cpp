@@ -22,6 +22,9 @@ QString UpdateFailure::messageText() const
     case Kind::FileRefused:
         return QStringLiteral("（更新エラー）Version") + version + QStringLiteral("の更新に失敗いたしました。\r\n")
             + detail;
+    case Kind::InfoRefused:
+        return QStringLiteral("（更新エラー）更新情報の取得先が安全なアドレスではないため、更新せずに起動します。\r\n")
+            + detail;
     case Kind::Unexpected:
         break;
     }
@@ -31,7 +34,8 @@ QString UpdateFailure::messageText() const
 
 bool UpdateFailure::startsInstalledProgram() const
 {
-    return kind == Kind::Untrusted || kind == Kind::Expired || kind == Kind::OlderRelease || kind == Kind::FileRefused;
+    return kind == Kind::Untrusted || kind == Kind::Expired || kind == Kind::OlderRelease || kind == Kind::FileRefused
+        || kind == Kind::InfoRefused;
 }
 
 } // namespace velmoro

@@ -17,11 +17,12 @@ struct UpdateFailure
         Expired, // the signed update info is past its expiry
         OlderRelease, // the signed update info offers a version older than the installed one
         FileRefused, // a file of the release breaks what the signed info says of it (detail names it)
+        InfoRefused, // the update info's address, or a redirect of it, is not allowed (detail names it)
     };
 
     Kind kind;
     QString version; // the newest version, for the messages that name it
-    QString detail = {}; // FileRefused: the line naming the file and what was wrong
+    QString detail = {}; // FileRefused: the line naming the file and what was wrong; InfoRefused: the address
     QString installed = {}; // OlderRelease: the installed version
 
     QString messageText() const;

@@ -37,6 +37,13 @@ QString insecureDetail(const QString& url)
     return url + QStringLiteral(": 暗号化されていない接続のため取得しません。");
 }
 
+UpdateFailure infoRefused(const QString& url)
+{
+    qCWarning(lcUpdater).noquote() << "the update info was redirected to" << url
+                                   << ", which is no https address; nothing is installed";
+    return UpdateFailure{UpdateFailure::Kind::InfoRefused, QString(), url};
+}
+
 } // namespace
 
 QString UpdateRun::defaultUpdateHost()
@@ -175,13 +182,17 @@ std::optional<UpdateFailure> UpdateRun::fetchSignedInfo(UpdateInfo& info) const
     const QString url = m_updateHost + infoPath();
     if (!m_policy.allows(url)) {
         qCWarning(lcUpdater).noquote() << url << "is no https address; the update info is not fetched";
-        return UpdateFailure{UpdateFailure::Kind::NoProgramFile, QString()};
+        return UpdateFailure{UpdateFailure::Kind::InfoRefused, QString(), url};
     }
     const Fetched text = fetch(url, InfoLimit, true);
+    if (!text.refusedUrl.isEmpty())
+        return infoRefused(text.refusedUrl);
     // A failed fetch reads as an empty text.
     if (!text.ok)
         return UpdateFailure{UpdateFailure::Kind::NoProgramFile, QString()};
     const Fetched signature = fetch(m_updateHost + signaturePath(), SignatureLimit, true);
+    if (!signature.refusedUrl.isEmpty())
+        return infoRefused(signature.refusedUrl);
     // Nothing of the text is read before its signature holds.
     if (!signature.ok || !m_key.verifies(text.bytes, signature.bytes)) {
         qCWarning(lcUpdater).noquote() << url
@@ -315,14 +326,17 @@ UpdateRun::Fetched UpdateRun::fetch(const QString& url, qsizetype limit, bool do
         return false;
     });
     site.getAccess(url, {}, {}, {}, {}, download);
-    if (site.errorFlag()) {
-        result.tooLong = site.bodyLimitReached();
+    if (!result.refusedUrl.isEmpty())
+        return result;
+    // The status decides first: an error page is not the file, whatever its length (one longer than
+    // the file was cut at the file's length and failed as too long).
+    const int status = site.errorFlag() ? site.receivedStatus() : site.resultNo();
+    if (status != 0 && (status < 200 || status > 299)) {
+        qCWarning(lcUpdater).noquote() << url << "answered with status" << status;
         return result;
     }
-    // An answer other than 2xx counts as failed: an error page is not the file.
-    const int status = site.resultNo();
-    if (status < 200 || status > 299) {
-        qCWarning(lcUpdater).noquote() << url << "answered with status" << status;
+    if (site.errorFlag()) {
+        result.tooLong = site.bodyLimitReached();
         return result;
     }
     result.ok = true;

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/StringHelpers.h"
+#include "web/DomainName.h"
 #include "web/PublicSuffix.h"
 #include "web/SiteUrl.h"
 #include "web/WebLog.h"
@@ -24,14 +25,6 @@ bool isIpAddress(const QString& host)
     if (bare.startsWith(u'[') && bare.endsWith(u']'))
         bare = bare.mid(1, bare.size() - 2);
     return !QHostAddress(bare).isNull();
-}
-
-QString bareDomain(const QString& domain)
-{
-    QString bare = StringHelpers::trimSpaces(domain).toLower();
-    if (bare.startsWith(u'.'))
-        bare.remove(0, 1);
-    return bare;
 }
 
 // Expires dates come in several historic forms; Qt's cookie parser knows them all.
@@ -93,7 +86,7 @@ bool sameCookie(const CookieRecord& a, const CookieRecord& b)
 // Cookies are counted per registrable domain, so that many subdomains cannot each fill a share.
 QString limitKey(const CookieRecord& record)
 {
-    const QString owner = record.domain.isEmpty() ? record.host : bareDomain(record.domain);
+    const QString owner = record.domain.isEmpty() ? record.host : record.domain;
     return owner.isEmpty() ? QString() : PublicSuffix::registrableDomain(owner);
 }
 
@@ -106,8 +99,8 @@ QString CookieList::hostOf(const QString& url)
 
 bool CookieList::domainMatches(const QString& host, const QString& domain)
 {
-    const QString bareHost = host.toLower();
-    const QString bare = bareDomain(domain);
+    const QString bareHost = DomainName::canonical(host);
+    const QString bare = DomainName::canonical(domain);
     if (bareHost.isEmpty() || bare.isEmpty())
         return false;
     if (bareHost == bare)
@@ -137,7 +130,9 @@ void CookieList::setCookie(const QString& cookieString, const QString& originUrl
                          << MaxCookieBytes << "are kept";
         return;
     }
-    cookie.domain = StringHelpers::trimSpaces(cookie.domain);
+    // One cookie whatever the domain's spelling, so a later one (or a deletion) replaces it.
+    const bool namesDomain = !StringHelpers::trimSpaces(cookie.domain).isEmpty();
+    cookie.domain = DomainName::canonical(cookie.domain);
     bool fromHttps = true;
     if (!originUrl.isEmpty()) {
         const SiteUrl origin = SiteUrl::parse(originUrl);
@@ -151,9 +146,10 @@ void CookieList::setCookie(const QString& cookieString, const QString& originUrl
                                        << origin.host();
             return;
         }
-        if (!cookie.domain.isEmpty() && PublicSuffix::isPublicSuffix(cookie.domain)) {
+        const QString host = DomainName::canonical(origin.host());
+        if (namesDomain && PublicSuffix::isPublicSuffix(cookie.domain)) {
             // A public suffix may only name the very host that answered, and then means that host only.
-            if (bareDomain(cookie.domain) != origin.host()) {
+            if (cookie.domain != host) {
                 qCWarning(lcWeb).noquote() << "refusing cookie" << cookie.name << "for the public suffix"
                                            << cookie.domain << "sent by host" << origin.host();
                 return;
@@ -161,8 +157,8 @@ void CookieList::setCookie(const QString& cookieString, const QString& originUrl
             cookie.domain.clear();
         }
         if (cookie.domain.isEmpty()) {
-            cookie.host = origin.host();
-        } else if (!domainMatches(origin.host(), cookie.domain)) {
+            cookie.host = host;
+        } else if (!domainMatches(host, cookie.domain)) {
             qCWarning(lcWeb).noquote() << "refusing cookie" << cookie.name << "for domain" << cookie.domain
                                        << "sent by host" << origin.host();
             return;
@@ -220,7 +216,7 @@ QString CookieList::getCookieString(const QString& url) const
     const SiteUrl target = SiteUrl::parse(url);
     if (!target.isValid())
         return {};
-    const QString host = target.host();
+    const QString host = DomainName::canonical(target.host());
     const QDateTime now = Clock::now();
     QStringList pairs;
     for (const CookieRecord& record : m_records) {

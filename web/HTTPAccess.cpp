@@ -153,6 +153,8 @@ int HTTPAccess::access(const QString& method,
         [&body] { body.clear(); });
     m_activeRequest = outerRequest;
     m_bodyLimitReached = request.bodyLimitReached();
+    m_receivedStatus
+        = request.headersComplete() ? ResponseHeaders::parse(TextCodec::fromCp932(request.rawHeaders())).status : 0;
 
     // A failure before the header block leaves the last exchange's results; a reply without any
     // header block (no status line at all) is all body.

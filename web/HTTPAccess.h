@@ -65,6 +65,12 @@ public:
     void setBodyLimit(qsizetype bytes) { m_bodyLimit = bytes; }
     // The last exchange failed because its body went past bodyLimit.
     bool bodyLimitReached() const { return m_bodyLimitReached; }
+    // Whether the last request (not a redirect's repetition of it) carried a body, which a 307 or 308
+    // would send again.
+    bool lastRequestHadBody() const { return m_lastSent.hasBody; }
+    // The status line of the last reply whose header block arrived, even when its body then failed; 0
+    // when the last exchange got no header block.
+    int receivedStatus() const { return m_receivedStatus; }
 
     // The encoding of the last received page; also the one form values are sent in.
     QString kanjiType() const { return m_kanjiType; }
@@ -155,6 +161,7 @@ private:
     bool m_errorFlag = false;
     qsizetype m_bodyLimit = -1;
     bool m_bodyLimitReached = false;
+    int m_receivedStatus = 0;
 
     QString m_kanjiType;
     QString m_rawHeaders;

@@ -1,5 +1,7 @@
 #include "web/PublicSuffix.h"
 
+#include "web/DomainName.h"
+
 #include <QHostAddress>
 
 #include <libpsl.h>
@@ -18,14 +20,6 @@ const psl_ctx_t* context()
     return ctx;
 }
 
-QString bare(const QString& name)
-{
-    QString text = name.trimmed().toLower();
-    while (text.startsWith(u'.'))
-        text.remove(0, 1);
-    return text;
-}
-
 bool isIpAddress(const QString& host)
 {
     QString text = host;
@@ -38,7 +32,7 @@ bool isIpAddress(const QString& host)
 
 bool PublicSuffix::isPublicSuffix(const QString& domain)
 {
-    const QString name = bare(domain);
+    const QString name = DomainName::canonical(domain);
     if (name.isEmpty())
         return true;
     if (isIpAddress(name))
@@ -52,7 +46,7 @@ bool PublicSuffix::isPublicSuffix(const QString& domain)
 
 QString PublicSuffix::registrableDomain(const QString& host)
 {
-    const QString name = bare(host);
+    const QString name = DomainName::canonical(host);
     if (name.isEmpty() || isIpAddress(name))
         return name;
     const psl_ctx_t* ctx = context();

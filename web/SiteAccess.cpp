@@ -128,11 +128,15 @@ void SiteAccess::followRedirects(
         if (!redirectAllowed(m_lastUrl, current) || (m_redirectCheck && !m_redirectCheck(current))) {
             // What was asked for encrypted, and its cookies, must not go on in the clear; a caller may
             // narrow where redirects may lead further.
-            qCWarning(lcWeb).noquote() << "refused a redirect from" << m_lastUrl << "to" << current;
-            http.setErrorFlag(true);
-            m_resultNo = 0;
-            Q_EMIT errorMessage(QStringLiteral("Redirect refused: ") + current);
+            refuseRedirect(http, current, QStringLiteral("Redirect refused: ") + current);
             return;
+        }
+        if (keepsMethod(m_resultNo) && http.lastRequestHadBody() && m_formRedirectCheck) {
+            // The body goes again as it is: only where the form itself could have been sent.
+            if (const QString why = m_formRedirectCheck(m_lastUrl, current); !why.isEmpty()) {
+                refuseRedirect(http, current, QStringLiteral("Redirect refused: ") + why);
+                return;
+            }
         }
         Q_EMIT notice(QStringLiteral("Connect (Redirect)> ") + current);
         const QString referer = refererFor(m_lastUrl, current);
@@ -145,6 +149,14 @@ void SiteAccess::followRedirects(
         m_lastUrl = current;
         Q_EMIT notice(statusNotice(m_resultNo));
     }
+}
+
+void SiteAccess::refuseRedirect(HTTPAccess& http, const QString& url, const QString& message)
+{
+    qCWarning(lcWeb).noquote() << "refused a redirect from" << m_lastUrl << "to" << url << "-" << message;
+    http.setErrorFlag(true);
+    m_resultNo = 0;
+    Q_EMIT errorMessage(message);
 }
 
 void SiteAccess::storeCookies(const QStringList& setCookies, const QString& url)

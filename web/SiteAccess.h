@@ -21,6 +21,9 @@ public:
     static constexpr int MaxRedirects = 20;
     // Asked before a redirect is followed; false stops the exchange as failed without contacting url.
     using RedirectCheck = std::function<bool(const QString& url)>;
+    // Asked before a 307 or 308 sends a request's body again to url: "" lets it go, else the reason it
+    // may not (the body is a form that carries the account).
+    using FormRedirectCheck = std::function<QString(const QString& fromUrl, const QString& url)>;
 
     explicit SiteAccess(QObject* parent = nullptr);
     ~SiteAccess() override;
@@ -84,7 +87,9 @@ public:
     void setErrorFlag(bool value) { m_http->setErrorFlag(value); }
     void setBodyLimit(qsizetype bytes) { m_http->setBodyLimit(bytes); }
     bool bodyLimitReached() const { return m_http->bodyLimitReached(); }
+    int receivedStatus() const { return m_http->receivedStatus(); }
     void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
+    void setFormRedirectCheck(FormRedirectCheck check) { m_formRedirectCheck = std::move(check); }
     QString boundary() const { return m_http->boundary(); }
     void setBoundary(const QString& value) { m_http->setBoundary(value); }
     QString userAgent() const { return m_http->userAgent(); }
@@ -137,6 +142,7 @@ private:
                  bool fileDownload);
     void followRedirects(
         HTTPAccess& http, const QString& proxy, const QString& userName, const QString& password, bool fileDownload);
+    void refuseRedirect(HTTPAccess& http, const QString& url, const QString& message);
     void storeCookies(const QStringList& setCookies, const QString& url);
     std::shared_ptr<HTTPAccess> makeExchange();
 
@@ -144,6 +150,7 @@ private:
     std::shared_ptr<HTTPAccess> m_http;
     std::shared_ptr<CookieList> m_cookies;
     RedirectCheck m_redirectCheck;
+    FormRedirectCheck m_formRedirectCheck;
     bool m_ieCookieKeep = false;
     int m_resultNo = 0;
     QString m_lastUrl;

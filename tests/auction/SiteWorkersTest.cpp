@@ -118,6 +118,42 @@ TEST_F(SignIn, SiteTroubleIsNotARefusal)
     EXPECT_FALSE(SiteLogin::hasSignInForm(u"<p>メンテナンス中です</p>"_qs));
 }
 
+// A 307 or 308 repeats a form with its body, the password among it: followed only where the form
+// itself could have gone. The site asks a signed-in user to post the password once more.
+TEST_F(SignIn, ARedirectedSignInFormGoesOnlyToTheSite)
+{
+    ASSERT_EQ(run(u"bob"_qs, u"hunter2"_qs).last(), u"LoginComp bob"_qs);
+    const std::shared_ptr<CookieList> signedIn = jar;
+    const struct
+    {
+        QString location;
+        bool followed;
+    } cases[] = {
+        {u"http://collector.example/config/login_verify"_qs, false},
+        {u"http://login.auctions.example/config/login_verify"_qs, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        session().setCookieJar(signedIn);
+        simulator().record().clear();
+        sitesim::Fault fault;
+        fault.kind = sitesim::Fault::Kind::Redirect307;
+        fault.path = u"/config/login_verify"_qs;
+        fault.remaining = 1;
+        fault.location = c.location;
+        simulator().faults().add(fault);
+        const Events events = run(u"bob"_qs, u"hunter2"_qs);
+        EXPECT_EQ(events.last(), c.followed ? u"LoginComp bob"_qs : u"LoginFail bob"_qs);
+        QStringList posts;
+        for (const auto& entry : simulator().record().entries()) {
+            if (entry.method == u"POST")
+                posts << entry.host + entry.path;
+        }
+        const QString verify = u"login.auctions.example/config/login_verify"_qs;
+        EXPECT_EQ(posts, c.followed ? (QStringList{verify, verify}) : (QStringList{verify}));
+    }
+}
+
 TEST(SignInRules, GreetingAndClearPasswordTargets)
 {
     EXPECT_TRUE(SiteLogin::isLoggedInPage(u"<p>こんにちは、 ALICE さん</p>"_qs, u"alice"_qs));

@@ -33,6 +33,25 @@ TEST(StringHelpers, TrimsTheFiveSpaceCharactersOnly)
     }
 }
 
+TEST(StringHelpers, ControlCharactersBecomeBlanks)
+{
+    const struct
+    {
+        QString text;
+        QString clean;
+    } cases[] = {
+        {u"plain タイトル"_qs, u"plain タイトル"_qs},
+        {u"a\r\nb"_qs, u"a  b"_qs},
+        {u"\x1b[31mred\x1b[0m"_qs, u" [31mred [0m"_qs},
+        {u"tab\there\x7f"_qs, u"tab here "_qs},
+        {u"c1\u0085\u009bx"_qs, u"c1  x"_qs},
+        {u"line\u2028para\u2029"_qs, u"line para "_qs},
+        {QString(QChar(0)) + u"z"_qs, u" z"_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringHelpers::replaceControlCharacters(c.text), c.clean) << c.text.toStdString();
+}
+
 TEST(StringHelpers, TrimsRepeatedTokens)
 {
     EXPECT_EQ(StringHelpers::lTrimToken(u"===a="_qs, u"="_qs), u"a="_qs);

@@ -281,6 +281,37 @@ TEST_F(MainLogicTest, AWinFillsItsGroupOnceAndStopsTheOthers)
     EXPECT_EQ(logLines().filter(u"グルーピングによる制限の為、入札へはいきません。"_qs).size(), 2);
 }
 
+TEST_F(MainLogicTest, AWinFoundAtTheFirstFetchAfterStartIsCounted)
+{
+    set(u"AuctionID"_qs, u"s100000001"_qs, u"1500,15,1,一発,"_qs);
+    set(u"AuctionID"_qs, u"u100000003"_qs, u"1500,15,1,一発,"_qs);
+    set(u"Grouping"_qs, u"s100000001"_qs, u"A"_qs);
+    set(u"Grouping"_qs, u"u100000003"_qs, u"A"_qs);
+    set(u"Grouping Count"_qs, u"A"_qs, u"1"_qs);
+    set(u"Grouping Count"_qs, u"Aw"_qs, u"0"_qs);
+    start();
+    // The win can be learnt before the group's row is listed.
+    auto counts = list(u"グルーピング個数リストXML"_qs);
+    ASSERT_TRUE(counts);
+    counts->deleteItem(counts->searchIndex(Value(u"グループ"_qs), Value(u"A"_qs)));
+    tick();
+    // It ended while Velmoro was not running, the user the winner.
+    const QString won
+        = u"s100000001\r\n品\r\nseller\r\n1500\r\nalice\r\n1\r\n1\r\n100\r\n100\r\n\r\n2024/03/10 11:05:00\r\n有\r\n無\r\n0\r\n2024/03/10 11:05:00"_qs;
+    result(u"Get最新情報"_qs, won);
+    EXPECT_EQ(cell(u"s100000001"_qs, u"状態"_qs), u"終了(落札)"_qs);
+    EXPECT_EQ(cell(u"s100000001"_qs, u"グループ"_qs), u"A*"_qs);
+    EXPECT_EQ(get(u"Grouping Count"_qs, u"Aw"_qs), u"1"_qs);
+    const int a = counts->searchIndex(Value(u"グループ"_qs), Value(u"A"_qs));
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(counts->list(Value(u"落札個数"_qs), a).toLong(), 1);
+    // The group has bought its one: the other auction of it is not bid on.
+    fetched(u"u100000003"_qs, 1000, u""_qs, 10);
+    tick();
+    EXPECT_EQ(cell(u"u100000003"_qs, u"状態"_qs), u"不要"_qs);
+    EXPECT_TRUE(bids().isEmpty());
+}
+
 TEST_F(MainLogicTest, AFailedSettingsWriteIsToldOnceAndMadeGoodAtTheNextChange)
 {
     // A settings path whose folder is a file: no write can succeed, not even as root.

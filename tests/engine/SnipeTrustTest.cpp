@@ -42,6 +42,55 @@ TEST_F(SnipeTrust, ARivalsExtensionBeforeOurMomentMovesTheBidToTheNewEnd)
     EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
 }
 
+// A seller's title with line breaks (and the user's own ID in it) shifts no field of the fetch result:
+// the price, the rival in the lead and the time left stay as the page says, and the bid goes in.
+TEST_F(SnipeTrust, ALineBreakInTheTitleShiftsNoFieldAndTheBidGoesIn)
+{
+    const QString id = u"s100000001"_qs;
+    auction(id).setTitle(u"限定品\r\nalice\r\n100\n\r0\r\n"_qs);
+    auction(id).setEnd(t0.addSecs(345));
+    auction(id).addRival(sitesim::RivalSpec{u"rival"_qs, 50000, 1, 1, std::nullopt});
+    start();
+    registerAuction(id, 60000, 10);
+    clock().advance(5);
+    tickAndSettle();
+    tickAndSettle();
+    EXPECT_EQ(cell(id, u"状態"_qs), u"待機中"_qs) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(cell(id, u"最高額入札者"_qs), u"rival"_qs);
+    EXPECT_EQ(cell(id, u"品名"_qs), u"限定品  alice  100  0"_qs);
+    runUntilEnded({id}, 1000);
+    const auto bids = ownBids(id);
+    ASSERT_EQ(bids.size(), 1) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(bids[0].amount, 60000);
+    EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
+}
+
+// Won while Velmoro was not running: the first fetch after the start counts it for its group, which
+// then bids on nothing more.
+TEST_F(SnipeTrust, AGroupsAuctionWonBeforeTheStartIsCountedAtTheFirstFetch)
+{
+    const QString won = u"s100000001"_qs;
+    const QString other = u"u100000003"_qs;
+    auction(won).setEnd(t0.addSecs(600));
+    auction(won).addRival(sitesim::RivalSpec{u"alice"_qs, 3000, 1, 1, std::nullopt});
+    auction(other).setEnd(t0.addSecs(1000));
+    for (const QString& id : {won, other}) {
+        set(u"AuctionID"_qs, id, u"5000,10,1,一発,"_qs);
+        set(u"Grouping"_qs, id, u"A"_qs);
+    }
+    set(u"Grouping Count"_qs, u"A"_qs, u"1"_qs);
+    set(u"Grouping Count"_qs, u"Aw"_qs, u"0"_qs);
+    clock().advance(700);
+    start();
+    tickAndSettle();
+    tickAndSettle();
+    EXPECT_EQ(cell(won, u"状態"_qs), u"終了(落札)"_qs) << cell(won, u"状態"_qs).toStdString();
+    EXPECT_EQ(cell(won, u"グループ"_qs), u"A*"_qs) << cell(won, u"グループ"_qs).toStdString();
+    EXPECT_EQ(get(u"Grouping Count"_qs, u"Aw"_qs), u"1"_qs);
+    runUntilEnded({other}, 400);
+    EXPECT_TRUE(ownBids(other).isEmpty()) << "the group has bought its one";
+}
+
 TEST_F(SnipeTrust, ASignInThatFailsOnTheNetworkRecoversByItselfAndTheBidStillGoesIn)
 {
     // A sign-in whose first page fails goes no further: two tries fail.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace velmoro;
 
@@ -144,6 +145,94 @@ TEST_F(InterruptedCommit, RunningUpdateIsNotDisturbed)
     EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Busy);
     EXPECT_EQ(readAll(program + u"/a"_qs), QByteArray("old a"));
     running.unlock();
+    EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Finished);
+    expectWhole(true);
+}
+
+// A journal is followed only where an update may go: a planted line naming anything outside the
+// program folder, the settings file or a path through a link refuses the whole journal, and nothing
+// is moved or deleted.
+TEST_F(InterruptedCommit, AJournalNamingPathsOutsideTheFolderIsRefused)
+{
+    const QString victim = root.file(u"victim.txt"_qs);
+    const QString cases[] = {
+        u"file %1 new ../victim.txt"_qs,
+        u"file %1 new lib/../../victim.txt"_qs,
+        u"file %1 new "_qs + root.file(u"victim.txt"_qs),
+        u"file %1 new ./a"_qs,
+        u"file %1 old velmoro.ini"_qs,
+        u"file %1 old VELMORO.INI"_qs,
+        u"file %1 new linked/victim.txt"_qs,
+        u"settings "_qs + root.file(u"victim.txt"_qs),
+    };
+    ASSERT_TRUE(QFile::link(root.path(), program + u"/linked"_qs));
+    const QByteArray original = readAll(work + u"/journal"_qs);
+    for (const auto& c : cases) {
+        const QString line = c.arg(sha("a file a stranger wants deleted"));
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_TRUE(write(victim, "a file a stranger wants deleted"));
+        QList<QByteArray> lines = original.split('\n');
+        if (line.startsWith(u"settings "_qs))
+            lines[2] = line.toUtf8();
+        else
+            lines.insert(3, line.toUtf8());
+        const QByteArray planted = lines.join('\n');
+        ASSERT_TRUE(write(work + u"/journal"_qs, planted));
+        QString detail;
+        EXPECT_EQ(UpdateCommit::recover(program, &detail), UpdateCommit::Recovery::Failed);
+        EXPECT_TRUE(detail.contains(u"refused"_qs)) << detail.toStdString();
+        EXPECT_EQ(readAll(victim), QByteArray("a file a stranger wants deleted"));
+        EXPECT_EQ(readAll(program + u"/a"_qs), QByteArray("old a"));
+        EXPECT_EQ(readAll(work + u"/new/a"_qs), QByteArray("new a"));
+        EXPECT_EQ(readAll(work + u"/journal"_qs), planted);
+        EXPECT_EQ(version(), u"1.0"_qs);
+    }
+}
+
+// Staged files and a journal that another user could have written are never moved in.
+TEST_F(InterruptedCommit, AWorkFolderOthersCouldWriteIsNotUsed)
+{
+    const struct
+    {
+        QString what;
+        QString path;
+        bool chownToNobody;
+        QFile::Permissions permissions;
+    } cases[] = {
+        {u"work folder writable by all"_qs, work, false, QFile::Permissions(0x7777)},
+        {u"journal writable by its group"_qs, work + u"/journal"_qs, false, QFile::Permissions(0x6660)},
+        {u"work folder of another user"_qs, work, true, QFile::Permissions(0x7755)},
+        {u"lock of another user"_qs, work + u".lock"_qs, true, QFile::Permissions(0x6644)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        if (c.chownToNobody && ::geteuid() != 0) {
+            // Only root can give a file away; the writable cases above show the same refusal.
+            continue;
+        }
+        if (!QFileInfo::exists(c.path))
+            ASSERT_TRUE(write(c.path, ""));
+        const QFile::Permissions before = QFile::permissions(c.path);
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.permissions));
+        if (c.chownToNobody)
+            ASSERT_EQ(::chown(QFile::encodeName(c.path).constData(), 65534, 65534), 0);
+        QString detail;
+        EXPECT_EQ(UpdateCommit::recover(program, &detail), UpdateCommit::Recovery::Failed);
+        EXPECT_FALSE(detail.isEmpty());
+        EXPECT_EQ(readAll(program + u"/a"_qs), QByteArray("old a"));
+        EXPECT_EQ(readAll(work + u"/new/a"_qs), QByteArray("new a"));
+        EXPECT_EQ(version(), u"1.0"_qs);
+        // An update run does not use it either.
+        UpdateCommit commit(program);
+        QString error;
+        EXPECT_FALSE(commit.open(&error));
+        EXPECT_EQ(readAll(work + u"/new/a"_qs), QByteArray("new a")) << "left as found";
+        if (c.chownToNobody)
+            ASSERT_EQ(::chown(QFile::encodeName(c.path).constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_TRUE(QFile::setPermissions(c.path, before));
+    }
+    // Its own again, the interrupted update is finished.
+    QFile::remove(work + u".lock"_qs);
     EXPECT_EQ(UpdateCommit::recover(program), UpdateCommit::Recovery::Finished);
     expectWhole(true);
 }

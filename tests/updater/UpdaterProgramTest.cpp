@@ -131,6 +131,7 @@ struct RunCase
     std::optional<QString> versionAfter; // none: the settings file must be left as it was
     QString launched; // tag of the program that must run; "" when none may
     bool linkedLib = false; // lib/ is a symbolic link to a folder outside
+    bool signatureAsked = true; // false: the run stops at the info itself
 };
 
 std::ostream& operator<<(std::ostream& os, const RunCase& c)
@@ -281,6 +282,19 @@ const RunCase RunCases[] = {
          u"http://localhost:{port}/update_exe/velmoro/files/1.1/u2: 暗号化されていない接続のため取得しません。"_qs),
      std::nullopt,
      OldProgramTag},
+    {"InfoRedirectedElsewhere",
+     u"1.0"_qs,
+     published(releases()),
+     {QJsonObject{{u"kind"_qs, u"redirect307"_qs},
+                  {u"path"_qs, InfoPath},
+                  {u"location"_qs, u"http://elsewhere.example/update_exe/velmoro/info"_qs}}},
+     {},
+     u"（更新エラー）更新情報の取得先が安全なアドレスではないため、更新せずに起動します。\r\n"
+     "http://elsewhere.example/update_exe/velmoro/info"_qs,
+     std::nullopt,
+     OldProgramTag,
+     false,
+     false},
     // Failures as before: the user is told and nothing is started.
     {"NoFileLineForTheNewest",
      u"1.0"_qs,
@@ -311,6 +325,24 @@ const RunCase RunCases[] = {
      u"1.0"_qs,
      published(
          releases(with(with(file(u"u2"_qs, NewU2, sha256("staged failure\n")), u"status"_qs, 404), u"length"_qs, 15))),
+     {},
+     UpToU2,
+     failedMessage(u"1.1"_qs),
+     std::nullopt,
+     {}},
+    // Whatever the length of the error page: one longer than the signed file is cut there, one shorter
+    // ends early; neither is a file that breaks its signature.
+    {"NotFoundWithAPageLongerThanTheFile",
+     u"1.0"_qs,
+     published(releases(with(file(u"u2"_qs, NewU2), u"status"_qs, 404))),
+     {},
+     UpToU2,
+     failedMessage(u"1.1"_qs),
+     std::nullopt,
+     {}},
+    {"ServerErrorWithAPageShorterThanTheFile",
+     u"1.0"_qs,
+     published(releases(with(with(file(u"u2"_qs, NewU2), u"status"_qs, 500), u"length"_qs, 100))),
      {},
      UpToU2,
      failedMessage(u"1.1"_qs),
@@ -383,7 +415,7 @@ TEST_P(UpdaterRun, AgainstThePublishedInfo)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
 
-    EXPECT_EQ(simulator.requestedPaths(InfoPath), InfoAndSignature);
+    EXPECT_EQ(simulator.requestedPaths(InfoPath), c.signatureAsked ? InfoAndSignature : QStringList{InfoPath});
     QStringList downloads;
     for (const QString& path : simulator.requestedPaths(FilesPrefix))
         downloads.append(path.mid(FilesPrefix.size()));

@@ -133,6 +133,40 @@ TEST_F(CookieRules, APublicSuffixNamesOnlyTheHostThatIsOne)
     EXPECT_EQ(jar->getCookieString(u"http://page2.auctions.yahoo.co.jp/"_qs), u"site=1"_qs);
 }
 
+// However a domain is spelt, it names one cookie: a later value replaces it and a deletion in any
+// spelling removes it, so no stale copy goes out first.
+TEST_F(CookieRules, OneCookieWhateverTheDomainsSpelling)
+{
+    const QString login = u"http://login.yahoo.co.jp/"_qs;
+    const QString page = u"http://page2.auctions.yahoo.co.jp/"_qs;
+    const struct
+    {
+        QString setCookie;
+        QString sent; // what the page gets afterwards
+        size_t kept;
+    } steps[] = {
+        {u"B=one; path=/; domain=.yahoo.co.jp"_qs, u"B=one"_qs, 1},
+        {u"B=two; path=/; domain=yahoo.co.jp"_qs, u"B=two"_qs, 1},
+        {u"B=three; path=/; domain=.Yahoo.CO.jp"_qs, u"B=three"_qs, 1},
+        {u"B=four; path=/; domain=yahoo.co.jp."_qs, u"B=four"_qs, 1},
+        {u"B=; path=/; domain=YAHOO.co.jp; expires=Thu, 01 Jan 1970 00:00:00 GMT"_qs, QString(), 0},
+        // A public suffix is one with its trailing dot too.
+        {u"W=1; path=/; domain=co.jp."_qs, QString(), 0},
+        {u"W=1; path=/; domain=.CO.JP"_qs, QString(), 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.setCookie.toStdString());
+        jar->setCookie(step.setCookie, login);
+        EXPECT_EQ(jar->getCookieString(page), step.sent);
+        EXPECT_EQ(jar->records().size(), step.kept);
+    }
+    // An international name and its A-labels are one name.
+    jar->setCookie(u"I=1; path=/; domain=.例え.jp"_qs, u"http://www.xn--r8jz45g.jp/"_qs);
+    jar->setCookie(u"I=2; path=/; domain=XN--R8JZ45G.jp"_qs, u"http://www.xn--r8jz45g.jp/"_qs);
+    EXPECT_EQ(jar->getCookieString(u"http://shop.xn--r8jz45g.jp/"_qs), u"I=2"_qs);
+    EXPECT_EQ(jar->records().size(), 1u);
+}
+
 TEST_F(CookieRules, EachDomainKeepsABoundedNumberOfCookies)
 {
     QList<QByteArray> many;

@@ -12,7 +12,7 @@ struct KindName
     const char16_t* name;
 };
 
-constexpr std::array<KindName, 7> kindNames{{
+constexpr std::array<KindName, 8> kindNames{{
     {Fault::Kind::Delay, u"delay"},
     {Fault::Kind::Stall, u"stall"},
     {Fault::Kind::Empty, u"empty"},
@@ -20,6 +20,7 @@ constexpr std::array<KindName, 7> kindNames{{
     {Fault::Kind::Close, u"close"},
     {Fault::Kind::RedirectLoop, u"redirectLoop"},
     {Fault::Kind::WrongCharset, u"wrongCharset"},
+    {Fault::Kind::Redirect307, u"redirect307"},
 }};
 
 } // namespace
@@ -56,6 +57,9 @@ Parsed<Fault> Fault::fromJson(const QJsonObject& json)
     if (fault.remaining == 0)
         return Parsed<Fault>::fail(QStringLiteral("a fault with count 0 would never fire"));
     fault.skip = json.value(u"skip").toInt(0);
+    fault.location = json.value(u"location").toString();
+    if (fault.kind == Kind::Redirect307 && fault.location.isEmpty())
+        return Parsed<Fault>::fail(QStringLiteral("a redirect307 fault needs a location"));
     if (fault.skip < 0)
         return Parsed<Fault>::fail(QStringLiteral("a fault cannot skip a negative number of requests"));
     return Parsed<Fault>::ok(fault);
@@ -69,7 +73,8 @@ QJsonObject Fault::toJson() const
             {u"path"_qs, path},
             {u"ms"_qs, ms},
             {u"count"_qs, remaining},
-            {u"skip"_qs, skip}};
+            {u"skip"_qs, skip},
+            {u"location"_qs, location}};
 }
 
 } // namespace velmoro::sitesim

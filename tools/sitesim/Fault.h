@@ -12,7 +12,7 @@ namespace velmoro::sitesim {
 // A fault staged for the requests whose host and path match.
 struct Fault
 {
-    enum class Kind { Delay, Stall, Empty, Status500, Close, RedirectLoop, WrongCharset };
+    enum class Kind { Delay, Stall, Empty, Status500, Close, RedirectLoop, WrongCharset, Redirect307 };
 
     int id = 0;
     Kind kind = Kind::Empty;
@@ -27,12 +27,14 @@ struct Fault
     // How many matching requests pass untouched before it hits (a bid's own read of the item page
     // before the fetch that follows the bid).
     int skip = 0;
+    // Where a redirect307 sends the request, with its method and body.
+    QString location;
 
     static std::optional<Kind> kindFromName(const QString& name);
     static QString kindName(Kind kind);
 
-    // {"kind": "empty", "host": "...", "path": "...", "ms": 0, "count": 2, "skip": 1}; count absent =
-    // without end, skip absent = 0.
+    // {"kind": "empty", "host": "...", "path": "...", "ms": 0, "count": 2, "skip": 1, "location": "..."};
+    // count absent = without end, skip absent = 0.
     static Parsed<Fault> fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
 };

@@ -37,9 +37,9 @@ HttpResponse ResponseFactory::jsonError(const QString& message, int status)
     return json(QJsonObject{{QStringLiteral("error"), message}}, status);
 }
 
-HttpResponse ResponseFactory::redirect(const QString& location)
+HttpResponse ResponseFactory::redirect(const QString& location, int status)
 {
-    HttpResponse response = bytes({}, "text/html", 302);
+    HttpResponse response = bytes({}, "text/html", status);
     response.setHeader("Location", location.toUtf8());
     return response;
 }

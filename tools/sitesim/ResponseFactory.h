@@ -16,7 +16,7 @@ public:
     static HttpResponse bytes(const QByteArray& body, const QByteArray& contentType, int status = 200);
     static HttpResponse json(const QJsonValue& value, int status = 200);
     static HttpResponse jsonError(const QString& message, int status = 400);
-    static HttpResponse redirect(const QString& location);
+    static HttpResponse redirect(const QString& location, int status = 302);
     // Swaps the charset label of the Content-Type for one that does not fit the body.
     static void mislabelCharset(HttpResponse& response);
 };

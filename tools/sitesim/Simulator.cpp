@@ -67,7 +67,7 @@ Reply Simulator::handle(const HttpRequest& request)
     QString note;
     const bool replaces = fault
         && (fault->kind == Fault::Kind::Empty || fault->kind == Fault::Kind::Status500
-            || fault->kind == Fault::Kind::RedirectLoop);
+            || fault->kind == Fault::Kind::RedirectLoop || fault->kind == Fault::Kind::Redirect307);
     if (replaces) {
         // The request is dropped before the site sees it, so a retry finds everything unchanged.
         reply.response = staged(*fault, request);
@@ -94,6 +94,7 @@ Reply Simulator::handle(const HttpRequest& request)
         case Fault::Kind::Empty:
         case Fault::Kind::Status500:
         case Fault::Kind::RedirectLoop:
+        case Fault::Kind::Redirect307:
             break;
         }
     }
@@ -122,6 +123,8 @@ HttpResponse Simulator::staged(const Fault& fault, const HttpRequest& request) c
         const QString query = request.query.isEmpty() ? QString() : u"?"_s + QString::fromLatin1(request.query);
         return ResponseFactory::redirect(u"http://"_s + authority + QString::fromLatin1(request.path) + query);
     }
+    case Fault::Kind::Redirect307:
+        return ResponseFactory::redirect(fault.location, 307);
     default:
         return ResponseFactory::bytes({}, "text/html; charset=Shift_JIS");
     }
