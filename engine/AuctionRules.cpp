@@ -1,6 +1,8 @@
 #include "AuctionRules.h"
 
 #include "auction/BidPageTests.h"
+#include "auction/ItemInfo.h"
+#include "common/StringHelpers.h"
 
 namespace velmoro::AuctionRules {
 
@@ -96,6 +98,34 @@ Int integerOr0(const QString& text)
     return static_cast<Int>(n);
 }
 } // namespace
+
+QString latestInfoText(const ItemInfo& info)
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("有") : QStringLiteral("無"); };
+    const QDateTime endTime = info.computedEnd();
+    const QString end = endTime.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    QStringList fields{info.auctionId,
+                       info.title,
+                       info.seller,
+                       info.price.toString(),
+                       info.highestBidders,
+                       QString::number(info.quantity),
+                       QString::number(info.bids),
+                       info.startPrice.toString(),
+                       info.bidUnit.toString(),
+                       info.startTime,
+                       info.endTime,
+                       flag(info.autoExtension),
+                       flag(info.reserveNotMet),
+                       QString::number(info.remainingSeconds),
+                       end,
+                       // The end as an instant: the local time above repeats an hour where clocks go back.
+                       QString::number(endTime.toMSecsSinceEpoch())};
+    // A line break in a title or a name would shift every field after it.
+    for (QString& field : fields)
+        field = StringHelpers::replaceControlCharacters(field);
+    return fields.join(QStringLiteral("\r\n"));
+}
 
 LatestInfo readLatestInfo(const QString& text)
 {

@@ -13,6 +13,8 @@
 
 namespace velmoro {
 
+struct ItemInfo;
+
 // The main logic's decisions that need neither windows nor the framework: the price state of an
 // auction, the countdown's choice for one row, and the readers of the two queue results.
 namespace AuctionRules {
@@ -116,6 +118,8 @@ struct LatestInfo
     qint64 computedEndMs = 0; // line 16 when given, else the instant of computedEndTime
 };
 LatestInfo readLatestInfo(const QString& text);
+// The result of a fetch as "Get最新情報" carries it: one line per field, whatever the page's texts hold.
+QString latestInfoText(const ItemInfo& info);
 
 // The four lines of "Get入札結果"; nullopt when the text has fewer lines.
 struct BidOutcome

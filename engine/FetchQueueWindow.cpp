@@ -2,8 +2,8 @@
 
 #include "auction/AuctionSession.h"
 #include "auction/ItemInfoReader.h"
+#include "engine/AuctionRules.h"
 #include "common/Clock.h"
-#include "common/StringHelpers.h"
 #include "keywords/QueueKeywords.h"
 
 #include <QStringList>
@@ -20,41 +20,13 @@ FetchQueueWindow::FetchQueueWindow(AuctionSession& session)
         const QPointer<QueueWindow> window(this);
         worker->itemRead.subscribe([this, window](const ItemInfo& info) {
             if (window)
-                sendData(QueueKeys::LatestInfo, Value(resultText(info)));
+                sendData(QueueKeys::LatestInfo, Value(AuctionRules::latestInfoText(info)));
         });
         m_workers.push_back(std::move(worker));
     }
 }
 
 FetchQueueWindow::~FetchQueueWindow() = default;
-
-QString FetchQueueWindow::resultText(const ItemInfo& info)
-{
-    const auto flag = [](bool on) { return on ? QStringLiteral("有") : QStringLiteral("無"); };
-    const QDateTime endTime = info.computedEnd();
-    const QString end = endTime.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    QStringList fields{info.auctionId,
-                       info.title,
-                       info.seller,
-                       info.price.toString(),
-                       info.highestBidders,
-                       QString::number(info.quantity),
-                       QString::number(info.bids),
-                       info.startPrice.toString(),
-                       info.bidUnit.toString(),
-                       info.startTime,
-                       info.endTime,
-                       flag(info.autoExtension),
-                       flag(info.reserveNotMet),
-                       QString::number(info.remainingSeconds),
-                       end,
-                       // The end as an instant: the local time above repeats an hour where clocks go back.
-                       QString::number(endTime.toMSecsSinceEpoch())};
-    // A line break in a title or a name would shift every field after it.
-    for (QString& field : fields)
-        field = StringHelpers::replaceControlCharacters(field);
-    return fields.join(QStringLiteral("\r\n"));
-}
 
 bool FetchQueueWindow::hasQueued() const
 {

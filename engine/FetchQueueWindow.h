@@ -24,7 +24,6 @@ public:
 
     // The fifteen-line result text: the fourteen fields, then the end time computed from now and the
     // remaining seconds.
-    static QString resultText(const ItemInfo& info);
 
 protected:
     // A fetch begun while a bid is under way would run inside the bid's waits and hold it up.

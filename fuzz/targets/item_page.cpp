@@ -2,6 +2,7 @@
 #include "auction/ItemPageParser.h"
 #include "auction/PageText.h"
 #include "auction/SiteHosts.h"
+#include "engine/AuctionRules.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace velmoro;
@@ -12,11 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::FuzzInput in(data, size);
     const QString remain = QString::fromUtf8(in.takeField());
     const PageText page(in.restText());
-    const ItemInfo info = parser.parse(u"x123"_qs, page, remain);
-    if (ItemPageParser::needsBidHistory(info))
-        parser.biddersFromHistory(page.text());
-    else
-        parser.biddersFromItemPage(page);
+    ItemInfo info = parser.parse(u"x123"_qs, page, remain);
+    info.highestBidders = ItemPageParser::needsBidHistory(info) ? parser.biddersFromHistory(page.text())
+                                                                : parser.biddersFromItemPage(page);
     ItemPageParser::getItemTitle(page);
+    // Whatever the page's texts hold, the fetch result keeps one line per field.
+    const QString text = AuctionRules::latestInfoText(info);
+    fuzz::check(text.split(u"\r\n"_qs).size() == 16, "a fetch result has sixteen lines");
+    const AuctionRules::LatestInfo back = AuctionRules::readLatestInfo(text);
+    fuzz::check(back.auctionId == info.auctionId && back.remainingSeconds == info.remainingSeconds
+                    && back.price == info.price,
+                "the fields after the title read back as written");
     return 0;
 }

@@ -2,9 +2,12 @@
 // sides are judged by.
 #include "fuzz/FuzzInput.h"
 #include "web/CookieList.h"
+#include "web/DomainName.h"
 #include "web/SiteUrl.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace velmoro;
 
@@ -42,9 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const CookieRecord& record : origin.isEmpty() ? std::vector<CookieRecord>() : cookies.records()) {
         fuzz::check(from.isValid(), "a page that is no URL sets no cookie");
         fuzz::check(!record.secure || from.isHttps(), "plain http sets no Secure cookie");
-        fuzz::check(record.domain.isEmpty() ? record.host == from.host()
+        fuzz::check(record.domain.isEmpty() ? record.host == DomainName::canonical(from.host())
                                             : CookieList::domainMatches(from.host(), record.domain),
                     "a cookie belongs to the host that set it");
+        fuzz::check(record.domain == DomainName::canonical(record.domain), "a domain is kept in one spelling");
+        const auto same = std::count_if(cookies.records().begin(), cookies.records().end(), [&](const CookieRecord& r) {
+            return r.name == record.name && r.path == record.path && r.domain == record.domain && r.host == record.host;
+        });
+        fuzz::check(same == 1, "one cookie is kept once");
     }
     fuzz::check(cookies.records().size() <= size_t(CookieList::MaxCookies), "the jar stays bounded");
     const QString sent = cookies.getCookieString(url);

@@ -2,6 +2,7 @@
 #include "support/WindowTestKit.h"
 
 #include "engine/AccessIndicator.h"
+#include "engine/AuctionRules.h"
 #include "framework/InputHold.h"
 
 #include "auction/BidTexts.h"
@@ -113,7 +114,7 @@ TEST(FetchResult, TheEndIsTheWholeSecondTheRemainingTimeLeadsTo)
         info.remainingSeconds = c.remaining;
         if (!c.readAt.isNull())
             info.remainingReadAt = QDateTime(QDate(2024, 3, 10), c.readAt);
-        const QStringList lines = velmoro::FetchQueueWindow::resultText(info).split(u"\r\n"_qs);
+        const QStringList lines = velmoro::AuctionRules::latestInfoText(info).split(u"\r\n"_qs);
         velmoro::Clock::install(nullptr);
         ASSERT_EQ(lines.size(), 16);
         EXPECT_EQ(lines.at(14), QString::fromLatin1(c.end)) << c.now.toString().toStdString();
