@@ -49,6 +49,16 @@ HTTPAccess::~HTTPAccess()
 
 int HTTPAccess::fail(const QString& message)
 {
+    // A failed request has no page: what the exchange before it read must never pass for its answer
+    // (an old item page for a confirmation, a confirmation page for the answer to a later one).
+    m_pageSource.clear();
+    m_body.clear();
+    m_pageIsBody = false;
+    m_formNames.clear();
+    m_formActions.clear();
+    m_inputs.clear();
+    m_headers = {};
+    m_setCookies.clear();
     m_errorFlag = true;
     Q_EMIT errorMessage(message);
     return 0;
@@ -153,22 +163,14 @@ int HTTPAccess::access(const QString& method,
         [&body] { body.clear(); });
     m_activeRequest = outerRequest;
     m_bodyLimitReached = request.bodyLimitReached();
-    m_receivedStatus
-        = request.headersComplete() ? ResponseHeaders::parse(TextCodec::fromCp932(request.rawHeaders())).status : 0;
-
-    // A failure before the header block leaves the last exchange's results; a reply without any
-    // header block (no status line at all) is all body.
-    if (request.headersComplete() || failure.number == InternetError::None) {
-        m_rawHeaders = request.headersComplete() ? TextCodec::fromCp932(request.rawHeaders()) : QString();
+    // A reply without any header block (no status line at all) is all body. The headers of a reply
+    // that then failed stay readable; its body is no page.
+    m_rawHeaders = request.headersComplete() ? TextCodec::fromCp932(request.rawHeaders()) : QString();
+    m_receivedStatus = request.headersComplete() ? ResponseHeaders::parse(m_rawHeaders).status : 0;
+    if (request.headersComplete() || failure.number == InternetError::None)
         Q_EMIT notice(QStringLiteral("\r\n[----- Reacieve Header -----]\r\n") + m_rawHeaders
                       + QStringLiteral("-----------------------------"));
-        if (m_pageIsBody && failure.number != InternetError::None) {
-            // The previous page text outlives its body when this exchange fails during the body.
-            m_pageSource = QString::fromLatin1(m_body);
-            m_pageIsBody = false;
-        }
-        m_body = body;
-    }
+    m_body = body;
     if (failure.number != InternetError::None)
         return fail(InternetError::getLastErrorText(failure.number, failure.lastResponseText));
 

@@ -263,8 +263,9 @@ TEST_F(HttpExchange, HeaderBlockLimit)
     EXPECT_EQ(get(tooBig.url()), 0);
     EXPECT_TRUE(http.errorFlag());
     EXPECT_EQ(log.errors, QStringList{u"WinInet Error -12152 - The server response could not be parsed."_qs});
-    EXPECT_EQ(http.getPageHeaders().size(), 32766); // the previous exchange's results stay
-    EXPECT_EQ(http.getPageSource(), u"page"_qs);
+    // A failed exchange has no page, and the previous exchange's is gone with it.
+    EXPECT_TRUE(http.getPageHeaders().isEmpty());
+    EXPECT_TRUE(http.getPageSource().isEmpty());
 }
 
 TEST_F(HttpExchange, BodyArrivingInPiecesIsReassembled)
@@ -310,9 +311,11 @@ TEST_F(HttpExchange, TransportFailuresGiveTheirErrorNumbers)
     }
 }
 
-TEST_F(HttpExchange, StallInTheBodyKeepsNewHeadersAndPartialBody)
+// What a request that failed returns is never the page before it: a caller reading the page after a
+// timed-out confirmation must not take the previous page for the site's answer.
+TEST_F(HttpExchange, AStallInTheBodyKeepsTheNewHeadersAndLeavesNoPage)
 {
-    RawHttpServer first(always(ok("previous page")));
+    RawHttpServer first(always(ok("<form name=Bid action=/bid><input name=Bid value=1></form>")));
     RawHttpServer stalls([](const ReceivedRequest&, const Responder& r) {
         r.write(RawHttpServer::response("HTTP/1.0 200 OK", {"X-New: 1", "Content-Length: 100"}, "0123456789"));
     });
@@ -324,8 +327,9 @@ TEST_F(HttpExchange, StallInTheBodyKeepsNewHeadersAndPartialBody)
         EXPECT_EQ(fresh.access(u"GET"_qs, stalls.url(), {}, {}, {}, {}, {}, {}, false), 0);
         EXPECT_EQ(freshLog.errors, QStringList{u"WinInet Error -12002 - The operation timed out."_qs});
         EXPECT_TRUE(fresh.getPageHeaders().contains(u"X-New: 1"_qs));
-        EXPECT_EQ(fresh.getPageOriginalSource(), QByteArray("0123456789"));
-        EXPECT_EQ(fresh.getPageSource(), u"previous page"_qs) << previousWasDownload;
+        EXPECT_TRUE(fresh.getPageOriginalSource().isEmpty());
+        EXPECT_TRUE(fresh.getPageSource().isEmpty()) << previousWasDownload;
+        EXPECT_EQ(fresh.getFormName(1), QString());
     }
 }
 

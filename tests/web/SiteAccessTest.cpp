@@ -250,7 +250,7 @@ TEST_F(Site, BodyLimitCutsTheDownload)
         qsizetype limit;
         int resultNo;
         qsizetype kept;
-    } cases[] = {{-1, 200, 5000}, {5000, 200, 5000}, {4999, 0, 4999}, {1500, 0, 1500}, {0, 0, 0}};
+    } cases[] = {{-1, 200, 5000}, {5000, 200, 5000}, {4999, 0, 0}, {1500, 0, 0}, {0, 0, 0}}; // a cut body is no file
     for (const auto& c : cases) {
         SiteAccess fresh;
         fresh.setBodyLimit(c.limit);
