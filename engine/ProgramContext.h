@@ -53,8 +53,9 @@ struct ProgramContext
     }
     // Told every new line of the user's log (the command line follows the log with it).
     std::function<void(const QString&)> logLineWritten;
-    // Lines for the user's log that arrive between ticks (from the sleep lock's answers); the next tick
-    // writes them. Logic objects live for one delivery only, so nothing may keep one to log through.
+    // Lines for the user's log that arrive between ticks (from the sleep lock's answers, from the command
+    // line's socket); the next tick writes them. Logic objects live for one delivery only, so nothing may
+    // keep one to log through.
     QStringList pendingLog;
     // Held while a bid is due within SleepGuardSeconds; made on first need. Tests put in their own maker.
     static constexpr int SleepGuardSeconds = 300;

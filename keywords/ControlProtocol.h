@@ -17,6 +17,11 @@ inline const QString Status = QStringLiteral("status");
 inline const QString Quit = QStringLiteral("quit");
 } // namespace ControlCommandNames
 
+namespace ControlLimits {
+// Bytes of one request line: the running program refuses a longer one, and the client does not send it.
+inline constexpr qint64 LongestRequest = 64 * 1024;
+} // namespace ControlLimits
+
 namespace ControlFields {
 inline const QString Command = QStringLiteral("command");
 inline const QString Ok = QStringLiteral("ok");

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velmoro;
 
 namespace {
@@ -31,7 +33,9 @@ const char* const Scenario = R"({
          "autoExtend": false},
         {"id": "h100000002", "title": "じわじわの品", "startPrice": 1000, "bidUnit": 100, "endsIn": 900,
          "autoExtend": false, "rivals": [{"bidder": "rival", "at": -600, "max": 1300}]},
-        {"id": "h100000003", "title": "断られる品", "startPrice": 1000, "bidUnit": 100, "endsIn": 900}
+        {"id": "h100000003", "title": "断られる品", "startPrice": 1000, "bidUnit": 100, "endsIn": 900},
+        {"id": "h100000004", "title": "光る\u001b]0;owned\u0007品\u001b[2J", "startPrice": 1000, "bidUnit": 100,
+         "endsIn": 900}
     ]
 })";
 
@@ -118,6 +122,17 @@ protected:
         return double(end - bid.toObject().value(u"at").toObject().value(u"ms").toInteger()) / 1000.0;
     }
     QString errorText() const { return QString::fromUtf8(errorBytes); }
+    // Headless, and counting down once it says so.
+    void startProgram()
+    {
+        program.setProcessEnvironment(environment);
+        QObject::connect(
+            &program, &QProcess::readyReadStandardError, [this] { errorBytes += program.readAllStandardError(); });
+        program.start(QStringLiteral(VELMORO_PROGRAM), {u"--headless"_qs, u"--settings"_qs, settings});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return errorText().contains(u"countdown started"_qs); }, 20000))
+            << errorText().toStdString();
+    }
 
     test::TempDir folder;
     QString settings;
@@ -131,14 +146,8 @@ protected:
 
 TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtTheirMoments)
 {
-    program.setProcessEnvironment(environment);
-    QObject::connect(
-        &program, &QProcess::readyReadStandardError, [this] { errorBytes += program.readAllStandardError(); });
-    program.start(QStringLiteral(VELMORO_PROGRAM), {u"--headless"_qs, u"--settings"_qs, settings});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     // Without an account it says so and counts down all the same.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errorText().contains(u"countdown started"_qs); }, 20000))
-        << errorText().toStdString();
     EXPECT_TRUE(errorText().contains(u"no Yahoo! JAPAN ID is stored: give one with \"velmoro account\""_qs));
 
     CommandRun run = velmoro({u"status"_qs, u"--json"_qs});
@@ -240,6 +249,61 @@ TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtThe
     EXPECT_TRUE(IniFile::getIniValue(u"AuctionID"_qs, u"h100000003"_qs, settings).isEmpty());
     run = velmoro({u"status"_qs});
     EXPECT_EQ(run.code, 3) << "nothing answers once it has ended";
+}
+
+TEST_F(HeadlessEndToEnd, AnAuctionIdOfAHundredThousandCharactersIsTooLongAndTheProgramAnswersOn)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    CommandRun run = velmoro({u"add"_qs, QString(100000, u'x'), u"--limit"_qs, u"1500"_qs});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, u"velmoro: the request is too long\n"_qs);
+    run = velmoro({u"status"_qs});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u"auctions:     0"_qs)) << run.out.toStdString();
+}
+
+// A seller's title that would clear the screen and rename the terminal window, and a log line of an
+// earlier run that holds the same: the table and the log show them as text.
+TEST_F(HeadlessEndToEnd, TitlesAndLogLinesReachTheTerminalAsText)
+{
+    QFile earlierLog(folder.file(u"velmoro.log"_qs));
+    ASSERT_TRUE(earlierLog.open(QIODevice::WriteOnly));
+    earlierLog.write(
+        u"2024/03/10 12:00:00 h100000004 > 入札価格(1,500円)、 入札個数(1) \x1b[2J\x1b]0;owned\x07消えた\n"_qs
+            .toUtf8());
+    earlierLog.close();
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    const auto holdsControls = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\n'; });
+    };
+
+    CommandRun run = velmoro({u"add"_qs, u"h100000004"_qs, u"--limit"_qs, u"1500"_qs});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QString title;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            run = velmoro({u"list"_qs, u"--json"_qs});
+            title = QJsonDocument::fromJson(run.out.toUtf8()).array().at(0).toObject().value(u"title").toString();
+            return !title.isEmpty();
+        },
+        20000))
+        << run.out.toStdString() << errorText().toStdString();
+    EXPECT_FALSE(holdsControls(run.out)) << "JSON escapes them";
+    for (QChar& c : title) {
+        if (c.unicode() < 0x20)
+            c = u' ';
+    }
+    EXPECT_EQ(title, u"光る ]0;owned 品 [2J"_qs) << "the title as the page has it, control characters aside";
+
+    run = velmoro({u"list"_qs});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(holdsControls(run.out)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(u"h100000004  光る"_qs)) << run.out.toStdString();
+
+    run = velmoro({u"log"_qs});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(holdsControls(run.out)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(u"入札個数(1) ^[[2J^[]0;owned^G消えた\n"_qs)) << run.out.toStdString();
 }
 
 } // namespace
