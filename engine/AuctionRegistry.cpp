@@ -226,14 +226,18 @@ void AuctionRegistry::store(const AuctionSettings& settings)
         RowCells(*list, index).set(C::Group, Value(QString()));
     }
     RowCells row(*list, index);
-    row.set(C::State, Value(QString()));
+    // A bid in flight goes on with the values it was handed; the row keeps its state and its bid until
+    // the answer, so the change applies from then on and never brings a second bid for this moment.
+    if (row.text(C::State) != AuctionRules::State::Bidding) {
+        row.set(C::State, Value(QString()));
+        row.set(C::BidFlag, Value::integer(0));
+    }
     row.set(C::Limit, Value(settings.limit));
     row.set(C::LimitText, Value(AuctionRules::formatYen(settings.limit)));
     row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(settings.leadSeconds)));
     row.set(C::LeadSecondsText, Value(QString(QString::number(settings.leadSeconds) + QStringLiteral("秒前"))));
     row.set(C::Quantity, Value::integer(static_cast<qint16>(settings.quantity)));
     row.set(C::Method, Value(settings.method));
-    row.set(C::BidFlag, Value::integer(0));
     m_main.program().notices.forget(settings.auctionId);
     m_main.writeRegistration(index);
     announce();

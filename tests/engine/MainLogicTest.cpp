@@ -312,6 +312,29 @@ TEST_F(MainLogicTest, AWinFoundAtTheFirstFetchAfterStartIsCounted)
     EXPECT_TRUE(bids().isEmpty());
 }
 
+TEST_F(MainLogicTest, ARegistrationChangedWhileItsBidIsInFlightBidsOnce)
+{
+    const QString id = u"s100000001"_qs;
+    start();
+    registerAuction(id, 1500);
+    tick();
+    fetched(id, 1000, u""_qs, 10);
+    tick();
+    ASSERT_EQ(bids().size(), 1);
+    ASSERT_EQ(cell(id, u"状態"_qs), u"入札中"_qs);
+    answers.queued.push_back(u"Yes"_qs); // 選択された商品の設定を更新します。よろしいですか？
+    registerAuction(id, 3000);
+    EXPECT_EQ(cell(id, u"設定価格"_qs), u"3000"_qs);
+    EXPECT_EQ(cell(id, u"状態"_qs), u"入札中"_qs);
+    tick();
+    result(u"Get入札結果"_qs, id + u"\r\n1500\r\n1\r\nあなたの入札は、最高額入札ではありません。"_qs);
+    fetched(id, 1600, u"bob"_qs, 8);
+    tick();
+    tick();
+    EXPECT_EQ(bids().size(), 1) << "the change brings no second bid for the same moment";
+    EXPECT_EQ(cell(id, u"状態"_qs), u"待機中"_qs) << "the new limit applies after the answer";
+}
+
 TEST_F(MainLogicTest, AFailedSettingsWriteIsToldOnceAndMadeGoodAtTheNextChange)
 {
     // A settings path whose folder is a file: no write can succeed, not even as root.

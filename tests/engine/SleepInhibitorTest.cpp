@@ -176,7 +176,7 @@ struct Unavailable
     std::optional<StandInLogind::Answer> logind; // nothing: nobody owns logind's name
 };
 
-void printTo(const Unavailable& unavailable, std::ostream* os)
+void PrintTo(const Unavailable& unavailable, std::ostream* os)
 {
     *os << unavailable.name;
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-// Readable failure messages for the program's own types; included into every test source.
+// Readable failure messages for the program's own types; included into every test source. GoogleTest
+// finds these by its own spelling, PrintTo.
 #include <QString>
 #include <QStringList>
 
 #include <ostream>
 
-inline void printTo(const QString& text, std::ostream* os)
+inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
 
-inline void printTo(const QStringList& list, std::ostream* os)
+inline void PrintTo(const QStringList& list, std::ostream* os)
 {
     *os << '{';
     for (qsizetype i = 0; i < list.size(); ++i)

@@ -65,7 +65,7 @@ struct ByteCase
     QByteArray expected;
 };
 
-void printTo(const ByteCase& c, std::ostream* os)
+void PrintTo(const ByteCase& c, std::ostream* os)
 {
     *os << c.what;
 }
@@ -118,7 +118,7 @@ struct Utf8Case
     QString expected;
 };
 
-void printTo(const Utf8Case& c, std::ostream* os)
+void PrintTo(const Utf8Case& c, std::ostream* os)
 {
     *os << c.what;
 }

@@ -342,7 +342,7 @@ struct PageCase
     QByteArray encodedTest; // テスト as the form sends it back
 };
 
-void printTo(const PageCase& c, std::ostream* os)
+void PrintTo(const PageCase& c, std::ostream* os)
 {
     *os << c.fixture << " as " << c.contentType.constData() << ", ReceiveKanjiType "
         << c.receiveKanjiType.toStdString();

@@ -60,7 +60,7 @@ struct ToggleCase
     bool down;
     const char16_t* caption;
 
-    friend void printTo(const ToggleCase& c, std::ostream* os) { *os << "state " << c.state; }
+    friend void PrintTo(const ToggleCase& c, std::ostream* os) { *os << "state " << c.state; }
 };
 
 class AccountToggleData : public AccountWindowTest, public ::testing::WithParamInterface<ToggleCase>

@@ -10,7 +10,7 @@
 namespace velmoro {
 
 // Values in failure messages as their type and text.
-inline void printTo(const Value& value, std::ostream* os)
+inline void PrintTo(const Value& value, std::ostream* os)
 {
     *os << value.typeName().toStdString() << ' ' << '"' << value.toString().toStdString() << '"';
 }
