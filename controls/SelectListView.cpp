@@ -2,6 +2,7 @@
 
 #include "controls/ControlColor.h"
 #include "controls/ListStoreModel.h"
+#include "controls/RowMoves.h"
 #include "engine/RowsetDocument.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
@@ -23,8 +24,6 @@ Q_LOGGING_CATEGORY(lcListView, "velmoro.controls.listview")
 namespace {
 
 constexpr int DefaultColumnPixels = 50;
-// movedRow's answer for a key that is no navigation key.
-constexpr int NoMove = -2;
 
 Qt::Alignment alignmentOf(const QString& entry)
 {
@@ -470,7 +469,7 @@ HeldInputTarget::Turn SelectListView::aimHeldKey(const std::shared_ptr<HeldCurso
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return {};
     const bool typesAhead = !key.text().isEmpty() && key.text().front().isPrint();
-    const bool moves = movedRow(key.key(), 0) != NoMove;
+    const bool moves = RowMoves::isMove(key.key());
     if (key.type() == QEvent::KeyRelease) {
         if (key.isAutoRepeat() || !(moves || typesAhead))
             return {};
@@ -484,7 +483,7 @@ HeldInputTarget::Turn SelectListView::aimHeldKey(const std::shared_ptr<HeldCurso
     if (!moves && !typesAhead)
         return {};
     const int from = rowOf(cursor->key);
-    const int row = moves ? movedRow(key.key(), from) : typeAheadRow(*cursor, from, key);
+    const int row = moves ? RowMoves::moved(*m_view, key.key(), from) : cursor->moves.typedAhead(*m_view, key, from);
     if (row < 0)
         return heldTurn(cursor, [](SelectListView&) { return false; });
     cursor->key = keyAt(row);
@@ -519,64 +518,6 @@ int SelectListView::rowOf(const QString& key) const
 QString SelectListView::keyAt(int row) const
 {
     return m_store->list(fieldKey(m_valueField), row).toString();
-}
-
-// The row a navigation key moves to from row from (-1: none), as the view moves it; NoMove for other keys.
-int SelectListView::movedRow(int key, int from) const
-{
-    const int last = m_model->rowCount() - 1;
-    const int rowHeight = last >= 0 ? m_view->visualRect(m_model->index(0, 0)).height() : 0;
-    const int page = std::max(1, rowHeight > 0 ? m_view->viewport()->height() / rowHeight : 1);
-    int row = NoMove;
-    switch (key) {
-    case Qt::Key_Up:
-        row = from - 1;
-        break;
-    case Qt::Key_Down:
-        row = from + 1;
-        break;
-    case Qt::Key_Home:
-        row = 0;
-        break;
-    case Qt::Key_End:
-        row = last;
-        break;
-    case Qt::Key_PageUp:
-        row = from - page;
-        break;
-    case Qt::Key_PageDown:
-        row = from + page;
-        break;
-    default:
-        return NoMove;
-    }
-    if (last < 0)
-        return -1;
-    // Without a current row any move goes to the first.
-    return from < 0 ? 0 : std::clamp(row, 0, last);
-}
-
-int SelectListView::typeAheadRow(HeldCursor& cursor, int from, const QKeyEvent& key) const
-{
-    // As the view's own search: letters typed within the input interval search together; a new search,
-    // or one letter typed again, starts below the current row.
-    const bool goesOn
-        = !cursor.typed.isEmpty() && key.timestamp() - cursor.typedAt <= quint64(QApplication::keyboardInputInterval());
-    cursor.typed = goesOn ? cursor.typed + key.text() : key.text();
-    cursor.typedAt = key.timestamp();
-    const int rows = m_model->rowCount();
-    if (rows == 0)
-        return -1;
-    const bool sameLetter = cursor.typed.count(cursor.typed.front()) == cursor.typed.size();
-    int start = std::max(from, 0);
-    if (from >= 0 && (!goesOn || sameLetter))
-        start = (start + 1) % rows;
-    const QModelIndexList found = m_model->match(m_model->index(start, 0),
-                                                 Qt::DisplayRole,
-                                                 sameLetter ? cursor.typed.left(1) : cursor.typed,
-                                                 1,
-                                                 Qt::MatchStartsWith | Qt::MatchWrap);
-    return found.isEmpty() ? -1 : found.first().row();
 }
 
 // Moves the highlight to the row of key as a click or an arrow key does.

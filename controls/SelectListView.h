@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/FramedControl.h"
+#include "controls/RowMoves.h"
 #include "framework/HeldInputTarget.h"
 #include "framework/Value.h"
 
@@ -111,9 +112,7 @@ private:
     struct HeldCursor
     {
         QString key;
-        // The type-ahead text so far and when its last letter was typed (the key events' own times).
-        QString typed;
-        quint64 typedAt = 0;
+        RowMoves moves;
     };
 
     Turn heldTurn(std::shared_ptr<HeldCursor> cursor, std::function<bool(SelectListView&)> step);
@@ -121,8 +120,6 @@ private:
     Turn aimHeldKey(const std::shared_ptr<HeldCursor>& cursor, const QKeyEvent& key);
     int rowOf(const QString& key) const;
     QString keyAt(int row) const;
-    int movedRow(int key, int from) const;
-    int typeAheadRow(HeldCursor& cursor, int from, const QKeyEvent& key) const;
     bool highlight(const QString& key);
     bool reselect(const QString& key);
 

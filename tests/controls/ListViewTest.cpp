@@ -251,8 +251,9 @@ TEST_F(ListViewTest, InputHeldWhileTheListIsReloadedActsOnTheRowsItNamed)
         hold.unlock(&window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !hold.holding(); }, 5000));
         EXPECT_EQ(list->value(), c.chosen);
-        if (c.chosen != start)
+        if (c.chosen != start) {
             EXPECT_FALSE(clicks.isEmpty()) << "the choice is reported";
+        }
     }
 }
 
