@@ -3,11 +3,10 @@
 // the auction the user picked.
 #include "RealPanelsFixture.h"
 
-#include "windows/AuctionListView.h"
-
 #include <QHeaderView>
 
 #include <optional>
+#include <ostream>
 
 using namespace velmoro;
 
@@ -26,6 +25,11 @@ struct Choice
     enum class By { ClickOnTheFirstRow, ClickOnTheFirstRowThenDown, ClickOnTheLastRowThenHome } by;
     QString chosen;
 };
+
+void PrintTo(const Choice& choice, std::ostream* os)
+{
+    *os << choice.name;
+}
 
 class LockedListTest : public test::RealPanelsTest, public ::testing::WithParamInterface<Choice>
 {
