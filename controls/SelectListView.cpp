@@ -2,6 +2,7 @@
 
 #include "controls/ControlColor.h"
 #include "controls/ListStoreModel.h"
+#include "controls/RowMoves.h"
 #include "engine/RowsetDocument.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
@@ -11,7 +12,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace velmoro {
 
@@ -424,6 +428,121 @@ bool SelectListView::handleViewKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+// Held input names rows by their key, not by their place: the list may be reloaded before its turn (a
+// fetch result re-sorts it) and show another row where the user clicked. It is re-aimed rather than
+// dropped: the user saw that row and meant it, so nothing the user did is lost or lands elsewhere.
+HeldInputTarget::Turn SelectListView::aimHeld(const Input& input)
+{
+    std::shared_ptr<HeldCursor> cursor = m_heldCursor.lock();
+    if (!cursor) {
+        const QModelIndex current = m_view->currentIndex();
+        cursor = std::make_shared<HeldCursor>();
+        cursor->key = current.isValid() ? keyAt(current.row()) : QString();
+        m_heldCursor = cursor;
+    }
+    const QEvent::Type type = input.event.type();
+    if (input.meant == m_view->viewport()) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            const QModelIndex index = m_view->indexAt(input.at);
+            if (!index.isValid()) // a click beside the rows selects nothing, wherever rows are by then
+                return heldTurn(cursor, [](SelectListView&) { return false; });
+            cursor->key = keyAt(index.row());
+            return heldChoice(cursor, true);
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            return heldTurn(cursor, [](SelectListView& list) {
+                list.reportSelection(true);
+                return false;
+            });
+        }
+        return {};
+    }
+    if (input.meant == m_view && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
+        return aimHeldKey(cursor, static_cast<const QKeyEvent&>(input.event));
+    return {};
+}
+
+HeldInputTarget::Turn SelectListView::aimHeldKey(const std::shared_ptr<HeldCursor>& cursor, const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    const bool typesAhead = !key.text().isEmpty() && key.text().front().isPrint();
+    const bool moves = RowMoves::isMove(key.key());
+    if (key.type() == QEvent::KeyRelease) {
+        if (key.isAutoRepeat() || !(moves || typesAhead))
+            return {};
+        return heldTurn(cursor, [moves](SelectListView& list) {
+            list.reportSelection(!moves);
+            return false;
+        });
+    }
+    if (key.key() == Qt::Key_Delete)
+        return heldTurn(cursor, [key = cursor->key](SelectListView& list) { return list.reselect(key); });
+    if (!moves && !typesAhead)
+        return {};
+    const int from = rowOf(cursor->key);
+    const int row = moves ? RowMoves::moved(*m_view, key.key(), from) : cursor->moves.typedAhead(*m_view, key, from);
+    if (row < 0)
+        return heldTurn(cursor, [](SelectListView&) { return false; });
+    cursor->key = keyAt(row);
+    return heldChoice(cursor, !moves);
+}
+
+HeldInputTarget::Turn SelectListView::heldChoice(const std::shared_ptr<HeldCursor>& cursor, bool onlyWhenMoved)
+{
+    // Chosen and reported in one turn, not at the release as live input is: a reload between the two
+    // would take the new row for one already reported.
+    return heldTurn(cursor, [key = cursor->key, onlyWhenMoved](SelectListView& list) {
+        if (list.highlight(key))
+            list.reportSelection(onlyWhenMoved);
+        return false;
+    });
+}
+
+HeldInputTarget::Turn SelectListView::heldTurn(std::shared_ptr<HeldCursor> cursor,
+                                               std::function<bool(SelectListView&)> step)
+{
+    // The cursor lives as long as a turn that counts from it waits.
+    return [list = QPointer<SelectListView>(this), cursor = std::move(cursor), step = std::move(step)] {
+        return list && step(*list);
+    };
+}
+
+int SelectListView::rowOf(const QString& key) const
+{
+    return key.isEmpty() ? -1 : m_store->searchIndex(fieldKey(m_valueField), Value(key));
+}
+
+QString SelectListView::keyAt(int row) const
+{
+    return m_store->list(fieldKey(m_valueField), row).toString();
+}
+
+// Moves the highlight to the row of key as a click or an arrow key does.
+bool SelectListView::highlight(const QString& key)
+{
+    const int row = rowOf(key);
+    if (row < 0) {
+        qCInfo(lcListView) << "held input for" << key << "dropped: the row is no longer in the list";
+        return false;
+    }
+    const QModelIndex index = m_model->index(row, 0);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+    return true;
+}
+
+// A key that acts on the selected row (Delete) acts on the row it was pressed on; false drops it.
+bool SelectListView::reselect(const QString& key)
+{
+    if (key.isEmpty() || value() == key)
+        return true;
+    if (!highlight(key))
+        return false;
+    reportSelection(false);
+    return true;
 }
 
 void SelectListView::adjustFieldPalette(QPalette& pal) const

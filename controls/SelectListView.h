@@ -1,12 +1,16 @@
 #pragma once
 
 #include "controls/FramedControl.h"
+#include "controls/RowMoves.h"
+#include "framework/HeldInputTarget.h"
 #include "framework/Value.h"
 
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QTreeView;
 
 namespace velmoro {
@@ -16,8 +20,9 @@ class RowsetDocument;
 
 // A report-style list over its own rowset list store. The window hands it whole lists as XML text and
 // names rows by the value of a key field, so a selection survives reloads and sorting; one cell (the
-// auction state) can change in place without a reload.
-class SelectListView : public FramedControl
+// auction state) can change in place without a reload. Clicks and keys held while its window is locked
+// name rows by their key too.
+class SelectListView : public FramedControl, public HeldInputTarget
 {
     Q_OBJECT
 public:
@@ -89,6 +94,8 @@ public:
     QTreeView* view() const { return m_view; }
     ListStoreModel* model() const { return m_model; }
 
+    Turn aimHeld(const Input& input) override;
+
 Q_SIGNALS:
     void clicked();
     void columnClicked(int column);
@@ -101,6 +108,21 @@ protected:
     void adjustFieldPalette(QPalette& pal) const override;
 
 private:
+    // Where the held input has moved the highlight, while any of its turns waits.
+    struct HeldCursor
+    {
+        QString key;
+        RowMoves moves;
+    };
+
+    Turn heldTurn(std::shared_ptr<HeldCursor> cursor, std::function<bool(SelectListView&)> step);
+    Turn heldChoice(const std::shared_ptr<HeldCursor>& cursor, bool onlyWhenMoved);
+    Turn aimHeldKey(const std::shared_ptr<HeldCursor>& cursor, const QKeyEvent& key);
+    int rowOf(const QString& key) const;
+    QString keyAt(int row) const;
+    bool highlight(const QString& key);
+    bool reselect(const QString& key);
+
     void rebuildColumns();
     void refill();
     void sortByColumn(int column);
@@ -136,6 +158,7 @@ private:
 
     bool m_selectionMark = false;
     int m_lastReported = -1;
+    std::weak_ptr<HeldCursor> m_heldCursor;
 };
 
 } // namespace velmoro

@@ -28,18 +28,57 @@ QWidget* topLevelOf(QWindow* window)
     return nullptr;
 }
 
+// The widget a click on widget gives the focus to, as the toolkit chooses it; nullptr: none.
+QWidget* clickFocusOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus))
+            return w;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
 // The focus a click gives, as the toolkit gives it to a click that arrives at once.
 void giveClickFocus(QWidget* widget)
 {
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
-            if (!w->hasFocus())
-                w->setFocus(Qt::MouseFocusReason);
-            return;
-        }
+    QWidget* focus = clickFocusOf(widget);
+    if (focus && !focus->hasFocus())
+        focus->setFocus(Qt::MouseFocusReason);
+}
+
+QWidget* widgetOf(QObject* object)
+{
+    if (auto* window = qobject_cast<QWindow*>(object))
+        return topLevelOf(window);
+    return qobject_cast<QWidget*>(object);
+}
+
+bool takesInput(const QWidget* widget)
+{
+    return widget->isVisible() && widget->isEnabled();
+}
+
+// Typing that leaves the focus where it is in any box; other keys (Tab, Enter, shortcuts) may move it.
+bool keepsFocus(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
+        return true;
+    return !key.text().isEmpty() && key.text().front().isPrint();
+}
+
+HeldInputTarget::Turn turnOf(const HeldInputTarget::Input& input)
+{
+    for (QWidget* w = input.meant; w; w = w->parentWidget()) {
+        if (auto* target = dynamic_cast<HeldInputTarget*>(w))
+            return target->aimHeld(input);
         if (w->isWindow())
-            return;
+            break;
     }
+    return {};
 }
 
 } // namespace
@@ -148,9 +187,65 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event)
 void InputHold::hold(QObject* receiver, const QEvent* event)
 {
     qCDebug(lcHold) << "held" << event->type() << receiver;
-    m_held.push_back(Held{receiver, std::unique_ptr<QEvent>(event->clone())});
+    if (m_held.empty()) {
+        m_heldFocus = QApplication::focusWidget();
+        m_heldFocusKnown = true;
+    }
+    Held held;
+    held.receiver = receiver;
+    held.event.reset(event->clone());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        aimClick(held, *event);
+        break;
+    default:
+        aimTyping(held, *event);
+        break;
+    }
+    m_held.push_back(std::move(held));
     if (m_locked.isEmpty())
         scheduleReplay();
+}
+
+void InputHold::aimClick(Held& held, const QEvent& event)
+{
+    QPoint at = static_cast<const QMouseEvent&>(event).position().toPoint();
+    QWidget* under = qobject_cast<QWidget*>(held.receiver.data());
+    if (auto* window = qobject_cast<QWindow*>(held.receiver.data())) {
+        QWidget* top = topLevelOf(window);
+        under = top ? top->childAt(at) : nullptr;
+        if (!under)
+            under = top;
+        if (under)
+            at = under->mapFrom(top, at);
+    }
+    if (!under)
+        return;
+    held.meant = under;
+    held.turn = turnOf({event, under, at});
+    if (event.type() != QEvent::MouseButtonRelease) {
+        if (QWidget* focus = clickFocusOf(under)) {
+            m_heldFocus = focus;
+            m_heldFocusKnown = true;
+        }
+    }
+}
+
+void InputHold::aimTyping(Held& held, const QEvent& event)
+{
+    if (!m_heldFocusKnown) {
+        held.aim = Aim::FollowReplay;
+        return;
+    }
+    if (!m_heldFocus)
+        return;
+    held.aim = Aim::Meant;
+    held.meant = m_heldFocus;
+    held.turn = turnOf({event, m_heldFocus, {}});
+    if (event.type() == QEvent::KeyPress && !held.turn && !keepsFocus(static_cast<const QKeyEvent&>(event)))
+        m_heldFocusKnown = false;
 }
 
 void InputHold::scheduleReplay()
@@ -185,10 +280,12 @@ void InputHold::replayNext()
     m_held.pop_front();
     replay(held);
     // One at a time: what a handed-over event left queued (a deferred selection) runs before the next.
-    if (m_held.empty() && m_locked.isEmpty())
+    if (m_held.empty() && m_locked.isEmpty()) {
         m_scope.clear();
-    else
+        m_replayFocus = nullptr;
+    } else {
         scheduleReplay();
+    }
 }
 
 void InputHold::replay(Held& held)
@@ -198,16 +295,15 @@ void InputHold::replay(Held& held)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        // Keys follow the focus as it is now; a window passes them on to its focus widget itself.
-        if (!qobject_cast<QWindow*>(target))
-            target = QApplication::focusWidget() ? QApplication::focusWidget() : target;
-        break;
     case QEvent::InputMethod:
-        target = QGuiApplication::focusObject() ? QGuiApplication::focusObject() : target;
+        target = typingTarget(held);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (auto* window = qobject_cast<QWindow*>(target)) {
+        if (held.turn) {
+            if (held.meant)
+                giveClickFocus(held.meant);
+        } else if (auto* window = qobject_cast<QWindow*>(target)) {
             if (QWidget* top = topLevelOf(window)) {
                 const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
                 QWidget* under = top->childAt(at);
@@ -221,13 +317,43 @@ void InputHold::replay(Held& held)
         break;
     }
     if (!target) {
-        qCInfo(lcHold) << "held input dropped: its window is gone";
+        qCInfo(lcHold) << "held" << event->type() << "dropped: what it was meant for is gone";
         return;
     }
-    qCDebug(lcHold) << "handed over" << event->type() << target;
-    m_replaying = event;
-    QCoreApplication::sendEvent(target, event);
-    m_replaying = nullptr;
+    const QPointer<QObject> alive(target);
+    if (!held.turn || held.turn()) {
+        if (!alive)
+            return;
+        qCDebug(lcHold) << "handed over" << event->type() << target;
+        m_replaying = event;
+        QCoreApplication::sendEvent(target, event);
+        m_replaying = nullptr;
+    }
+    QWidget* widget = alive ? widgetOf(alive) : nullptr;
+    m_replayFocus = widget ? widget->window()->focusWidget() : nullptr;
+}
+
+QObject* InputHold::typingTarget(const Held& held)
+{
+    QWidget* into = nullptr;
+    switch (held.aim) {
+    case Aim::Receiver:
+        return held.receiver;
+    case Aim::Meant:
+        into = held.meant;
+        break;
+    case Aim::FollowReplay:
+        into = m_replayFocus ? m_replayFocus.data() : QApplication::focusWidget();
+        if (!into)
+            return held.receiver;
+        break;
+    }
+    if (!into || !takesInput(into))
+        return nullptr;
+    // Whatever moved the focus meanwhile, the keys go where the user typed them, and the focus with them.
+    if (into->window()->focusWidget() != into)
+        into->setFocus(Qt::OtherFocusReason);
+    return into;
 }
 
 } // namespace velmoro

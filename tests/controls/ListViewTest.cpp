@@ -3,7 +3,9 @@
 #include "controls/ControlColor.h"
 #include "controls/ListStoreModel.h"
 #include "controls/SelectListView.h"
+#include "framework/InputHold.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -197,6 +199,62 @@ TEST_F(ListViewTest, ClickingARowSelectsItOnceAndArrowKeysReportEveryTime)
     QTest::keyClick(list->view(), Qt::Key_Down);
     EXPECT_EQ(list->value(), u"c300"_qs);
     EXPECT_EQ(clicks.count(), 3) << "Down on the last row reports again";
+}
+
+// Keys and clicks held while the window is locked act on the rows they named when they were given,
+// though the list is reloaded in another order (and without a row) before they are handed over.
+TEST_F(ListViewTest, InputHeldWhileTheListIsReloadedActsOnTheRowsItNamed)
+{
+    std::vector<AuctionRow> rows;
+    for (const QString& id : {u"k101"_qs, u"k102"_qs, u"m201"_qs, u"m202"_qs, u"p301"_qs, u"p302"_qs})
+        rows.push_back({id, u"品 "_qs + id, u"待機中"_qs, 1000, 0});
+    const QString start = u"k102"_qs;
+    const auto key = [](Qt::Key k) { QTest::keyClick(static_cast<QWidget*>(nullptr), k); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> give;
+        QString chosen;
+        QString removedMeanwhile;
+    } cases[] = {
+        {"Down", [&] { key(Qt::Key_Down); }, u"m201"_qs, {}},
+        {"Down twice",
+         [&] {
+             key(Qt::Key_Down);
+             key(Qt::Key_Down);
+         },
+         u"m202"_qs,
+         {}},
+        {"Up", [&] { key(Qt::Key_Up); }, u"k101"_qs, {}},
+        {"Home", [&] { key(Qt::Key_Home); }, u"k101"_qs, {}},
+        {"End", [&] { key(Qt::Key_End); }, u"p302"_qs, {}},
+        {"PageUp", [&] { key(Qt::Key_PageUp); }, u"k101"_qs, {}},
+        {"PageDown", [&] { key(Qt::Key_PageDown); }, u"p302"_qs, {}},
+        {"type-ahead", [] { QTest::keyClick(static_cast<QWidget*>(nullptr), 'm'); }, u"m201"_qs, {}},
+        {"click", [&] { clickRow(4); }, u"p301"_qs, {}},
+        {"Down onto a row removed meanwhile", [&] { key(Qt::Key_Down); }, start, u"m201"_qs},
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    InputHold& hold = InputHold::of(*qApp);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setValueXML(testdata::auctionListXml(rows));
+        clickRow(1);
+        ASSERT_EQ(list->value(), start);
+        hold.lock(&window);
+        c.give();
+        std::vector<AuctionRow> reloaded(rows.rbegin(), rows.rend());
+        std::erase_if(reloaded, [&](const AuctionRow& r) { return r.id == c.removedMeanwhile; });
+        list->setValueXML(testdata::auctionListXml(reloaded));
+        QSignalSpy clicks(list, &SelectListView::clicked);
+        hold.unlock(&window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !hold.holding(); }, 5000));
+        EXPECT_EQ(list->value(), c.chosen);
+        if (c.chosen != start) {
+            EXPECT_FALSE(clicks.isEmpty()) << "the choice is reported";
+        }
+    }
 }
 
 TEST_F(ListViewTest, WritingACellOfTheListDropsTheSelection)

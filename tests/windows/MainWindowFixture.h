@@ -6,6 +6,7 @@
 #include "controls/ChoiceButton.h"
 #include "controls/InputBoxBase.h"
 #include "controls/OptionGroup.h"
+#include "framework/InputHold.h"
 #include "windows/MainToolbar.h"
 #include "windows/MainWindow.h"
 
@@ -14,6 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 namespace velmoro::test {
 
@@ -100,6 +105,15 @@ protected:
         ASSERT_NE(QGuiApplication::focusObject(), nullptr);
         QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
     }
+    bool locked() const { return InputHold::of(*qApp).isLocked(window); }
+    // Runs what the user does at a moment while the current access is still under way.
+    void meanwhile(int ms, std::function<void()> action)
+    {
+        QTimer::singleShot(ms, window, [this, action = std::move(action)] {
+            lockedMeanwhile.push_back(locked());
+            action();
+        });
+    }
     // The next request for a path beginning with path waits ms before its page comes.
     void slowPage(const QString& path, int ms)
     {
@@ -112,6 +126,8 @@ protected:
     }
 
     MainWindow* window = nullptr;
+    // Whether the window was locked each time meanwhile ran.
+    std::vector<bool> lockedMeanwhile;
 };
 
 } // namespace velmoro::test

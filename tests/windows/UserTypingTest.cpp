@@ -12,7 +12,6 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QTimer>
 
 using namespace velmoro;
 using velmoro::test::MainWindowTest;
@@ -23,15 +22,6 @@ class UserTypingTest : public MainWindowTest
 {
 protected:
     QString typedIn(InputBoxBase* box) const { return box->textField()->text(); }
-    bool locked() const { return InputHold::of(*qApp).isLocked(window); }
-    // Runs what the user does at a moment while the current access is still under way.
-    void meanwhile(int ms, std::function<void()> action)
-    {
-        QTimer::singleShot(ms, window, [this, action = std::move(action)] {
-            lockedMeanwhile.push_back(locked());
-            action();
-        });
-    }
     // A click on a toolbar button as the window system delivers it: to the window, at the button's place.
     void userClick(const QString& buttonName)
     {
@@ -52,8 +42,6 @@ protected:
     }
     // The auctions the item page was asked for.
     int lookUps(const QString& id) const { return requested(u"/jp/auction/"_qs + id).size(); }
-
-    std::vector<bool> lockedMeanwhile;
 };
 
 TEST_F(UserTypingTest, KeysTypedDuringASlowLookUpLandInTheBoxTheUserTabbedTo)
@@ -98,6 +86,33 @@ TEST_F(UserTypingTest, AClickDuringTheLookUpComesAfterTheKeysTypedBeforeIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !get(u"AuctionID"_qs, u"s100000001"_qs).isEmpty(); }, 5000));
     EXPECT_EQ(lockedMeanwhile, (std::vector<bool>{true, true}));
     EXPECT_EQ(get(u"AuctionID"_qs, u"s100000001"_qs), u"1800,15,1,一発,"_qs);
+}
+
+// Keys and input-method text typed while the window is locked go to the box they were typed into, even
+// when another window of the program has come to the front and has the focus by the time the access ends.
+TEST_F(UserTypingTest, TypingHeldDuringALookUpLandsInItsBoxWhicheverWindowIsInFrontWhenItEnds)
+{
+    open();
+    slowPage(u"/jp/auction/s100000001"_qs, 1000);
+    keys(u"s100000001"_qs);
+    QWidget other;
+    other.setWindowTitle(u"another window"_qs);
+    auto* otherBox = new QLineEdit(&other);
+    meanwhile(300, [&] {
+        keys(u"25"_qs);
+        commitFromInputMethod(u"００"_qs);
+    });
+    meanwhile(500, [&] {
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    });
+    press(Qt::Key_Tab); // leaving the ID box starts the look-up; the focus moves on to 価格
+    caughtUp();
+    EXPECT_EQ(lockedMeanwhile, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(otherBox->hasFocus()) << "the other window lost the focus";
+    EXPECT_EQ(otherBox->text(), u""_qs) << "typed into the main window";
+    EXPECT_EQ(typedIn(bar().limit()), u"2500"_qs);
 }
 
 // Another window taking the activation (a message box, a window switch) neither commits the ID being
