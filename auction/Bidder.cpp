@@ -48,6 +48,13 @@ qint64 Bidder::latestEndShown(const ItemInfo& page)
     return shown.toMSecsSinceEpoch() + (page.endSecondShown >= 0 ? 1000 : 60'000);
 }
 
+QString Bidder::answer() const
+{
+    // A request that failed leaves the page before it in place: a confirmation given up at its
+    // deadline would otherwise be read as the confirmation form it answered.
+    return m_access->resultNo() == 0 ? QString() : m_access->getPageSource();
+}
+
 QString Bidder::withRetries(const std::function<QString()>& request, QString (*notice)(int))
 {
     for (int attempt = 0; attempt <= BidTexts::Retries; ++attempt) {
@@ -101,7 +108,7 @@ void Bidder::bid(const QString& strAuctionId,
     const QString item = withRetries(
         [&] {
             m_access->getAccess(itemUrl, QString(), proxy);
-            return m_access->getPageSource();
+            return answer();
         },
         BidTexts::pageRetry);
     if (item.isEmpty())
@@ -159,7 +166,7 @@ void Bidder::bid(const QString& strAuctionId,
             m_access->restoreForms(bidForms);
             m_access->setRequestDeadline(deadlineBefore(auctionEnd));
             m_access->postAccess(target, form, proxy);
-            return m_access->getPageSource();
+            return answer();
         },
         BidTexts::bidRetry);
     if (confirmation.isEmpty())
@@ -185,7 +192,7 @@ void Bidder::bid(const QString& strAuctionId,
             m_access->restoreForms(confirmForms);
             m_access->setRequestDeadline(deadlineBefore(auctionEnd));
             m_access->postAccess(confirmTarget, confirmForm, proxy);
-            return m_access->getPageSource();
+            return answer();
         },
         BidTexts::bidRetry);
     if (reply.isEmpty())

@@ -44,6 +44,8 @@ private:
     // trip goes into the session's estimate.
     QString withRetries(const std::function<QString()>& request, QString (*notice)(int));
     void finish(const QString& text, Currency price);
+    // The page the last request gave; "" when it failed.
+    QString answer() const;
     QString bidders(const QString& itemPageBidders, bool fromHistory);
     std::unique_ptr<SiteAccess> newAccess();
     // The deadline of the next request: RequestDeadlineMs, cut to end a second before the auction's
