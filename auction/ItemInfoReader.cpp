@@ -126,12 +126,15 @@ void ItemInfoReader::readItem(const QString& strAuctionId)
     const QString remainUrl = site.getRemainTimeURL(strAuctionId);
     EndEstimator::Reading first;
     const QString remain = fetch(remainUrl, &first);
-    const QDateTime remainingReadAt = Clock::now();
+    // The site read its clock halfway through the request, as far as one can tell; one that a bid
+    // stretched may have been read as soon as it left, and that earliest instant never makes the end late.
+    const QDateTime remainingReadAt = QDateTime::fromMSecsSinceEpoch(first.valid() ? first.atMs() : first.sentMs);
     accessEnd(strAuctionId);
 
     const ItemPageParser parser(m_session.hosts().domain);
     ItemInfo info = parser.parse(strAuctionId, item, remain);
     info.remainingReadAt = remainingReadAt;
+    info.roundsUp = m_session.rounding().way() == SiteRounding::Way::Up;
     if (first.valid())
         first.remaining = remain.isEmpty() ? -1 : info.remainingSeconds;
     if (const auto lead = m_session.takeFineEndRequest(strAuctionId); lead && info.remainingSeconds > 0)

@@ -359,7 +359,8 @@ void minutePageTable(const SystemClock& clock, const QList<int>& oneWayDelays)
 {
     out << "item pages showing the end to the minute: arrival of the confirmation at the site less the chosen "
            "moment (ms), 10 bids each before and after the rounding is learnt\n"
-           "| rounding | end fraction | one way | rounding | min | median | max |\n|---|---|---|---|---|---|---|\n";
+           "| rounding | end fraction | one way | the site's rounding | min | median | max "
+           "|\n|---|---|---|---|---|---|---|\n";
     out.flush();
     for (const int delay : oneWayDelays) {
         for (const bool up : {false, true}) {
