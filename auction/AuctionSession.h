@@ -85,6 +85,10 @@ public:
     // Counts every bid begun: a request during which it changed had a bid run inside its wait, and
     // its timing says nothing about the network.
     quint64 bidsBegun() const { return m_bidsBegun; }
+    // Counts every page request the workers begin: one that began inside another's wait held that
+    // one's answer up, and its round trip says nothing about the network either.
+    quint64 requestBegun() { return ++m_requestsBegun; }
+    quint64 requestsBegun() const { return m_requestsBegun; }
     // The next fetch of the auction pins its end to a tenth of a second, for a bid leadSeconds before it.
     void requestFineEnd(const QString& auctionId, int leadSeconds) { m_fineEnds.insert(auctionId, leadSeconds); }
     std::optional<int> takeFineEndRequest(const QString& auctionId);
@@ -106,6 +110,7 @@ private:
     QHash<QString, int> m_fineEnds;
     int m_bidsUnderWay = 0;
     quint64 m_bidsBegun = 0;
+    quint64 m_requestsBegun = 0;
 };
 
 } // namespace velmoro

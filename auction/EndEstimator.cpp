@@ -80,7 +80,7 @@ EndEstimator::endOf(const QList<Reading>& readings, const Evidence& evidence, qi
     const auto window = changeWindow(readings);
     if (!window)
         return whole(QStringLiteral("the readings contradict each other or the round trips vary too much"));
-    if (window->width() > PinnedWidthMs)
+    if (window->width() > UsableWidthMs)
         return whole(QStringLiteral("the readings left the change %1 ms wide").arg(window->width()));
     const Reading* base = first(readings);
     // The value fell from r0 to r0-1 at the change: a site rounding down ends r0 seconds after it, one
@@ -89,7 +89,7 @@ EndEstimator::endOf(const QList<Reading>& readings, const Evidence& evidence, qi
     const qint64 roundedDown = change + base->remaining * SecondMs;
     const qint64 roundedUp = roundedDown - SecondMs;
     const auto endFor = [&](Rounding way) { return way == Rounding::Up ? roundedUp : roundedDown; };
-    if (evidence.page) {
+    if (evidence.page && window->width() <= PinnedWidthMs) {
         const SiteClock::Offset clock = evidence.siteClock.value_or(SiteClock::Offset{});
         const bool upFits = fits(roundedUp, *evidence.page, clock);
         const bool downFits = fits(roundedDown, *evidence.page, clock);

@@ -27,6 +27,9 @@ public:
     static constexpr int EdgeNoiseMs = 150;
     // A change known within this is pinned.
     static constexpr int PinnedWidthMs = 100;
+    // Readings that ran out before pinning it still place the end better than the whole second does;
+    // the item page is not read against so loose an end, and teaches nothing.
+    static constexpr int UsableWidthMs = 250;
     // Round trips spread wider than this: the middle of a request is no longer when the site read
     // its clock, and the readings cannot place a change.
     static constexpr int JitterLimitMs = 100;

@@ -55,6 +55,7 @@ QString ItemInfoReader::fetch(const QString& url, EndEstimator::Reading* timing)
 {
     const auto access = m_session.newSiteAccess([this](const QString& message) { errorMessage(m_auctionId, message); });
     const quint64 bidsBefore = m_session.bidsBegun();
+    const quint64 requestNumber = m_session.requestBegun();
     const bool clean = !m_session.bidUnderWay();
     const qint64 sent = nowMs();
     access->getAccess(url, QString(), m_session.proxy());
@@ -63,8 +64,8 @@ QString ItemInfoReader::fetch(const QString& url, EndEstimator::Reading* timing)
     // Stamped between our send and receipt whatever held the request up, so every answer counts.
     if (const auto date = dateOf(access->getPageHeaders()))
         m_session.siteClock().note(sent, received, *date);
-    // A bid that ran inside this request's wait (or this inside a bid's) stretched it.
-    const bool timed = clean && m_session.bidsBegun() == bidsBefore;
+    // A bid or another fetch that ran inside this request's wait (or this inside a bid's) stretched it.
+    const bool timed = clean && m_session.bidsBegun() == bidsBefore && m_session.requestsBegun() == requestNumber;
     if (!page.isEmpty() && timed)
         m_session.roundTrip().note(received - sent);
     if (timing) {

@@ -298,4 +298,27 @@ TEST(EndEstimator, TheSiteClocksOffsetCarriesThePageOntoOurClock)
     EXPECT_EQ(ours.estimate.lesson, Rounding::Unknown);
 }
 
+TEST(EndEstimator, ReadingsThatRanOutBeforePinningTheChangeStillBeatTheWholeSecondButTeachNothing)
+{
+    // The change from 58 to 57 lies 125 to 300 ms after the first reading: the end is known to within
+    // a tenth either way, too loosely to set against the minute the page shows.
+    const QList<Reading> readings
+        = {{Start + 1'980, Start + 2'020, 58}, {Start + 2'105, Start + 2'145, 58}, {Start + 2'280, Start + 2'320, 57}};
+    const auto window = EndEstimator::changeWindow(readings);
+    ASSERT_TRUE(window);
+    ASSERT_GT(window->width(), EndEstimator::PinnedWidthMs);
+    const EndEstimator::PageSpan minute{Start + 60'000, Start + 120'000};
+    const auto estimate = [&](Rounding learnt) {
+        return EndEstimator::endOf(readings, {minute, SiteClock::Offset{-40, 40}, learnt}, Start + 61'000);
+    };
+    EXPECT_TRUE(estimate(Rounding::Unknown).fine);
+    EXPECT_EQ(estimate(Rounding::Unknown).basis, Basis::Earlier);
+    EXPECT_EQ(estimate(Rounding::Unknown).lesson, Rounding::Unknown);
+    EXPECT_NEAR(estimate(Rounding::Unknown).endMs, Start + 59'212, 1);
+    EXPECT_NEAR(estimate(Rounding::Down).endMs, Start + 60'212, 1);
+    // Wider still, the whole second it is.
+    const QList<Reading> loose = {{Start + 1'980, Start + 2'020, 58}, {Start + 2'480, Start + 2'520, 57}};
+    EXPECT_FALSE(EndEstimator::endOf(loose, {minute}, Start + 61'000).fine);
+}
+
 } // namespace
