@@ -13,8 +13,19 @@ namespace velmoro {
 
 Q_LOGGING_CATEGORY(lcSession, "velmoro.auction")
 
+namespace {
+QString siteHost(const SiteHosts& hosts)
+{
+    QString host = hosts.domain;
+    while (host.startsWith(u'.'))
+        host.remove(0, 1);
+    return host.toLower();
+}
+} // namespace
+
 AuctionSession::AuctionSession(SiteHosts hosts)
     : m_site(std::move(hosts))
+    , m_rounding(siteHost(m_site.hosts()))
 {
 }
 
@@ -56,14 +67,22 @@ void AuctionSession::loadServerList()
                                   : failure);
 }
 
-std::optional<qint64> AuctionSession::takeBidMoment(const QString& auctionId)
+bool AuctionSession::firstNotice(const QString& auctionId)
+{
+    if (m_noticed.contains(auctionId))
+        return false;
+    m_noticed.insert(auctionId);
+    return true;
+}
+
+std::optional<AuctionSession::BidTiming> AuctionSession::takeBidMoment(const QString& auctionId)
 {
     const auto found = m_moments.constFind(auctionId);
     if (found == m_moments.cend())
         return std::nullopt;
-    const qint64 moment = *found;
+    const BidTiming timing = *found;
     m_moments.erase(found);
-    return moment;
+    return timing;
 }
 
 std::optional<int> AuctionSession::takeFineEndRequest(const QString& auctionId)

@@ -2,9 +2,12 @@
 
 #include "auction/RoundTripEstimate.h"
 #include "auction/SiteAddresses.h"
+#include "auction/SiteClock.h"
 #include "auction/SiteHosts.h"
+#include "auction/SiteRounding.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -47,10 +50,30 @@ public:
     RoundTripEstimate& roundTrip() { return m_roundTrip; }
     const RoundTripEstimate& roundTrip() const { return m_roundTrip; }
 
-    // Bidding moments (ms since the epoch) the countdown expects: the bidder sends its confirmation to
-    // arrive at its auction's.
-    void noteBidMoment(const QString& auctionId, qint64 momentMs) { m_moments.insert(auctionId, momentMs); }
-    std::optional<qint64> takeBidMoment(const QString& auctionId);
+    // The site's clock against ours, from the Date headers of the workers' answers.
+    SiteClock& siteClock() { return m_siteClock; }
+    const SiteClock& siteClock() const { return m_siteClock; }
+    // Which way the site rounds the time left, as far as its pages have shown; kept in the settings file.
+    SiteRounding& rounding() { return m_rounding; }
+    // Where what the session learns of the site is kept between runs.
+    void setSettingsPath(const QString& path) { m_rounding.load(path); }
+    // True the first time it is asked for the auction: what is logged once per auction.
+    bool firstNotice(const QString& auctionId);
+
+    // When a bid the countdown started is to arrive (ms since the epoch), and the auction's end as
+    // estimated then (0: not known): the bidder sends its confirmation to arrive at the moment, and
+    // gives up no request later than a second before the end.
+    struct BidTiming
+    {
+        qint64 momentMs = 0;
+        qint64 endMs = 0;
+        bool operator==(const BidTiming&) const = default;
+    };
+    void noteBidMoment(const QString& auctionId, qint64 momentMs, qint64 endMs)
+    {
+        m_moments.insert(auctionId, {momentMs, endMs});
+    }
+    std::optional<BidTiming> takeBidMoment(const QString& auctionId);
     // Bids being placed. Work that waits while one is under way runs inside it and would hold it up.
     void bidStarted()
     {
@@ -62,6 +85,10 @@ public:
     // Counts every bid begun: a request during which it changed had a bid run inside its wait, and
     // its timing says nothing about the network.
     quint64 bidsBegun() const { return m_bidsBegun; }
+    // Counts every page request the workers begin: one that began inside another's wait held that
+    // one's answer up, and its round trip says nothing about the network either.
+    quint64 requestBegun() { return ++m_requestsBegun; }
+    quint64 requestsBegun() const { return m_requestsBegun; }
     // The next fetch of the auction pins its end to a tenth of a second, for a bid leadSeconds before it.
     void requestFineEnd(const QString& auctionId, int leadSeconds) { m_fineEnds.insert(auctionId, leadSeconds); }
     std::optional<int> takeFineEndRequest(const QString& auctionId);
@@ -76,10 +103,14 @@ private:
     QString m_proxy;
     int m_receiveTimeoutMs = 0;
     RoundTripEstimate m_roundTrip;
-    QHash<QString, qint64> m_moments;
+    SiteClock m_siteClock;
+    SiteRounding m_rounding;
+    QSet<QString> m_noticed;
+    QHash<QString, BidTiming> m_moments;
     QHash<QString, int> m_fineEnds;
     int m_bidsUnderWay = 0;
     quint64 m_bidsBegun = 0;
+    quint64 m_requestsBegun = 0;
 };
 
 } // namespace velmoro

@@ -30,13 +30,29 @@ std::unique_ptr<SiteAccess> Bidder::newAccess()
     return access;
 }
 
-int Bidder::deadlineBefore(const QDateTime& auctionEnd)
+int Bidder::deadlineBefore(qint64 auctionEndMs)
 {
-    if (!auctionEnd.isValid() || auctionEnd == SiteAddresses::zeroDate())
+    if (auctionEndMs <= 0)
         return RequestDeadlineMs;
     // A request still waiting when the auction has ended could only bid too late.
-    const qint64 left = Clock::now().msecsTo(auctionEnd) - 1000;
+    const qint64 left = auctionEndMs - Clock::now().toMSecsSinceEpoch() - 1000;
     return static_cast<int>(std::clamp<qint64>(left, 1000, RequestDeadlineMs));
+}
+
+qint64 Bidder::latestEndShown(const ItemInfo& page)
+{
+    const QDateTime shown = QDateTime::fromString(page.endTime, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    if (!shown.isValid() || shown == SiteAddresses::zeroDate())
+        return 0;
+    // The page's minute (or second) is where the end begins to lie, not where it lies.
+    return shown.toMSecsSinceEpoch() + (page.endSecondShown >= 0 ? 1000 : 60'000);
+}
+
+QString Bidder::answer() const
+{
+    // A request that failed leaves the page before it in place: a confirmation given up at its
+    // deadline would otherwise be read as the confirmation form it answered.
+    return m_access->resultNo() == 0 ? QString() : m_access->getPageSource();
 }
 
 QString Bidder::withRetries(const std::function<QString()>& request, QString (*notice)(int))
@@ -73,7 +89,7 @@ void Bidder::bid(const QString& strAuctionId,
     m_auctionId = strAuctionId;
     m_quantity = intQuantity;
     m_price = curPrice;
-    const std::optional<qint64> moment = m_session.takeBidMoment(strAuctionId);
+    const std::optional<AuctionSession::BidTiming> timing = m_session.takeBidMoment(strAuctionId);
     struct UnderWay
     {
         AuctionSession& session;
@@ -92,7 +108,7 @@ void Bidder::bid(const QString& strAuctionId,
     const QString item = withRetries(
         [&] {
             m_access->getAccess(itemUrl, QString(), proxy);
-            return m_access->getPageSource();
+            return answer();
         },
         BidTexts::pageRetry);
     if (item.isEmpty())
@@ -110,9 +126,10 @@ void Bidder::bid(const QString& strAuctionId,
         highest = parser.biddersFromHistory(history->getPageSource());
     }
 
-    const QDateTime auctionEnd = QDateTime::fromString(
-        ItemPageParser(m_session.hosts().domain).parse(strAuctionId, PageText(item), QString()).endTime,
-        QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    // The end as the countdown estimated it; else the latest the page leaves possible.
+    const qint64 auctionEnd = timing && timing->endMs > 0
+        ? timing->endMs
+        : latestEndShown(ItemPageParser(m_session.hosts().domain).parse(strAuctionId, PageText(item), QString()));
 
     const BidDecision decision = BidDecision::decide(strMethod, m_price, info.price, info.bidUnit, highest, strLoginId);
     if (!decision.bid)
@@ -149,7 +166,7 @@ void Bidder::bid(const QString& strAuctionId,
             m_access->restoreForms(bidForms);
             m_access->setRequestDeadline(deadlineBefore(auctionEnd));
             m_access->postAccess(target, form, proxy);
-            return m_access->getPageSource();
+            return answer();
         },
         BidTexts::bidRetry);
     if (confirmation.isEmpty())
@@ -168,14 +185,14 @@ void Bidder::bid(const QString& strAuctionId,
     m_access->setInputValue(confirmForm, QStringLiteral("comment"), QString());
     const auto confirmForms = m_access->saveForms();
     // The confirmation places the bid: it is to reach the site at the moment, not leave then.
-    if (moment)
-        AuctionSession::waitUntil(*moment - m_session.roundTrip().oneWayMs());
+    if (timing)
+        AuctionSession::waitUntil(timing->momentMs - m_session.roundTrip().oneWayMs());
     const QString reply = withRetries(
         [&] {
             m_access->restoreForms(confirmForms);
             m_access->setRequestDeadline(deadlineBefore(auctionEnd));
             m_access->postAccess(confirmTarget, confirmForm, proxy);
-            return m_access->getPageSource();
+            return answer();
         },
         BidTexts::bidRetry);
     if (reply.isEmpty())

@@ -12,6 +12,7 @@ namespace velmoro {
 
 class AuctionSession;
 class SiteAccess;
+struct ItemInfo;
 
 // Places one bid as a user would in a browser: opens the item page signed in, decides the amount
 // from the method and limit, sends the page's bid form, confirms it and classifies the answer.
@@ -43,10 +44,14 @@ private:
     // trip goes into the session's estimate.
     QString withRetries(const std::function<QString()>& request, QString (*notice)(int));
     void finish(const QString& text, Currency price);
+    // The page the last request gave; "" when it failed.
+    QString answer() const;
     QString bidders(const QString& itemPageBidders, bool fromHistory);
     std::unique_ptr<SiteAccess> newAccess();
-    // The deadline of the next request: RequestDeadlineMs, cut to end a second before the auction.
-    static int deadlineBefore(const QDateTime& auctionEnd);
+    // The deadline of the next request: RequestDeadlineMs, cut to end a second before the auction's
+    // end (ms since the epoch; 0: not known).
+    static int deadlineBefore(qint64 auctionEndMs);
+    static qint64 latestEndShown(const ItemInfo& page);
 
     AuctionSession& m_session;
     std::unique_ptr<SiteAccess> m_access;

@@ -11,13 +11,6 @@ qint64 floorDiv(qint64 a, qint64 b)
 {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
-
-// Seconds of the minute: every zone's minutes start on the epoch's minutes, so no zone is needed.
-int secondOfMinute(qint64 ms)
-{
-    const qint64 s = floorDiv(ms, SecondMs) % 60;
-    return static_cast<int>(s < 0 ? s + 60 : s);
-}
 } // namespace
 
 const EndEstimator::Reading* EndEstimator::first(const QList<Reading>& readings)
@@ -72,37 +65,50 @@ std::optional<qint64> EndEstimator::nextSendAt(const QList<Reading>& readings, q
     return landAt - halfTrip;
 }
 
-bool EndEstimator::fitsSecond(qint64 endMs, int pageSecond)
+bool EndEstimator::fits(qint64 endMs, const PageSpan& page, const SiteClock::Offset& siteClock)
 {
-    return secondOfMinute(endMs) == pageSecond || secondOfMinute(endMs - EdgeNoiseMs) == pageSecond
-        || secondOfMinute(endMs + EdgeNoiseMs) == pageSecond;
+    // The end on the site's clock, as wide as the clocks' offset and the readings' noise leave it.
+    const qint64 earliest = endMs + siteClock.loMs - EdgeNoiseMs;
+    const qint64 latest = endMs + siteClock.hiMs + EdgeNoiseMs;
+    return earliest < page.toMs && latest >= page.fromMs;
 }
 
-EndEstimator::Estimate EndEstimator::endOf(const QList<Reading>& readings, int pageSecond, qint64 wholeSecondEndMs)
+EndEstimator::Estimate
+EndEstimator::endOf(const QList<Reading>& readings, const Evidence& evidence, qint64 wholeSecondEndMs)
 {
     const auto whole = [wholeSecondEndMs](const QString& why) { return Estimate{wholeSecondEndMs, false, why}; };
     const auto window = changeWindow(readings);
     if (!window)
         return whole(QStringLiteral("the readings contradict each other or the round trips vary too much"));
-    if (window->width() > PinnedWidthMs)
+    if (window->width() > UsableWidthMs)
         return whole(QStringLiteral("the readings left the change %1 ms wide").arg(window->width()));
-    if (pageSecond < 0)
-        return whole(QStringLiteral("the item page shows no seconds for the end"));
     const Reading* base = first(readings);
     // The value fell from r0 to r0-1 at the change: a site rounding down ends r0 seconds after it, one
     // rounding up a second earlier.
     const qint64 change = base->atMs() + window->loMs + window->width() / 2;
     const qint64 roundedDown = change + base->remaining * SecondMs;
     const qint64 roundedUp = roundedDown - SecondMs;
-    const bool downFits = fitsSecond(roundedDown, pageSecond);
-    const bool upFits = fitsSecond(roundedUp, pageSecond);
-    // Both fit only when the end lies at a second's edge: the earlier one errs on the side of a bid
-    // that is a second early rather than one that is too late.
-    if (upFits)
-        return {roundedUp, true, {}};
-    if (downFits)
-        return {roundedDown, true, {}};
-    return whole(QStringLiteral("neither end fits the second %1 the item page shows").arg(pageSecond));
+    const auto endFor = [&](Rounding way) { return way == Rounding::Up ? roundedUp : roundedDown; };
+    if (evidence.page && window->width() <= PinnedWidthMs) {
+        const SiteClock::Offset clock = evidence.siteClock.value_or(SiteClock::Offset{});
+        const bool upFits = fits(roundedUp, *evidence.page, clock);
+        const bool downFits = fits(roundedDown, *evidence.page, clock);
+        // Both fit when the end lies near the edge of what the page shows; neither when the page and
+        // the readings disagree (the end moved, or the clocks keep different zones): the page cannot say.
+        if (upFits != downFits) {
+            const Rounding shown = upFits ? Rounding::Up : Rounding::Down;
+            Estimate estimate{endFor(shown), true, {}, Estimate::Basis::Page, shown};
+            if (evidence.siteClock)
+                estimate.lesson = shown;
+            return estimate;
+        }
+    }
+    if (evidence.learnt != Rounding::Unknown)
+        return {endFor(evidence.learnt), true, {}, Estimate::Basis::Learnt, evidence.learnt};
+    // A bid a second early still counts; one a second late does not.
+    Estimate earlier{roundedUp, true, {}, Estimate::Basis::Earlier, Rounding::Up};
+    earlier.laterEndMs = roundedDown;
+    return earlier;
 }
 
 } // namespace velmoro

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "auction/SiteClock.h"
+#include "auction/SiteRounding.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,7 +14,8 @@ namespace velmoro {
 // remaining time changes. The site rounds the time left down or up; either way the value changes
 // once a second at the same phase, so a few readings timed around a change pin that phase, and the
 // end lies a whole number of seconds after it. Which whole number the readings cannot tell (down and
-// up fit them equally, a second apart); the item page's end second settles it.
+// up fit them equally, a second apart): the item page's end settles it when only one of the two lies
+// in the second or minute it shows, else what the site's pages taught before, else the earlier one.
 class EndEstimator
 {
 public:
@@ -23,6 +27,9 @@ public:
     static constexpr int EdgeNoiseMs = 150;
     // A change known within this is pinned.
     static constexpr int PinnedWidthMs = 100;
+    // Readings that ran out before pinning it still place the end better than the whole second does;
+    // the item page is not read against so loose an end, and teaches nothing.
+    static constexpr int UsableWidthMs = 250;
     // Round trips spread wider than this: the middle of a request is no longer when the site read
     // its clock, and the readings cannot place a change.
     static constexpr int JitterLimitMs = 100;
@@ -55,20 +62,44 @@ public:
     // made, the readings contradict, or the reading would end within QuietBeforeMomentMs of momentMs.
     static std::optional<qint64> nextSendAt(const QList<Reading>& readings, qint64 earliestMs, qint64 momentMs);
 
+    using Rounding = SiteRounding::Way;
+    // Where the item page puts the end on the site's clock (ms since the epoch): the minute it shows,
+    // or the second when it shows one.
+    struct PageSpan
+    {
+        qint64 fromMs = 0;
+        qint64 toMs = 0; // exclusive
+    };
+    struct Evidence
+    {
+        std::optional<PageSpan> page;
+        // The site's clock less ours. Unknown, the page is read against our clock, and teaches nothing.
+        std::optional<SiteClock::Offset> siteClock;
+        Rounding learnt = Rounding::Unknown;
+    };
     struct Estimate
     {
+        // What the end stands on: the whole second (the readings could not pin it), the item page, the
+        // rounding learnt before, or neither (the earlier of the two ends, a bid a second early at
+        // worst, never late).
+        enum class Basis { WholeSecond, Page, Learnt, Earlier };
         qint64 endMs = 0;
         bool fine = false; // false: the whole-second end, and why in reason
         QString reason;
+        Basis basis = Basis::WholeSecond;
+        Rounding rounding = Rounding::Unknown; // the rounding the end assumes
+        // The rounding the page proved against the site's clock; Unknown when it proved none.
+        Rounding lesson = Rounding::Unknown;
+        // The other end, a second later, that fitted as well (Basis::Earlier).
+        qint64 laterEndMs = 0;
     };
-    // The end from the readings and the seconds the item page shows for it (-1: not shown);
-    // wholeSecondEndMs when the readings cannot pin it.
-    static Estimate endOf(const QList<Reading>& readings, int pageSecond, qint64 wholeSecondEndMs);
+    // The end from the readings and what else is known; wholeSecondEndMs when the readings cannot pin it.
+    static Estimate endOf(const QList<Reading>& readings, const Evidence& evidence, qint64 wholeSecondEndMs);
 
 private:
     static const Reading* first(const QList<Reading>& readings);
     static int extraReadings(const QList<Reading>& readings);
-    static bool fitsSecond(qint64 endMs, int pageSecond);
+    static bool fits(qint64 endMs, const PageSpan& page, const SiteClock::Offset& siteClock);
 };
 
 } // namespace velmoro

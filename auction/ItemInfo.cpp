@@ -13,8 +13,10 @@ QDateTime ItemInfo::computedEnd() const
     // instead would put the end up to a second early, and every bid that much earlier than the user
     // chose.
     QDateTime end = (remainingReadAt.isValid() ? remainingReadAt : Clock::now()).addSecs(remainingSeconds);
+    // A site known to round the seconds left up ends within the second before: its whole second is the
+    // last at or before the reading + remaining.
     if (const int ms = end.time().msec(); ms != 0)
-        end = end.addMSecs(1000 - ms);
+        end = end.addMSecs(roundsUp ? -ms : 1000 - ms);
     return end;
 }
 

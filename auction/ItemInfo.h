@@ -31,9 +31,11 @@ struct ItemInfo
     // The end pinned to a tenth of a second by readings around a change of the remaining time (ms
     // since the epoch); 0 when it was not asked for or could not be pinned.
     qint64 fineEndMs = 0;
+    // The site was known to round the seconds left up when they were read.
+    bool roundsUp = false;
 
     // The end: the pinned one when there is one, else the first whole second at or after the reading
-    // plus the remaining seconds.
+    // plus the remaining seconds (the last at or before it on a site known to round up).
     QDateTime computedEnd() const;
 };
 

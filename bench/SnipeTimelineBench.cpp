@@ -5,15 +5,20 @@
 //     each bid's lateness against its chosen moment (end less the chosen seconds);
 //  3. against sites that round the remaining time down or up, end auctions at .0, .3 or .7 of a
 //     second and delay every request and answer by 0, 50 or 150 ms: the arrival of each bid's
-//     confirmation at the site less its chosen moment, 10 bids each: min, median and max.
-//   bench_snipe [1|2|3 [one-way ms ...]]   (1 and 2 when no phase is named; 3 with all three delays
-//   unless some are named)
+//     confirmation at the site less its chosen moment, 10 bids each: min, median and max;
+//  4. as 3, on item pages that show the end to the minute only: 10 bids before the site's rounding is
+//     known, then one auction whose two candidate ends fall in different minutes teaches it, then 10
+//     bids after.
+//   bench_snipe [1|2|3|4 [one-way ms ...]]   (1 and 2 when no phase is named; 3 and 4 with all three
+//   delays unless some are named)
 #include "BenchProgram.h"
 #include "support/SimulatedSite.h"
 #include "support/TempDir.h"
 
+#include "auction/SiteRounding.h"
 #include "common/Clock.h"
 #include "common/CountdownTimer.h"
+#include "common/IniFile.h"
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
 #include "engine/RowsetDocument.h"
@@ -206,6 +211,39 @@ struct ArrivalSite
     int oneWayMs;
 };
 
+// Each bid's arrival at the site less its chosen moment, for the auctions that got a bid.
+std::vector<qint64> arrivals(test::SimulatedSite& site, const QStringList& ids)
+{
+    std::vector<qint64> arrival;
+    for (const QString& id : ids) {
+        const auto bids = ownBids(site, id);
+        if (bids.isEmpty())
+            continue;
+        const QDateTime moment = site.simulator().state().house.auction(id)->end().addSecs(-LeadSeconds);
+        arrival.push_back(moment.msecsTo(bids.front().at));
+    }
+    return arrival;
+}
+
+void printRow(const ArrivalSite& timing, const QString& extra, const std::vector<qint64>& arrival, int expected)
+{
+    out << QStringLiteral("| %1 | .%2 | %3 ms |%4")
+               .arg(timing.roundsUp ? QStringLiteral("up  ") : QStringLiteral("down"))
+               .arg(timing.fractionMs / 100)
+               .arg(timing.oneWayMs, 3)
+               .arg(extra);
+    if (arrival.size() != size_t(expected)) {
+        out << " only " << arrival.size() << " of " << expected << " bids arrived |\n";
+        out.flush();
+        return;
+    }
+    out << QStringLiteral(" %1 | %2 | %3 |\n")
+               .arg(*std::min_element(arrival.begin(), arrival.end()), 5)
+               .arg(percentile(arrival, 0.5), 5)
+               .arg(*std::max_element(arrival.begin(), arrival.end()), 5);
+    out.flush();
+}
+
 void arrivalAtTheMoment(const SystemClock& clock, const ArrivalSite& timing)
 {
     constexpr int Bids = 10;
@@ -240,28 +278,7 @@ void arrivalAtTheMoment(const SystemClock& clock, const ArrivalSite& timing)
                 ids.cbegin(), ids.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
         },
         FirstMomentSeconds + Bids * SpacingSeconds + 30);
-    std::vector<qint64> arrival;
-    for (const QString& id : ids) {
-        const auto bids = ownBids(site, id);
-        if (bids.isEmpty())
-            continue;
-        const QDateTime moment = site.simulator().state().house.auction(id)->end().addSecs(-LeadSeconds);
-        arrival.push_back(moment.msecsTo(bids.front().at));
-    }
-    out << QStringLiteral("| %1 | .%2 | %3 ms |")
-               .arg(timing.roundsUp ? QStringLiteral("up  ") : QStringLiteral("down"))
-               .arg(timing.fractionMs / 100)
-               .arg(timing.oneWayMs, 3);
-    if (arrival.size() != Bids) {
-        out << " only " << arrival.size() << " of " << Bids << " bids arrived |\n";
-        out.flush();
-        return;
-    }
-    out << QStringLiteral(" %1 | %2 | %3 |\n")
-               .arg(*std::min_element(arrival.begin(), arrival.end()), 5)
-               .arg(percentile(arrival, 0.5), 5)
-               .arg(*std::max_element(arrival.begin(), arrival.end()), 5);
-    out.flush();
+    printRow(timing, QString(), arrivals(site, ids), Bids);
 }
 
 void arrivalTable(const SystemClock& clock, const QList<int>& oneWayDelays)
@@ -273,6 +290,82 @@ void arrivalTable(const SystemClock& clock, const QList<int>& oneWayDelays)
         for (const bool up : {false, true}) {
             for (const int fraction : {0, 300, 700})
                 arrivalAtTheMoment(clock, {up, fraction, delay});
+        }
+    }
+}
+
+void arrivalOnMinutePages(const SystemClock& clock, const ArrivalSite& timing)
+{
+    constexpr int Bids = 10;
+    constexpr int FirstMomentSeconds = 25;
+    constexpr int SpacingSeconds = 6;
+    constexpr int PrefetchSeconds = 60; // the countdown pins an end this long before its moment
+    sitesim::Scenario spec = scenario(2 * Bids + 1);
+    spec.timing.rounding = timing.roundsUp ? sitesim::RemainingRounding::Up : sitesim::RemainingRounding::Down;
+    spec.timing.endSeconds = false;
+    spec.timing.oneWayDelayMs = timing.oneWayMs;
+    test::SimulatedSite site(clock, spec);
+    test::TempDir folder;
+    const QString settings = folder.file(QStringLiteral("velmoro.ini"));
+    writeSettings(settings, site, 2 * Bids + 1);
+    const auto setEnd = [&](int index, const QDateTime& end) {
+        const QString id = QStringLiteral("t%1").arg(100000000 + index);
+        site.simulator().state().house.auction(id)->setEnd(end);
+        return id;
+    };
+    // The lesson: an auction that ends half a second after a whole minute (rounding down) or before one
+    // (up), so that its other candidate end lies in the next or the previous minute.
+    const QDateTime start = wholeSecondAfter(QDateTime::currentDateTime());
+    QDateTime minute = start.addSecs(FirstMomentSeconds + 2 + PrefetchSeconds + LeadSeconds + 60);
+    minute = QDateTime(minute.date(), QTime(minute.time().hour(), minute.time().minute()));
+    const QDateTime lesson = minute.addMSecs(timing.roundsUp ? -500 : 500);
+    // The tick that pins the lesson's end, and so learns the rounding.
+    const QDateTime learning = wholeSecondAfter(lesson.addSecs(-LeadSeconds - PrefetchSeconds).addMSecs(-1));
+    // Before: every end pinned before that tick, the first bid done before it and the next not yet
+    // begun (a pinning fetch that begins during a bid gives way to it). None ends in the seconds that
+    // would teach the rounding (:00 for down, :59 for up): either rounding fits the minute shown.
+    QStringList before;
+    const QDateTime firstBefore = learning.addSecs(-2 + LeadSeconds);
+    for (int i = 0; i < Bids; ++i)
+        before << setEnd(i, firstBefore.addSecs(i * SpacingSeconds).addMSecs(timing.fractionMs));
+    const QString teacher = setEnd(Bids, lesson);
+    // After: pinned once the lesson is learnt.
+    QStringList after;
+    const QDateTime firstAfter = wholeSecondAfter(lesson).addSecs(10);
+    for (int i = 0; i < Bids; ++i)
+        after << setEnd(Bids + 1 + i, firstAfter.addSecs(i * SpacingSeconds).addMSecs(timing.fractionMs));
+
+    BenchProgram program(site.session(), settings, true);
+    program.start();
+    const QStringList all = before + QStringList{teacher} + after;
+    runCountdown(
+        program,
+        all,
+        [&] {
+            return std::all_of(
+                all.cbegin(), all.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
+        },
+        int(QDateTime::currentDateTime().secsTo(firstAfter)) + Bids * SpacingSeconds + 30);
+    const QString learnt = IniFile::getIniValue(SiteRounding::Section, QStringLiteral("auctions.example"), settings);
+    printRow(timing, QStringLiteral(" not learnt |"), arrivals(site, before), Bids);
+    printRow(timing,
+             learnt.isEmpty() ? QStringLiteral(" NOT LEARNT |")
+                              : QStringLiteral(" learnt (%1) |").arg(learnt.section(u',', 0, 0)),
+             arrivals(site, after),
+             Bids);
+}
+
+void minutePageTable(const SystemClock& clock, const QList<int>& oneWayDelays)
+{
+    out << "item pages showing the end to the minute: arrival of the confirmation at the site less the chosen "
+           "moment (ms), 10 bids each before and after the rounding is learnt\n"
+           "| rounding | end fraction | one way | the site's rounding | min | median | max "
+           "|\n|---|---|---|---|---|---|---|\n";
+    out.flush();
+    for (const int delay : oneWayDelays) {
+        for (const bool up : {false, true}) {
+            for (const int fraction : {0, 300, 700})
+                arrivalOnMinutePages(clock, {up, fraction, delay});
         }
     }
 }
@@ -290,11 +383,16 @@ int main(int argc, char** argv)
         decisionToArrival(clock);
     if (phase.isEmpty() || phase == u"2")
         crowdedMinute(clock);
-    if (phase == u"3") {
+    if (phase == u"3" || phase == u"4") {
         QList<int> delays;
         for (int i = 2; i < argc; ++i)
             delays << QString::fromLocal8Bit(argv[i]).toInt();
-        arrivalTable(clock, delays.isEmpty() ? QList<int>{0, 50, 150} : delays);
+        if (delays.isEmpty())
+            delays = {0, 50, 150};
+        if (phase == u"3")
+            arrivalTable(clock, delays);
+        else
+            minutePageTable(clock, delays);
     }
     return 0;
 }

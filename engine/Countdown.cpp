@@ -186,7 +186,7 @@ void Countdown::startBid(RowCells& row,
     if (!facts.group.isEmpty())
         groups.notePlaceTaken(facts.group, auctionId);
     // The bidder sends its confirmation to arrive at the moment (at once when it has passed).
-    m_main.program().session.noteBidMoment(auctionId, facts.endMs - qint64(facts.leadSeconds) * 1000);
+    m_main.program().session.noteBidMoment(auctionId, facts.endMs - qint64(facts.leadSeconds) * 1000, facts.endMs);
     const BidRequest request{auctionId,
                              facts.limit,
                              static_cast<qint16>(row.get(C::Quantity).toLong()),
@@ -212,7 +212,7 @@ void Countdown::planBid(const AuctionRules::RowFacts& row, const QString& auctio
     if (moment <= now.nowMs() || moment > now.momentMs(SnipeWatch::PrefetchSeconds))
         return;
     ProgramContext& program = m_main.program();
-    program.session.noteBidMoment(auctionId, moment);
+    program.session.noteBidMoment(auctionId, moment, row.endMs);
     // Started by the tick, the bid would go up to a tick late: one that is to start before the next
     // tick gets a timer of its own.
     const qint64 start = bidStartMs(moment, program.session.roundTrip());

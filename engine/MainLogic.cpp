@@ -64,6 +64,7 @@ void MainLogic::logicInitialize()
     main.send(MainKeys::Password, Value(password.value_or(QString())));
     main.send(MainKeys::PasswordUnreadable, Value(!password.has_value()));
     m_program.session.setProxy(setting(QStringLiteral("Proxy")));
+    m_program.session.setSettingsPath(path);
     bool ok = false;
     const int seconds = setting(QStringLiteral("Reflesh")).trimmed().toInt(&ok);
     m_program.countdownSeconds = ok && seconds > 0 ? seconds : 1;

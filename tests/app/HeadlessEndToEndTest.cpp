@@ -24,9 +24,11 @@ using namespace velmoro;
 namespace {
 
 // Two auctions far from their end until the test brings the ends close, so that no moment depends on
-// how fast the program started; no account in the settings: the command line gives it.
+// how fast the program started; no account in the settings: the command line gives it. The item pages
+// show the end's seconds: the bids' timing is checked, not the learning of the site's rounding.
 const char* const Scenario = R"({
     "name": "headless",
+    "site": {"endSeconds": true},
     "accounts": [{"id": "alice", "password": "secret"}],
     "auctions": [
         {"id": "h100000001", "title": "一発の品", "startPrice": 1000, "bidUnit": 100, "endsIn": 900,

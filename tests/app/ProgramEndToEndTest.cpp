@@ -22,11 +22,13 @@ namespace {
 // How far either side of the chosen moment a bid may arrive (the timing's goal is ±150 ms).
 constexpr double ArrivalAllowanceSeconds = 0.15;
 
-// Four auctions that end 16 to 30 seconds after the simulator starts, none extended by late bids,
+// Four auctions that end 16 to 30 seconds after the simulator starts, none extended by late bids, on
+// item pages that show the end's seconds (the bid's timing is checked, not the rounding's learning),
 // and the settings the simulator writes for the program: the account, four registrations and group A
 // that is full after one win.
 const char* const Scenario = R"({
     "name": "program-end-to-end",
+    "site": {"endSeconds": true},
     "accounts": [{"id": "alice", "password": "secret"}],
     "auctions": [
         {"id": "a100000001", "title": "一発の品", "startPrice": 1000, "bidUnit": 100, "endsIn": 20,

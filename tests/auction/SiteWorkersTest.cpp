@@ -5,6 +5,7 @@
 #include "auction/Bidder.h"
 #include "auction/ItemInfoReader.h"
 #include "auction/SiteLogin.h"
+#include "auction/SiteRounding.h"
 #include "auction/WatchListReader.h"
 #include "common/IniFile.h"
 #include "common/TextEncryption.h"
@@ -272,6 +273,26 @@ TEST_F(ItemInformation, TheEndCountsFromWhenTheRemainingTimeWasRead)
     EXPECT_EQ(five.computedEnd(), start.addSecs(600));
 }
 
+// The clock runs with real time from its present moment; the site and the program share it.
+class RunningClock
+{
+public:
+    explicit RunningClock(ManualClock& clock)
+        : m_clock(clock)
+        , m_start(clock.currentDateTime())
+    {
+        m_elapsed.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_clock.set(m_start.addMSecs(m_elapsed.elapsed())); });
+        m_timer.start(1);
+    }
+
+private:
+    ManualClock& m_clock;
+    QDateTime m_start;
+    QElapsedTimer m_elapsed;
+    QTimer m_timer;
+};
+
 TEST_F(ItemInformation, TheFetchBeforeAMomentPinsTheEndWithAtMostFiveMoreReadings)
 {
     // A site that rounds up, ends this auction at .300 and takes 20 ms each way; the clock runs.
@@ -279,12 +300,7 @@ TEST_F(ItemInformation, TheFetchBeforeAMomentPinsTheEndWithAtMostFiveMoreReading
     const QString id = u"s100000001"_qs;
     sitesim::Auction* auction = simulator().state().house.auction(id);
     auction->setEndFraction(300);
-    const QDateTime start = clock().currentDateTime();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer running;
-    QObject::connect(&running, &QTimer::timeout, [&] { clock().set(start.addMSecs(elapsed.elapsed())); });
-    running.start(1);
+    const RunningClock running(clock());
 
     session().requestFineEnd(id, 15);
     const ItemInfo pinned = fetch(id);
@@ -298,6 +314,46 @@ TEST_F(ItemInformation, TheFetchBeforeAMomentPinsTheEndWithAtMostFiveMoreReading
     EXPECT_EQ(requested(u"/now"_qs).size(), readings + 1);
     EXPECT_EQ(plain.fineEndMs, 0);
     EXPECT_EQ(plain.computedEnd().time().msec(), 0);
+}
+
+TEST_F(ItemInformation, AMinuteOnlyPageTakesTheEarlierEndUntilTheSitesOwnPagesShowItsRounding)
+{
+    // A site that rounds down and shows the end to the minute, as the real one does.
+    simulator().state().timing = {sitesim::RemainingRounding::Down, false, 20, 0};
+    const test::TempDir folder;
+    const QString settings = folder.file(u"velmoro.ini"_qs);
+    session().setSettingsPath(settings);
+    const RunningClock running(clock());
+    const QDateTime minute = [&] {
+        const QDateTime now = clock().currentDateTime();
+        return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+    }();
+    // Answers at many phases of the site's second set its clock against ours.
+    for (int i = 0; i < 12; ++i) {
+        fetch(u"u100000003"_qs);
+        AuctionSession::waitUntil(Clock::now().toMSecsSinceEpoch() + 83);
+    }
+    ASSERT_TRUE(session().siteClock().offset());
+    ASSERT_LE(session().siteClock().offset()->width(), 200);
+
+    const auto pinned = [&](const QString& id, const QDateTime& end) {
+        auction(id).setEnd(end);
+        session().requestFineEnd(id, 15);
+        return fetch(id).computedEnd().toMSecsSinceEpoch();
+    };
+    const QString stored = u"auctions.example"_qs;
+    // Ending well inside its minute, either rounding fits the page: the earlier end, a second early.
+    const QDateTime inside = minute.addSecs(140).addMSecs(400);
+    EXPECT_NEAR(pinned(u"s100000001"_qs, inside), inside.addSecs(-1).toMSecsSinceEpoch(), 100);
+    EXPECT_TRUE(IniFile::getIniValue(SiteRounding::Section, stored, settings).isEmpty());
+
+    // Ending just after a whole minute, only rounding down puts the end in the minute the page shows.
+    const QDateTime onTheMinute = minute.addSecs(180).addMSecs(400);
+    EXPECT_NEAR(pinned(u"e100000002"_qs, onTheMinute), onTheMinute.toMSecsSinceEpoch(), 100);
+    EXPECT_TRUE(IniFile::getIniValue(SiteRounding::Section, stored, settings).startsWith(u"down,"_qs));
+
+    // From now on the end is exact wherever it lies.
+    EXPECT_NEAR(pinned(u"s100000001"_qs, inside), inside.toMSecsSinceEpoch(), 100);
 }
 
 TEST_F(ItemInformation, FlagsAndTheEnd)
@@ -351,6 +407,47 @@ protected:
         return results;
     }
 };
+
+TEST_F(Bidding, RequestsGiveUpASecondBeforeTheEstimatedEndNotTheMinuteThePageShows)
+{
+    ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
+    // The clock stands at 12:00:00 and the page shows the end as 12時 0分: the minute has begun, the end
+    // is still to come. Each confirmation takes two seconds to be answered.
+    struct Case
+    {
+        const char* what;
+        std::optional<qint64> endInMs; // the end the countdown estimated; nullopt: no bid moment given
+        bool givenUp;
+    };
+    const Case cases[] = {
+        {"the end 30 s away", 30'000, false},
+        {"no estimate: the latest end the page allows", std::nullopt, false},
+        {"the end 2.5 s away", 2'500, true},
+    };
+    const QDateTime now = clock().currentDateTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auction(u"s100000001"_qs).setEnd(now.addSecs(30));
+        sitesim::Fault slow;
+        slow.kind = sitesim::Fault::Kind::Delay;
+        slow.path = u"/jp/config/bid_confirm"_qs;
+        slow.ms = 2'000;
+        slow.remaining = 1;
+        simulator().faults().add(slow);
+        if (c.endInMs)
+            session().noteBidMoment(u"s100000001"_qs, now.toMSecsSinceEpoch(), now.toMSecsSinceEpoch() + *c.endInMs);
+        const QString amount = QString::number(5000 + 100 * int(&c - cases));
+        const Events results = bid(u"s100000001"_qs, amount.toLongLong(), u"一発"_qs);
+        if (c.givenUp) {
+            // Given up, the confirmation is sent again; it is never read from the page it answered.
+            EXPECT_TRUE(results.contains(BidTexts::bidRetry(1) + u" @ "_qs + amount))
+                << results.join(u" | "_qs).toStdString();
+        } else {
+            EXPECT_EQ(results, (Events{u"AccessEnd"_qs, BidTexts::Accepted + u" @ "_qs + amount}));
+        }
+        simulator().faults().clear();
+    }
+}
 
 TEST_F(Bidding, AcceptedOutbidTooLateAndRestricted)
 {

@@ -112,15 +112,16 @@ TEST_F(MainLogicTest, ABidBetweenTwoTicksStartsByItsOwnTimer)
     clock().advance(1); // 12:00:05: the tick's rule is not met until 12:00:06
     tick();
     EXPECT_TRUE(bids().isEmpty());
-    EXPECT_EQ(program->session.takeBidMoment(u"s100000001"_qs),
-              clock().currentDateTime().addMSecs(400).toMSecsSinceEpoch());
+    // The bidder is told the end too: its requests give up a second before it.
+    const AuctionSession::BidTiming bidTiming{clock().currentDateTime().addMSecs(400).toMSecsSinceEpoch(),
+                                              clock().currentDateTime().addMSecs(15'400).toMSecsSinceEpoch()};
+    EXPECT_EQ(program->session.takeBidMoment(u"s100000001"_qs), bidTiming);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !bids().isEmpty(); }, 2000));
     EXPECT_EQ(bids(), QStringList{u"s100000001\r\n1500\r\n1\r\nalice\r\nsecret\r\n一発"_qs});
     EXPECT_EQ(cell(u"s100000001"_qs, u"状態"_qs), u"入札中"_qs);
     EXPECT_EQ(cell(u"s100000001"_qs, u"入札フラグ"_qs), u"1"_qs);
     EXPECT_TRUE(sent(u"メインパネル"_qs, u"入札リストXML状態"_qs).contains(u"入札中"_qs));
-    EXPECT_EQ(program->session.takeBidMoment(u"s100000001"_qs),
-              clock().currentDateTime().addMSecs(400).toMSecsSinceEpoch());
+    EXPECT_EQ(program->session.takeBidMoment(u"s100000001"_qs), bidTiming);
     clock().advance(1);
     tick();
     QCoreApplication::processEvents();

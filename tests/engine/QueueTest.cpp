@@ -99,12 +99,16 @@ TEST(FetchResult, TheEndIsTheWholeSecondTheRemainingTimeLeadsTo)
         QTime readAt; // null: read now
         qint32 remaining;
         const char* end;
+        bool roundsUp = false;
     } cases[] = {
         {QTime(12, 0, 0, 0), QTime(), 15, "2024/03/10 12:00:15"}, // now on the second
         {QTime(12, 0, 0, 300), QTime(), 14, "2024/03/10 12:00:15"}, // the site floored 14.7 s
         {QTime(12, 0, 59, 999), QTime(), 0, "2024/03/10 12:01:00"},
         // Many items: the bid history took four seconds after the remaining time was read.
         {QTime(12, 0, 4, 0), QTime(12, 0, 0, 0), 15, "2024/03/10 12:00:15"},
+        // A site known to round up said 15 for the 14.7 s left.
+        {QTime(12, 0, 0, 300), QTime(), 15, "2024/03/10 12:00:15", true},
+        {QTime(12, 0, 0, 0), QTime(), 15, "2024/03/10 12:00:15", true},
     };
     for (const auto& c : cases) {
         velmoro::ManualClock clock(QDateTime(QDate(2024, 3, 10), c.now));
@@ -112,6 +116,7 @@ TEST(FetchResult, TheEndIsTheWholeSecondTheRemainingTimeLeadsTo)
         velmoro::ItemInfo info;
         info.auctionId = u"b1"_qs;
         info.remainingSeconds = c.remaining;
+        info.roundsUp = c.roundsUp;
         if (!c.readAt.isNull())
             info.remainingReadAt = QDateTime(QDate(2024, 3, 10), c.readAt);
         const QStringList lines = velmoro::AuctionRules::latestInfoText(info).split(u"\r\n"_qs);

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTimeZone>
 
 using namespace velmoro::sitesim;
 using namespace velmoro::sitesim::test;
@@ -211,6 +212,14 @@ TEST_F(ControlApiTest, SiteTimingSwitchesRoundingEndSecondsAndDelay)
     // The auction ends 600 s after the start; 400 ms in, down says 599 and up 600.
     clock().set(startTime().addMSecs(400));
     EXPECT_EQ(site.get(now).response.body, "599");
+    // Until switched, the item page shows the end to the minute, as the real site does; every answer
+    // carries the instant it was handled.
+    const Page minuteOnly = site.get(u"http://page.auctions.example/jp/auction/s100000001"_qs);
+    EXPECT_TRUE(minuteOnly.text.contains(u"終了日時"_qs));
+    EXPECT_FALSE(minuteOnly.text.contains(u"秒"_qs));
+    EXPECT_EQ(minuteOnly.response.header("Date"), Simulator::httpDate(clock().currentDateTime()));
+    EXPECT_EQ(Simulator::httpDate(QDateTime(QDate(2027, 1, 15), QTime(8, 0, 7), QTimeZone::utc())),
+              "Fri, 15 Jan 2027 08:00:07 GMT");
     QJsonObject timing = control("POST", u"/site"_qs, R"({"remainingRounding":"up","endSeconds":true})");
     EXPECT_EQ(timing.value(u"remainingRounding").toString(), u"up"_qs);
     EXPECT_EQ(site.get(now).response.body, "600");

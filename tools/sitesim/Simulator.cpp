@@ -5,6 +5,7 @@
 #include "tools/sitesim/SiteRouter.h"
 
 #include <QDebug>
+#include <QLocale>
 
 namespace velmoro::sitesim {
 
@@ -32,6 +33,11 @@ void Simulator::log(const QString& line) const
         m_log(line);
     else
         qWarning().noquote() << line;
+}
+
+QByteArray Simulator::httpDate(const QDateTime& when)
+{
+    return QLocale::c().toString(when.toUTC(), u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s).toLatin1();
 }
 
 int Simulator::arrivalDelayMs(const HttpRequest& request) const
@@ -98,6 +104,8 @@ Reply Simulator::handle(const HttpRequest& request)
             break;
         }
     }
+    // Stamped when the site handled it, as a web server does: a client can set its clock against it.
+    reply.response.setHeader("Date", httpDate(now));
     // The answer travels back as long as the request took to come.
     reply.delivery.delayMs += m_state->timing.oneWayDelayMs;
     const QString faultName = fault ? Fault::kindName(fault->kind) : QString();

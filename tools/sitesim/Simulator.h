@@ -34,6 +34,9 @@ public:
     RequestRecord& record() { return m_record; }
     FaultInjector& faults() { return m_faults; }
 
+    // The Date header's text for an instant: "Sun, 06 Nov 1994 08:49:37 GMT".
+    static QByteArray httpDate(const QDateTime& when);
+
 private:
     HttpResponse staged(const Fault& fault, const HttpRequest& request) const;
     void log(const QString& line) const;
