@@ -166,16 +166,19 @@ int HTTPAccess::access(const QString& method,
     // A reply without any header block (no status line at all) is all body. The headers of a reply
     // that then failed stay readable; its body is no page.
     m_rawHeaders = request.headersComplete() ? TextCodec::fromCp932(request.rawHeaders()) : QString();
-    m_receivedStatus = request.headersComplete() ? ResponseHeaders::parse(m_rawHeaders).status : 0;
     if (request.headersComplete() || failure.number == InternetError::None)
         Q_EMIT notice(QStringLiteral("\r\n[----- Reacieve Header -----]\r\n") + m_rawHeaders
                       + QStringLiteral("-----------------------------"));
     m_body = body;
-    if (failure.number != InternetError::None)
+    if (failure.number != InternetError::None) {
+        // Only a failed reply's status is read here; a whole reply's comes with its headers below.
+        m_receivedStatus = request.headersComplete() ? ResponseHeaders::parse(m_rawHeaders).status : 0;
         return fail(InternetError::getLastErrorText(failure.number, failure.lastResponseText));
+    }
 
     QString detectedEncoding;
     const int status = parseResponseHeaders(m_rawHeaders, detectedEncoding);
+    m_receivedStatus = status;
     if (!fileDownload) {
         const QString wanted = m_recieveKanjiType.toUpper();
         m_kanjiType = wanted == QLatin1String("AUTO") ? detectedEncoding : wanted;
