@@ -25,7 +25,8 @@ namespace {
 
 // Two auctions far from their end until the test brings the ends close, so that no moment depends on
 // how fast the program started; no account in the settings: the command line gives it. The item pages
-// show the end's seconds: the bids' timing is checked, not the learning of the site's rounding.
+// show the end's seconds and the site's rounding is noted as learnt: the bids' timing is checked, not
+// the learning of the rounding.
 const char* const Scenario = R"({
     "name": "headless",
     "site": {"endSeconds": true},
@@ -56,6 +57,7 @@ protected:
         settings = folder.file(u"velmoro.ini"_qs);
         port = test::launchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
         ASSERT_NE(port, 0);
+        ASSERT_TRUE(test::noteSimulatorRoundsDown(settings));
 
         const QString runtime = test::privateRuntimeFolder(folder);
         ASSERT_FALSE(runtime.isEmpty());

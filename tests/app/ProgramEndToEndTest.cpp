@@ -23,7 +23,8 @@ namespace {
 constexpr double ArrivalAllowanceSeconds = 0.15;
 
 // Four auctions that end 16 to 30 seconds after the simulator starts, none extended by late bids, on
-// item pages that show the end's seconds (the bid's timing is checked, not the rounding's learning),
+// item pages that show the end's seconds, with the site's rounding noted as learnt (the bid's timing is
+// checked, not the rounding's learning),
 // and the settings the simulator writes for the program: the account, four registrations and group A
 // that is full after one win.
 const char* const Scenario = R"({
@@ -61,6 +62,7 @@ protected:
         settings = folder.file(u"velmoro.ini"_qs);
         port = test::launchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
         ASSERT_NE(port, 0);
+        ASSERT_TRUE(test::noteSimulatorRoundsDown(settings));
     }
     void TearDown() override
     {

@@ -2,6 +2,9 @@
 
 #include "support/TempDir.h"
 
+#include "auction/SiteRounding.h"
+#include "common/IniFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -36,6 +39,14 @@ quint16 launchSimulator(QProcess& simulator,
     if (!portFile.open(QIODevice::ReadOnly))
         return 0;
     return static_cast<quint16>(portFile.readAll().trimmed().toUInt());
+}
+
+bool noteSimulatorRoundsDown(const QString& settingsPath)
+{
+    return IniFile::setIniValue(SiteRounding::Section,
+                                QStringLiteral("auctions.example"),
+                                SiteRounding::toText(SiteRounding::Way::Down, QDateTime::currentDateTime()),
+                                settingsPath);
 }
 
 QString privateRuntimeFolder(const TempDir& folder)

@@ -17,6 +17,10 @@ quint16 launchSimulator(QProcess& simulator,
                         const QByteArray& scenario,
                         const QString& settingsPath);
 
+// Notes in the settings that the simulator's site rounds the time left down, as a run before would have
+// learnt: a test of the bids' timing then does not hang on whether this run's readings teach it.
+bool noteSimulatorRoundsDown(const QString& settingsPath);
+
 // A runtime folder of the test's own (mode 0700): a Velmoro the user runs meanwhile is neither reached
 // nor in the way. "" when it cannot be made.
 QString privateRuntimeFolder(const TempDir& folder);
