@@ -5,7 +5,7 @@
 #include "web/CookieList.h"
 #include "web/SiteAccess.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -14,6 +14,21 @@ namespace velmoro {
 Q_LOGGING_CATEGORY(lcSession, "velmoro.auction")
 
 namespace {
+// Resumes its waiter from a timer of the event loop's own: a timer the waiter owned would be deleted
+// inside its own signal when the waiter went on to finish.
+struct PreciseSleep
+{
+    qint64 ms;
+    bool await_ready() const noexcept { return ms <= 0 || !QCoreApplication::instance(); }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, QCoreApplication::instance(), [waiter] {
+            waiter.resume();
+        });
+    }
+    void await_resume() const noexcept { }
+};
+
 QString siteHost(const SiteHosts& hosts)
 {
     QString host = hosts.domain;
@@ -53,12 +68,12 @@ std::unique_ptr<SiteAccess> AuctionSession::newSiteAccess(std::function<void(con
     return access;
 }
 
-void AuctionSession::loadServerList()
+QCoro::Task<> AuctionSession::loadServerList()
 {
     SiteAccess access;
     QString failure;
     QObject::connect(&access, &SiteAccess::errorMessage, [&failure](const QString& message) { failure = message; });
-    access.getAccess(m_site.serverListURL());
+    co_await access.getAccess(m_site.serverListURL());
     const QString text = access.getPageSource();
     if (!m_site.setServerList(text))
         qCWarning(lcSession).noquote()
@@ -95,16 +110,14 @@ std::optional<int> AuctionSession::takeFineEndRequest(const QString& auctionId)
     return lead;
 }
 
-bool AuctionSession::waitUntil(qint64 instantMs)
+QCoro::Task<bool> AuctionSession::waitUntil(qint64 instantMs)
 {
     const qint64 waitMs = instantMs - Clock::now().toMSecsSinceEpoch();
     if (waitMs <= 0)
-        return true;
-    QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(waitMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+        co_return true;
+    co_await PreciseSleep{waitMs};
     // A timer may come a millisecond before the clock's instant.
-    return Clock::now().toMSecsSinceEpoch() >= instantMs - 2;
+    co_return Clock::now().toMSecsSinceEpoch() >= instantMs - 2;
 }
 
 } // namespace velmoro

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,7 +46,7 @@ public:
 
     // Fetches the server list from the maker's server (direct, no proxy); any failure leaves the
     // table empty, so every auction uses the default page host.
-    void loadServerList();
+    QCoro::Task<> loadServerList();
 
     // The site's round trip, from the workers' requests.
     RoundTripEstimate& roundTrip() { return m_roundTrip; }
@@ -74,28 +76,14 @@ public:
         m_moments.insert(auctionId, {momentMs, endMs});
     }
     std::optional<BidTiming> takeBidMoment(const QString& auctionId);
-    // Bids being placed. Work that waits while one is under way runs inside it and would hold it up.
-    void bidStarted()
-    {
-        ++m_bidsUnderWay;
-        ++m_bidsBegun;
-    }
-    void bidEnded() { --m_bidsUnderWay; }
-    bool bidUnderWay() const { return m_bidsUnderWay > 0; }
-    // Counts every bid begun: a request during which it changed had a bid run inside its wait, and
-    // its timing says nothing about the network.
-    quint64 bidsBegun() const { return m_bidsBegun; }
-    // Counts every page request the workers begin: one that began inside another's wait held that
-    // one's answer up, and its round trip says nothing about the network either.
-    quint64 requestBegun() { return ++m_requestsBegun; }
-    quint64 requestsBegun() const { return m_requestsBegun; }
     // The next fetch of the auction pins its end to a tenth of a second, for a bid leadSeconds before it.
     void requestFineEnd(const QString& auctionId, int leadSeconds) { m_fineEnds.insert(auctionId, leadSeconds); }
     std::optional<int> takeFineEndRequest(const QString& auctionId);
 
-    // Waits, letting events run, until the installed clock reaches instantMs. False when it did not get
-    // there in the real time that should have taken (a clock that stands still).
-    static bool waitUntil(qint64 instantMs);
+    // Resumes the awaiting caller, to the millisecond, when the installed clock reaches instantMs;
+    // nothing else waits meanwhile. False when it did not get there in the real time that should have
+    // taken (a clock that stands still).
+    static QCoro::Task<bool> waitUntil(qint64 instantMs);
 
 private:
     SiteAddresses m_site;
@@ -108,9 +96,6 @@ private:
     QSet<QString> m_noticed;
     QHash<QString, BidTiming> m_moments;
     QHash<QString, int> m_fineEnds;
-    int m_bidsUnderWay = 0;
-    quint64 m_bidsBegun = 0;
-    quint64 m_requestsBegun = 0;
 };
 
 } // namespace velmoro

@@ -19,6 +19,12 @@ inline const QString Restricted = QStringLiteral("入札者制限: 入札の権�
 inline const QString Accepted = QStringLiteral("入札完了");
 inline const QString NotHighest = QStringLiteral("あなたの入札は、最高額入札ではありません。");
 inline const QString BidGaveUp = QStringLiteral("入札失敗(リトライを断念しました)");
+// The confirmation left but its answer never came: the site may have taken the bid, so it is not sent
+// again; the item page tells what became of it.
+inline const QString OutcomeUnknown = QStringLiteral(
+    "入札結果不明(確認の返事が届きませんでした。二重入札を避けるため再送せず、商品ページで確かめます)");
+inline const QString OutcomeStillUnknown
+    = QStringLiteral("入札結果不明(返事も商品ページも得られませんでした。オークションのページで確かめてください)");
 // The page's form would have gone to http from https, or off the site; the log says which.
 inline const QString UnsafeTarget = QStringLiteral("入札中止(入札フォームの送信先が安全ではありません)");
 

@@ -55,21 +55,47 @@ QString Bidder::answer() const
     return m_access->resultNo() == 0 ? QString() : m_access->getPageSource();
 }
 
-QString Bidder::withRetries(const std::function<QString()>& request, QString (*notice)(int))
+QCoro::Task<QString> Bidder::withRetries(std::function<QCoro::Task<QString>()> request,
+                                         QString (*notice)(int),
+                                         std::function<bool()> canRepeat)
 {
     for (int attempt = 0; attempt <= BidTexts::Retries; ++attempt) {
         if (attempt > 0) {
+            if (canRepeat && !canRepeat())
+                break;
             bidResult(m_auctionId, m_price, m_quantity, notice(attempt));
             m_access->setErrorFlag(false);
         }
         const qint64 sent = Clock::now().toMSecsSinceEpoch();
-        const QString page = request();
+        const QString page = co_await request();
         if (!page.isEmpty()) {
             m_session.roundTrip().note(Clock::now().toMSecsSinceEpoch() - sent, RoundTripEstimate::BidWeight);
-            return page;
+            co_return page;
         }
     }
-    return {};
+    co_return QString();
+}
+
+QCoro::Task<QString> Bidder::learnOutcome(QString loginId)
+{
+    bidResult(m_auctionId, m_price, m_quantity, BidTexts::OutcomeUnknown);
+    const QString proxy = m_session.proxy();
+    const auto page = newAccess();
+    co_await page->getAccess(m_session.site().getItemPageURL(m_auctionId), QString(), proxy);
+    const QString item = page->resultNo() == 0 ? QString() : page->getPageSource();
+    if (item.isEmpty())
+        co_return BidTexts::OutcomeStillUnknown;
+    const BidPageParser parser(m_session.hosts().domain);
+    const BidPageInfo info = parser.parse(PageText(item));
+    QString highest = info.highestBidders;
+    if (BidPageParser::needsBidHistory(info)) {
+        const auto history = newAccess();
+        co_await history->getAccess(m_session.site().getBidHistoryURL(m_auctionId), QString(), proxy);
+        if (history->resultNo() == 0)
+            co_return BidTexts::OutcomeStillUnknown;
+        highest = parser.biddersFromHistory(history->getPageSource());
+    }
+    co_return BidPageTests::isHighestBidder(highest, loginId) ? BidTexts::Accepted : BidTexts::NotHighest;
 }
 
 void Bidder::finish(const QString& text, Currency price)
@@ -79,42 +105,32 @@ void Bidder::finish(const QString& text, Currency price)
     bidResult(m_auctionId, price, m_quantity, text);
 }
 
-void Bidder::bid(const QString& strAuctionId,
-                 Currency curPrice,
-                 qint16 intQuantity,
-                 const QString& strLoginId,
-                 const QString& strPassword,
-                 const QString& strMethod)
+QCoro::Task<> Bidder::bid(QString strAuctionId,
+                          Currency curPrice,
+                          qint16 intQuantity,
+                          QString strLoginId,
+                          QString strPassword,
+                          QString strMethod)
 {
     m_auctionId = strAuctionId;
     m_quantity = intQuantity;
     m_price = curPrice;
     const std::optional<AuctionSession::BidTiming> timing = m_session.takeBidMoment(strAuctionId);
-    struct UnderWay
-    {
-        AuctionSession& session;
-        explicit UnderWay(AuctionSession& s)
-            : session(s)
-        {
-            session.bidStarted();
-        }
-        ~UnderWay() { session.bidEnded(); }
-    } underWay(m_session);
     accessStart(strAuctionId);
     m_access = newAccess();
     const QString proxy = m_session.proxy();
     const QString itemUrl = m_session.site().getItemPageURL(strAuctionId);
 
-    const QString item = withRetries(
-        [&] {
-            m_access->getAccess(itemUrl, QString(), proxy);
-            return answer();
+    const QString item = co_await withRetries(
+        [&]() -> QCoro::Task<QString> {
+            co_await m_access->getAccess(itemUrl, QString(), proxy);
+            co_return answer();
         },
         BidTexts::pageRetry);
     if (item.isEmpty())
-        return finish(BidTexts::PageFetchGaveUp, m_price);
+        co_return finish(BidTexts::PageFetchGaveUp, m_price);
     if (!BidPageTests::isLoggedInItemPage(item, strLoginId))
-        return finish(BidTexts::NotLoggedIn, m_price);
+        co_return finish(BidTexts::NotLoggedIn, m_price);
 
     // The page's forms are those of the item page; read them before any other request replaces them.
     const BidPageParser parser(m_session.hosts().domain);
@@ -122,7 +138,7 @@ void Bidder::bid(const QString& strAuctionId,
     QString highest = info.highestBidders;
     if (BidPageParser::needsBidHistory(info)) {
         const auto history = newAccess();
-        history->getAccess(m_session.site().getBidHistoryURL(strAuctionId), QString(), proxy);
+        co_await history->getAccess(m_session.site().getBidHistoryURL(strAuctionId), QString(), proxy);
         highest = parser.biddersFromHistory(history->getPageSource());
     }
 
@@ -133,7 +149,7 @@ void Bidder::bid(const QString& strAuctionId,
 
     const BidDecision decision = BidDecision::decide(strMethod, m_price, info.price, info.bidUnit, highest, strLoginId);
     if (!decision.bid)
-        return finish(decision.finalText, decision.price);
+        co_return finish(decision.finalText, decision.price);
     m_price = decision.price;
 
     QString form;
@@ -158,46 +174,50 @@ void Bidder::bid(const QString& strAuctionId,
 
     if (const QString why = FormTargetCheck::refusalReason(itemUrl, target, m_session.hosts()); !why.isEmpty()) {
         errorMessage(m_auctionId, why);
-        return finish(BidTexts::UnsafeTarget, m_price);
+        co_return finish(BidTexts::UnsafeTarget, m_price);
     }
     const auto bidForms = m_access->saveForms();
-    const QString confirmation = withRetries(
-        [&] {
+    const QString confirmation = co_await withRetries(
+        [&]() -> QCoro::Task<QString> {
             m_access->restoreForms(bidForms);
             m_access->setRequestDeadline(deadlineBefore(auctionEnd));
-            m_access->postAccess(target, form, proxy);
-            return answer();
+            co_await m_access->postAccess(target, form, proxy);
+            co_return answer();
         },
         BidTexts::bidRetry);
     if (confirmation.isEmpty())
-        return finish(BidTexts::BidGaveUp, m_price);
+        co_return finish(BidTexts::BidGaveUp, m_price);
     if (BidPageTests::isAuctionEnded(confirmation))
-        return finish(BidTexts::Ended, m_price);
+        co_return finish(BidTexts::Ended, m_price);
 
     const QString confirmForm = m_access->getFormName(1);
     const QString confirmTarget = SiteAccess::resolveLocation(m_access->getFormAction(1), m_access->lastURL());
     if (const QString why = FormTargetCheck::refusalReason(m_access->lastURL(), confirmTarget, m_session.hosts());
         !why.isEmpty()) {
         errorMessage(m_auctionId, why);
-        return finish(BidTexts::UnsafeTarget, m_price);
+        co_return finish(BidTexts::UnsafeTarget, m_price);
     }
     m_access->setInputValue(confirmForm, QStringLiteral("Partial"), QStringLiteral("1"));
     m_access->setInputValue(confirmForm, QStringLiteral("comment"), QString());
     const auto confirmForms = m_access->saveForms();
     // The confirmation places the bid: it is to reach the site at the moment, not leave then.
     if (timing)
-        AuctionSession::waitUntil(timing->momentMs - m_session.roundTrip().oneWayMs());
-    const QString reply = withRetries(
-        [&] {
+        co_await AuctionSession::waitUntil(timing->momentMs - m_session.roundTrip().oneWayMs());
+    // Sent again only when it never left: a confirmation the site may have taken is not posted twice.
+    const QString reply = co_await withRetries(
+        [&]() -> QCoro::Task<QString> {
             m_access->restoreForms(confirmForms);
             m_access->setRequestDeadline(deadlineBefore(auctionEnd));
-            m_access->postAccess(confirmTarget, confirmForm, proxy);
-            return answer();
+            co_await m_access->postAccess(confirmTarget, confirmForm, proxy);
+            co_return answer();
         },
-        BidTexts::bidRetry);
-    if (reply.isEmpty())
-        return finish(BidTexts::BidGaveUp, m_price);
-    finish(BidPageTests::classifyConfirmation(reply), m_price);
+        BidTexts::bidRetry,
+        [this] { return !m_access->requestMayHaveLeft(); });
+    if (!reply.isEmpty())
+        co_return finish(BidPageTests::classifyConfirmation(reply), m_price);
+    if (!m_access->requestMayHaveLeft())
+        co_return finish(BidTexts::BidGaveUp, m_price);
+    co_return finish(co_await learnOutcome(strLoginId), m_price);
 }
 
 } // namespace velmoro

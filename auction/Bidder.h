@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
 
 namespace velmoro {
@@ -18,6 +21,7 @@ struct ItemInfo;
 // from the method and limit, sends the page's bid form, confirms it and classifies the answer.
 // Retry notices and the one final result all arrive through Get入札結果. A bid the countdown gave a
 // moment sends its confirmation so that it arrives then: the moment less the site's one-way time.
+// bid() returns at once; bids of other auctions run side by side with it, each on its own Bidder.
 class Bidder
 {
 public:
@@ -27,12 +31,12 @@ public:
     explicit Bidder(AuctionSession& session);
     ~Bidder();
 
-    void bid(const QString& strAuctionId,
-             Currency curPrice,
-             qint16 intQuantity,
-             const QString& strLoginId,
-             const QString& strPassword,
-             const QString& strMethod);
+    QCoro::Task<> bid(QString strAuctionId,
+                      Currency curPrice,
+                      qint16 intQuantity,
+                      QString strLoginId,
+                      QString strPassword,
+                      QString strMethod);
 
     Notification<const QString&, Currency, qint16, const QString&> bidResult; // ID, price, quantity, text
     Notification<const QString&> accessStart;
@@ -42,7 +46,13 @@ public:
 private:
     // Up to four requests until one gives a page; retry notices before the repeats. Each page's round
     // trip goes into the session's estimate.
-    QString withRetries(const std::function<QString()>& request, QString (*notice)(int));
+    // canRepeat says whether a failed request may be sent again: a confirmation that may have reached
+    // the site is never sent twice.
+    QCoro::Task<QString> withRetries(std::function<QCoro::Task<QString>()> request,
+                                     QString (*notice)(int),
+                                     std::function<bool()> canRepeat = {});
+    // After a confirmation whose answer never came: what the item page says of the user's bid.
+    QCoro::Task<QString> learnOutcome(QString loginId);
     void finish(const QString& text, Currency price);
     // The page the last request gave; "" when it failed.
     QString answer() const;

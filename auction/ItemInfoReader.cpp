@@ -51,62 +51,50 @@ ItemInfoReader::ItemInfoReader(AuctionSession& session)
 {
 }
 
-QString ItemInfoReader::fetch(const QString& url, EndEstimator::Reading* timing)
+QCoro::Task<QString> ItemInfoReader::fetch(QString url, EndEstimator::Reading* timing)
 {
     const auto access = m_session.newSiteAccess([this](const QString& message) { errorMessage(m_auctionId, message); });
-    const quint64 bidsBefore = m_session.bidsBegun();
-    const quint64 requestNumber = m_session.requestBegun();
-    const bool clean = !m_session.bidUnderWay();
     const qint64 sent = nowMs();
-    access->getAccess(url, QString(), m_session.proxy());
+    co_await access->getAccess(url, QString(), m_session.proxy());
     const QString page = access->getPageSource();
     const qint64 received = nowMs();
-    // Stamped between our send and receipt whatever held the request up, so every answer counts.
     if (const auto date = dateOf(access->getPageHeaders()))
         m_session.siteClock().note(sent, received, *date);
-    // A bid or another fetch that ran inside this request's wait (or this inside a bid's) stretched it.
-    const bool timed = clean && m_session.bidsBegun() == bidsBefore && m_session.requestsBegun() == requestNumber;
-    if (!page.isEmpty() && timed)
+    if (!page.isEmpty())
         m_session.roundTrip().note(received - sent);
     if (timing) {
         timing->sentMs = sent;
         timing->receivedMs = received;
-        timing->remaining = timed ? 0 : -1;
+        timing->remaining = page.isEmpty() ? -1 : 0;
     }
-    return page;
+    co_return page;
 }
 
-EndEstimator::Reading ItemInfoReader::readRemaining(const QString& url)
+QCoro::Task<EndEstimator::Reading> ItemInfoReader::readRemaining(QString url)
 {
     EndEstimator::Reading reading;
-    const QString page = fetch(url, &reading);
-    // A reading whose request was stretched cannot be placed in time: it counts as lost.
+    const QString page = co_await fetch(url, &reading);
     if (reading.valid())
-        reading.remaining = page.isEmpty() ? -1 : PageFields::toInt32(StringHelpers::trimSpaces(page));
-    return reading;
+        reading.remaining = PageFields::toInt32(StringHelpers::trimSpaces(page));
+    co_return reading;
 }
 
-qint64
-ItemInfoReader::pinEnd(const QString& url, const EndEstimator::Reading& first, const ItemInfo& info, int leadSeconds)
+QCoro::Task<qint64> ItemInfoReader::pinEnd(QString url, EndEstimator::Reading first, ItemInfo info, int leadSeconds)
 {
     const qint64 wholeEnd = info.computedEnd().toMSecsSinceEpoch();
     const qint64 moment = wholeEnd - qint64(leadSeconds) * 1000;
     QList<EndEstimator::Reading> readings{first};
     while (const auto sendAt = EndEstimator::nextSendAt(readings, nowMs(), moment)) {
-        // Begun while a bid is under way, this fetch runs inside that bid's wait and would hold it up;
-        // a bid that begins during a wait here runs on unhindered.
-        if (m_session.bidUnderWay())
+        if (!co_await AuctionSession::waitUntil(*sendAt))
             break;
-        if (!AuctionSession::waitUntil(*sendAt))
-            break;
-        readings << readRemaining(url);
+        readings << co_await readRemaining(url);
     }
     SiteRounding& rounding = m_session.rounding();
     const EndEstimator::Estimate estimate
         = EndEstimator::endOf(readings, {pageSpanOf(info), m_session.siteClock().offset(), rounding.way()}, wholeEnd);
     if (!estimate.fine) {
         qCInfo(lcItemInfo).noquote() << m_auctionId << "end kept to the whole second:" << estimate.reason;
-        return 0;
+        co_return 0;
     }
     if (estimate.lesson != EndEstimator::Rounding::Unknown)
         rounding.learn(estimate.lesson, Clock::now());
@@ -115,20 +103,19 @@ ItemInfoReader::pinEnd(const QString& url, const EndEstimator::Reading& first, c
                                             "%1 the site's rounding of the time left is not known yet and the item "
                                             "page cannot tell it: the earlier end %2 is taken, not %3")
                                             .arg(m_auctionId, timeText(estimate.endMs), timeText(estimate.laterEndMs));
-    return estimate.endMs;
+    co_return estimate.endMs;
 }
 
-void ItemInfoReader::readItem(const QString& strAuctionId)
+QCoro::Task<> ItemInfoReader::readItem(QString strAuctionId)
 {
     m_auctionId = strAuctionId;
     accessStart(strAuctionId);
     const SiteAddresses& site = m_session.site();
-    const PageText item(fetch(site.getItemPageURL(strAuctionId)));
+    const PageText item(co_await fetch(site.getItemPageURL(strAuctionId)));
     const QString remainUrl = site.getRemainTimeURL(strAuctionId);
     EndEstimator::Reading first;
-    const QString remain = fetch(remainUrl, &first);
-    // The site read its clock halfway through the request, as far as one can tell; one that a bid
-    // stretched may have been read as soon as it left, and that earliest instant never makes the end late.
+    const QString remain = co_await fetch(remainUrl, &first);
+    // The site read its clock halfway through the request, as far as one can tell.
     const QDateTime remainingReadAt = QDateTime::fromMSecsSinceEpoch(first.valid() ? first.atMs() : first.sentMs);
     accessEnd(strAuctionId);
 
@@ -139,11 +126,12 @@ void ItemInfoReader::readItem(const QString& strAuctionId)
     if (first.valid())
         first.remaining = remain.isEmpty() ? -1 : info.remainingSeconds;
     if (const auto lead = m_session.takeFineEndRequest(strAuctionId); lead && info.remainingSeconds > 0)
-        info.fineEndMs = pinEnd(remainUrl, first, info, *lead);
+        info.fineEndMs = co_await pinEnd(remainUrl, first, info, *lead);
 
-    info.highestBidders = ItemPageParser::needsBidHistory(info)
-        ? parser.biddersFromHistory(fetch(site.getBidHistoryURL(strAuctionId)))
-        : parser.biddersFromItemPage(item);
+    if (ItemPageParser::needsBidHistory(info))
+        info.highestBidders = parser.biddersFromHistory(co_await fetch(site.getBidHistoryURL(strAuctionId)));
+    else
+        info.highestBidders = parser.biddersFromItemPage(item);
     itemRead(info);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 namespace velmoro {
 
 class AuctionSession;
@@ -13,13 +15,14 @@ class AuctionSession;
 // Reads one auction's current state: its item page and remaining time (and, for more than three
 // items, its bid history), reported in one Get商品情報取得 at the end of every call. When the
 // countdown asked for it before a bidding moment, the remaining time is read a few more times to pin
-// the end to a tenth of a second.
+// the end to a tenth of a second. readItem() returns at once; other auctions' reads run beside it, each
+// on its own reader.
 class ItemInfoReader
 {
 public:
     explicit ItemInfoReader(AuctionSession& session);
 
-    void readItem(const QString& strAuctionId);
+    QCoro::Task<> readItem(QString strAuctionId);
 
     Notification<const ItemInfo&> itemRead;
     Notification<const QString&> accessStart;
@@ -29,9 +32,9 @@ public:
 private:
     // GETs url with a fresh page-fetch object of the session; "" when it failed. The request's
     // round trip goes into the session's estimate.
-    QString fetch(const QString& url, EndEstimator::Reading* timing = nullptr);
-    EndEstimator::Reading readRemaining(const QString& url);
-    qint64 pinEnd(const QString& url, const EndEstimator::Reading& first, const ItemInfo& info, int leadSeconds);
+    QCoro::Task<QString> fetch(QString url, EndEstimator::Reading* timing = nullptr);
+    QCoro::Task<EndEstimator::Reading> readRemaining(QString url);
+    QCoro::Task<qint64> pinEnd(QString url, EndEstimator::Reading first, ItemInfo info, int leadSeconds);
 
     AuctionSession& m_session;
     QString m_auctionId;

@@ -102,7 +102,7 @@ void SiteLogin::finish(const QString& page)
     }
 }
 
-void SiteLogin::login(const QString& strLoginID, const QString& strPasswd)
+QCoro::Task<> SiteLogin::login(QString strLoginID, QString strPasswd)
 {
     m_loginId = strLoginID;
     m_outcome = Outcome::NetworkFailure;
@@ -112,12 +112,13 @@ void SiteLogin::login(const QString& strLoginID, const QString& strPasswd)
     nowLogin(strLoginID);
 
     const QString proxy = m_session.proxy();
-    m_access->getAccess(loginURL(QStringLiteral("?.lg=jp&.intl=jp&.src=auc&.done=") + topPageURL()), QString(), proxy);
+    co_await m_access->getAccess(
+        loginURL(QStringLiteral("?.lg=jp&.intl=jp&.src=auc&.done=") + topPageURL()), QString(), proxy);
     // Without the site's form there is nothing to fill in: sending an empty one would only count as a
     // failed attempt against the account.
     std::optional<QString> page = answeredPage();
     if (!page)
-        return fail(m_outcome);
+        co_return fail(m_outcome);
 
     if (page->contains(QStringLiteral("パスワードの再確認"))) {
         // A signed-in user is asked to confirm the password in clear: it goes out only encrypted, or
@@ -126,14 +127,14 @@ void SiteLogin::login(const QString& strLoginID, const QString& strPasswd)
         const QString action = SiteAccess::resolveLocation(m_access->getFormAction(1), m_access->lastURL());
         if (const QString why = FormTargetCheck::refusalReason(m_access->lastURL(), action, m_session.hosts());
             !why.isEmpty())
-            return fail(Outcome::FormRefused, why);
+            co_return fail(Outcome::FormRefused, why);
         if (!mayCarryClearPassword(action, proxy))
-            return fail(Outcome::ClearPasswordRefused);
+            co_return fail(Outcome::ClearPasswordRefused);
         m_access->setInputValue(form, QStringLiteral("passwd"), strPasswd);
-        m_access->postAccess(action, form, proxy);
+        co_await m_access->postAccess(action, form, proxy);
         page = answeredPage();
         if (page && page->contains(QStringLiteral("へジャンプしようとしています"))) {
-            m_access->getAccess(topPageURL(), QString(), proxy);
+            co_await m_access->getAccess(topPageURL(), QString(), proxy);
             page = answeredPage();
         }
     } else if (hasSignInForm(*page)) {
@@ -143,24 +144,24 @@ void SiteLogin::login(const QString& strLoginID, const QString& strPasswd)
         m_access->setInputValue(form, QStringLiteral("passwd"), ChallengeHash::challengeResponse(strPasswd, challenge));
         for (const char* flag : {".save", ".js", ".hash", ".md5"})
             m_access->setInputValue(form, QString::fromLatin1(flag), QStringLiteral("1"));
-        m_access->getAccess(loginURL(QString()), form, proxy);
+        co_await m_access->getAccess(loginURL(QString()), form, proxy);
         page = answeredPage();
     } else if (!isLoggedInPage(*page, strLoginID)) {
         // Neither the form nor the greeting of a session still signed in.
-        return fail(Outcome::SiteTrouble, QStringLiteral("ログインフォームのないページ"));
+        co_return fail(Outcome::SiteTrouble, QStringLiteral("ログインフォームのないページ"));
     }
     if (!page)
-        return fail(m_outcome);
+        co_return fail(m_outcome);
     finish(*page);
 }
 
-void SiteLogin::logout()
+QCoro::Task<> SiteLogin::logout()
 {
     if (auto jar = m_session.cookieJar())
         m_access->setCookieObject(jar);
-    m_access->getAccess(loginURL(QStringLiteral("?.lg=jp&.intl=jp&logout=1&.src=auc&.done=") + topPageURL()),
-                        QString(),
-                        m_session.proxy());
+    co_await m_access->getAccess(loginURL(QStringLiteral("?.lg=jp&.intl=jp&logout=1&.src=auc&.done=") + topPageURL()),
+                                 QString(),
+                                 m_session.proxy());
 }
 
 std::shared_ptr<CookieList> SiteLogin::getCookie() const

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <memory>
 #include <optional>
 
@@ -29,11 +31,11 @@ public:
     enum class Outcome { SignedIn, Refused, SiteTrouble, NetworkFailure, ClearPasswordRefused, FormRefused };
 
     // Ends with exactly one of loginComp and loginFail; outcome() and troubleText() then say why.
-    void login(const QString& strLoginID, const QString& strPasswd);
+    QCoro::Task<> login(QString strLoginID, QString strPasswd);
     Outcome outcome() const { return m_outcome; }
     // What went wrong with the site, for the log: "HTTP 500", an empty reply, an unknown page.
     QString troubleText() const { return m_trouble; }
-    void logout();
+    QCoro::Task<> logout();
     std::shared_ptr<CookieList> getCookie() const;
 
     // Whether page shows loginId signed in: the greeting followed by the ID (letter case ignored),

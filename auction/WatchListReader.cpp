@@ -18,7 +18,7 @@ WatchListReader::WatchListReader(AuctionSession& session)
 
 WatchListReader::~WatchListReader() = default;
 
-void WatchListReader::readWatchList(std::shared_ptr<CookieList> jar, qint16 startPage, qint16 lastPage)
+QCoro::Task<> WatchListReader::readWatchList(std::shared_ptr<CookieList> jar, qint16 startPage, qint16 lastPage)
 {
     m_access->setCookieObject(std::move(jar));
     int page = std::max<int>(startPage, 1);
@@ -31,7 +31,7 @@ void WatchListReader::readWatchList(std::shared_ptr<CookieList> jar, qint16 star
                 getPageError(QStringLiteral("ウォッチリストページ取得リトライ(%1/%2)").arg(attempt).arg(Retries));
                 m_access->setErrorFlag(false);
             }
-            m_access->getAccess(
+            co_await m_access->getAccess(
                 m_session.hosts().auction + WatchListPage::pathAndQuery(page), QString(), m_session.proxy());
             text = m_access->getPageSource();
         }

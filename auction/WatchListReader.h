@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QCoro/QCoroTask>
+
 namespace velmoro {
 
 class AuctionSession;
@@ -20,7 +22,7 @@ public:
     ~WatchListReader();
 
     // jar is used and updated in place; pages from startPage (at least 1) to lastPage.
-    void readWatchList(std::shared_ptr<CookieList> jar, qint16 startPage = 1, qint16 lastPage = 999);
+    QCoro::Task<> readWatchList(std::shared_ptr<CookieList> jar, qint16 startPage = 1, qint16 lastPage = 999);
 
     Notification<const QString&> errorMessage;
     Notification<qint16, qint16> getPageMessage; // page about to be read, page count known so far

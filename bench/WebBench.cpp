@@ -126,7 +126,7 @@ void HttpAccessPage(benchmark::State& state)
     const QString url = QString::fromStdString(server().url());
     velmoro::HTTPAccess http;
     for (auto _ : state) {
-        const int status = http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false);
+        const int status = QCoro::waitFor(http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false));
         if (status != 200 || http.getPageSource().size() != PageSize)
             state.SkipWithError("exchange failed");
     }
@@ -139,7 +139,7 @@ void HttpAccessDownload(benchmark::State& state)
     const QString url = QString::fromStdString(server().url());
     velmoro::HTTPAccess http;
     for (auto _ : state) {
-        const int status = http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, true);
+        const int status = QCoro::waitFor(http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, true));
         if (status != 200 || http.getPageOriginalSource().size() != PageSize)
             state.SkipWithError("exchange failed");
     }
@@ -161,7 +161,8 @@ void IdleWaitForASilentServer(benchmark::State& state)
     for (auto _ : state) {
         velmoro::HTTPAccess http;
         http.setReceiveTimeout(1000);
-        benchmark::DoNotOptimize(http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false));
+        benchmark::DoNotOptimize(
+            QCoro::waitFor(http.access(QStringLiteral("GET"), url, {}, {}, {}, {}, {}, {}, false)));
     }
 }
 BENCHMARK(IdleWaitForASilentServer)->Unit(benchmark::kMillisecond)->Iterations(3);

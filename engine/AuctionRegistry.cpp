@@ -18,6 +18,7 @@
 #include "keywords/MainKeywords.h"
 #include "keywords/PanelKeywords.h"
 #include "keywords/SettingsKeys.h"
+#include "web/WaitInPlace.h"
 
 #include <QHash>
 
@@ -179,7 +180,7 @@ void AuctionRegistry::lookUpItemInfo()
         m_main.send(C::Reserve, Value(flagText(info.reserveNotMet)));
         m_main.send(C::EndTime, Value(AuctionRules::timeText(info.computedEnd())));
     });
-    reader.readItem(id);
+    waitInPlace(reader.readItem(id));
 }
 
 void AuctionRegistry::registerOrConfirmUpdate()
@@ -337,7 +338,7 @@ void AuctionRegistry::importWatchList()
         }
         announce();
     });
-    reader.readWatchList(program.session.cookieJar());
+    waitInPlace(reader.readWatchList(program.session.cookieJar()));
     endAccess();
     // The reader used and updated the program's cookie list in place.
 }

@@ -11,7 +11,7 @@ namespace velmoro {
 Q_LOGGING_CATEGORY(lcBidQueue, "velmoro.queue")
 
 BidQueueWindow::BidQueueWindow(AuctionSession& session)
-    : QueueWindow(Workers, 1)
+    : QueueWindow(Workers)
 {
     for (int i = 0; i < Workers; ++i) {
         auto worker = std::make_shared<Bidder>(session);
@@ -30,18 +30,15 @@ BidQueueWindow::BidQueueWindow(AuctionSession& session)
 
 BidQueueWindow::~BidQueueWindow() = default;
 
-void BidQueueWindow::runNext(int slot)
+QCoro::Task<> BidQueueWindow::runNext(int slot)
 {
     const BidRequest request = m_queue.shiftData();
     if (request.auctionId.isEmpty())
-        return;
+        co_return;
+    // Kept here: the worker sees its bid to the end even if the window goes meanwhile.
     const std::shared_ptr<Bidder> worker = m_workers.at(static_cast<size_t>(slot));
-    const QPointer<QueueWindow> alive(this);
-    worker->bid(request.auctionId, request.price, request.quantity, request.loginId, request.password, request.method);
-    // Auctions due in the same second: the bid waiting behind this one goes as soon as it is done, not
-    // at the next dispatch round a tenth of a second later.
-    if (alive && hasQueued())
-        dispatchSoon();
+    co_await worker->bid(
+        request.auctionId, request.price, request.quantity, request.loginId, request.password, request.method);
 }
 
 void BidQueueWindow::onData(const QString& keyword, const Value& value)

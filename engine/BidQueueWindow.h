@@ -16,14 +16,14 @@ class Bidder;
 class BidQueueWindow : public QueueWindow
 {
 public:
-    static constexpr int Workers = 2;
+    static constexpr int Workers = 8;
 
     explicit BidQueueWindow(AuctionSession& session);
     ~BidQueueWindow() override;
 
 protected:
     bool hasQueued() const override { return m_queue.queExist(); }
-    void runNext(int slot) override;
+    QCoro::Task<> runNext(int slot) override;
     void onData(const QString& keyword, const velmoro::Value& value) override;
 
 private:

@@ -2,8 +2,8 @@
 
 #include "auction/AuctionSession.h"
 #include "auction/ItemInfoReader.h"
-#include "engine/AuctionRules.h"
 #include "common/Clock.h"
+#include "engine/AuctionRules.h"
 #include "keywords/QueueKeywords.h"
 
 #include <QStringList>
@@ -11,7 +11,7 @@
 namespace velmoro {
 
 FetchQueueWindow::FetchQueueWindow(AuctionSession& session)
-    : QueueWindow(Workers, 1)
+    : QueueWindow(Workers)
     , m_session(session)
 {
     for (int i = 0; i < Workers; ++i) {
@@ -30,17 +30,17 @@ FetchQueueWindow::~FetchQueueWindow() = default;
 
 bool FetchQueueWindow::hasQueued() const
 {
-    return m_queue.queExist() && !m_session.bidUnderWay();
+    return m_queue.queExist();
 }
 
-void FetchQueueWindow::runNext(int slot)
+QCoro::Task<> FetchQueueWindow::runNext(int slot)
 {
     const QString id = m_queue.shiftData();
     if (id.isEmpty())
-        return;
+        co_return;
     // The worker outlives this window if the window goes while the fetch waits on the network.
     const std::shared_ptr<ItemInfoReader> worker = m_workers.at(static_cast<size_t>(slot));
-    worker->readItem(id);
+    co_await worker->readItem(id);
 }
 
 void FetchQueueWindow::onData(const QString& keyword, const Value& value)

@@ -28,7 +28,7 @@ public:
 protected:
     // A fetch begun while a bid is under way would run inside the bid's waits and hold it up.
     bool hasQueued() const override;
-    void runNext(int slot) override;
+    QCoro::Task<> runNext(int slot) override;
     void onData(const QString& keyword, const velmoro::Value& value) override;
 
 private:

@@ -24,6 +24,7 @@
 #include "keywords/PanelKeywords.h"
 #include "keywords/QueueKeywords.h"
 #include "keywords/SettingsKeys.h"
+#include "web/WaitInPlace.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -95,6 +96,7 @@ void MainLogic::start(MainArea& main)
     LMB.sendIFCommand(InterfaceCommands::ifCmdChangeWindowState(2));
     LMB.sendIFCommand(InterfaceCommands::ifCmdVisible(true));
     QCoreApplication::processEvents();
+    // The default page host serves until the list has come.
     m_program.session.loadServerList();
     for (const QString& area : StartedAreas)
         LMB.sendMessage(AreaMessages::Start, area);
@@ -168,7 +170,7 @@ void MainLogic::startLogin(MainArea& main)
         main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
     });
     const QString loginId = main.text(MainKeys::LoginId);
-    login.login(loginId, main.text(MainKeys::Password));
+    waitInPlace(login.login(loginId, main.text(MainKeys::Password)));
     // A sign-in that ended without either answer must not leave the windows locked.
     endAccess();
     if (login.outcome() != SiteLogin::Outcome::SignedIn)
@@ -267,7 +269,7 @@ void MainLogic::startDailySignInWhenDue(MainArea& main)
 void MainLogic::logout()
 {
     SiteLogin login(m_program.session);
-    login.logout();
+    waitInPlace(login.logout());
 }
 
 void MainLogic::showEarlierLog()

@@ -3,13 +3,10 @@
 #include "framework/FormBridge.h"
 #include "keywords/QueueKeywords.h"
 
-#include <algorithm>
-
 namespace velmoro {
 
-QueueWindow::QueueWindow(int workers, int usedSlots)
+QueueWindow::QueueWindow(int slots)
     : m_bridge(new FormBridge(this))
-    , m_running(static_cast<size_t>(workers), false)
 {
     // A queue window works unseen.
     m_bridge->setDefaultVisible(false);
@@ -17,13 +14,13 @@ QueueWindow::QueueWindow(int workers, int usedSlots)
                      &FormBridge::dataReceived,
                      this,
                      [this](const QString& keyword, const QString&, const Value& value) { onData(keyword, value); });
-    for (int slot = 0; slot < workers; ++slot) {
+    for (int slot = 0; slot < slots; ++slot) {
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, this, [this, slot] { start(slot); });
         m_startTimers.push_back(timer);
     }
-    m_slots.defineMaxCount(usedSlots - 1);
+    m_slots.defineMaxCount(slots - 1);
     m_mainTimer.setInterval(DispatchMs);
     QObject::connect(&m_mainTimer, &QTimer::timeout, this, [this] { dispatch(); });
     m_mainTimer.start();
@@ -49,21 +46,29 @@ void QueueWindow::dispatch()
 
 bool QueueWindow::isIdle() const
 {
-    return !hasQueued() && std::none_of(m_running.cbegin(), m_running.cend(), [](bool running) { return running; });
+    return !hasQueued() && m_running == 0;
 }
 
-void QueueWindow::start(int slot)
+QCoro::Task<> QueueWindow::start(int slot)
 {
+    if (!hasQueued()) {
+        m_slots.returnFlag(slot);
+        co_return;
+    }
+    ++m_running;
+    const QPointer<QueueWindow> alive(this);
+    QCoro::Task<> run = runNext(slot);
+    // The head request is taken: the next one starts on another slot without waiting for this one.
+    if (alive && hasQueued())
+        dispatchSoon();
+    co_await std::move(run);
+    // The window may have been unloaded while the request ran; its worker saw the request to its end.
+    if (!alive)
+        co_return;
+    --m_running;
     m_slots.returnFlag(slot);
-    // The slot comes back before the operation ends, so a later tick may arm it again meanwhile; the
-    // request it would take stays queued until the worker is free.
-    if (m_running[static_cast<size_t>(slot)] || !hasQueued())
-        return;
-    m_running[static_cast<size_t>(slot)] = true;
-    QPointer<QueueWindow> alive(this);
-    runNext(slot);
-    if (alive)
-        m_running[static_cast<size_t>(slot)] = false;
+    if (hasQueued())
+        dispatchSoon();
 }
 
 void QueueWindow::sendData(const QString& keyword, const Value& value)

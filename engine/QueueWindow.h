@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 #include <vector>
 
 namespace velmoro {
@@ -15,17 +17,17 @@ namespace velmoro {
 class FormBridge;
 
 // The hidden window behind a request queue: a dispatch tick every 100 ms arms a free worker slot's
-// start tick, and the start tick hands the head request to that slot's worker. A worker never begins a
-// second operation while one runs: its request then waits in the queue for a later tick, so requests
-// keep their order.
+// start tick, and the start tick hands the head request to that slot's worker. Requests start in queue
+// order; each runs on its own slot side by side with the others, and a slot is free again only when
+// its request has ended, so a slow request holds up no other.
 class QueueWindow : public QWidget
 {
 public:
     static constexpr int DispatchMs = 100;
     static constexpr int StartMs = 10;
 
-    // workers: how many worker objects the window holds; usedSlots: how many of them may run.
-    QueueWindow(int workers, int usedSlots);
+    // slots: how many requests may run at once, each on a worker object of its own.
+    explicit QueueWindow(int slots);
     ~QueueWindow() override;
 
     FormBridge* bridge() const { return m_bridge; }
@@ -34,8 +36,8 @@ public:
 
 protected:
     virtual bool hasQueued() const = 0;
-    // Takes the head request and runs it on the slot's worker to its end.
-    virtual void runNext(int slot) = 0;
+    // Takes the head request at once and runs it on the slot's worker to its end.
+    virtual QCoro::Task<> runNext(int slot) = 0;
     virtual void onData(const QString& keyword, const velmoro::Value& value) = 0;
 
     // Hands the head request to a free worker now instead of at the next dispatch tick: a bid must not
@@ -72,13 +74,14 @@ protected:
 
 private:
     void dispatch();
-    void start(int slot);
+    QCoro::Task<> start(int slot);
 
     FormBridge* m_bridge;
     QTimer m_mainTimer;
     std::vector<QTimer*> m_startTimers;
+    // A slot's flag is taken when its start is armed and given back when its request has ended.
     WorkerSlots m_slots;
-    std::vector<bool> m_running;
+    int m_running = 0;
 };
 
 } // namespace velmoro

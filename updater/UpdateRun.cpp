@@ -15,6 +15,7 @@
 #include "framework/SettingsLocation.h"
 #include "keywords/SettingsKeys.h"
 #include "web/SiteAccess.h"
+#include "web/WaitInPlace.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -325,7 +326,7 @@ UpdateRun::Fetched UpdateRun::fetch(const QString& url, qsizetype limit, bool do
         result.refusedUrl = next;
         return false;
     });
-    site.getAccess(url, {}, {}, {}, {}, download);
+    waitInPlace(site.getAccess(url, {}, {}, {}, {}, download));
     if (!result.refusedUrl.isEmpty())
         return result;
     // The status decides first: an error page is not the file, whatever its length (one longer than

@@ -1,7 +1,9 @@
 #include "web/CurlMultiDriver.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QSocketNotifier>
+
+#include <utility>
 
 namespace velmoro {
 
@@ -20,26 +22,30 @@ CurlMultiDriver::CurlMultiDriver()
 
 CurlMultiDriver::~CurlMultiDriver()
 {
+    release();
     if (m_multi)
         curl_multi_cleanup(m_multi);
 }
 
-CURLcode CurlMultiDriver::run(CURL* easy)
+bool CurlMultiDriver::start(CURL* easy)
 {
     if (!m_multi)
-        return CURLE_FAILED_INIT;
+        return false;
     m_easy = easy;
     m_done = false;
     m_result = CURLE_OK;
-    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
-        return CURLE_FAILED_INIT;
-    QEventLoop loop;
-    m_loop = &loop;
-    if (!m_done)
-        loop.exec();
-    m_loop = nullptr;
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+        m_easy = nullptr;
+        return false;
+    }
+    return true;
+}
+
+CURLcode CurlMultiDriver::release()
+{
     m_curlTimer.stop();
-    curl_multi_remove_handle(m_multi, easy);
+    if (m_easy)
+        curl_multi_remove_handle(m_multi, m_easy);
     m_easy = nullptr;
     m_watches.clear();
     m_retired.clear();
@@ -143,8 +149,14 @@ void CurlMultiDriver::finish(CURLcode code)
         if (w.write)
             w.write->setEnabled(false);
     }
-    if (m_loop)
-        m_loop->quit();
+    if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, {})) {
+        // From the event loop, never from the handler that ended the transfer: the waiter may go on
+        // to delete this driver, the notifier or timer being handled, or the object that cancelled.
+        QTimer::singleShot(0, QCoreApplication::instance(), [waiter, alive = std::weak_ptr<bool>(m_alive)] {
+            if (!alive.expired())
+                waiter.resume();
+        });
+    }
 }
 
 } // namespace velmoro

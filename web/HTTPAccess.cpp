@@ -11,7 +11,6 @@
 #include "web/SiteUrl.h"
 #include "web/Utf8Converter.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 namespace velmoro {
@@ -25,15 +24,6 @@ constexpr qsizetype BodyGrowthStep = 32767;
 
 const QByteArray AcceptHeader = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
                                 "application/vnd.ms-powerpoint, application/vnd.ms-excel, application/msword, */*";
-
-// Lets pending events run (timers, windows, other exchanges) at the points the exchange yields.
-void pumpEvents(int times)
-{
-    if (!QCoreApplication::instance())
-        return;
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -64,27 +54,28 @@ int HTTPAccess::fail(const QString& message)
     return 0;
 }
 
-int HTTPAccess::access(const QString& method,
-                       const QString& url,
-                       const QString& referer,
-                       const QString& cookie,
-                       const QString& formName,
-                       const QString& proxy,
-                       const QString& userName,
-                       const QString& password,
-                       bool fileDownload)
+QCoro::Task<int> HTTPAccess::access(QString method,
+                                    QString url,
+                                    QString referer,
+                                    QString cookie,
+                                    QString formName,
+                                    QString proxy,
+                                    QString userName,
+                                    QString password,
+                                    bool fileDownload)
 {
+    m_requestMayHaveLeft = false;
     if (m_errorFlag)
-        return 0;
+        co_return 0;
     const QString upperMethod = method.toUpper();
     const bool isGet = upperMethod == QLatin1String("GET");
     const bool isPost = upperMethod == QLatin1String("POST");
     const bool isMultipart = upperMethod == QLatin1String("MULTIPARTPOST");
     if (!isGet && !isPost && !isMultipart)
-        return fail(QStringLiteral("No support method!!"));
+        co_return fail(QStringLiteral("No support method!!"));
     SiteUrl target = SiteUrl::parse(url);
     if (!target.isValid())
-        return fail(target.errorText());
+        co_return fail(target.errorText());
 
     RequestOptions options;
     options.agent = m_userAgent;
@@ -114,7 +105,6 @@ int HTTPAccess::access(const QString& method,
         options.headers.append("Cookie: " + TextCodec::toCp932(cookie));
         Q_EMIT notice(QStringLiteral("[Send Header] Cookie>> ") + cookie);
     }
-    pumpEvents(2);
 
     if (m_resending) {
         // A 307 or 308 redirect: the same method and the same body go to the new address.
@@ -154,7 +144,7 @@ int HTTPAccess::access(const QString& method,
     InternetRequest request(std::move(options));
     InternetRequest* const outerRequest = m_activeRequest;
     m_activeRequest = &request;
-    const RequestFailure failure = request.perform(
+    const RequestFailure failure = co_await request.perform(
         [&body](const char* data, qsizetype size) {
             if (body.capacity() < body.size() + size)
                 body.reserve(body.capacity() + BodyGrowthStep);
@@ -162,6 +152,7 @@ int HTTPAccess::access(const QString& method,
         },
         [&body] { body.clear(); });
     m_activeRequest = outerRequest;
+    m_requestMayHaveLeft = request.requestMayHaveLeft();
     m_bodyLimitReached = request.bodyLimitReached();
     // A reply without any header block (no status line at all) is all body. The headers of a reply
     // that then failed stay readable; its body is no page.
@@ -173,7 +164,7 @@ int HTTPAccess::access(const QString& method,
     if (failure.number != InternetError::None) {
         // Only a failed reply's status is read here; a whole reply's comes with its headers below.
         m_receivedStatus = request.headersComplete() ? ResponseHeaders::parse(m_rawHeaders).status : 0;
-        return fail(InternetError::getLastErrorText(failure.number, failure.lastResponseText));
+        co_return fail(InternetError::getLastErrorText(failure.number, failure.lastResponseText));
     }
 
     QString detectedEncoding;
@@ -183,7 +174,6 @@ int HTTPAccess::access(const QString& method,
         const QString wanted = m_recieveKanjiType.toUpper();
         m_kanjiType = wanted == QLatin1String("AUTO") ? detectedEncoding : wanted;
     }
-    pumpEvents(1);
     m_pageSource.clear();
     m_pageIsBody = false;
     if (status >= 300 && status <= 399) {
@@ -192,25 +182,26 @@ int HTTPAccess::access(const QString& method,
         m_pageIsBody = true;
     } else {
         m_pageSource = decodePage(m_body);
-        pumpEvents(1);
         parseForms(m_pageSource);
     }
-    return status;
+    co_return status;
 }
 
-int HTTPAccess::resend(const QString& url,
-                       const QString& referer,
-                       const QString& cookie,
-                       const QString& proxy,
-                       const QString& userName,
-                       const QString& password,
-                       bool fileDownload)
+QCoro::Task<int> HTTPAccess::resend(
+    QString url, QString referer, QString cookie, QString proxy, QString userName, QString password, bool fileDownload)
 {
     m_resending = true;
-    const int status
-        = access(m_lastSent.method, url, referer, cookie, QString(), proxy, userName, password, fileDownload);
+    const int status = co_await access(m_lastSent.method,
+                                       std::move(url),
+                                       std::move(referer),
+                                       std::move(cookie),
+                                       QString(),
+                                       std::move(proxy),
+                                       std::move(userName),
+                                       std::move(password),
+                                       fileDownload);
     m_resending = false;
-    return status;
+    co_return status;
 }
 
 QString HTTPAccess::decodePage(const QByteArray& body) const

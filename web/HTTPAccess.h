@@ -9,13 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <QCoro/QCoroTask>
+
 namespace velmoro {
 
 class InternetRequest;
 
-// One HTTP exchange and the results of the last one. access() blocks its caller but lets the
-// program's events run while it waits, so another HTTPAccess may run a whole exchange meanwhile;
-// one object is never used by two exchanges at once.
+// One HTTP exchange and the results of the last one. access() returns at once and its caller awaits
+// the answer, so any number of other exchanges run meanwhile; one object is never used by two
+// exchanges at once, and lives until its exchange has ended.
 // errorFlag is sticky: any failure sets it, and while it is set access() does nothing.
 class HTTPAccess : public QObject
 {
@@ -63,6 +65,9 @@ public:
     // Body bytes one exchange accepts at most; a longer reply fails with what fitted. Negative: no limit.
     qsizetype bodyLimit() const { return m_bodyLimit; }
     void setBodyLimit(qsizetype bytes) { m_bodyLimit = bytes; }
+    // Whether the last failed request may have reached the site: false when it failed before its
+    // connection was made, so that sending it again cannot act twice.
+    bool requestMayHaveLeft() const { return m_requestMayHaveLeft; }
     // The last exchange failed because its body went past bodyLimit.
     bool bodyLimitReached() const { return m_bodyLimitReached; }
     // Whether the last request (not a redirect's repetition of it) carried a body, which a 307 or 308
@@ -76,25 +81,25 @@ public:
     QString kanjiType() const { return m_kanjiType; }
 
     // One exchange. method is "GET", "POST" or "MULTIPARTPOST" in any letter case; formName's fields
-    // become the query (GET) or the body (POST). Returns the status code, 0 on failure.
-    int access(const QString& method,
-               const QString& url,
-               const QString& referer,
-               const QString& cookie,
-               const QString& formName,
-               const QString& proxy,
-               const QString& userName,
-               const QString& password,
-               bool fileDownload);
+    // become the query (GET) or the body (POST). Yields the status code, 0 on failure.
+    QCoro::Task<int> access(QString method,
+                            QString url,
+                            QString referer,
+                            QString cookie,
+                            QString formName,
+                            QString proxy,
+                            QString userName,
+                            QString password,
+                            bool fileDownload);
 
     // The last request again, same method and body, to another address (a 307 or 308 redirect).
-    int resend(const QString& url,
-               const QString& referer,
-               const QString& cookie,
-               const QString& proxy,
-               const QString& userName,
-               const QString& password,
-               bool fileDownload);
+    QCoro::Task<int> resend(QString url,
+                            QString referer,
+                            QString cookie,
+                            QString proxy,
+                            QString userName,
+                            QString password,
+                            bool fileDownload);
 
     // Page text; in download mode the body bytes themselves, one character per byte (Latin-1).
     QString getPageSource() const { return m_pageIsBody ? QString::fromLatin1(m_body) : m_pageSource; }
@@ -162,6 +167,7 @@ private:
     qsizetype m_bodyLimit = -1;
     bool m_bodyLimitReached = false;
     int m_receivedStatus = 0;
+    bool m_requestMayHaveLeft = false;
 
     QString m_kanjiType;
     QString m_rawHeaders;

@@ -32,7 +32,7 @@ InternetRequest::InternetRequest(RequestOptions options)
 
 InternetRequest::~InternetRequest() = default;
 
-RequestFailure InternetRequest::perform(const BodySink& sink, const std::function<void()>& resetBody)
+QCoro::Task<RequestFailure> InternetRequest::perform(BodySink sink, std::function<void()> resetBody)
 {
     m_sink = sink;
     m_resetBody = resetBody;
@@ -40,18 +40,21 @@ RequestFailure InternetRequest::perform(const BodySink& sink, const std::functio
     m_headersComplete = false;
     m_bodyReceived = 0;
     m_uploadDone = !m_options.hasBody;
+    m_connected = false;
     if (!QCoreApplication::instance()) {
         qCWarning(lcWeb) << "a transfer needs an application event loop; none exists";
-        return {InternetError::InternalError, {}};
+        co_return RequestFailure{InternetError::InternalError, {}};
     }
     m_driver = std::make_unique<CurlMultiDriver>();
     m_easy.reset(curl_easy_init());
     if (!m_driver->isValid() || !m_easy || !configure())
-        return {InternetError::OutOfHandles, {}};
+        co_return RequestFailure{InternetError::OutOfHandles, {}};
     if (m_abort == Abort::Cancelled)
-        return {InternetError::OperationCancelled, {}};
+        co_return RequestFailure{InternetError::OperationCancelled, {}};
 
-    const CURLcode rc = m_driver->run(m_easy.get());
+    if (!m_driver->start(m_easy.get()))
+        co_return RequestFailure{InternetError::OutOfHandles, {}};
+    const CURLcode rc = co_await m_driver->finished();
     m_watchdog.stop();
     RequestFailure failure;
     switch (m_abort) {
@@ -79,7 +82,7 @@ RequestFailure InternetRequest::perform(const BodySink& sink, const std::functio
                                    << (m_errorText[0] ? m_errorText : curl_easy_strerror(rc));
     m_easy.reset();
     m_driver.reset();
-    return failure;
+    co_return failure;
 }
 
 void InternetRequest::cancel()
@@ -227,6 +230,7 @@ size_t InternetRequest::onBody(char* data, size_t size, size_t count, void* self
 int InternetRequest::onConnected(void* self, char*, char*, int, int)
 {
     auto* request = static_cast<InternetRequest*>(self);
+    request->m_connected = true;
     request->armWatchdog(request->m_uploadDone ? request->m_options.receiveTimeoutMs
                                                : request->m_options.sendTimeoutMs);
     return CURL_PREREQFUNC_OK;

@@ -11,6 +11,8 @@
 
 #include <curl/curl.h>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -50,7 +52,8 @@ struct RequestFailure
     QString lastResponseText;
 };
 
-// The internet layer under HTTPAccess. perform() blocks the caller but keeps the event loop running.
+// The internet layer under HTTPAccess. perform() returns at once; awaiting it resumes the caller when
+// the request has ended, without holding up anything else.
 class InternetRequest : public QObject
 {
     Q_OBJECT
@@ -64,8 +67,12 @@ public:
     ~InternetRequest() override;
 
     // Runs the request. Body pieces of at most BodyPieceSize bytes go to sink as they arrive; a new
-    // response (after an authentication round) calls resetBody first. Returns the failure, if any.
-    RequestFailure perform(const BodySink& sink, const std::function<void()>& resetBody);
+    // response (after an authentication round) calls resetBody first. Yields the failure, if any. The
+    // request object must live until then.
+    QCoro::Task<RequestFailure> perform(BodySink sink, std::function<void()> resetBody);
+    // Whether any byte of the request may have left: before that, a failed request can be repeated
+    // without the site ever having seen it.
+    bool requestMayHaveLeft() const { return m_connected; }
 
     // The response header block: status line and header lines, each ended by CR LF.
     QByteArray rawHeaders() const { return m_headerBlock; }
@@ -117,6 +124,7 @@ private:
     QElapsedTimer m_lastActivity;
     int m_watchdogLimitMs = 0;
     bool m_uploadDone = false;
+    bool m_connected = false;
     qsizetype m_bodyReceived = 0;
     char m_errorText[256] = {};
 };

@@ -37,82 +37,72 @@ std::shared_ptr<HTTPAccess> SiteAccess::makeExchange()
     return http;
 }
 
-void SiteAccess::getAccess(const QString& url,
-                           const QString& formName,
-                           const QString& proxy,
-                           const QString& userName,
-                           const QString& password,
-                           bool fileDownload)
+QCoro::Task<> SiteAccess::getAccess(
+    QString url, QString formName, QString proxy, QString userName, QString password, bool fileDownload)
 {
-    request(QStringLiteral("GET"),
-            QStringLiteral("Connect [GET]> "),
-            url,
-            formName,
-            proxy,
-            userName,
-            password,
-            fileDownload);
+    co_await request(QStringLiteral("GET"),
+                     QStringLiteral("Connect [GET]> "),
+                     std::move(url),
+                     std::move(formName),
+                     std::move(proxy),
+                     std::move(userName),
+                     std::move(password),
+                     fileDownload);
 }
 
-void SiteAccess::postAccess(const QString& url,
-                            const QString& formName,
-                            const QString& proxy,
-                            const QString& userName,
-                            const QString& password,
-                            bool fileDownload)
+QCoro::Task<> SiteAccess::postAccess(
+    QString url, QString formName, QString proxy, QString userName, QString password, bool fileDownload)
 {
-    request(QStringLiteral("POST"),
-            QStringLiteral("Connect [POST]> "),
-            url,
-            formName,
-            proxy,
-            userName,
-            password,
-            fileDownload);
+    co_await request(QStringLiteral("POST"),
+                     QStringLiteral("Connect [POST]> "),
+                     std::move(url),
+                     std::move(formName),
+                     std::move(proxy),
+                     std::move(userName),
+                     std::move(password),
+                     fileDownload);
 }
 
-void SiteAccess::multipartPostAccess(const QString& url,
-                                     const QString& formName,
-                                     const QString& proxy,
-                                     const QString& userName,
-                                     const QString& password,
-                                     bool fileDownload)
+QCoro::Task<> SiteAccess::multipartPostAccess(
+    QString url, QString formName, QString proxy, QString userName, QString password, bool fileDownload)
 {
-    request(QStringLiteral("MULTIPARTPOST"),
-            QStringLiteral("Connect [POST] multipart> "),
-            url,
-            formName,
-            proxy,
-            userName,
-            password,
-            fileDownload);
+    co_await request(QStringLiteral("MULTIPARTPOST"),
+                     QStringLiteral("Connect [POST] multipart> "),
+                     std::move(url),
+                     std::move(formName),
+                     std::move(proxy),
+                     std::move(userName),
+                     std::move(password),
+                     fileDownload);
 }
 
-void SiteAccess::request(const QString& method,
-                         const QString& label,
-                         const QString& url,
-                         const QString& formName,
-                         const QString& proxy,
-                         const QString& userName,
-                         const QString& password,
-                         bool fileDownload)
+QCoro::Task<> SiteAccess::request(QString method,
+                                  QString label,
+                                  QString url,
+                                  QString formName,
+                                  QString proxy,
+                                  QString userName,
+                                  QString password,
+                                  bool fileDownload)
 {
     Q_EMIT notice(label + url);
+    // Kept by the exchange itself: abort() may replace it meanwhile.
     const std::shared_ptr<HTTPAccess> http = m_http;
     const QString cookie = m_cookies->getCookieString(url);
-    m_resultNo = http->access(
+    m_resultNo = co_await http->access(
         method, url, refererFor(m_lastUrl, url), cookie, formName, proxy, userName, password, fileDownload);
     Q_EMIT notice(statusNotice(m_resultNo));
     m_lastUrl = url;
-    followRedirects(*http, proxy, userName, password, fileDownload);
+    co_await followRedirects(http, proxy, userName, password, fileDownload);
     if (m_resultNo == 0)
-        return;
+        co_return;
     storeCookies(http->getSetCookies(), m_lastUrl);
 }
 
-void SiteAccess::followRedirects(
-    HTTPAccess& http, const QString& proxy, const QString& userName, const QString& password, bool fileDownload)
+QCoro::Task<> SiteAccess::followRedirects(
+    std::shared_ptr<HTTPAccess> exchange, QString proxy, QString userName, QString password, bool fileDownload)
 {
+    HTTPAccess& http = *exchange;
     int followed = 0;
     while (m_resultNo >= 300 && m_resultNo <= 399) {
         if (followed == MaxRedirects) {
@@ -120,7 +110,7 @@ void SiteAccess::followRedirects(
             http.setErrorFlag(true);
             m_resultNo = 0;
             Q_EMIT errorMessage(QStringLiteral("Too many redirects: stopped after %1.").arg(MaxRedirects));
-            return;
+            co_return;
         }
         ++followed;
         storeCookies(http.getSetCookies(), m_lastUrl);
@@ -129,13 +119,13 @@ void SiteAccess::followRedirects(
             // What was asked for encrypted, and its cookies, must not go on in the clear; a caller may
             // narrow where redirects may lead further.
             refuseRedirect(http, current, QStringLiteral("Redirect refused: ") + current);
-            return;
+            co_return;
         }
         if (keepsMethod(m_resultNo) && http.lastRequestHadBody() && m_formRedirectCheck) {
             // The body goes again as it is: only where the form itself could have been sent.
             if (const QString why = m_formRedirectCheck(m_lastUrl, current); !why.isEmpty()) {
                 refuseRedirect(http, current, QStringLiteral("Redirect refused: ") + why);
-                return;
+                co_return;
             }
         }
         Q_EMIT notice(QStringLiteral("Connect (Redirect)> ") + current);
@@ -144,8 +134,9 @@ void SiteAccess::followRedirects(
         // A download stays a download across redirects: an update file moved elsewhere still arrives
         // as its bytes. 307 and 308 repeat the request as it was; the others fetch the new address.
         m_resultNo = keepsMethod(m_resultNo)
-            ? http.resend(current, referer, cookie, proxy, userName, password, fileDownload)
-            : http.access(QStringLiteral("GET"), current, referer, cookie, {}, proxy, userName, password, fileDownload);
+            ? co_await http.resend(current, referer, cookie, proxy, userName, password, fileDownload)
+            : co_await http.access(
+                QStringLiteral("GET"), current, referer, cookie, {}, proxy, userName, password, fileDownload);
         m_lastUrl = current;
         Q_EMIT notice(statusNotice(m_resultNo));
     }

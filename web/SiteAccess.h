@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -13,7 +15,8 @@ namespace velmoro {
 // Fetches and posts pages the way a browser does between pages: cookies from the jar go out with
 // every request and every Set-Cookie comes back into it, each request names the page before it as
 // referrer (within the bounds a browser keeps), and redirects are followed (at most MaxRedirects of
-// them, never from https to http).
+// them, never from https to http). A request returns at once and its caller awaits the end; the
+// object lives until then, and runs one request at a time.
 class SiteAccess : public QObject
 {
     Q_OBJECT
@@ -28,24 +31,24 @@ public:
     explicit SiteAccess(QObject* parent = nullptr);
     ~SiteAccess() override;
 
-    void getAccess(const QString& url,
-                   const QString& formName = {},
-                   const QString& proxy = {},
-                   const QString& userName = {},
-                   const QString& password = {},
-                   bool fileDownload = false);
-    void postAccess(const QString& url,
-                    const QString& formName,
-                    const QString& proxy = {},
-                    const QString& userName = {},
-                    const QString& password = {},
-                    bool fileDownload = false);
-    void multipartPostAccess(const QString& url,
-                             const QString& formName,
-                             const QString& proxy = {},
-                             const QString& userName = {},
-                             const QString& password = {},
+    QCoro::Task<> getAccess(QString url,
+                            QString formName = {},
+                            QString proxy = {},
+                            QString userName = {},
+                            QString password = {},
+                            bool fileDownload = false);
+    QCoro::Task<> postAccess(QString url,
+                             QString formName,
+                             QString proxy = {},
+                             QString userName = {},
+                             QString password = {},
                              bool fileDownload = false);
+    QCoro::Task<> multipartPostAccess(QString url,
+                                      QString formName,
+                                      QString proxy = {},
+                                      QString userName = {},
+                                      QString password = {},
+                                      bool fileDownload = false);
 
     QString getPageSource() const { return m_http->getPageSource(); }
     QString getPageHeaders() const { return m_http->getPageHeaders(); }
@@ -88,6 +91,8 @@ public:
     void setBodyLimit(qsizetype bytes) { m_http->setBodyLimit(bytes); }
     bool bodyLimitReached() const { return m_http->bodyLimitReached(); }
     int receivedStatus() const { return m_http->receivedStatus(); }
+    // Whether the last failed request may have reached the site (see HTTPAccess).
+    bool requestMayHaveLeft() const { return m_http->requestMayHaveLeft(); }
     void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
     void setFormRedirectCheck(FormRedirectCheck check) { m_formRedirectCheck = std::move(check); }
     QString boundary() const { return m_http->boundary(); }
@@ -132,16 +137,16 @@ Q_SIGNALS:
     void notice(const QString& message);
 
 private:
-    void request(const QString& method,
-                 const QString& label,
-                 const QString& url,
-                 const QString& formName,
-                 const QString& proxy,
-                 const QString& userName,
-                 const QString& password,
-                 bool fileDownload);
-    void followRedirects(
-        HTTPAccess& http, const QString& proxy, const QString& userName, const QString& password, bool fileDownload);
+    QCoro::Task<> request(QString method,
+                          QString label,
+                          QString url,
+                          QString formName,
+                          QString proxy,
+                          QString userName,
+                          QString password,
+                          bool fileDownload);
+    QCoro::Task<> followRedirects(
+        std::shared_ptr<HTTPAccess> exchange, QString proxy, QString userName, QString password, bool fileDownload);
     void refuseRedirect(HTTPAccess& http, const QString& url, const QString& message);
     void storeCookies(const QStringList& setCookies, const QString& url);
     std::shared_ptr<HTTPAccess> makeExchange();

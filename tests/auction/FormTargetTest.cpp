@@ -99,7 +99,7 @@ TEST(FormTarget, BidFormLeavingTheSiteIsNotPosted)
         bidder.bidResult.subscribe(
             [&](const QString&, Currency, qint16, const QString& text) { results.append(text); });
         bidder.errorMessage.subscribe([&](const QString&, const QString& message) { errors.append(message); });
-        bidder.bid(u"x1"_qs, Currency::fromYen(2000), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs);
+        QCoro::waitFor(bidder.bid(u"x1"_qs, Currency::fromYen(2000), 1, u"alice"_qs, u"secret"_qs, u"一発"_qs));
 
         ASSERT_FALSE(results.isEmpty());
         int posts = 0;
@@ -143,7 +143,7 @@ TEST(FormTarget, SignInFormLeavingTheSiteIsNotPosted)
         login.loginComp.subscribe([&](const QString&) { events.append(u"LoginComp"_qs); });
         login.loginFail.subscribe([&](const QString&) { events.append(u"LoginFail"_qs); });
         login.errorMessage.subscribe([&](const QString&, const QString& message) { events.append(message); });
-        login.login(u"alice"_qs, u"secret"_qs);
+        QCoro::waitFor(login.login(u"alice"_qs, u"secret"_qs));
 
         int posts = 0;
         for (const ReceivedRequest& request : proxy.requests())

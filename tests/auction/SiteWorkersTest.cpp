@@ -36,7 +36,7 @@ protected:
         login.loginComp.subscribe([&](const QString& who) { events << u"LoginComp "_qs + who; });
         login.loginFail.subscribe([&](const QString& who) { events << u"LoginFail "_qs + who; });
         login.errorMessage.subscribe([&](const QString& who, const QString&) { events << u"ErrorMessage "_qs + who; });
-        login.login(id, password);
+        QCoro::waitFor(login.login(id, password));
         jar = login.getCookie();
         outcome = login.outcome();
         return events;
@@ -110,7 +110,7 @@ TEST_F(SignIn, SiteTroubleIsNotARefusal)
         fault.skip = c.skip;
         simulator().faults().add(fault);
         SiteLogin login(session());
-        login.login(u"alice"_qs, u"secret"_qs);
+        QCoro::waitFor(login.login(u"alice"_qs, u"secret"_qs));
         EXPECT_EQ(login.outcome(), SiteLogin::Outcome::SiteTrouble);
         EXPECT_EQ(login.troubleText(), c.trouble);
         EXPECT_EQ(requested(u"/config/login"_qs).size(), c.requests);
@@ -194,7 +194,7 @@ protected:
             log << u"Get商品情報取得 "_qs + info.auctionId;
             result = info;
         });
-        worker.readItem(id);
+        QCoro::waitFor(worker.readItem(id));
         return result;
     }
 };
@@ -331,7 +331,7 @@ TEST_F(ItemInformation, AMinuteOnlyPageTakesTheEarlierEndUntilTheSitesOwnPagesSh
     // Answers at many phases of the site's second set its clock against ours.
     for (int i = 0; i < 12; ++i) {
         fetch(u"u100000003"_qs);
-        AuctionSession::waitUntil(Clock::now().toMSecsSinceEpoch() + 83);
+        QCoro::waitFor(AuctionSession::waitUntil(Clock::now().toMSecsSinceEpoch() + 83));
     }
     ASSERT_TRUE(session().siteClock().offset());
     ASSERT_LE(session().siteClock().offset()->width(), 200);
@@ -403,7 +403,7 @@ protected:
         worker.bidResult.subscribe([&](const QString&, Currency price, qint16, const QString& text) {
             results << text + u" @ "_qs + price.toString();
         });
-        worker.bid(id, Currency::fromYen(limit), 1, login, password, method);
+        QCoro::waitFor(worker.bid(id, Currency::fromYen(limit), 1, login, password, method));
         return results;
     }
 };
@@ -437,11 +437,16 @@ TEST_F(Bidding, RequestsGiveUpASecondBeforeTheEstimatedEndNotTheMinuteThePageSho
         if (c.endInMs)
             session().noteBidMoment(u"s100000001"_qs, now.toMSecsSinceEpoch(), now.toMSecsSinceEpoch() + *c.endInMs);
         const QString amount = QString::number(5000 + 100 * int(&c - cases));
+        const qsizetype confirmsBefore = requested(u"/jp/config/bid_confirm"_qs).size();
         const Events results = bid(u"s100000001"_qs, amount.toLongLong(), u"一発"_qs);
+        EXPECT_EQ(requested(u"/jp/config/bid_confirm"_qs).size(), confirmsBefore + 1) << "sent once";
         if (c.givenUp) {
-            // Given up, the confirmation is sent again; it is never read from the page it answered.
-            EXPECT_TRUE(results.contains(BidTexts::bidRetry(1) + u" @ "_qs + amount))
-                << results.join(u" | "_qs).toStdString();
+            // Given up, the confirmation may still have reached the site: it is not sent again, and never
+            // read from the page it answered; the item page tells that the site took it.
+            EXPECT_EQ(results,
+                      (Events{BidTexts::OutcomeUnknown + u" @ "_qs + amount,
+                              u"AccessEnd"_qs,
+                              BidTexts::Accepted + u" @ "_qs + amount}));
         } else {
             EXPECT_EQ(results, (Events{u"AccessEnd"_qs, BidTexts::Accepted + u" @ "_qs + amount}));
         }
@@ -481,12 +486,16 @@ TEST_F(Bidding, EmptyRepliesAreRetried)
     ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
     stageFault(sitesim::Fault::Kind::Empty, u"/jp/auction/s100000001"_qs, 2);
     stageFault(sitesim::Fault::Kind::Empty, u"/jp/config/bid_confirm"_qs, 1);
+    // The item page is asked for again; the confirmation, whose reply was cut after it left, is not:
+    // whether the site took it is learnt from the item page (here it did not, the reply was dropped
+    // before the site saw the request).
     EXPECT_EQ(bid(u"s100000001"_qs, 5000, u"一発"_qs),
               (Events{BidTexts::pageRetry(1) + u" @ 5000"_qs,
                       BidTexts::pageRetry(2) + u" @ 5000"_qs,
-                      BidTexts::bidRetry(1) + u" @ 5000"_qs,
+                      BidTexts::OutcomeUnknown + u" @ 5000"_qs,
                       u"AccessEnd"_qs,
-                      BidTexts::Accepted + u" @ 5000"_qs}));
+                      BidTexts::NotHighest + u" @ 5000"_qs}));
+    EXPECT_TRUE(auction(u"s100000001"_qs).highestBidders().isEmpty());
 
     stageFault(sitesim::Fault::Kind::Empty, u"/jp/auction/s100000001"_qs, 4);
     EXPECT_EQ(bid(u"s100000001"_qs, 5000, u"一発"_qs),
@@ -521,7 +530,7 @@ TEST_F(WatchList, HundredTwentyAuctionsOnThreePages)
         [&](qint16 page, qint16 count) { pages << QStringLiteral("%1/%2").arg(page).arg(count); });
     watch.watchListItem.subscribe([&](const QString& id) { ids << id; });
     watch.getPageComplete.subscribe([&] { complete = true; });
-    watch.readWatchList(session().cookieJar());
+    QCoro::waitFor(watch.readWatchList(session().cookieJar()));
     EXPECT_EQ(pages, (Events{u"1/0"_qs, u"2/3"_qs, u"3/3"_qs}));
     EXPECT_EQ(ids.size(), 120);
     EXPECT_EQ(ids.first(), u"w100000001"_qs);
@@ -531,21 +540,21 @@ TEST_F(WatchList, HundredTwentyAuctionsOnThreePages)
     // A last page of 2 stops there even though there are three.
     pages.clear();
     ids.clear();
-    watch.readWatchList(session().cookieJar(), 0, 2);
+    QCoro::waitFor(watch.readWatchList(session().cookieJar(), 0, 2));
     EXPECT_EQ(pages, (Events{u"1/0"_qs, u"2/3"_qs}));
     EXPECT_EQ(ids.size(), 100);
 }
 
 TEST_F(WatchList, ServerListFromTheMakersServer)
 {
-    session().loadServerList();
+    QCoro::waitFor(session().loadServerList());
     EXPECT_EQ(session().site().serverTable().count(), 26);
     EXPECT_TRUE(session().site().getItemPageURL(u"b1"_qs).startsWith(u"http://page"_qs));
     // A maker's server that cannot be reached leaves the table empty.
     SiteHosts hosts = session().hosts();
     hosts.maker = u"http://127.0.0.1:1"_qs;
     AuctionSession offline(hosts);
-    offline.loadServerList();
+    QCoro::waitFor(offline.loadServerList());
     EXPECT_EQ(offline.site().serverTable().count(), 0);
 }
 

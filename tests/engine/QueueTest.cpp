@@ -222,7 +222,7 @@ protected:
     std::unique_ptr<ProgramCore> core;
 };
 
-TEST_F(QueueWindows, FetchesRunOneAfterAnotherInPushOrder)
+TEST_F(QueueWindows, FetchesStartInPushOrderAndRunSideBySide)
 {
     for (const QString& id : {u"s100000001"_qs, u"e100000002"_qs, u"s100000001"_qs, u"t100000006"_qs})
         pushFetch(id);
@@ -233,22 +233,13 @@ TEST_F(QueueWindows, FetchesRunOneAfterAnotherInPushOrder)
     QStringList ids;
     for (const QString& r : results)
         ids << r.section(u"\r\n"_qs, 0, 0);
-    EXPECT_EQ(ids, (QStringList{u"s100000001"_qs, u"e100000002"_qs, u"t100000006"_qs}));
-    // Never two at once: each fetch's pages follow each other before the next fetch begins.
-    QStringList pages;
-    for (const QString& path : requested(u"/"_qs)) {
-        if (path.startsWith(u"/jp/auction/"_qs) || path == u"/now")
-            pages << path;
-    }
-    EXPECT_EQ(pages,
-              (QStringList{u"/jp/auction/s100000001"_qs,
-                           u"/now"_qs,
-                           u"/jp/auction/e100000002"_qs,
-                           u"/now"_qs,
-                           u"/jp/auction/t100000006"_qs,
-                           u"/now"_qs}));
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{u"e100000002"_qs, u"s100000001"_qs, u"t100000006"_qs}));
+    // Begun in the order they were pushed, the repeated one replaced in place.
+    EXPECT_EQ(requested(u"/jp/auction/"_qs),
+              (QStringList{u"/jp/auction/s100000001"_qs, u"/jp/auction/e100000002"_qs, u"/jp/auction/t100000006"_qs}));
 
-    const QStringList lines = results.first().split(u"\r\n"_qs);
+    const QStringList lines = results.filter(u"s100000001\r\n"_qs).value(0).split(u"\r\n"_qs);
     ASSERT_EQ(lines.size(), 16);
     EXPECT_EQ(lines.mid(1, 9),
               (QStringList{u"テスト品 シフトJIS"_qs,
@@ -274,23 +265,18 @@ TEST_F(QueueWindows, FetchesRunOneAfterAnotherInPushOrder)
               journal.filter(u"message DB_ACCESS_END_KEY"_qs).size());
 }
 
-TEST_F(QueueWindows, ASlowFetchHoldsTheNextOneBack)
+TEST_F(QueueWindows, ASlowFetchHoldsNoOtherBack)
 {
-    // While the first fetch waits on a slow page, dispatch ticks keep arming the slot; the next
-    // request must wait for the worker instead of starting inside the first one's wait.
-    slowPage(u"/jp/auction/s100000001"_qs, 800);
+    // The first fetch waits on a slow page; the one pushed after it runs on another slot meanwhile.
+    slowPage(u"/jp/auction/s100000001"_qs, 1500);
     pushFetch(u"s100000001"_qs);
     pushFetch(u"e100000002"_qs);
     ASSERT_TRUE(waitForResults(u"Get最新情報"_qs, 2)) << journal.join(u'\n').toStdString();
-    QStringList pages;
-    for (const QString& path : requested(u"/"_qs)) {
-        if (path.startsWith(u"/jp/auction/"_qs) || path == u"/now")
-            pages << path;
-    }
-    EXPECT_EQ(pages, (QStringList{u"/jp/auction/s100000001"_qs, u"/now"_qs, u"/jp/auction/e100000002"_qs, u"/now"_qs}));
     const QStringList results = mainReceived(u"Get最新情報"_qs);
-    EXPECT_TRUE(results.at(0).startsWith(u"s100000001\r\n"_qs));
-    EXPECT_TRUE(results.at(1).startsWith(u"e100000002\r\n"_qs));
+    EXPECT_TRUE(results.at(0).startsWith(u"e100000002\r\n"_qs));
+    EXPECT_TRUE(results.at(1).startsWith(u"s100000001\r\n"_qs));
+    EXPECT_EQ(journal.filter(u"message DB_ACCESS_START_KEY"_qs).size(),
+              journal.filter(u"message DB_ACCESS_END_KEY"_qs).size());
 }
 
 TEST_F(QueueWindows, AFailedFetchIsLoggedAndStillAnswered)
@@ -331,8 +317,8 @@ TEST_F(QueueWindows, OverlappingFetchAndBidUnlockOnlyWhenTheLastEnds)
 {
     ASSERT_TRUE(signIn(u"alice"_qs, u"secret"_qs));
     slowPage(u"/jp/auction/s100000001"_qs, 2500);
-    // The fetch waits for its page inside its own event loop; timers reach into that wait, so the bid
-    // goes in while the fetch is open and the state is looked at the moment the bid's answer is in.
+    // The bid goes in while the fetch waits for its page, and the state is looked at the moment the
+    // bid's answer is in.
     pushFetch(u"s100000001"_qs);
     QTimer::singleShot(400, [&] {
         pushBid(
@@ -374,15 +360,19 @@ TEST_F(QueueWindows, OverlappingFetchAndBidUnlockOnlyWhenTheLastEnds)
 
 TEST_F(QueueWindows, UnloadingTheWindowMidFetchDropsTheFetchSafely)
 {
-    slowPage(u"/jp/auction/s100000001"_qs, 1500);
-    pushFetch(u"s100000001"_qs);
-    pushFetch(u"e100000002"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !requested(u"/jp/auction/"_qs).isEmpty(); }, 30000));
-    // The window goes while its worker waits for the page: the waiting request goes with it.
+    // Every slot waits on a slow page, so the fourth fetch waits in the queue.
+    const QStringList running = {u"s100000001"_qs, u"e100000002"_qs, u"t100000006"_qs};
+    for (const QString& id : running) {
+        slowPage(u"/jp/auction/"_qs + id, 1500);
+        pushFetch(id);
+    }
+    pushFetch(u"r100000005"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requested(u"/jp/auction/"_qs).size() == running.size(); }, 30000));
+    // The window goes while its workers wait for their pages: the waiting request goes with it.
     core->sendMessage(u"ヤフオク情報キュー"_qs, u"CANCEL"_qs);
     QTest::qWait(2500);
     FrameworkHarness::flushDeletions();
-    EXPECT_TRUE(requested(u"/jp/auction/e100000002"_qs).isEmpty());
+    EXPECT_TRUE(requested(u"/jp/auction/r100000005"_qs).isEmpty());
     // A new start brings a working queue back.
     core->sendMessage(u"ヤフオク情報キュー"_qs, u"開始"_qs);
     pushFetch(u"t100000006"_qs);

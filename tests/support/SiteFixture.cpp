@@ -31,7 +31,7 @@ bool SiteFixture::signIn(const QString& id, const QString& password)
         ok = true;
         session().setCookieJar(login.getCookie());
     });
-    login.login(id, password);
+    QCoro::waitFor(login.login(id, password));
     return ok;
 }
 

@@ -45,7 +45,7 @@ public:
 
 int get(HTTPAccess& http, const QString& url, bool download = false)
 {
-    return http.access(u"GET"_qs, url, {}, {}, {}, {}, {}, {}, download);
+    return QCoro::waitFor(http.access(u"GET"_qs, url, {}, {}, {}, {}, {}, {}, download));
 }
 
 using BoundedReply = velmoro::test::LoopbackTest;

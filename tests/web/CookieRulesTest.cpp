@@ -41,7 +41,7 @@ protected:
         replyCookies = setCookies;
         SiteAccess site;
         site.setCookieObject(jar);
-        site.getAccess(url, {}, u"127.0.0.1:"_qs + QString::number(proxy.port()));
+        QCoro::waitFor(site.getAccess(url, {}, u"127.0.0.1:"_qs + QString::number(proxy.port())));
         if (proxy.requests().isEmpty())
             return "(nothing sent)";
         return proxy.requests().last().header("Cookie");

@@ -4,6 +4,7 @@
 #include "web/HTTPAccess.h"
 #include "web/InternetRequest.h"
 
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ struct Exchange
 Exchange fetch(HTTPAccess& http, const QString& url)
 {
     Exchange result;
-    result.status = http.access(u"GET"_qs, url, {}, {}, {}, {}, {}, {}, false);
+    result.status = QCoro::waitFor(http.access(u"GET"_qs, url, {}, {}, {}, {}, {}, {}, false));
     result.page = http.getPageSource();
     return result;
 }
@@ -62,59 +63,29 @@ TEST_F(EventPump, TimersKeepFiringDuringATransfer)
     EXPECT_FALSE(http.errorFlag());
 }
 
-// A timer starts a whole second exchange while the first waits for its answer; the first server
-// answers only once the second exchange is done.
-TEST_F(EventPump, ExchangeStartedFromATimerInsideAnotherCompletes)
+// Exchanges run side by side: one whose server is slow holds up neither one begun after it nor the
+// caller, which carries on as soon as it has begun them.
+TEST_F(EventPump, ASlowExchangeHoldsUpNoOtherBegunAfterIt)
 {
-    HTTPAccess outer;
-    HTTPAccess inner;
+    HTTPAccess slow;
+    HTTPAccess fast;
     QStringList order;
-    Exchange innerResult;
-    bool outerBusyMeanwhile = false;
-    RawHttpServer innerServer([](const ReceivedRequest&, const Responder& r) { r.reply(ok("inner page")); });
-    RawHttpServer outerServer([&](const ReceivedRequest&, const Responder& r) {
-        QTimer::singleShot(0, [&, r] {
-            order.append(u"inner start"_qs);
-            outerBusyMeanwhile = outer.isBusy();
-            innerResult = fetch(inner, innerServer.url(u"/inner"_qs));
-            order.append(u"inner end"_qs);
-            r.reply(ok("outer page"));
-        });
-    });
-    const Exchange outerResult = fetch(outer, outerServer.url(u"/outer"_qs));
-    order.append(u"outer end"_qs);
-
-    EXPECT_TRUE(outerBusyMeanwhile);
-    EXPECT_EQ(order, (QStringList{u"inner start"_qs, u"inner end"_qs, u"outer end"_qs}));
-    EXPECT_EQ(innerResult.status, 200);
-    EXPECT_EQ(innerResult.page, u"inner page"_qs);
-    EXPECT_EQ(outerResult.status, 200);
-    EXPECT_EQ(outerResult.page, u"outer page"_qs);
-    EXPECT_FALSE(outer.errorFlag() || inner.errorFlag());
-}
-
-// Here the outer answer arrives while the inner exchange still waits: the outer transfer finishes
-// inside the inner one's event loop and returns once the inner one is done.
-TEST_F(EventPump, OuterTransferFinishingDuringTheInnerOneReturnsAfterIt)
-{
-    HTTPAccess outer;
-    HTTPAccess inner;
-    Exchange innerResult;
-    RawHttpServer innerServer([](const ReceivedRequest&, const Responder& r) {
-        r.writeLater(100, ok("inner page"));
-        r.closeLater(100);
-    });
-    RawHttpServer outerServer([&](const ReceivedRequest&, const Responder& r) {
-        QTimer::singleShot(0, [&, r] {
-            QTimer::singleShot(0, [r] { r.reply(ok("outer page")); });
-            innerResult = fetch(inner, innerServer.url());
-        });
-    });
-    const Exchange outerResult = fetch(outer, outerServer.url());
-    EXPECT_EQ(innerResult.status, 200);
-    EXPECT_EQ(innerResult.page, u"inner page"_qs);
-    EXPECT_EQ(outerResult.status, 200);
-    EXPECT_EQ(outerResult.page, u"outer page"_qs);
+    std::optional<Responder> held;
+    RawHttpServer slowServer([&](const ReceivedRequest&, const Responder& r) { held = r; });
+    RawHttpServer fastServer([](const ReceivedRequest&, const Responder& r) { r.reply(ok("fast page")); });
+    QCoro::Task<int> slowRun = slow.access(u"GET"_qs, slowServer.url(), {}, {}, {}, {}, {}, {}, false);
+    order.append(u"slow begun"_qs);
+    const Exchange fastResult = fetch(fast, fastServer.url());
+    order.append(u"fast done"_qs);
+    EXPECT_TRUE(slow.isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.has_value(); }, 5000));
+    held->reply(ok("slow page"));
+    EXPECT_EQ(QCoro::waitFor(std::move(slowRun)), 200);
+    EXPECT_EQ(order, (QStringList{u"slow begun"_qs, u"fast done"_qs}));
+    EXPECT_EQ(fastResult.status, 200);
+    EXPECT_EQ(fastResult.page, u"fast page"_qs);
+    EXPECT_EQ(slow.getPageSource(), u"slow page"_qs);
+    EXPECT_FALSE(slow.errorFlag() || fast.errorFlag());
 }
 
 TEST_F(EventPump, CancelFromATimerEndsTheTransfer)
@@ -139,12 +110,12 @@ TEST_F(EventPump, BodyIsHandedOverInPiecesOfAtMost1024Bytes)
     InternetRequest request(options);
     QList<qsizetype> pieces;
     QByteArray received;
-    const RequestFailure failure = request.perform(
+    const RequestFailure failure = QCoro::waitFor(request.perform(
         [&](const char* data, qsizetype size) {
             pieces.append(size);
             received.append(data, size);
         },
-        [&] { received.clear(); });
+        [&] { received.clear(); }));
     EXPECT_EQ(failure.number, 0);
     EXPECT_EQ(received, body);
     EXPECT_GE(pieces.size(), 10);

@@ -31,7 +31,7 @@ class HttpExchange : public velmoro::test::LoopbackTest
 protected:
     int get(const QString& url, const QString& formName = {}, bool download = false)
     {
-        return http.access(u"GET"_qs, url, {}, {}, formName, {}, {}, {}, download);
+        return QCoro::waitFor(http.access(u"GET"_qs, url, {}, {}, formName, {}, {}, {}, download));
     }
 
     HTTPAccess http;
@@ -41,8 +41,8 @@ protected:
 TEST_F(HttpExchange, RequestLineAndHeadersGoOutAsTheProgramSendsThem)
 {
     RawHttpServer server(always(ok("hello")));
-    const int status = http.access(
-        u"get"_qs, server.url(u"/p?q=1"_qs), u"http://ref.test/prev"_qs, u"a=1; b=2"_qs, {}, {}, {}, {}, false);
+    const int status = QCoro::waitFor(http.access(
+        u"get"_qs, server.url(u"/p?q=1"_qs), u"http://ref.test/prev"_qs, u"a=1; b=2"_qs, {}, {}, {}, {}, false));
     EXPECT_EQ(status, 200);
     EXPECT_EQ(http.getPageSource(), u"hello"_qs);
     ASSERT_EQ(server.requests().size(), 1);
@@ -115,7 +115,7 @@ TEST_F(HttpExchange, UnusableRequestsFailBeforeAnythingIsSent)
     for (const auto& c : cases) {
         HTTPAccess fresh;
         SignalLog freshLog(&fresh);
-        EXPECT_EQ(fresh.access(c.method, c.url, {}, {}, {}, {}, {}, {}, false), 0);
+        EXPECT_EQ(QCoro::waitFor(fresh.access(c.method, c.url, {}, {}, {}, {}, {}, {}, false)), 0);
         EXPECT_TRUE(fresh.errorFlag());
         EXPECT_EQ(freshLog.errors, QStringList{c.message});
     }
@@ -163,7 +163,8 @@ TEST_F(HttpExchange, PostSendsAnUrlencodedBodyWithPasswordsMaskedInTheNotice)
     RawHttpServer server(always(ok("done")));
     http.setInputValue(u"F"_qs, u"user"_qs, u"テスト"_qs);
     http.setInputValue(u"F"_qs, u"passwd"_qs, u"pw&1 x"_qs);
-    EXPECT_EQ(http.access(u"Post"_qs, server.url(u"/login"_qs), {}, {}, u"F"_qs, {}, {}, {}, false), 200);
+    EXPECT_EQ(QCoro::waitFor(http.access(u"Post"_qs, server.url(u"/login"_qs), {}, {}, u"F"_qs, {}, {}, {}, false)),
+              200);
     const ReceivedRequest& request = server.requests().first();
     EXPECT_EQ(request.requestLine(), QByteArray("Post /login HTTP/1.0"));
     EXPECT_EQ(request.body, QByteArray("user=%83e%83X%83g&passwd=pw%261+x"));
@@ -181,7 +182,9 @@ TEST_F(HttpExchange, MultipartBody)
                              u"name=\"file\"; filename=\"a.bin\"\r\nContent-Type: application/octet-stream\r\n"_qs,
                              QByteArray("\x00\xFF", 2));
     http.setInputValue(u"G"_qs, u"skipped"_qs, u"1"_qs);
-    EXPECT_EQ(http.access(u"multipartpost"_qs, server.url(u"/up"_qs), {}, {}, u"F"_qs, {}, {}, {}, false), 200);
+    EXPECT_EQ(
+        QCoro::waitFor(http.access(u"multipartpost"_qs, server.url(u"/up"_qs), {}, {}, u"F"_qs, {}, {}, {}, false)),
+        200);
 
     const QByteArray boundary = "-----------------------------7d33616403c6";
     const QByteArray expected = "--" + boundary + "\r\n" + "Content-Disposition: form-data; name=\"title\"\r\n\r\n"
@@ -210,7 +213,7 @@ TEST_F(HttpExchange, OddResponsesGiveStatusZeroWithoutFailing)
     for (const auto& c : cases) {
         RawHttpServer server(always(c.response));
         HTTPAccess fresh;
-        EXPECT_EQ(fresh.access(u"GET"_qs, server.url(), {}, {}, {}, {}, {}, {}, false), 0) << c.what;
+        EXPECT_EQ(QCoro::waitFor(fresh.access(u"GET"_qs, server.url(), {}, {}, {}, {}, {}, {}, false)), 0) << c.what;
         EXPECT_FALSE(fresh.errorFlag()) << c.what;
         EXPECT_FALSE(fresh.getPageSource().isEmpty()) << c.what;
     }
@@ -305,7 +308,7 @@ TEST_F(HttpExchange, TransportFailuresGiveTheirErrorNumbers)
         HTTPAccess fresh;
         fresh.setReceiveTimeout(300);
         SignalLog freshLog(&fresh);
-        EXPECT_EQ(fresh.access(u"GET"_qs, c.url, {}, {}, {}, {}, {}, {}, false), 0);
+        EXPECT_EQ(QCoro::waitFor(fresh.access(u"GET"_qs, c.url, {}, {}, {}, {}, {}, {}, false)), 0);
         EXPECT_TRUE(fresh.errorFlag());
         EXPECT_EQ(freshLog.errors, QStringList{c.error});
     }
@@ -322,9 +325,10 @@ TEST_F(HttpExchange, AStallInTheBodyKeepsTheNewHeadersAndLeavesNoPage)
     for (const bool previousWasDownload : {false, true}) {
         HTTPAccess fresh;
         SignalLog freshLog(&fresh);
-        ASSERT_EQ(fresh.access(u"GET"_qs, first.url(), {}, {}, {}, {}, {}, {}, previousWasDownload), 200);
+        ASSERT_EQ(QCoro::waitFor(fresh.access(u"GET"_qs, first.url(), {}, {}, {}, {}, {}, {}, previousWasDownload)),
+                  200);
         fresh.setReceiveTimeout(300);
-        EXPECT_EQ(fresh.access(u"GET"_qs, stalls.url(), {}, {}, {}, {}, {}, {}, false), 0);
+        EXPECT_EQ(QCoro::waitFor(fresh.access(u"GET"_qs, stalls.url(), {}, {}, {}, {}, {}, {}, false)), 0);
         EXPECT_EQ(freshLog.errors, QStringList{u"WinInet Error -12002 - The operation timed out."_qs});
         EXPECT_TRUE(fresh.getPageHeaders().contains(u"X-New: 1"_qs));
         EXPECT_TRUE(fresh.getPageOriginalSource().isEmpty());
@@ -406,7 +410,8 @@ TEST_F(HttpExchange, NamedAndEnvironmentProxiesGetTheFullUrl)
 {
     RawHttpServer proxy(always(ok("via proxy")));
     const QString proxyAddress = u"127.0.0.1:"_qs + QString::number(proxy.port());
-    EXPECT_EQ(http.access(u"GET"_qs, u"http://shop.example.test/item?id=1"_qs, {}, {}, {}, proxyAddress, {}, {}, false),
+    EXPECT_EQ(QCoro::waitFor(http.access(
+                  u"GET"_qs, u"http://shop.example.test/item?id=1"_qs, {}, {}, {}, proxyAddress, {}, {}, false)),
               200);
     qputenv("http_proxy", ("http://" + proxyAddress).toLatin1());
     EXPECT_EQ(get(u"http://other.example.test/"_qs), 200);
@@ -429,7 +434,9 @@ TEST_F(HttpExchange, CredentialsGoOutOnlyWhenTheServerAsks)
                                             {"WWW-Authenticate: Basic realm=\"test\"", "Content-Type: text/html"},
                                             "denied"));
     });
-    EXPECT_EQ(http.access(u"GET"_qs, server.url(), {}, {}, {}, {}, u"user"_qs, u"s3cret-pass"_qs, false), 200);
+    EXPECT_EQ(
+        QCoro::waitFor(http.access(u"GET"_qs, server.url(), {}, {}, {}, {}, u"user"_qs, u"s3cret-pass"_qs, false)),
+        200);
     EXPECT_EQ(http.getPageSource(), u"welcome"_qs);
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(0).headerCount("Authorization"), 0);

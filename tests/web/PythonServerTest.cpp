@@ -100,16 +100,16 @@ TEST_F(PythonServer, DownloadsTextPagesAndMissingFiles)
     ASSERT_NE(server.port(), 0) << "python http.server did not start";
 
     SiteAccess site;
-    site.getAccess(server.url(u"/update.bin"_qs), {}, {}, {}, {}, true);
+    QCoro::waitFor(site.getAccess(server.url(u"/update.bin"_qs), {}, {}, {}, {}, true));
     EXPECT_EQ(site.resultNo(), 200);
     EXPECT_EQ(site.getPageOriginalSource(), binary);
     EXPECT_EQ(site.getPageSource().toLatin1(), binary);
 
-    site.getAccess(server.url(u"/info.txt"_qs));
+    QCoro::waitFor(site.getAccess(server.url(u"/info.txt"_qs)));
     EXPECT_EQ(site.resultNo(), 200);
     EXPECT_EQ(site.getPageSource(), u"version=1.2\r\n更新あり\r\n"_qs);
 
-    site.getAccess(server.url(u"/missing.txt"_qs));
+    QCoro::waitFor(site.getAccess(server.url(u"/missing.txt"_qs)));
     EXPECT_EQ(site.resultNo(), 404);
     EXPECT_FALSE(site.errorFlag());
 }

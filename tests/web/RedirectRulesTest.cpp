@@ -77,7 +77,8 @@ TEST_F(Redirects, RefererToAnotherOriginCarriesOnlyTheOrigin)
             r.reply(ok("end"));
     });
     SiteAccess site;
-    site.getAccess(u"http://a.example/start?secret=1"_qs, {}, u"127.0.0.1:"_qs + QString::number(proxy.port()));
+    QCoro::waitFor(
+        site.getAccess(u"http://a.example/start?secret=1"_qs, {}, u"127.0.0.1:"_qs + QString::number(proxy.port())));
     EXPECT_EQ(site.resultNo(), 200);
     ASSERT_EQ(proxy.requests().size(), 3);
     EXPECT_EQ(proxy.requests().at(1).header("Referer"), QByteArray("http://a.example/start?secret=1"));
@@ -110,7 +111,7 @@ TEST_F(Redirects, StatusDecidesWhetherMethodAndBodyGoOn)
         SignalLog log(&site);
         site.setInputValue(u"F"_qs, u"Bid"_qs, u"1000"_qs);
         site.setInputValue(u"F"_qs, u"Quantity"_qs, u"1"_qs);
-        site.postAccess(server.url(u"/bid"_qs), u"F"_qs);
+        QCoro::waitFor(site.postAccess(server.url(u"/bid"_qs), u"F"_qs));
         EXPECT_EQ(site.resultNo(), 200);
         ASSERT_EQ(server.requests().size(), 2);
         const ReceivedRequest& moved = server.requests().at(1);
@@ -131,7 +132,7 @@ TEST_F(Redirects, MultipartBodyIsKeptByA307)
     });
     SiteAccess site;
     site.setInputValue(u"F"_qs, u"title"_qs, u"x"_qs);
-    site.multipartPostAccess(server.url(u"/up"_qs), u"F"_qs);
+    QCoro::waitFor(site.multipartPostAccess(server.url(u"/up"_qs), u"F"_qs));
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(1).method(), QByteArray("POST"));
     EXPECT_EQ(server.requests().at(1).body, server.requests().at(0).body);

@@ -45,7 +45,7 @@ TEST_F(Site, RelativeRedirectIsFollowedWithTheFirstUrlAsReferrer)
     });
     const QString first = server.url(u"/a/b.html?x=1"_qs);
     const QString second = server.url(u"/a/next.html"_qs);
-    site.getAccess(first);
+    QCoro::waitFor(site.getAccess(first));
 
     EXPECT_EQ(site.resultNo(), 200);
     EXPECT_EQ(site.getPageSource(), u"arrived"_qs);
@@ -112,7 +112,7 @@ TEST_F(Site, LocationHeadersAsServersSendThem)
             r.reply(request.target() == "/a/b.html" ? redirect(c.headers) : ok("x"));
         });
         SiteAccess fresh;
-        fresh.getAccess(server.url(u"/a/b.html"_qs));
+        QCoro::waitFor(fresh.getAccess(server.url(u"/a/b.html"_qs)));
         EXPECT_EQ(fresh.resultNo(), 200);
         ASSERT_EQ(server.requests().size(), 2);
         EXPECT_EQ(server.requests().at(1).target(), c.target);
@@ -135,10 +135,10 @@ TEST_F(Site, CookiesFollowDomainAndHostRules)
             r.reply(ok("other"));
     });
     const QString via = u"127.0.0.1:"_qs + QString::number(proxy.port());
-    site.getAccess(u"http://www.shop.test/login"_qs, {}, via);
-    site.getAccess(u"http://www.shop.test/other"_qs, {}, via);
-    site.getAccess(u"http://my.shop.test/home/x"_qs, {}, via);
-    site.getAccess(u"http://shop.test.attacker.test/x"_qs, {}, via);
+    QCoro::waitFor(site.getAccess(u"http://www.shop.test/login"_qs, {}, via));
+    QCoro::waitFor(site.getAccess(u"http://www.shop.test/other"_qs, {}, via));
+    QCoro::waitFor(site.getAccess(u"http://my.shop.test/home/x"_qs, {}, via));
+    QCoro::waitFor(site.getAccess(u"http://shop.test.attacker.test/x"_qs, {}, via));
 
     ASSERT_EQ(proxy.requests().size(), 5);
     const QList<QByteArray> cookies = {
@@ -164,13 +164,13 @@ TEST_F(Site, FailedRequestsStoreNoCookiesAndEndTheChain)
         else
             r.reply(redirect({"Location: " + refused, "Set-Cookie: kept=1"}));
     });
-    site.getAccess(server.url(u"/cut"_qs));
+    QCoro::waitFor(site.getAccess(server.url(u"/cut"_qs)));
     EXPECT_EQ(site.resultNo(), 0);
     EXPECT_TRUE(site.errorFlag());
     EXPECT_TRUE(site.cookieObject()->records().empty());
 
     site.setErrorFlag(false);
-    site.getAccess(server.url(u"/chain"_qs));
+    QCoro::waitFor(site.getAccess(server.url(u"/chain"_qs)));
     EXPECT_EQ(site.resultNo(), 0);
     EXPECT_TRUE(site.errorFlag());
     EXPECT_EQ(site.lastURL(), QString::fromLatin1(refused));
@@ -197,7 +197,7 @@ TEST_F(Site, RedirectChainsAreBounded)
     for (const auto& c : cases) {
         SiteAccess fresh;
         SignalLog freshLog(&fresh);
-        fresh.getAccess(server.url(u"/r/0/"_qs + QString::number(c.redirects)));
+        QCoro::waitFor(fresh.getAccess(server.url(u"/r/0/"_qs + QString::number(c.redirects))));
         EXPECT_EQ(fresh.resultNo(), c.resultNo) << c.redirects;
         EXPECT_EQ(fresh.errorFlag(), c.resultNo == 0);
         EXPECT_EQ(freshLog.errors,
@@ -213,7 +213,7 @@ TEST_F(Site, DownloadStaysADownloadAcrossRedirects)
         r.reply(request.target() == "/latest" ? redirect({"Location: /files/v2.bin"})
                                               : RawHttpServer::response("HTTP/1.0 200 OK", {}, payload));
     });
-    site.getAccess(server.url(u"/latest"_qs), {}, {}, {}, {}, true);
+    QCoro::waitFor(site.getAccess(server.url(u"/latest"_qs), {}, {}, {}, {}, true));
     EXPECT_EQ(site.resultNo(), 200);
     EXPECT_EQ(site.getPageOriginalSource(), payload);
     EXPECT_EQ(site.getPageSource().toLatin1(), payload);
@@ -229,7 +229,7 @@ TEST_F(Site, RefusedRedirectIsNeverRequested)
         asked.append(url);
         return false;
     });
-    site.getAccess(server.url(u"/start"_qs), {}, {}, {}, {}, true);
+    QCoro::waitFor(site.getAccess(server.url(u"/start"_qs), {}, {}, {}, {}, true));
     EXPECT_EQ(site.resultNo(), 0);
     EXPECT_TRUE(site.errorFlag());
     EXPECT_EQ(asked, QStringList{server.url(u"/elsewhere"_qs)});
@@ -254,7 +254,7 @@ TEST_F(Site, BodyLimitCutsTheDownload)
     for (const auto& c : cases) {
         SiteAccess fresh;
         fresh.setBodyLimit(c.limit);
-        fresh.getAccess(server.url(u"/file"_qs), {}, {}, {}, {}, true);
+        QCoro::waitFor(fresh.getAccess(server.url(u"/file"_qs), {}, {}, {}, {}, true));
         EXPECT_EQ(fresh.resultNo(), c.resultNo) << c.limit;
         EXPECT_EQ(fresh.bodyLimitReached(), c.resultNo == 0) << c.limit;
         EXPECT_EQ(fresh.getPageOriginalSource(), payload.left(c.kept)) << c.limit;
@@ -264,8 +264,7 @@ TEST_F(Site, BodyLimitCutsTheDownload)
 TEST_F(Site, MethodsAndTheirLabels)
 {
     RawHttpServer server([](const ReceivedRequest&, const Responder& r) { r.reply(ok("ok")); });
-    using Call
-        = void (SiteAccess::*)(const QString&, const QString&, const QString&, const QString&, const QString&, bool);
+    using Call = QCoro::Task<> (SiteAccess::*)(QString, QString, QString, QString, QString, bool);
     const struct
     {
         Call call;
@@ -277,7 +276,7 @@ TEST_F(Site, MethodsAndTheirLabels)
     for (const auto& c : cases) {
         log.notices.clear();
         site.setInputValue(u"F"_qs, u"a"_qs, u"1"_qs);
-        (site.*c.call)(server.url(u"/f"_qs), u"F"_qs, {}, {}, {}, false);
+        QCoro::waitFor((site.*c.call)(server.url(u"/f"_qs), u"F"_qs, {}, {}, {}, false));
         EXPECT_EQ(site.resultNo(), 200);
         EXPECT_EQ(server.requests().last().method(), c.method);
         EXPECT_EQ(log.startingWith(u"Connect"_qs), QStringList{c.label + server.url(u"/f"_qs)});
@@ -289,7 +288,7 @@ TEST_F(Site, MethodsAndTheirLabels)
 TEST_F(Site, AbortRenewsTheExchangeButKeepsTheSession)
 {
     RawHttpServer server([](const ReceivedRequest&, const Responder& r) { r.reply(ok("x", {"Set-Cookie: a=1"})); });
-    site.getAccess(server.url());
+    QCoro::waitFor(site.getAccess(server.url()));
     site.setUserAgent(u"Custom"_qs);
     site.setReceiveTimeout(5);
     site.setErrorFlag(true);
@@ -310,12 +309,12 @@ TEST_F(Site, AbortDuringATransferEndsItAndLeavesAUsableSession)
     RawHttpServer silent([](const ReceivedRequest&, const Responder&) {});
     RawHttpServer server([](const ReceivedRequest&, const Responder& r) { r.reply(ok("fine")); });
     QTimer::singleShot(50, &site, [this] { site.abort(); });
-    site.getAccess(silent.url());
+    QCoro::waitFor(site.getAccess(silent.url()));
     EXPECT_EQ(site.resultNo(), 0);
     EXPECT_EQ(log.errors, QStringList{u"WinInet Error -12017 - The operation was canceled."_qs});
     EXPECT_FALSE(site.errorFlag()); // the new exchange object starts clean
 
-    site.getAccess(server.url());
+    QCoro::waitFor(site.getAccess(server.url()));
     EXPECT_EQ(site.resultNo(), 200);
     EXPECT_EQ(site.getPageSource(), u"fine"_qs);
 }
@@ -325,10 +324,10 @@ TEST_F(Site, SharedJarCarriesCookiesBetweenSessions)
     RawHttpServer server([](const ReceivedRequest& request, const Responder& r) {
         r.reply(request.target() == "/login" ? ok("in", {"Set-Cookie: sid=42; path=/"}) : ok("page"));
     });
-    site.getAccess(server.url(u"/login"_qs));
+    QCoro::waitFor(site.getAccess(server.url(u"/login"_qs)));
     SiteAccess later;
     later.setCookieObject(site.cookieObject());
-    later.getAccess(server.url(u"/item"_qs));
+    QCoro::waitFor(later.getAccess(server.url(u"/item"_qs)));
     EXPECT_EQ(server.requests().at(1).header("Cookie"), QByteArray("sid=42"));
     later.deleteCookie(u"sid"_qs);
     EXPECT_EQ(site.cookieObject()->getCookieString(server.url(u"/item"_qs)), QString());
@@ -351,11 +350,11 @@ TEST_F(Site, ReceivedCookiesReachTheBrowserStoreOnlyWhenAsked)
     CookieFunction::registerStore(&store);
     RawHttpServer server(
         [](const ReceivedRequest&, const Responder& r) { r.reply(ok("x", {"Set-Cookie: a=1; path=/"})); });
-    site.getAccess(server.url(u"/p"_qs));
+    QCoro::waitFor(site.getAccess(server.url(u"/p"_qs)));
     EXPECT_TRUE(store.calls.isEmpty());
 
     site.setIECookieKeep(true);
-    site.getAccess(server.url(u"/p"_qs));
+    QCoro::waitFor(site.getAccess(server.url(u"/p"_qs)));
     site.setCookie(u"b=2; path=/"_qs);
     CookieFunction::registerStore(nullptr);
     EXPECT_EQ(store.calls, (QStringList{server.url(u"/|a|1"_qs), server.url(u"/|b|2"_qs)}));

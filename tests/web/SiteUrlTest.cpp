@@ -61,7 +61,7 @@ TEST_F(OneParse, HostConnectedToAndCookiesSent)
         SignalLog log(&site);
         site.setCookieObject(jar);
         const qsizetype before = proxy.requests().size();
-        site.getAccess(c.url, {}, proxyText());
+        QCoro::waitFor(site.getAccess(c.url, {}, proxyText()));
         if (c.host.isEmpty()) {
             EXPECT_EQ(proxy.requests().size(), before);
             EXPECT_EQ(site.resultNo(), 0);
