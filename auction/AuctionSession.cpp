@@ -1,11 +1,11 @@
 #include "AuctionSession.h"
 
 #include "auction/FormTargetCheck.h"
+#include "auction/PreciseSleep.h"
 #include "common/Clock.h"
 #include "web/CookieList.h"
 #include "web/SiteAccess.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -14,20 +14,8 @@ namespace velmoro {
 Q_LOGGING_CATEGORY(lcSession, "velmoro.auction")
 
 namespace {
-// Resumes its waiter from a timer of the event loop's own: a timer the waiter owned would be deleted
-// inside its own signal when the waiter went on to finish.
-struct PreciseSleep
-{
-    qint64 ms;
-    bool await_ready() const noexcept { return ms <= 0 || !QCoreApplication::instance(); }
-    void await_suspend(std::coroutine_handle<> waiter)
-    {
-        QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, QCoreApplication::instance(), [waiter] {
-            waiter.resume();
-        });
-    }
-    void await_resume() const noexcept { }
-};
+// Waits go in steps, so that closing down ends them; the last step lands on the instant.
+constexpr qint64 WaitStepMs = 250;
 
 QString siteHost(const SiteHosts& hosts)
 {
@@ -49,6 +37,9 @@ AuctionSession::~AuctionSession() = default;
 std::unique_ptr<SiteAccess> AuctionSession::newSiteAccess(std::function<void(const QString&)> onError) const
 {
     auto access = std::make_unique<SiteAccess>();
+    access->setClosed(m_closedDown);
+    m_accesses.removeAll(nullptr);
+    m_accesses.append(access.get());
     if (m_receiveTimeoutMs > 0)
         access->setReceiveTimeout(m_receiveTimeoutMs);
     if (m_jar)
@@ -112,12 +103,33 @@ std::optional<int> AuctionSession::takeFineEndRequest(const QString& auctionId)
 
 QCoro::Task<bool> AuctionSession::waitUntil(qint64 instantMs)
 {
-    const qint64 waitMs = instantMs - Clock::now().toMSecsSinceEpoch();
-    if (waitMs <= 0)
-        co_return true;
-    co_await PreciseSleep{waitMs};
-    // A timer may come a millisecond before the clock's instant.
-    co_return Clock::now().toMSecsSinceEpoch() >= instantMs - 2;
+    const qint64 realEnd = QDateTime::currentMSecsSinceEpoch() + (instantMs - Clock::now().toMSecsSinceEpoch());
+    for (;;) {
+        if (m_closedDown)
+            co_return false;
+        const qint64 waitMs = instantMs - Clock::now().toMSecsSinceEpoch();
+        if (waitMs <= 0)
+            co_return true;
+        // A clock that stands still is not waited for beyond the real time the wait should take.
+        const qint64 realLeft = realEnd - QDateTime::currentMSecsSinceEpoch();
+        if (realLeft <= 0)
+            co_return Clock::now().toMSecsSinceEpoch() >= instantMs - 2;
+        const qint64 step = std::min(std::min(waitMs, realLeft), WaitStepMs);
+        co_await PreciseSleep{step};
+    }
+}
+
+void AuctionSession::closeDown()
+{
+    m_closedDown = true;
+    m_gate.close();
+    for (const QPointer<SiteAccess>& access : std::as_const(m_accesses)) {
+        if (access) {
+            access->setClosed(true);
+            access->abort();
+        }
+    }
+    m_accesses.clear();
 }
 
 } // namespace velmoro

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "auction/RoundTripEstimate.h"
+#include "auction/SessionGate.h"
 #include "auction/SiteAddresses.h"
 #include "auction/SiteClock.h"
 #include "auction/SiteHosts.h"
 #include "auction/SiteRounding.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QSet>
 
 #include <QCoro/QCoroTask>
@@ -48,6 +51,9 @@ public:
     // table empty, so every auction uses the default page host.
     QCoro::Task<> loadServerList();
 
+    // Sign-ins and bids share the session through it.
+    SessionGate& gate() { return m_gate; }
+
     // The site's round trip, from the workers' requests.
     RoundTripEstimate& roundTrip() { return m_roundTrip; }
     const RoundTripEstimate& roundTrip() const { return m_roundTrip; }
@@ -82,14 +88,41 @@ public:
 
     // Resumes the awaiting caller, to the millisecond, when the installed clock reaches instantMs;
     // nothing else waits meanwhile. False when it did not get there in the real time that should have
-    // taken (a clock that stands still).
-    static QCoro::Task<bool> waitUntil(qint64 instantMs);
+    // taken (a clock that stands still), or the session was closed down meanwhile.
+    QCoro::Task<bool> waitUntil(qint64 instantMs);
+
+    // A worker's run (a fetch, a bid) holds one while it lasts.
+    class Work
+    {
+    public:
+        explicit Work(AuctionSession& session)
+            : m_session(session)
+        {
+            ++m_session.m_workUnderWay;
+        }
+        ~Work() { --m_session.m_workUnderWay; }
+        Work(const Work&) = delete;
+        Work& operator=(const Work&) = delete;
+
+    private:
+        AuctionSession& m_session;
+    };
+    int workUnderWay() const { return m_workUnderWay; }
+    // Ends every exchange and wait of the workers promptly, as failures, and every later one at once:
+    // what is under way then finishes while the session still exists.
+    void closeDown();
+    bool closedDown() const { return m_closedDown; }
 
 private:
     SiteAddresses m_site;
     std::shared_ptr<CookieList> m_jar;
     QString m_proxy;
     int m_receiveTimeoutMs = 0;
+    SessionGate m_gate;
+    // The accesses handed out, for closing down; those gone are dropped as new ones come.
+    mutable QList<QPointer<SiteAccess>> m_accesses;
+    int m_workUnderWay = 0;
+    bool m_closedDown = false;
     RoundTripEstimate m_roundTrip;
     SiteClock m_siteClock;
     SiteRounding m_rounding;

@@ -19,6 +19,11 @@ inline const QString Restricted = QStringLiteral("入札者制限: 入札の権�
 inline const QString Accepted = QStringLiteral("入札完了");
 inline const QString NotHighest = QStringLiteral("あなたの入札は、最高額入札ではありません。");
 inline const QString BidGaveUp = QStringLiteral("入札失敗(リトライを断念しました)");
+// A sign-in was under way when the bid began: it waited for the new session, or went on with the
+// current one because waiting would have missed its moment.
+inline const QString AfterSignIn = QStringLiteral("ログインの終了を待って入札します");
+inline const QString DuringSignIn
+    = QStringLiteral("ログイン中ですが、入札時刻に間に合わせるため現在のセッションで入札します");
 // The confirmation left but its answer never came: the site may have taken the bid, so it is not sent
 // again; the item page tells what became of it.
 inline const QString OutcomeUnknown = QStringLiteral(

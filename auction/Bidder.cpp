@@ -116,13 +116,27 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
     m_quantity = intQuantity;
     m_price = curPrice;
     const std::optional<AuctionSession::BidTiming> timing = m_session.takeBidMoment(strAuctionId);
+    const AuctionSession::Work work(m_session);
     accessStart(strAuctionId);
+    // A sign-in under way brings the session to bid on, unless its end would come too late for the moment.
+    switch (co_await m_session.gate().awaitSession(timing ? timing->momentMs - SessionGate::BidPreparationMs : 0)) {
+    case SessionGate::Wait::None:
+        break;
+    case SessionGate::Wait::UntilSignedIn:
+        bidResult(m_auctionId, m_price, m_quantity, BidTexts::AfterSignIn);
+        break;
+    case SessionGate::Wait::GaveUp:
+        bidResult(m_auctionId, m_price, m_quantity, BidTexts::DuringSignIn);
+        break;
+    }
     m_access = newAccess();
     const QString proxy = m_session.proxy();
     const QString itemUrl = m_session.site().getItemPageURL(strAuctionId);
 
     const QString item = co_await withRetries(
         [&]() -> QCoro::Task<QString> {
+            // A page still on its way when the auction has ended could only bring a bid too late.
+            m_access->setRequestDeadline(deadlineBefore(timing ? timing->endMs : 0));
             co_await m_access->getAccess(itemUrl, QString(), proxy);
             co_return answer();
         },
@@ -202,12 +216,13 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
     const auto confirmForms = m_access->saveForms();
     // The confirmation places the bid: it is to reach the site at the moment, not leave then.
     if (timing)
-        co_await AuctionSession::waitUntil(timing->momentMs - m_session.roundTrip().oneWayMs());
+        co_await m_session.waitUntil(timing->momentMs - m_session.roundTrip().oneWayMs());
     // Sent again only when it never left: a confirmation the site may have taken is not posted twice.
     const QString reply = co_await withRetries(
         [&]() -> QCoro::Task<QString> {
             m_access->restoreForms(confirmForms);
             m_access->setRequestDeadline(deadlineBefore(auctionEnd));
+            const SessionGate::Confirmation inFlight(m_session.gate());
             co_await m_access->postAccess(confirmTarget, confirmForm, proxy);
             co_return answer();
         },

@@ -85,7 +85,7 @@ QCoro::Task<qint64> ItemInfoReader::pinEnd(QString url, EndEstimator::Reading fi
     const qint64 moment = wholeEnd - qint64(leadSeconds) * 1000;
     QList<EndEstimator::Reading> readings{first};
     while (const auto sendAt = EndEstimator::nextSendAt(readings, nowMs(), moment)) {
-        if (!co_await AuctionSession::waitUntil(*sendAt))
+        if (!co_await m_session.waitUntil(*sendAt))
             break;
         readings << co_await readRemaining(url);
     }
@@ -109,6 +109,7 @@ QCoro::Task<qint64> ItemInfoReader::pinEnd(QString url, EndEstimator::Reading fi
 QCoro::Task<> ItemInfoReader::readItem(QString strAuctionId)
 {
     m_auctionId = strAuctionId;
+    const AuctionSession::Work work(m_session);
     accessStart(strAuctionId);
     const SiteAddresses& site = m_session.site();
     const PageText item(co_await fetch(site.getItemPageURL(strAuctionId)));

@@ -107,8 +107,9 @@ QCoro::Task<> SiteLogin::login(QString strLoginID, QString strPasswd)
     m_loginId = strLoginID;
     m_outcome = Outcome::NetworkFailure;
     m_trouble.clear();
+    // Bids go on with the session's jar meanwhile; this one replaces it only once signed in.
     if (auto jar = m_session.cookieJar())
-        m_access->setCookieObject(jar);
+        m_access->setCookieObject(std::make_shared<CookieList>(*jar));
     nowLogin(strLoginID);
 
     const QString proxy = m_session.proxy();

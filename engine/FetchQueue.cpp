@@ -1,5 +1,7 @@
 #include "FetchQueue.h"
 
+#include <algorithm>
+
 namespace velmoro {
 
 void FetchQueue::pushData(const QString& strAuctionId)
@@ -8,9 +10,18 @@ void FetchQueue::pushData(const QString& strAuctionId)
         m_ids.append(strAuctionId);
 }
 
-QString FetchQueue::shiftData()
+QString FetchQueue::shiftData(const QSet<QString>& busy)
 {
-    return m_ids.isEmpty() ? QString() : m_ids.takeFirst();
+    for (qsizetype i = 0; i < m_ids.size(); ++i) {
+        if (!busy.contains(m_ids.at(i)))
+            return m_ids.takeAt(i);
+    }
+    return {};
+}
+
+bool FetchQueue::queExist(const QSet<QString>& busy) const
+{
+    return std::any_of(m_ids.cbegin(), m_ids.cend(), [&busy](const QString& id) { return !busy.contains(id); });
 }
 
 } // namespace velmoro

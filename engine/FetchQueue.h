@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +12,12 @@ class FetchQueue
 public:
     void pushData(const QString& strAuctionId);
     // The head ID, removed; "" when nothing waits.
-    QString shiftData();
+    QString shiftData() { return shiftData({}); }
+    // The first ID not among busy, removed; "" when every waiting ID is busy. A fetch of an auction
+    // still being fetched waits for that one to end: one slow auction takes one slot, not all.
+    QString shiftData(const QSet<QString>& busy);
     bool queExist() const { return !m_ids.isEmpty(); }
+    bool queExist(const QSet<QString>& busy) const;
     void clear() { m_ids.clear(); }
 
 private:

@@ -12,7 +12,6 @@ namespace velmoro {
 
 FetchQueueWindow::FetchQueueWindow(AuctionSession& session)
     : QueueWindow(Workers)
-    , m_session(session)
 {
     for (int i = 0; i < Workers; ++i) {
         auto worker = std::make_shared<ItemInfoReader>(session);
@@ -30,17 +29,21 @@ FetchQueueWindow::~FetchQueueWindow() = default;
 
 bool FetchQueueWindow::hasQueued() const
 {
-    return m_queue.queExist();
+    return m_queue.queExist(m_fetching);
 }
 
 QCoro::Task<> FetchQueueWindow::runNext(int slot)
 {
-    const QString id = m_queue.shiftData();
+    const QString id = m_queue.shiftData(m_fetching);
     if (id.isEmpty())
         co_return;
+    m_fetching.insert(id);
     // The worker outlives this window if the window goes while the fetch waits on the network.
     const std::shared_ptr<ItemInfoReader> worker = m_workers.at(static_cast<size_t>(slot));
+    const QPointer<QueueWindow> alive(this);
     co_await worker->readItem(id);
+    if (alive)
+        m_fetching.remove(id);
 }
 
 void FetchQueueWindow::onData(const QString& keyword, const Value& value)

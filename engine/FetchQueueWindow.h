@@ -22,18 +22,15 @@ public:
     explicit FetchQueueWindow(AuctionSession& session);
     ~FetchQueueWindow() override;
 
-    // The fifteen-line result text: the fourteen fields, then the end time computed from now and the
-    // remaining seconds.
-
 protected:
-    // A fetch begun while a bid is under way would run inside the bid's waits and hold it up.
     bool hasQueued() const override;
     QCoro::Task<> runNext(int slot) override;
     void onData(const QString& keyword, const velmoro::Value& value) override;
 
 private:
-    AuctionSession& m_session;
     FetchQueue m_queue;
+    // Auctions being fetched now.
+    QSet<QString> m_fetching;
     std::vector<std::shared_ptr<ItemInfoReader>> m_workers;
 };
 

@@ -170,7 +170,10 @@ void MainLogic::startLogin(MainArea& main)
         main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
     });
     const QString loginId = main.text(MainKeys::LoginId);
+    // Confirmations in flight are answered on the session they went out on before it is replaced.
+    waitInPlace(m_program.session.gate().beginSignIn());
     waitInPlace(login.login(loginId, main.text(MainKeys::Password)));
+    m_program.session.gate().endSignIn();
     // A sign-in that ended without either answer must not leave the windows locked.
     endAccess();
     if (login.outcome() != SiteLogin::Outcome::SignedIn)

@@ -86,6 +86,11 @@ QCoro::Task<> SiteAccess::request(QString method,
                                   bool fileDownload)
 {
     Q_EMIT notice(label + url);
+    if (m_closed) {
+        m_resultNo = 0;
+        m_http->setErrorFlag(true);
+        co_return;
+    }
     // Kept by the exchange itself: abort() may replace it meanwhile.
     const std::shared_ptr<HTTPAccess> http = m_http;
     const QString cookie = m_cookies->getCookieString(url);

@@ -84,6 +84,8 @@ public:
     void abort();
 
     int resultNo() const { return m_resultNo; }
+    // A closed access fails every request at once, without reaching the network.
+    void setClosed(bool closed) { m_closed = closed; }
     QString lastURL() const { return m_lastUrl; }
 
     bool errorFlag() const { return m_http->errorFlag(); }
@@ -157,6 +159,7 @@ private:
     RedirectCheck m_redirectCheck;
     FormRedirectCheck m_formRedirectCheck;
     bool m_ieCookieKeep = false;
+    bool m_closed = false;
     int m_resultNo = 0;
     QString m_lastUrl;
 };

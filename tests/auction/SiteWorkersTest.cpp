@@ -1,3 +1,4 @@
+#include "support/RunningClock.h"
 #include "support/SiteFixture.h"
 
 #include "auction/AuctionSession.h"
@@ -273,25 +274,7 @@ TEST_F(ItemInformation, TheEndCountsFromWhenTheRemainingTimeWasRead)
     EXPECT_EQ(five.computedEnd(), start.addSecs(600));
 }
 
-// The clock runs with real time from its present moment; the site and the program share it.
-class RunningClock
-{
-public:
-    explicit RunningClock(ManualClock& clock)
-        : m_clock(clock)
-        , m_start(clock.currentDateTime())
-    {
-        m_elapsed.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_clock.set(m_start.addMSecs(m_elapsed.elapsed())); });
-        m_timer.start(1);
-    }
-
-private:
-    ManualClock& m_clock;
-    QDateTime m_start;
-    QElapsedTimer m_elapsed;
-    QTimer m_timer;
-};
+using test::RunningClock;
 
 TEST_F(ItemInformation, TheFetchBeforeAMomentPinsTheEndWithAtMostFiveMoreReadings)
 {
@@ -331,7 +314,7 @@ TEST_F(ItemInformation, AMinuteOnlyPageTakesTheEarlierEndUntilTheSitesOwnPagesSh
     // Answers at many phases of the site's second set its clock against ours.
     for (int i = 0; i < 12; ++i) {
         fetch(u"u100000003"_qs);
-        QCoro::waitFor(AuctionSession::waitUntil(Clock::now().toMSecsSinceEpoch() + 83));
+        QCoro::waitFor(session().waitUntil(Clock::now().toMSecsSinceEpoch() + 83));
     }
     ASSERT_TRUE(session().siteClock().offset());
     ASSERT_LE(session().siteClock().offset()->width(), 200);

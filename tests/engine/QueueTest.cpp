@@ -42,6 +42,20 @@ TEST(Queues, FetchQueueKeepsOneEntryPerId)
     EXPECT_FALSE(queue.queExist());
 }
 
+TEST(Queues, AFetchOfAnAuctionStillBeingFetchedWaitsAndTheNextGoesFirst)
+{
+    FetchQueue queue;
+    for (const QString& id : {u"A"_qs, u"B"_qs, u"C"_qs})
+        queue.pushData(id);
+    const QSet<QString> busy{u"A"_qs, u"C"_qs};
+    EXPECT_TRUE(queue.queExist(busy));
+    EXPECT_EQ(queue.shiftData(busy), u"B"_qs);
+    EXPECT_FALSE(queue.queExist(busy));
+    EXPECT_EQ(queue.shiftData(busy), u""_qs);
+    EXPECT_TRUE(queue.queExist());
+    EXPECT_EQ(queue.shiftData(), u"A"_qs);
+}
+
 TEST(Queues, BidQueueReplacesAWaitingBidInPlace)
 {
     BidQueue queue;

@@ -2,6 +2,8 @@
 
 #include "auction/SiteLogin.h"
 
+#include <QTest>
+
 namespace velmoro::test {
 
 void SiteFixture::SetUp()
@@ -13,6 +15,10 @@ void SiteFixture::SetUp()
 
 void SiteFixture::TearDown()
 {
+    // Workers still waiting on the site finish before the session and the site go.
+    session().closeDown();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return session().workUnderWay() == 0; }, 10000))
+        << "site work still under way after closing down";
     Clock::install(nullptr);
 }
 

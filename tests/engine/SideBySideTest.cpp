@@ -1,0 +1,153 @@
+// Bids placed side by side in real time, through the real queue windows against the simulator: a slow
+// or failing exchange of one auction never delays another's, and a sign-in neither holds a bid up nor
+// lets one go out on a session half replaced. The clock runs with real time, the countdown ticks once
+// a second, the item pages show the end's seconds and the site's rounding is known, so each bid's
+// moment is exact.
+#include "MainLogicEndToEndFixture.h"
+
+#include "support/RunningClock.h"
+
+#include "auction/BidTexts.h"
+#include "auction/SiteRounding.h"
+#include "common/CountdownTimer.h"
+#include "tools/sitesim/Fault.h"
+
+#include <QTimer>
+
+#include <memory>
+
+using namespace velmoro;
+using velmoro::test::MainLogicEndToEnd;
+
+namespace {
+
+constexpr int Lead = 5;
+
+class SideBySide : public MainLogicEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        MainLogicEndToEnd::SetUp();
+        simulator().state().timing = {sitesim::RemainingRounding::Down, true, 0, 0};
+        set(SiteRounding::Section,
+            u"auctions.example"_qs,
+            SiteRounding::toText(SiteRounding::Way::Down, clock().currentDateTime()));
+    }
+    void TearDown() override
+    {
+        countdown.reset();
+        running.reset();
+        MainLogicEndToEnd::TearDown();
+    }
+
+    // Signed in, each auction ending secondsFromNow[i] from now (not extended by late bids) and
+    // registered to bid its limit Lead seconds before; then the clock runs and the countdown ticks.
+    void startWith(const QStringList& ids, const QList<int>& secondsFromNow)
+    {
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            auction(ids[i]).setEnd(clock().currentDateTime().addSecs(secondsFromNow[i]));
+            auction(ids[i]).setAutoExtend(false);
+        }
+        start();
+        ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs) << logLines().join(u'\n').toStdString();
+        for (const QString& id : ids)
+            registerAuction(id, 5000, Lead);
+        running = std::make_unique<test::RunningClock>(clock());
+        countdown = std::make_unique<CountdownTimer>([this] { tick(); });
+        countdown->start(1);
+    }
+    qint64 momentMs(const QString& id) { return auction(id).end().toMSecsSinceEpoch() - Lead * 1000; }
+    // Runs action when the clock is msBeforeMoment before the auction's moment.
+    void atMoment(const QString& id, qint64 msBeforeMoment, std::function<void()> action)
+    {
+        const qint64 wait = momentMs(id) - msBeforeMoment - clock().currentDateTime().toMSecsSinceEpoch();
+        QTimer::singleShot(std::max<qint64>(0, wait), Qt::PreciseTimer, std::move(action));
+    }
+    bool waitForLog(const QString& part, int ms)
+    {
+        return QTest::qWaitFor([&] { return !logLines().filter(part).isEmpty(); }, ms);
+    }
+    // When the auction's only bid of ours reached the site, less its moment.
+    qint64 arrivalAfterMoment(const QString& id)
+    {
+        const auto bids = ownBids(id);
+        return bids.size() == 1 ? bids[0].at.toMSecsSinceEpoch() - momentMs(id) : -99'999;
+    }
+    void slowSignIn(int ms)
+    {
+        sitesim::Fault slow;
+        slow.kind = sitesim::Fault::Kind::Delay;
+        slow.path = u"/config/login"_qs;
+        slow.ms = ms;
+        slow.remaining = 1;
+        simulator().faults().add(slow);
+    }
+
+    std::unique_ptr<test::RunningClock> running;
+    std::unique_ptr<CountdownTimer> countdown;
+};
+
+// The first auction's item page stalls from just before its moment for a minute; the second, ending
+// six seconds later, is bid on at its moment and won while the first's bid is still waiting, and the
+// first's failure is logged.
+TEST_F(SideBySide, AStalledItemPageOfOneAuctionDoesNotDelayTheNext)
+{
+    const QString stalled = u"s100000001"_qs;
+    const QString next = u"e100000002"_qs;
+    ASSERT_NO_FATAL_FAILURE(startWith({stalled, next}, {14, 20}));
+    atMoment(stalled, 1500, [&] {
+        sitesim::Fault stall;
+        stall.kind = sitesim::Fault::Kind::Stall;
+        stall.path = u"/jp/auction/"_qs + stalled;
+        stall.ms = 60'000;
+        stall.remaining = -1;
+        simulator().faults().add(stall);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(next); }, 30'000)) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(cell(next, u"状態"_qs), u"終了(落札)"_qs);
+    EXPECT_LT(std::abs(arrivalAfterMoment(next)), 1000) << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(ownBids(stalled).isEmpty());
+    // Its requests give up a second before its end: the failure is known soon after it.
+    ASSERT_TRUE(waitForLog(stalled + u" > 入札価格(5,000円)、 入札個数(1) "_qs + BidTexts::PageFetchGaveUp, 15'000))
+        << logLines().join(u'\n').toStdString();
+    simulator().faults().clear();
+}
+
+// A sign-in asked for a second before a bid's moment (as the command line asks) takes three seconds;
+// the confirmation still reaches the site at its moment.
+TEST_F(SideBySide, ASignInBegunJustBeforeAMomentDoesNotHoldTheConfirmationBack)
+{
+    const QString id = u"s100000001"_qs;
+    ASSERT_NO_FATAL_FAILURE(startWith({id}, {14}));
+    bool signInDone = false;
+    atMoment(id, 1000, [&] {
+        slowSignIn(3000);
+        core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+        signInDone = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(id); }, 30'000)) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(signInDone);
+    EXPECT_LT(std::abs(arrivalAfterMoment(id)), 500) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
+    EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
+}
+
+// A bid falls due while a slow sign-in runs: it waits for the new session no longer than its moment
+// allows, says so, goes out on the current session and arrives at its moment.
+TEST_F(SideBySide, ABidDueDuringASlowSignInGoesOnTheCurrentSessionAtItsMoment)
+{
+    const QString id = u"s100000001"_qs;
+    ASSERT_NO_FATAL_FAILURE(startWith({id}, {16}));
+    atMoment(id, 6000, [&] {
+        slowSignIn(8000);
+        core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(id); }, 30'000)) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(logLines().filter(BidTexts::DuringSignIn).size(), 1) << logLines().join(u'\n').toStdString();
+    EXPECT_LT(std::abs(arrivalAfterMoment(id)), 500) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainValue(u"ログイン状況"_qs).toString() == u"成功"_qs; }, 15'000));
+}
+
+} // namespace
