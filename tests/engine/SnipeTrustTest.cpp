@@ -7,6 +7,7 @@
 #include "PrivateBus.h"
 #include "StandInLogind.h"
 
+#include "auction/BidTexts.h"
 #include "common/CountdownTimer.h"
 #include "engine/SleepInhibitor.h"
 #include "tools/sitesim/Fault.h"
@@ -63,6 +64,24 @@ TEST_F(SnipeTrust, ALineBreakInTheTitleShiftsNoFieldAndTheBidGoesIn)
     ASSERT_EQ(bids.size(), 1) << logLines().join(u'\n').toStdString();
     EXPECT_EQ(bids[0].amount, 60000);
     EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
+}
+
+// A confirmation whose reply is cut after it left may have been taken by the site: it is not sent
+// again; the log says the outcome is unknown, then what the item page shows of it.
+TEST_F(SnipeTrust, AConfirmationWhoseReplyIsCutIsNeverSentTwice)
+{
+    const QString id = u"s100000001"_qs;
+    auction(id).setEnd(t0.addSecs(100));
+    auction(id).setAutoExtend(false);
+    start();
+    registerAuction(id, 1500, 10);
+    stageFault(sitesim::Fault::Kind::Empty, u"/jp/config/bid_confirm"_qs, 1);
+    runUntilEnded({id}, 400);
+    EXPECT_EQ(requested(u"/jp/config/bid_confirm"_qs).size(), 1) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(lines(BidTexts::OutcomeUnknown).size(), 1) << logLines().join(u'\n').toStdString();
+    // The cut reply came before the site saw the request: the item page shows no bid of ours.
+    EXPECT_EQ(lines(id + u" > 入札価格(1,500円)、 入札個数(1) "_qs + BidTexts::NotHighest).size(), 1);
+    EXPECT_TRUE(ownBids(id).isEmpty());
 }
 
 // Won while Velmoro was not running: the first fetch after the start counts it for its group, which
