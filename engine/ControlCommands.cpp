@@ -195,26 +195,26 @@ LogicManagerBridge ControlCommands::bridge(const QString& area) const
     return lmb;
 }
 
-ControlCommands::Reply ControlCommands::run(const QJsonObject& request)
+QCoro::Task<ControlCommands::Reply> ControlCommands::run(QJsonObject request)
 {
     if (!m_logic.getListFromLogic(PanelKeys::AuctionList))
-        return refused(QStringLiteral("Velmoro is still starting; try again in a moment"));
+        co_return refused(QStringLiteral("Velmoro is still starting; try again in a moment"));
     const QString command = request.value(ControlFields::Command).toString();
     if (command == ControlCommandNames::Add)
-        return add(request);
+        co_return add(request);
     if (command == ControlCommandNames::Update)
-        return update(request);
+        co_return update(request);
     if (command == ControlCommandNames::Remove)
-        return remove(request);
+        co_return remove(request);
     if (command == ControlCommandNames::List)
-        return list();
+        co_return list();
     if (command == ControlCommandNames::Status)
-        return status();
+        co_return status();
     if (command == ControlCommandNames::SignIn)
-        return signIn();
+        co_return co_await signIn();
     if (command == ControlCommandNames::Account)
-        return account(request);
-    return refused(QStringLiteral("unknown command: ") + command.left(40));
+        co_return co_await account(request);
+    co_return refused(QStringLiteral("unknown command: ") + command.left(40));
 }
 
 ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
@@ -357,37 +357,39 @@ ControlCommands::Reply ControlCommands::status()
     return Reply{true, {}, data};
 }
 
-ControlCommands::Reply ControlCommands::signIn()
+QCoro::Task<ControlCommands::Reply> ControlCommands::signIn()
 {
     LogicManagerBridge lmb = bridge(Areas::Main);
     MainArea main(lmb, m_program);
     const QString id = main.text(MainKeys::LoginId);
     if (id.isEmpty())
-        return refused(QStringLiteral("no Yahoo! JAPAN ID is stored: give one with velmoro account"));
+        co_return refused(QStringLiteral("no Yahoo! JAPAN ID is stored: give one with velmoro account"));
     if (main.text(MainKeys::LoginState) == LoginStates::Connecting)
-        return refused(QStringLiteral("a sign-in is running already"));
-    // The sign-in runs to its end before the message returns, as the 再ログイン button's does.
+        co_return refused(QStringLiteral("a sign-in is running already"));
+    // As the 再ログイン button does; the answer waits for the sign-in's end.
     main.sendMessage(MainMessages::SignInAgain);
+    if (main.text(MainKeys::LoginState) == LoginStates::Connecting && m_program.signInRun)
+        co_await *m_program.signInRun;
     const QString state = main.text(MainKeys::LoginState);
     if (state != LoginStates::SignedIn)
-        return refused(QStringLiteral("%1 could not sign in (%2); the log says why").arg(id, state));
-    return Reply{true, {}, {{ControlFields::LoginId, id}, {ControlFields::LoginState, state}}};
+        co_return refused(QStringLiteral("%1 could not sign in (%2); the log says why").arg(id, state));
+    co_return Reply{true, {}, {{ControlFields::LoginId, id}, {ControlFields::LoginState, state}}};
 }
 
-ControlCommands::Reply ControlCommands::account(const QJsonObject& request)
+QCoro::Task<ControlCommands::Reply> ControlCommands::account(QJsonObject request)
 {
     const QString id = request.value(QLatin1String("id")).toString().trimmed();
     const QString password = request.value(ControlFields::Password).toString();
     // The account window's words; its input boxes keep to 30 characters, the ID to letters, digits and +_-.
     if (id.isEmpty())
-        return refused(AccountTexts::LoginIdMissing);
+        co_return refused(AccountTexts::LoginIdMissing);
     if (password.isEmpty())
-        return refused(AccountTexts::PasswordMissing);
+        co_return refused(AccountTexts::PasswordMissing);
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9+_-]{1,%1}$").arg(LongestLoginText));
     if (!allowed.match(id).hasMatch())
-        return refused(QStringLiteral("the Yahoo! JAPAN ID must be 1 to 30 letters, digits and + _ -"));
+        co_return refused(QStringLiteral("the Yahoo! JAPAN ID must be 1 to 30 letters, digits and + _ -"));
     if (password.size() > LongestLoginText || password.contains(u'\n') || password.contains(u'\r'))
-        return refused(QStringLiteral("the password must be one line of at most 30 characters"));
+        co_return refused(QStringLiteral("the password must be one line of at most 30 characters"));
     LogicManagerBridge account = bridge(Areas::Account);
     LogicManagerBridge mainBridge = bridge(Areas::Main);
     account.sendData(MainKeys::SettingsPath, mainBridge.value(MainKeys::SettingsPath));
@@ -398,13 +400,16 @@ ControlCommands::Reply ControlCommands::account(const QJsonObject& request)
     account.sendData(AccountKeys::Register, Value::integer(1));
     MainArea main(mainBridge, m_program);
     if (main.text(MainKeys::LoginId) != id)
-        return refused(QStringLiteral("the account could not be stored"));
-    if (main.text(MainKeys::LoginState) == LoginStates::Connecting)
-        return Reply{true, {}, {{ControlFields::LoginId, id}, {ControlFields::LoginState, LoginStates::Connecting}}};
-    Reply signedIn = signIn();
+        co_return refused(QStringLiteral("the account could not be stored"));
+    // The change may have begun a sign-in: its end is the answer.
+    if (main.text(MainKeys::LoginState) == LoginStates::Connecting && m_program.signInRun)
+        co_await *m_program.signInRun;
+    if (main.text(MainKeys::LoginState) == LoginStates::SignedIn)
+        co_return Reply{true, {}, {{ControlFields::LoginId, id}, {ControlFields::LoginState, LoginStates::SignedIn}}};
+    Reply signedIn = co_await signIn();
     if (!signedIn.ok)
         signedIn.error = QStringLiteral("the account is stored, but ") + signedIn.error;
-    return signedIn;
+    co_return signedIn;
 }
 
 } // namespace velmoro

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 namespace velmoro {
 
 class LogicManagerBridge;
@@ -28,7 +30,8 @@ public:
 
     // request: {"command": "add" | "update" | "remove" | "list" | "status" | "signin" | "account", ...}.
     // Option values arrive as the user typed them; this is where they are read and checked.
-    Reply run(const QJsonObject& request);
+    // A sign-in is awaited to its end; everything else answers at once. The object lives until then.
+    QCoro::Task<Reply> run(QJsonObject request);
 
     static Reply refused(const QString& error);
 
@@ -38,8 +41,8 @@ private:
     Reply remove(const QJsonObject& request);
     Reply list();
     Reply status();
-    Reply signIn();
-    Reply account(const QJsonObject& request);
+    QCoro::Task<Reply> signIn();
+    QCoro::Task<Reply> account(QJsonObject request);
 
     LogicManagerBridge bridge(const QString& area) const;
 

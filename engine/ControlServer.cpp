@@ -162,16 +162,23 @@ void ControlServer::onRequest(QLocalSocket* socket, const QByteArray& text)
         const int lines = request.value(ControlFields::Lines).toInt(DefaultLogLines);
         sendLog(socket, std::clamp(lines, 0, MostLogLines), request.value(ControlFields::Follow).toBool());
     } else {
-        // A sign-in runs its own event loop meanwhile; the client may be gone when it ends.
-        const ControlCommands::Reply reply = ControlCommands(m_logic, m_program).run(request);
-        if (!alive)
-            return;
-        QJsonObject object = reply.data;
-        object.insert(ControlFields::Ok, reply.ok);
-        if (!reply.ok)
-            object.insert(ControlFields::Error, reply.error);
-        finish(socket, line(object));
+        answer(alive, request);
     }
+}
+
+QCoro::Task<> ControlServer::answer(QPointer<QLocalSocket> socket, QJsonObject request)
+{
+    const QPointer<ControlServer> self(this);
+    ControlCommands commands(m_logic, m_program);
+    const ControlCommands::Reply reply = co_await commands.run(std::move(request));
+    // A sign-in ran meanwhile: the client, or the whole server, may be gone by now.
+    if (!self || !socket)
+        co_return;
+    QJsonObject object = reply.data;
+    object.insert(ControlFields::Ok, reply.ok);
+    if (!reply.ok)
+        object.insert(ControlFields::Error, reply.error);
+    finish(socket, line(object));
 }
 
 void ControlServer::finish(QLocalSocket* socket, const QByteArray& json)

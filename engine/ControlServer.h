@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QPointer>
 
 #include <functional>
@@ -75,6 +77,7 @@ private:
     void accept(QLocalSocket* socket);
     void onReadable(QLocalSocket* socket);
     void onRequest(QLocalSocket* socket, const QByteArray& request);
+    QCoro::Task<> answer(QPointer<QLocalSocket> socket, QJsonObject request);
     // Sends the last line and closes once it has gone out.
     void finish(QLocalSocket* socket, const QByteArray& json);
     void sendLog(QLocalSocket* socket, int lines, bool follow);

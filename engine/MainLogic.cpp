@@ -14,6 +14,7 @@
 #include "engine/PanelLogic.h"
 #include "engine/ProgramContext.h"
 #include "engine/RegistrationRules.h"
+#include "engine/SignInRun.h"
 #include "framework/AppPath.h"
 #include "framework/CommandWords.h"
 #include "framework/InterfaceCommands.h"
@@ -139,91 +140,8 @@ void MainLogic::startLogin(MainArea& main)
 {
     m_program.accountSignInPending = false;
     main.send(MainKeys::LoginState, Value(LoginStates::Connecting));
-    SiteLogin login(m_program.session);
-    bool accessOpen = false;
-    const auto endAccess = [&] {
-        if (accessOpen)
-            m_program.access.end(LMB);
-        accessOpen = false;
-    };
-    login.nowLogin.subscribe([&](const QString& id) {
-        if (!accessOpen)
-            m_program.access.begin(LMB, id + QStringLiteral(" のログイン中...  "));
-        accessOpen = true;
-    });
-    login.loginComp.subscribe([&](const QString&) {
-        m_program.session.setCookieJar(login.getCookie());
-        endAccess();
-        const qint64 interval = main.value(QStringLiteral("ログイン時間間隔")).toLong();
-        m_program.signInDueAt = Clock::now().addSecs(interval);
-        main.send(MainKeys::NextSignIn, Value(AuctionRules::timeText(m_program.signInDueAt)));
-        main.send(MainKeys::LoginState, Value(LoginStates::SignedIn));
-        m_program.signInRetryAt = QDateTime();
-        m_program.signInRetrySeconds = 0;
-        m_program.notices.signedIn();
-    });
-    login.loginFail.subscribe([&](const QString&) {
-        endAccess();
-        main.send(MainKeys::LoginState, Value(LoginStates::Failed));
-    });
-    login.errorMessage.subscribe([&](const QString& id, const QString&) {
-        main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
-    });
-    const QString loginId = main.text(MainKeys::LoginId);
-    // Confirmations in flight are answered on the session they went out on before it is replaced.
-    waitInPlace(m_program.session.gate().beginSignIn());
-    waitInPlace(login.login(loginId, main.text(MainKeys::Password)));
-    m_program.session.gate().endSignIn();
-    // A sign-in that ended without either answer must not leave the windows locked.
-    endAccess();
-    if (login.outcome() != SiteLogin::Outcome::SignedIn)
-        reportSignInFailure(main, loginId, login.outcome(), login.troubleText());
-}
-
-void MainLogic::reportSignInFailure(MainArea& main,
-                                    const QString& loginId,
-                                    SiteLogin::Outcome outcome,
-                                    const QString& trouble)
-{
-    using O = SiteLogin::Outcome;
-    const QString head = MainArea::now() + u' ' + loginId + QStringLiteral("のログイン > ");
-    if (outcome == O::Refused || outcome == O::ClearPasswordRefused || outcome == O::FormRefused) {
-        // The site refused the ID or password, or its form would send the password where it must not
-        // go: trying again by itself could get the account locked, or send the password there.
-        m_program.signInRetryAt = QDateTime();
-        m_program.signInRetrySeconds = 0;
-        const QString why = outcome == O::Refused
-            ? QStringLiteral("ログインできませんでした。IDとパスワードを確かめて「再ログイン」を押してください。")
-            : outcome == O::FormRefused
-            ? trouble
-            : QStringLiteral("暗号化されていない送信先にパスワードを送るよう求められたため、ログインしませんでした。"
-                             "ブラウザでサイトにログインしてから「再ログイン」を押してください。");
-        main.log(head + why);
-        main.notify(m_program.notices.signInFailed(loginId, why));
-        main.windowData(Areas::Main,
-                        MainKeys::StatusMessage,
-                        Value(outcome == O::Refused ? QStringLiteral("ログイン失敗: IDまたはパスワードが違います")
-                                  : outcome == O::FormRefused
-                                  ? QStringLiteral("ログイン失敗: フォームの送信先を拒否しました")
-                                  : QStringLiteral("ログイン失敗: パスワードの平文送信を拒否しました")));
-        return;
-    }
-    m_program.signInRetrySeconds = m_program.signInRetrySeconds == 0
-        ? FirstSignInRetrySeconds
-        : std::min(LastSignInRetrySeconds, m_program.signInRetrySeconds * 2);
-    m_program.signInRetryAt = Clock::now().addSecs(m_program.signInRetrySeconds);
-    const QString cause
-        = outcome == O::SiteTrouble ? QStringLiteral("サイトの障害(%1)").arg(trouble) : QStringLiteral("通信エラー");
-    const QString why = cause
-        + QStringLiteral("のためログインできませんでした。%1秒後にもう一度ログインします。")
-              .arg(m_program.signInRetrySeconds);
-    main.log(head + why);
-    // Told once: the retries that follow fail or succeed in the log.
-    main.notify(m_program.notices.signInFailed(loginId, why));
-    main.windowData(
-        Areas::Main,
-        MainKeys::StatusMessage,
-        Value(QStringLiteral("ログイン失敗: %1。%2秒後に再試行します").arg(cause).arg(m_program.signInRetrySeconds)));
+    // Runs on by itself; the state it ends with is the answer.
+    m_program.signInRun.emplace(SignInRun::run(LMB, m_program));
 }
 
 bool MainLogic::keepSignedIn(MainArea& main)
@@ -236,8 +154,8 @@ bool MainLogic::keepSignedIn(MainArea& main)
             main.log(MainArea::now() + u' ' + main.text(MainKeys::LoginId)
                      + QStringLiteral("のログイン > もう一度ログインします。"));
             startLogin(main);
-            if (main.text(MainKeys::LoginState) == LoginStates::SignedIn)
-                return true;
+            // The countdown goes on while it runs; bids meet it at the session's gate.
+            return true;
         }
         m_program.watch.noteHeldBack(now, SnipeWatch::Miss::SignInFailed);
         return false;
@@ -269,10 +187,14 @@ void MainLogic::startDailySignInWhenDue(MainArea& main)
     }
 }
 
-void MainLogic::logout()
+QCoro::Task<> MainLogic::signOutThenClose(LogicManagerBridge lmb, ProgramContext& program)
 {
-    SiteLogin login(m_program.session);
-    waitInPlace(login.logout());
+    {
+        const AuctionSession::Work work(program.session);
+        SiteLogin login(program.session);
+        co_await login.logout();
+    }
+    lmb.clearInterface();
 }
 
 void MainLogic::showEarlierLog()
@@ -353,8 +275,8 @@ void MainLogic::receiveMessage(const QString& message)
                     QStringLiteral("(Velmoro) アプリケーションの終了"),
                     QStringLiteral("終了してもよろしいですか？"));
     } else if (message == MainMessages::QuitConfirmed) {
-        logout();
-        LMB.clearInterface();
+        // The windows close once the site has signed the session out.
+        signOutThenClose(LMB, m_program);
     } else if (message == MainMessages::Account) {
         LMB.sendMessage(AreaMessages::Start, Areas::Account);
     } else if (message == MainMessages::SignInAgain) {

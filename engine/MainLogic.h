@@ -3,6 +3,8 @@
 #include "auction/SiteLogin.h"
 #include "framework/LogicClass.h"
 
+#include <QCoro/QCoroTask>
+
 namespace velmoro {
 
 class MainArea;
@@ -36,10 +38,8 @@ private:
     // False when the tick must stop here (the last sign-in failed).
     bool keepSignedIn(MainArea& main);
     void startDailySignInWhenDue(MainArea& main);
-    void
-    reportSignInFailure(MainArea& main, const QString& loginId, SiteLogin::Outcome outcome, const QString& trouble);
     void switchNotifications(MainArea& main);
-    void logout();
+    static QCoro::Task<> signOutThenClose(LogicManagerBridge lmb, ProgramContext& program);
     void showPanel(MainArea& main, const QString& panel);
     void panelClosed(MainArea& main, const QString& panel);
     void refillPanel(const QString& panel);

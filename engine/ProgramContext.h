@@ -12,8 +12,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velmoro {
 
@@ -67,6 +70,8 @@ struct ProgramContext
     std::unique_ptr<DesktopNotifier> notifier;
     // The account was changed and no sign-in has started since.
     bool accountSignInPending = false;
+    // The last sign-in begun, running or done; yields whether it signed in. The command line awaits it.
+    std::optional<QCoro::Task<bool>> signInRun;
     // A bid is due within SleepGuardSeconds or on its way, as the last tick found.
     bool bidDueSoon = false;
     // The daily sign-in: when it is due, and whether it is waiting for a bid.

@@ -88,8 +88,8 @@ TEST_F(HeadlessWindowsTest, OnlyTheUnseenQueuesAreMadeTheCountdownRunsAndNothing
     }
     EXPECT_EQ(queues, 2);
 
-    const auto added = ControlCommands(core->logicManager(), *program)
-                           .run({{u"command"_qs, u"add"_qs}, {u"id"_qs, u"s100000001"_qs}, {u"limit"_qs, u"1500"_qs}});
+    const auto added = QCoro::waitFor(ControlCommands(core->logicManager(), *program)
+                           .run({{u"command"_qs, u"add"_qs}, {u"id"_qs, u"s100000001"_qs}, {u"limit"_qs, u"1500"_qs}}));
     ASSERT_TRUE(added.ok) << added.error.toStdString();
     // The main window's countdown without the window: the first tick sends the auction to be fetched.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !state(u"s100000001"_qs).isEmpty(); }, 5000));

@@ -22,7 +22,7 @@ class ControlCommandsTest : public MainLogicTest
 protected:
     ControlCommands::Reply run(const QJsonObject& request)
     {
-        return ControlCommands(core->logicManager(), *program).run(request);
+        return QCoro::waitFor(ControlCommands(core->logicManager(), *program).run(request));
     }
     QJsonObject add(const QString& id, const QString& limit)
     {

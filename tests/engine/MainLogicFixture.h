@@ -17,6 +17,7 @@
 #include "framework/WindowFactory.h"
 
 #include <QDir>
+#include <QTest>
 #include <QFile>
 
 namespace velmoro::test {
@@ -52,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        closeDownSite();
         stop();
         ModalAnswers::install(nullptr);
         SiteFixture::TearDown();
@@ -89,6 +91,13 @@ protected:
         core->setIFDriverAllocator(std::make_shared<DriverFactory>());
         core->setIFAllocator(windows);
         core->sendMessage(u"Main"_qs, u"開始"_qs);
+        // The sign-in at the start runs beside it; the tests look on once it has ended.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !signingIn(); }, 30000));
+    }
+    bool signingIn() const
+    {
+        return core->mainDataBag().value(QString(), u"Main"_qs, u"ログイン状況"_qs, QString()).toString()
+            == u"接続中"_qs;
     }
     void stop()
     {

@@ -15,11 +15,15 @@ void SiteFixture::SetUp()
 
 void SiteFixture::TearDown()
 {
-    // Workers still waiting on the site finish before the session and the site go.
+    closeDownSite();
+    Clock::install(nullptr);
+}
+
+void SiteFixture::closeDownSite()
+{
     session().closeDown();
     EXPECT_TRUE(QTest::qWaitFor([this] { return session().workUnderWay() == 0; }, 10000))
         << "site work still under way after closing down";
-    Clock::install(nullptr);
 }
 
 sitesim::Auction& SiteFixture::auction(const QString& id)

@@ -22,6 +22,8 @@ protected:
     quint16 port() const { return m_site->port(); }
     ManualClock& clock() { return m_clock; }
     AuctionSession& session() { return m_site->session(); }
+    // Ends every exchange and wait of the workers and lets them finish, before what they use goes.
+    void closeDownSite();
 
     // Signs in through the real sign-in worker and keeps the jar in the session, as the program does.
     bool signIn(const QString& id, const QString& password);
