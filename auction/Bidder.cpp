@@ -119,7 +119,12 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
     const AuctionSession::Work work(m_session);
     accessStart(strAuctionId);
     // A sign-in under way brings the session to bid on, unless its end would come too late for the moment.
-    switch (co_await m_session.gate().awaitSession(timing ? timing->momentMs - SessionGate::BidPreparationMs : 0)) {
+    // The latest it may wait: the item page and the bid form, a round trip each, then the confirmation's
+    // one way must still fit before the moment.
+    const RoundTripEstimate& trip = m_session.roundTrip();
+    const qint64 latest
+        = timing ? timing->momentMs - trip.oneWayMs() - 2 * trip.roundTripMs() - SessionGate::SpareMs : 0;
+    switch (co_await m_session.gate().awaitSession(latest)) {
     case SessionGate::Wait::None:
         break;
     case SessionGate::Wait::UntilSignedIn:

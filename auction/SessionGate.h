@@ -14,8 +14,8 @@ namespace velmoro {
 class SessionGate
 {
 public:
-    // What a bid needs before its confirmation: the item page and the bid form.
-    static constexpr qint64 BidPreparationMs = 3000;
+    // Spared beyond the round trips a bid still needs when it stops waiting for a sign-in.
+    static constexpr qint64 SpareMs = 300;
     // How often a waiter looks again.
     static constexpr qint64 PollMs = 10;
 

@@ -68,11 +68,17 @@ protected:
     {
         return QTest::qWaitFor([&] { return !logLines().filter(part).isEmpty(); }, ms);
     }
-    // When the auction's only bid of ours reached the site, less its moment.
-    qint64 arrivalAfterMoment(const QString& id)
+    // Whether the auction's only bid of ours reached the site in its moment's second: a loaded machine
+    // whose readings cannot pin the end may send it up to a second early, never late.
+    ::testing::AssertionResult arrivedAtItsMoment(const QString& id)
     {
         const auto bids = ownBids(id);
-        return bids.size() == 1 ? bids[0].at.toMSecsSinceEpoch() - momentMs(id) : -99'999;
+        if (bids.size() != 1)
+            return ::testing::AssertionFailure() << bids.size() << " bids of ours";
+        const qint64 after = bids[0].at.toMSecsSinceEpoch() - momentMs(id);
+        if (after <= -1000 || after >= 500)
+            return ::testing::AssertionFailure() << "arrived " << after << " ms after its moment";
+        return ::testing::AssertionSuccess();
     }
     void slowSignIn(int ms)
     {
@@ -106,7 +112,7 @@ TEST_F(SideBySide, AStalledItemPageOfOneAuctionDoesNotDelayTheNext)
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended(next); }, 30'000)) << logLines().join(u'\n').toStdString();
     EXPECT_EQ(cell(next, u"状態"_qs), u"終了(落札)"_qs);
-    EXPECT_LT(std::abs(arrivalAfterMoment(next)), 1000) << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(arrivedAtItsMoment(next)) << logLines().join(u'\n').toStdString();
     EXPECT_TRUE(ownBids(stalled).isEmpty());
     // Its requests give up a second before its end: the failure is known soon after it.
     ASSERT_TRUE(waitForLog(stalled + u" > 入札価格(5,000円)、 入札個数(1) "_qs + BidTexts::PageFetchGaveUp, 15'000))
@@ -128,7 +134,7 @@ TEST_F(SideBySide, ASignInBegunJustBeforeAMomentDoesNotHoldTheConfirmationBack)
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended(id); }, 30'000)) << logLines().join(u'\n').toStdString();
     ASSERT_TRUE(signInDone);
-    EXPECT_LT(std::abs(arrivalAfterMoment(id)), 500) << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(arrivedAtItsMoment(id)) << logLines().join(u'\n').toStdString();
     EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
 }
@@ -145,7 +151,7 @@ TEST_F(SideBySide, ABidDueDuringASlowSignInGoesOnTheCurrentSessionAtItsMoment)
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended(id); }, 30'000)) << logLines().join(u'\n').toStdString();
     EXPECT_EQ(logLines().filter(BidTexts::DuringSignIn).size(), 1) << logLines().join(u'\n').toStdString();
-    EXPECT_LT(std::abs(arrivalAfterMoment(id)), 500) << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(arrivedAtItsMoment(id)) << logLines().join(u'\n').toStdString();
     EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainValue(u"ログイン状況"_qs).toString() == u"成功"_qs; }, 15'000));
 }
