@@ -6,16 +6,24 @@
 #include "engine/MainArea.h"
 #include "engine/MainLogic.h"
 #include "engine/ProgramContext.h"
+#include "framework/LogicManager.h"
 #include "keywords/Areas.h"
 #include "keywords/MainKeywords.h"
+
+#include <QPointer>
 
 namespace velmoro {
 
 QCoro::Task<bool> SignInRun::run(LogicManagerBridge lmb, ProgramContext& program)
 {
-    const AuctionSession::Work work(program.session);
+    // Kept apart from the program's values, which may be gone when the site answers.
+    AuctionSession& session = program.session;
+    const AuctionSession::Work work(session);
+    // The windows and their logic may be gone by the time the site answers (the program closing):
+    // then nothing is told.
+    const QPointer<LogicManager> logic(lmb.LM);
     MainArea main(lmb, program);
-    SiteLogin login(program.session);
+    SiteLogin login(session);
     bool accessOpen = false;
     const auto endAccess = [&] {
         if (accessOpen)
@@ -23,12 +31,16 @@ QCoro::Task<bool> SignInRun::run(LogicManagerBridge lmb, ProgramContext& program
         accessOpen = false;
     };
     login.nowLogin.subscribe([&](const QString& id) {
+        if (!logic)
+            return;
         if (!accessOpen)
             program.access.begin(lmb, id + QStringLiteral(" のログイン中...  "));
         accessOpen = true;
     });
     login.loginComp.subscribe([&](const QString&) {
-        program.session.setCookieJar(login.getCookie());
+        session.setCookieJar(login.getCookie());
+        if (!logic)
+            return;
         endAccess();
         const qint64 interval = main.value(QStringLiteral("ログイン時間間隔")).toLong();
         program.signInDueAt = Clock::now().addSecs(interval);
@@ -39,17 +51,22 @@ QCoro::Task<bool> SignInRun::run(LogicManagerBridge lmb, ProgramContext& program
         program.notices.signedIn();
     });
     login.loginFail.subscribe([&](const QString&) {
+        if (!logic)
+            return;
         endAccess();
         main.send(MainKeys::LoginState, Value(LoginStates::Failed));
     });
     login.errorMessage.subscribe([&](const QString& id, const QString&) {
-        main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
+        if (logic)
+            main.log(MainArea::now() + QStringLiteral(" (エラー)") + id + QStringLiteral("のログイン > 通信エラー"));
     });
     const QString loginId = main.text(MainKeys::LoginId);
     // Confirmations in flight are answered on the session they went out on before it is replaced.
-    co_await program.session.gate().beginSignIn();
+    co_await session.gate().beginSignIn();
     co_await login.login(loginId, main.text(MainKeys::Password));
-    program.session.gate().endSignIn();
+    session.gate().endSignIn();
+    if (!logic)
+        co_return false;
     // A sign-in that ended without either answer must not leave the windows locked.
     endAccess();
     if (login.outcome() != SiteLogin::Outcome::SignedIn)
@@ -57,11 +74,8 @@ QCoro::Task<bool> SignInRun::run(LogicManagerBridge lmb, ProgramContext& program
     co_return login.outcome() == SiteLogin::Outcome::SignedIn;
 }
 
-void SignInRun::reportFailure(MainArea& main,
-                              ProgramContext& program,
-                              const QString& loginId,
-                              SiteLogin::Outcome outcome,
-                              const QString& trouble)
+void SignInRun::reportFailure(
+    MainArea& main, ProgramContext& program, const QString& loginId, SiteLogin::Outcome outcome, const QString& trouble)
 {
     using O = SiteLogin::Outcome;
     const QString head = MainArea::now() + u' ' + loginId + QStringLiteral("のログイン > ");

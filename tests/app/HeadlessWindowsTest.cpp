@@ -88,8 +88,9 @@ TEST_F(HeadlessWindowsTest, OnlyTheUnseenQueuesAreMadeTheCountdownRunsAndNothing
     }
     EXPECT_EQ(queues, 2);
 
-    const auto added = QCoro::waitFor(ControlCommands(core->logicManager(), *program)
-                           .run({{u"command"_qs, u"add"_qs}, {u"id"_qs, u"s100000001"_qs}, {u"limit"_qs, u"1500"_qs}}));
+    const auto added = QCoro::waitFor(
+        ControlCommands(core->logicManager(), *program)
+            .run({{u"command"_qs, u"add"_qs}, {u"id"_qs, u"s100000001"_qs}, {u"limit"_qs, u"1500"_qs}}));
     ASSERT_TRUE(added.ok) << added.error.toStdString();
     // The main window's countdown without the window: the first tick sends the auction to be fetched.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !state(u"s100000001"_qs).isEmpty(); }, 5000));
@@ -100,7 +101,9 @@ TEST_F(HeadlessWindowsTest, OnlyTheUnseenQueuesAreMadeTheCountdownRunsAndNothing
     EXPECT_NE(state(u"s100000001"_qs), u"<none>"_qs);
 
     core->sendMessage(u"Main"_qs, u"ENDYes"_qs);
-    EXPECT_EQ(mainUnloaded, 1) << "the program ends with the main window's place";
+    // Once the site has answered the sign-out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainUnloaded == 1; }, 10000))
+        << "the program ends with the main window's place";
 }
 
 } // namespace

@@ -178,6 +178,7 @@ TEST_F(BrowserPanelTest, ASignInAfterTheBrowserOpenedSignsTheBrowserInAtItsNextP
 
     core->sendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
     core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    settleSignIn();
     ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
     followLink(u"http://auctions.example/jp/"_qs);
     const QString text = pageText();

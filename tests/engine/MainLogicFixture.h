@@ -17,8 +17,8 @@
 #include "framework/WindowFactory.h"
 
 #include <QDir>
-#include <QTest>
 #include <QFile>
+#include <QTest>
 
 namespace velmoro::test {
 
@@ -92,6 +92,11 @@ protected:
         core->setIFAllocator(windows);
         core->sendMessage(u"Main"_qs, u"開始"_qs);
         // The sign-in at the start runs beside it; the tests look on once it has ended.
+        settleSignIn();
+    }
+    // A sign-in a message or a tick began runs beside the countdown: waits for its end.
+    void settleSignIn()
+    {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !signingIn(); }, 30000));
     }
     bool signingIn() const

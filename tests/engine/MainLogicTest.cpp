@@ -153,6 +153,7 @@ TEST_F(MainLogicTest, AFailedSignInStopsTheCountdownUntilASignInSucceeds)
     EXPECT_EQ(cell(u"s100000001"_qs, u"状態"_qs), u""_qs);
     core->sendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
     core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    settleSignIn();
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
     tick();
     EXPECT_EQ(fetches(), QStringList{u"s100000001"_qs});

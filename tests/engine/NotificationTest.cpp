@@ -206,6 +206,7 @@ TEST_F(Notifications, AFailedSignInIsToldOncePerFailure)
     start();
     for (int second = 0; second < 200 && mainValue(u"ログイン状況"_qs).toString() != u"成功"_qs; ++second) {
         tick();
+        settleSignIn();
         clock().advance(1);
     }
     ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs) << log().toStdString();
@@ -218,6 +219,7 @@ TEST_F(Notifications, AFailedSignInIsToldOncePerFailure)
 
     stageFault(sitesim::Fault::Kind::Close, u"/config/login"_qs, 1);
     core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    settleSignIn();
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
     settleNotices();
     EXPECT_EQ(summaries(), (QStringList{u"ログインできません"_qs, u"ログインできません"_qs}));

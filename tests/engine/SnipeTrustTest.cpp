@@ -148,6 +148,7 @@ TEST_F(SnipeTrust, ASiteInTroubleAtSignInIsTriedAgainAndNeverCalledARefusal)
         EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
         for (int second = 0; second < 200 && mainValue(u"ログイン状況"_qs).toString() != u"成功"_qs; ++second) {
             tick();
+            settleSignIn();
             clock().advance(1);
         }
         EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs) << logLines().join(u'\n').toStdString();
@@ -174,10 +175,12 @@ TEST_F(SnipeTrust, ARefusalToSendThePasswordInClearIsFinal)
     start();
     ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs) << logLines().join(u'\n').toStdString();
     core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs); // signed in already: the site asks again
+    settleSignIn();
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
     const int attempts = signIns();
     for (int second = 0; second < 1300; ++second) {
         tick();
+        settleSignIn();
         clock().advance(1);
     }
     EXPECT_EQ(signIns(), attempts) << "never tried again by itself";

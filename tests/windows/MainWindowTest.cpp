@@ -112,7 +112,9 @@ TEST_F(MainWindowTest, AFailedSignInShowsFailureAndSignInAgainRecovers)
     // The user puts the right password on the site's side of things: the account now takes "wrong".
     simulator().state().house.account(u"alice"_qs)->password = u"wrong"_qs;
     click(u"BT再ログイン"_qs);
-    EXPECT_EQ(bar().loginState()->value(), u"成功"_qs);
+    // It shows "接続中" while the site answers.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return bar().loginState()->value() == u"成功"_qs; }, 10000))
+        << bar().loginState()->value().toStdString();
 }
 
 TEST_F(MainWindowTest, ClosingAsksAndNoKeepsEverythingRunning)
@@ -129,8 +131,13 @@ TEST_F(MainWindowTest, ClosingAsksAndNoKeepsEverythingRunning)
     answers.queued.push_back(u"Yes"_qs);
     QPointer<MainWindow> alive(window);
     window->findChild<QAction*>(u"mnuFileExit"_qs)->trigger();
-    FrameworkHarness::flushDeletions();
-    EXPECT_TRUE(alive.isNull());
+    // The windows close once the site has answered the sign-out.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            FrameworkHarness::flushDeletions();
+            return alive.isNull();
+        },
+        10000));
     EXPECT_GT(requested(u"/config/login"_qs).size(), signIns); // the sign-out
 }
 
@@ -259,8 +266,10 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheAccessAndItsText)
     toWindow(InterfaceCommands::ifCmdMessage(u"DB_ACCESS_END_KEY"_qs));
     EXPECT_FALSE(bar->stripRunning());
     EXPECT_TRUE(bar->stripRect().isEmpty());
-    // A real sign-in leaves the strip stopped and says nothing once it is over.
+    // A real sign-in runs the strip while the site answers, and stops it once it is over.
     click(u"BT再ログイン"_qs);
+    EXPECT_TRUE(bar->stripRunning());
+    settleSignIn();
     EXPECT_FALSE(bar->stripRunning());
 }
 

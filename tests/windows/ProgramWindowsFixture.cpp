@@ -11,6 +11,7 @@
 #include "windows/PanelWindows.h"
 
 #include <QApplication>
+#include <QTest>
 
 namespace velmoro::test {
 
@@ -26,6 +27,7 @@ void ProgramWindowsTest::SetUp()
 
 void ProgramWindowsTest::TearDown()
 {
+    closeDownSite();
     stop();
     ModalAnswers::install(nullptr);
     SiteFixture::TearDown();
@@ -63,6 +65,13 @@ void ProgramWindowsTest::start()
     core->setIFAllocator(windows);
     core->sendMessage(u"Main"_qs, u"開始"_qs);
     QApplication::processEvents();
+    // The sign-in at the start runs beside it; the tests look on once it has ended.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return core->mainDataBag().value(QString(), u"Main"_qs, u"ログイン状況"_qs, QString()).toString()
+                != u"接続中"_qs;
+        },
+        30000));
 }
 
 void ProgramWindowsTest::stop()
