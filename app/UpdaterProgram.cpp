@@ -12,7 +12,7 @@
 
 namespace velmoro::UpdaterProgram {
 
-void run()
+QCoro::Task<> run()
 {
     SingleInstanceGuard::checkPrevInstance(QString(), true, QString());
     // Leaves a trace of a later start that was sent here, since that start shows nothing itself.
@@ -23,7 +23,7 @@ void run()
     }
     // Fixed when the program is built: nothing the update server or the settings say can change it.
     auto startup = std::make_unique<UpdateRun>(ReleaseKey::fromText(QStringLiteral(VELMORO_RELEASE_PUBLIC_KEY)));
-    startup->runUpdate();
+    co_await startup->runUpdate();
 }
 
 } // namespace velmoro::UpdaterProgram

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #include <cstring>
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     nameProgram();
     parse(app);
-    velmoro::UpdaterProgram::run();
-    return 0;
+    // The run ends the program once it is done: its downloads wait in the application's own loop.
+    QCoro::connect(velmoro::UpdaterProgram::run(), &app, [] {
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    });
+    return app.exec();
 }

@@ -12,15 +12,17 @@
 #include "engine/RegistrationRules.h"
 #include "engine/RowCells.h"
 #include "framework/CommandWords.h"
+#include "framework/LogicManager.h"
 #include "framework/LogicManagerBridge.h"
 #include "keywords/Areas.h"
 #include "keywords/AuctionListColumns.h"
 #include "keywords/MainKeywords.h"
 #include "keywords/PanelKeywords.h"
 #include "keywords/SettingsKeys.h"
-#include "web/WaitInPlace.h"
 
 #include <QHash>
+
+#include <QPointer>
 
 namespace velmoro {
 
@@ -154,33 +156,46 @@ void AuctionRegistry::lookUpItemInfo()
         emptyItemFields();
         return;
     }
-    ProgramContext& program = m_main.program();
-    LogicManagerBridge& lmb = m_main.lmb();
+    // Runs on by itself; the fields fill in when the site has answered.
+    lookUp(m_main.lmb(), m_main.program(), id);
+}
+
+QCoro::Task<> AuctionRegistry::lookUp(LogicManagerBridge lmb, ProgramContext& program, QString id)
+{
+    // The windows and their logic may be gone by the time the site answers: then nothing is told.
+    const QPointer<LogicManager> logic(lmb.LM);
+    MainArea main(lmb, program);
     ItemInfoReader reader(program.session);
-    reader.accessStart.subscribe(
-        [&](const QString& auction) { program.access.begin(lmb, auction + QStringLiteral(" の情報取得中...  ")); });
-    reader.accessEnd.subscribe([&](const QString&) { program.access.end(lmb); });
+    reader.accessStart.subscribe([&](const QString& auction) {
+        if (logic)
+            program.access.begin(lmb, auction + QStringLiteral(" の情報取得中...  "));
+    });
+    reader.accessEnd.subscribe([&](const QString&) {
+        if (logic)
+            program.access.end(lmb);
+    });
     reader.errorMessage.subscribe([&](const QString& auction, const QString&) {
-        m_main.log(MainArea::now() + QStringLiteral(" (エラー)") + auction
-                   + QStringLiteral("情報取得 > 通信エラー(ページが取得できませんでした)"));
+        if (logic)
+            main.log(MainArea::now() + QStringLiteral(" (エラー)") + auction
+                     + QStringLiteral("情報取得 > 通信エラー(ページが取得できませんでした)"));
     });
     reader.itemRead.subscribe([&](const ItemInfo& info) {
         // A failed read delivers no title: the fields keep what they showed.
-        if (info.title.isEmpty())
+        if (!logic || info.title.isEmpty())
             return;
-        m_main.send(C::Title, Value(info.title));
-        m_main.send(C::Seller, Value(info.seller));
-        m_main.send(C::Price, Value(info.price));
-        m_main.send(C::HighestBidders, Value(info.highestBidders));
-        m_main.send(C::Offered, Value::integer(info.quantity));
-        m_main.send(C::BidCount, Value::integer(info.bids));
-        m_main.send(C::StartPrice, Value(info.startPrice));
-        m_main.send(C::BidUnit, Value(info.bidUnit));
-        m_main.send(C::AutoExtension, Value(flagText(info.autoExtension)));
-        m_main.send(C::Reserve, Value(flagText(info.reserveNotMet)));
-        m_main.send(C::EndTime, Value(AuctionRules::timeText(info.computedEnd())));
+        main.send(C::Title, Value(info.title));
+        main.send(C::Seller, Value(info.seller));
+        main.send(C::Price, Value(info.price));
+        main.send(C::HighestBidders, Value(info.highestBidders));
+        main.send(C::Offered, Value::integer(info.quantity));
+        main.send(C::BidCount, Value::integer(info.bids));
+        main.send(C::StartPrice, Value(info.startPrice));
+        main.send(C::BidUnit, Value(info.bidUnit));
+        main.send(C::AutoExtension, Value(flagText(info.autoExtension)));
+        main.send(C::Reserve, Value(flagText(info.reserveNotMet)));
+        main.send(C::EndTime, Value(AuctionRules::timeText(info.computedEnd())));
     });
-    waitInPlace(reader.readItem(id));
+    co_await reader.readItem(id);
 }
 
 void AuctionRegistry::registerOrConfirmUpdate()
@@ -297,34 +312,52 @@ void AuctionRegistry::importWatchList()
 {
     if (m_main.text(MainKeys::LoginState) != LoginStates::SignedIn)
         return;
-    ProgramContext& program = m_main.program();
-    LogicManagerBridge& lmb = m_main.lmb();
-    WatchListReader reader(program.session);
+    // Runs on by itself; the rows come in page by page.
+    readWatchList(m_main.lmb(), m_main.program());
+}
+
+QCoro::Task<> AuctionRegistry::readWatchList(LogicManagerBridge lmb, ProgramContext& program)
+{
+    // The windows and their logic may be gone by the time the site answers: then nothing is told.
+    const QPointer<LogicManager> logic(lmb.LM);
+    AuctionSession& session = program.session;
+    const AuctionSession::Work work(session);
+    MainArea main(lmb, program);
+    AuctionRegistry registry(main);
+    WatchListReader reader(session);
     bool accessOpen = false;
     reader.getPageMessage.subscribe([&](qint16 page, qint16 last) {
+        if (!logic)
+            return;
         const QString status = QStringLiteral("ウォッチリスト取得(%1/%2)").arg(page).arg(last);
         if (!accessOpen)
             program.access.begin(lmb, status);
         else
-            m_main.windowData(Areas::Main, MainKeys::StatusMessage, Value(status));
+            main.windowData(Areas::Main, MainKeys::StatusMessage, Value(status));
         accessOpen = true;
     });
     const auto endAccess = [&] {
-        if (accessOpen)
+        if (accessOpen && logic)
             program.access.end(lmb);
         accessOpen = false;
     };
     reader.getPageComplete.subscribe(endAccess);
-    reader.getPageError.subscribe(
-        [&](const QString& text) { m_main.log(QStringLiteral("ウォッチリスト取得エラー > ") + text); });
-    reader.errorMessage.subscribe(
-        [&](const QString&) { m_main.log(QStringLiteral("ウォッチリスト取得エラー > 通信エラー")); });
+    reader.getPageError.subscribe([&](const QString& text) {
+        if (logic)
+            main.log(QStringLiteral("ウォッチリスト取得エラー > ") + text);
+    });
+    reader.errorMessage.subscribe([&](const QString&) {
+        if (logic)
+            main.log(QStringLiteral("ウォッチリスト取得エラー > 通信エラー"));
+    });
     reader.watchListItem.subscribe([&](const QString& id) {
-        auto list = m_main.auctionList();
+        if (!logic)
+            return;
+        auto list = main.auctionList();
         if (list && rowOf(*list, id) < 0) {
             list->addItem(Value(id));
             RowCells row(*list, list->listCount() - 1);
-            const qint32 lead = m_main.value(C::LeadSeconds).toLong();
+            const qint32 lead = main.value(C::LeadSeconds).toLong();
             row.set(C::Group, Value(QString()));
             row.set(C::State, Value(QString()));
             row.set(C::Limit, Value(Currency()));
@@ -332,15 +365,15 @@ void AuctionRegistry::importWatchList()
             row.set(C::LeadSeconds, Value::integer(static_cast<qint16>(lead)));
             row.set(C::LeadSecondsText, Value(QString(QString::number(lead) + QStringLiteral("秒前"))));
             row.set(C::Quantity, Value::integer(1));
-            row.set(C::Method, m_main.value(C::Method));
+            row.set(C::Method, main.value(C::Method));
             row.set(C::BidFlag, Value::integer(0));
-            m_main.writeRegistration(row.row());
+            main.writeRegistration(row.row());
         }
-        announce();
+        registry.announce();
     });
-    waitInPlace(reader.readWatchList(program.session.cookieJar()));
+    // The reader uses and updates the session's cookie list in place.
+    co_await reader.readWatchList(session.cookieJar());
     endAccess();
-    // The reader used and updated the program's cookie list in place.
 }
 
 } // namespace velmoro

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "framework/Currency.h"
+#include "framework/LogicManagerBridge.h"
 
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 namespace velmoro {
 
 class MainArea;
+struct ProgramContext;
 
 // One auction's bid settings, as the toolbar or the command line gives them.
 struct AuctionSettings
@@ -41,6 +45,8 @@ public:
     void importWatchList();
 
 private:
+    static QCoro::Task<> lookUp(LogicManagerBridge lmb, ProgramContext& program, QString id);
+    static QCoro::Task<> readWatchList(LogicManagerBridge lmb, ProgramContext& program);
     void emptyItemFields();
     // Tells the list windows and the grouping list that the auction list changed.
     void announce();

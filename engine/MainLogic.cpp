@@ -25,7 +25,6 @@
 #include "keywords/PanelKeywords.h"
 #include "keywords/QueueKeywords.h"
 #include "keywords/SettingsKeys.h"
-#include "web/WaitInPlace.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -15,7 +15,6 @@
 #include "framework/SettingsLocation.h"
 #include "keywords/SettingsKeys.h"
 #include "web/SiteAccess.h"
-#include "web/WaitInPlace.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -95,7 +94,7 @@ QString UpdateRun::settingsPath() const
     return m_folder + SettingsKeys::FileName;
 }
 
-void UpdateRun::runUpdate()
+QCoro::Task<> UpdateRun::runUpdate()
 {
     // The package manager owns an installed program folder: writing into it would fail or fight it.
     if (SettingsLocation::isPackageManaged(m_folder)) {
@@ -104,11 +103,11 @@ void UpdateRun::runUpdate()
                                     << "(apt). Starting Velmoro.";
         if (const auto failure = launchInstalled())
             UpdateMessageBox::show(failure->messageText());
-        return;
+        co_return;
     }
-    const auto failure = update();
+    const auto failure = co_await update();
     if (!failure)
-        return;
+        co_return;
     UpdateMessageBox::show(failure->messageText());
     if (failure->startsInstalledProgram()) {
         if (launchInstalled())
@@ -126,48 +125,48 @@ void UpdateRun::recoverInterruptedCommit() const
         qCWarning(lcUpdater).noquote() << "an interrupted update was not recovered:" << detail;
 }
 
-std::optional<UpdateFailure> UpdateRun::update()
+QCoro::Task<std::optional<UpdateFailure>> UpdateRun::update()
 {
     recoverInterruptedCommit();
     if (m_key.isEmpty()) {
         qCInfo(lcUpdater).noquote()
             << "this VelmoroUpdate was built without a release key, so it installs no update: updates come"
             << "with a new download of Velmoro or with the package manager. Starting Velmoro.";
-        return launchInstalled();
+        co_return launchInstalled();
     }
     const QString installed = installedVersion();
     UpdateInfo info;
-    if (auto failure = fetchSignedInfo(info))
-        return failure;
+    if (auto failure = co_await fetchSignedInfo(info))
+        co_return failure;
     const QString newest = info.newest();
     const QString programFile = info.programFile(newest);
     if (programFile.isEmpty()) {
         qCWarning(lcUpdater).noquote() << "the update info names no program file for its newest version"
                                        << (newest.isEmpty() ? QStringLiteral("(none)") : newest);
-        return UpdateFailure{UpdateFailure::Kind::NoProgramFile, newest};
+        co_return UpdateFailure{UpdateFailure::Kind::NoProgramFile, newest};
     }
     // Only a file directly in the program folder may be started.
     if (!UpdateFiles::isPlainFileName(programFile)) {
         qCWarning(lcUpdater).noquote() << "the update info names the program file" << programFile
                                        << "outside the program folder; it is not started";
-        return UpdateFailure{UpdateFailure::Kind::NoProgramFile, newest};
+        co_return UpdateFailure{UpdateFailure::Kind::NoProgramFile, newest};
     }
     if (!installed.isEmpty() && !UpdateInfo::isNewer(newest, installed)) {
         if (UpdateInfo::isNewer(installed, newest)) {
             qCWarning(lcUpdater).noquote() << "the update server offers version" << newest
                                            << ", older than the installed" << installed << "; nothing is installed";
-            return UpdateFailure{UpdateFailure::Kind::OlderRelease, newest, QString(), installed};
+            co_return UpdateFailure{UpdateFailure::Kind::OlderRelease, newest, QString(), installed};
         }
         qCInfo(lcUpdater).noquote() << "version" << installed << "is the newest";
-        return launch(programFile);
+        co_return launch(programFile);
     }
 
     QList<Download> downloads;
     if (auto failure = planDownloads(info, newest, downloads))
-        return failure;
-    if (auto failure = install(newest, downloads))
-        return failure;
-    return launch(programFile);
+        co_return failure;
+    if (auto failure = co_await install(newest, downloads))
+        co_return failure;
+    co_return launch(programFile);
 }
 
 QString UpdateRun::installedVersion() const
@@ -178,28 +177,28 @@ QString UpdateRun::installedVersion() const
         IniFile::getIniValue(SettingsKeys::ApplicationSection, SettingsKeys::Version, settingsPath(), 2048));
 }
 
-std::optional<UpdateFailure> UpdateRun::fetchSignedInfo(UpdateInfo& info) const
+QCoro::Task<std::optional<UpdateFailure>> UpdateRun::fetchSignedInfo(UpdateInfo& info) const
 {
     const QString url = m_updateHost + infoPath();
     if (!m_policy.allows(url)) {
         qCWarning(lcUpdater).noquote() << url << "is no https address; the update info is not fetched";
-        return UpdateFailure{UpdateFailure::Kind::InfoRefused, QString(), url};
+        co_return UpdateFailure{UpdateFailure::Kind::InfoRefused, QString(), url};
     }
-    const Fetched text = fetch(url, InfoLimit, true);
+    const Fetched text = co_await fetch(url, InfoLimit, true);
     if (!text.refusedUrl.isEmpty())
-        return infoRefused(text.refusedUrl);
+        co_return infoRefused(text.refusedUrl);
     // A failed fetch reads as an empty text.
     if (!text.ok)
-        return UpdateFailure{UpdateFailure::Kind::NoProgramFile, QString()};
-    const Fetched signature = fetch(m_updateHost + signaturePath(), SignatureLimit, true);
+        co_return UpdateFailure{UpdateFailure::Kind::NoProgramFile, QString()};
+    const Fetched signature = co_await fetch(m_updateHost + signaturePath(), SignatureLimit, true);
     if (!signature.refusedUrl.isEmpty())
-        return infoRefused(signature.refusedUrl);
+        co_return infoRefused(signature.refusedUrl);
     // Nothing of the text is read before its signature holds.
     if (!signature.ok || !m_key.verifies(text.bytes, signature.bytes)) {
         qCWarning(lcUpdater).noquote() << url
                                        << (signature.ok ? "is not signed by the release key"
                                                         : "comes without its signature");
-        return UpdateFailure{UpdateFailure::Kind::Untrusted, QString()};
+        co_return UpdateFailure{UpdateFailure::Kind::Untrusted, QString()};
     }
     info = UpdateInfo::parse(QString::fromUtf8(text.bytes));
     if (info.ignoredLineCount() > 0)
@@ -210,9 +209,9 @@ std::optional<UpdateFailure> UpdateRun::fetchSignedInfo(UpdateInfo& info) const
         qCWarning(lcUpdater).noquote() << url << "expired"
                                        << (info.expires().isValid() ? info.expires().toString(Qt::ISODate)
                                                                     : QStringLiteral("(no expiry given)"));
-        return UpdateFailure{UpdateFailure::Kind::Expired, info.newest()};
+        co_return UpdateFailure{UpdateFailure::Kind::Expired, info.newest()};
     }
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
 std::optional<UpdateFailure>
@@ -256,63 +255,63 @@ UpdateRun::planDownloads(const UpdateInfo& info, const QString& version, QList<D
     return std::nullopt;
 }
 
-std::optional<UpdateFailure> UpdateRun::install(const QString& version, const QList<Download>& downloads)
+QCoro::Task<std::optional<UpdateFailure>> UpdateRun::install(const QString& version, const QList<Download>& downloads)
 {
     ProgressWindow window; // hidden until the first file is named
     StagedInstall staging(m_folder);
     if (!staging.isReady()) {
         qCWarning(lcUpdater).noquote() << staging.error();
-        return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
+        co_return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
     }
-    const auto failure = stageAll(version, downloads, staging, window);
+    const auto failure = co_await stageAll(version, downloads, staging, window);
     window.close();
     if (failure)
-        return failure;
+        co_return failure;
     if (!staging.commit(version, settingsPath())) {
         qCWarning(lcUpdater).noquote() << staging.error();
-        return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
+        co_return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
     }
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
-std::optional<UpdateFailure> UpdateRun::stageAll(const QString& version,
-                                                 const QList<Download>& downloads,
-                                                 StagedInstall& staging,
-                                                 ProgressWindow& window) const
+QCoro::Task<std::optional<UpdateFailure>> UpdateRun::stageAll(const QString& version,
+                                                              const QList<Download>& downloads,
+                                                              StagedInstall& staging,
+                                                              ProgressWindow& window) const
 {
     for (const Download& download : downloads) {
         window.showProgress(version, download.path);
         // Cut at the signed length: a byte more already tells that this is not the signed file.
-        const Fetched file = fetch(download.url, download.length, true);
+        const Fetched file = co_await fetch(download.url, download.length, true);
         if (!file.refusedUrl.isEmpty())
-            return refusedFile(version, insecureDetail(file.refusedUrl));
+            co_return refusedFile(version, insecureDetail(file.refusedUrl));
         if (file.tooLong) {
             qCWarning(lcUpdater).noquote() << download.url << "is longer than its signed length" << download.length;
-            return refusedFile(version, download.path + QStringLiteral(": 署名された長さと異なります。"));
+            co_return refusedFile(version, download.path + QStringLiteral(": 署名された長さと異なります。"));
         }
         if (!file.ok)
-            return UpdateFailure{UpdateFailure::Kind::DownloadFailed, version};
+            co_return UpdateFailure{UpdateFailure::Kind::DownloadFailed, version};
         if (!staging.stage(download.path, file.bytes, download.length, download.sha256)) {
             qCWarning(lcUpdater).noquote() << staging.error();
             switch (staging.lastRefusal()) {
             case StagedInstall::Refusal::Length:
-                return refusedFile(version, download.path + QStringLiteral(": 署名された長さと異なります。"));
+                co_return refusedFile(version, download.path + QStringLiteral(": 署名された長さと異なります。"));
             case StagedInstall::Refusal::Hash:
-                return refusedFile(version, download.path + QStringLiteral(": 署名されたSHA-256と異なります。"));
+                co_return refusedFile(version, download.path + QStringLiteral(": 署名されたSHA-256と異なります。"));
             case StagedInstall::Refusal::Link:
-                return refusedFile(
+                co_return refusedFile(
                     version, download.path + QStringLiteral(": シンボリックリンクを経由するため書き込みません。"));
             case StagedInstall::Refusal::None:
             case StagedInstall::Refusal::Storage:
                 break;
             }
-            return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
+            co_return UpdateFailure{UpdateFailure::Kind::Unexpected, version};
         }
     }
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
-UpdateRun::Fetched UpdateRun::fetch(const QString& url, qsizetype limit, bool download) const
+QCoro::Task<UpdateRun::Fetched> UpdateRun::fetch(QString url, qsizetype limit, bool download) const
 {
     Fetched result;
     SiteAccess site;
@@ -326,23 +325,23 @@ UpdateRun::Fetched UpdateRun::fetch(const QString& url, qsizetype limit, bool do
         result.refusedUrl = next;
         return false;
     });
-    waitInPlace(site.getAccess(url, {}, {}, {}, {}, download));
+    co_await site.getAccess(url, {}, {}, {}, {}, download);
     if (!result.refusedUrl.isEmpty())
-        return result;
+        co_return result;
     // The status decides first: an error page is not the file, whatever its length (one longer than
     // the file was cut at the file's length and failed as too long).
     const int status = site.errorFlag() ? site.receivedStatus() : site.resultNo();
     if (status != 0 && (status < 200 || status > 299)) {
         qCWarning(lcUpdater).noquote() << url << "answered with status" << status;
-        return result;
+        co_return result;
     }
     if (site.errorFlag()) {
         result.tooLong = site.bodyLimitReached();
-        return result;
+        co_return result;
     }
     result.ok = true;
     result.bytes = site.getPageOriginalSource();
-    return result;
+    co_return result;
 }
 
 std::optional<UpdateFailure> UpdateRun::launch(const QString& programFile) const

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include <QCoro/QCoroTask>
+
 namespace velmoro {
 
 class ProgressWindow;
@@ -37,7 +39,7 @@ public:
 
     // Any failure ends in its message box; the main program is started after a check or an update
     // that succeeded, and after an update that was refused with the folder left as it was.
-    void runUpdate();
+    QCoro::Task<> runUpdate();
 
     static QString fileNameOfURL(const QString& url);
     // "Hosts"/"Update" of the settings file, or the default when it is missing.
@@ -59,18 +61,18 @@ private:
         QString refusedUrl; // an address the policy does not allow, the request's own or a redirect's
     };
 
-    std::optional<UpdateFailure> update();
+    QCoro::Task<std::optional<UpdateFailure>> update();
     void recoverInterruptedCommit() const;
     QString installedVersion() const;
-    std::optional<UpdateFailure> fetchSignedInfo(UpdateInfo& info) const;
+    QCoro::Task<std::optional<UpdateFailure>> fetchSignedInfo(UpdateInfo& info) const;
     std::optional<UpdateFailure>
     planDownloads(const UpdateInfo& info, const QString& version, QList<Download>& downloads) const;
-    std::optional<UpdateFailure> install(const QString& version, const QList<Download>& downloads);
-    std::optional<UpdateFailure> stageAll(const QString& version,
-                                          const QList<Download>& downloads,
-                                          StagedInstall& staging,
-                                          ProgressWindow& window) const;
-    Fetched fetch(const QString& url, qsizetype limit, bool download) const;
+    QCoro::Task<std::optional<UpdateFailure>> install(const QString& version, const QList<Download>& downloads);
+    QCoro::Task<std::optional<UpdateFailure>> stageAll(const QString& version,
+                                                       const QList<Download>& downloads,
+                                                       StagedInstall& staging,
+                                                       ProgressWindow& window) const;
+    QCoro::Task<Fetched> fetch(QString url, qsizetype limit, bool download) const;
     std::optional<UpdateFailure> launch(const QString& programFile) const;
     // The main program as built, beside the updater; nothing when there is none.
     std::optional<UpdateFailure> launchInstalled() const;

@@ -66,7 +66,7 @@ TEST(UpdateRun, WithoutSettingsFileUpdatesAndCreatesIt)
 
     RecordedAnswers answers;
     ASSERT_FALSE(testKey().isEmpty());
-    UpdateRun(folder.program(), simulator.base(), testKey()).runUpdate();
+    QCoro::waitFor(UpdateRun(folder.program(), simulator.base(), testKey()).runUpdate());
 
     EXPECT_TRUE(answers.requests.isEmpty());
     EXPECT_EQ(IniFile::getIniValue(u"Application Setting"_qs, u"version"_qs, folder.settingsPath()), u"2.0"_qs);
@@ -79,7 +79,8 @@ TEST(UpdateRun, MessagesHaveTheUpdaterTitleAndAnOkButton)
     UpdaterFolder folder;
     ASSERT_EQ(folder.error(), u""_qs);
     RecordedAnswers answers;
-    UpdateRun(folder.program(), u"http://127.0.0.1:"_qs + QString::number(closedPort()), testKey()).runUpdate();
+    QCoro::waitFor(
+        UpdateRun(folder.program(), u"http://127.0.0.1:"_qs + QString::number(closedPort()), testKey()).runUpdate());
     ASSERT_EQ(answers.requests.size(), 1);
     EXPECT_EQ(answers.requests[0].title, u"VelmoroUpdate"_qs);
     EXPECT_EQ(answers.requests[0].text, u"実行ファイルが指定されていません。"_qs);
@@ -107,7 +108,7 @@ TEST(UpdateRun, WithoutAReleaseKeyInstallsNothingAndStartsTheProgram)
     ASSERT_TRUE(folder.writeFile(u"Velmoro"_qs, program, true));
 
     RecordedAnswers answers;
-    UpdateRun(folder.program(), simulator.base(), ReleaseKey()).runUpdate();
+    QCoro::waitFor(UpdateRun(folder.program(), simulator.base(), ReleaseKey()).runUpdate());
 
     EXPECT_TRUE(answers.requests.isEmpty());
     EXPECT_TRUE(simulator.requestedPaths(u"/update_exe/"_qs).isEmpty());

@@ -68,6 +68,8 @@ protected:
         box->textField()->selectAll();
         QTest::keyClicks(box->textField(), text);
         QTest::keyClick(box->textField(), Qt::Key_Tab);
+        // Leaving the ID box looks the auction up: the window takes input again once the site answered.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !InputHold::of(*qApp).holding(); }, 10000));
     }
     void choose(OptionGroup* group, const QString& objectName)
     {

@@ -132,6 +132,7 @@ TEST_F(UserTypingTest, SwitchingWindowsWhileTypingKeepsTheTextAndDoesNotCommitIt
     keys(u"00001"_qs);
     EXPECT_EQ(typedIn(bar().auctionId()), u"s100000001"_qs) << "the text was selected and replaced";
     press(Qt::Key_Tab);
+    caughtUp(); // the look-up's answer
     EXPECT_EQ(bar().title()->value(), u"テスト品 シフトJIS"_qs);
     EXPECT_EQ(lookUps(u"s100000001"_qs), 1);
 }
@@ -145,6 +146,7 @@ TEST_F(UserTypingTest, FullWidthDigitsAndAPastedItemAddressAreTakenAsTheUserMean
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(typedIn(bar().auctionId()), u"s100000001"_qs);
     press(Qt::Key_Tab);
+    caughtUp(); // the look-up's answer
     EXPECT_EQ(bar().title()->value(), u"テスト品 シフトJIS"_qs);
     keys(u"１５００"_qs);
     EXPECT_EQ(typedIn(bar().limit()), u"1500"_qs);
@@ -178,6 +180,7 @@ TEST_F(UserTypingTest, TextDroppedOnABoxIsItsValue)
     };
     drop(bar().auctionId(), u"http://page.auctions.example/jp/auction/e100000002"_qs);
     EXPECT_EQ(typedIn(bar().auctionId()), u"e100000002"_qs);
+    caughtUp(); // the look-up's answer
     EXPECT_EQ(lookUps(u"e100000002"_qs), 1);
     EXPECT_EQ(mainValue(u"オークションID"_qs).toString(), u"e100000002"_qs);
     drop(bar().leadSeconds(), u"45"_qs);
