@@ -280,6 +280,7 @@ void FormDriver::sendMessage(const QString& decisionId, const QString& areaKeywo
 
 void FormDriver::letEventsRun()
 {
+    // After a modal dialog: what queued while it was open is delivered before its answer is acted on.
     QCoreApplication::processEvents();
 }
 
@@ -460,12 +461,10 @@ void FormDriver::centerInScreen()
         const QSize outer = m_host->frameGeometry().size();
         m_host->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
-    letEventsRun();
 }
 
 void FormDriver::centerInMdi(const QStringList& arguments)
 {
-    const QPointer<FormDriver> alive(this);
     if (arguments.size() >= 4) {
         const auto x = wholeNumber(arguments[0]);
         const auto y = wholeNumber(arguments[1]);
@@ -477,7 +476,6 @@ void FormDriver::centerInMdi(const QStringList& arguments)
             m_host->move(Twips::toPixels(*x + (*w - innerWidth) / 2), Twips::toPixels(*y + (*h - innerHeight) / 2));
         }
     }
-    letEventsRun();
 }
 
 void FormDriver::taskTray(int action, const QStringList& arguments)

@@ -258,7 +258,6 @@ void MainWindow::onMessage(const QString& message)
         // The strip shows that the site is being reached while sign-in, look-ups and imports run.
         m_statusbar->accessAnimationStart();
     } else if (message == MainWindowCommands::AccessEnded) {
-        QCoreApplication::processEvents();
         m_statusbar->accessAnimationStop();
     } else if (message == MainWindowCommands::TimerOn) {
         m_timer.start(m_countdownSeconds ? m_countdownSeconds() : 0);
