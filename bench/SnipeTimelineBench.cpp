@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 using namespace velmoro;
@@ -588,13 +589,25 @@ void sameSecondTable(const SystemClock& clock, const QList<int>& oneWayDelays)
         out << "no confirmation logged when it left\n";
         return;
     }
-    out << QStringLiteral("confirmation handed over less the instant it waited for, %1 bids: min %2 ms, p50 %3 ms, "
-                          "p99 %4 ms, max %5 ms\n")
+    const auto describe = [](const std::vector<qint64>& delays) {
+        return QStringLiteral("min %1 ms, p50 %2 ms, p99 %3 ms, max %4 ms")
+            .arg(*std::min_element(delays.begin(), delays.end()))
+            .arg(percentile(delays, 0.5))
+            .arg(percentile(delays, 0.99))
+            .arg(*std::max_element(delays.begin(), delays.end()));
+    };
+    out << QStringLiteral("confirmation handed over less the instant it waited for, %1 bids: %2\n")
                .arg(sendDelays.size())
-               .arg(*std::min_element(sendDelays.begin(), sendDelays.end()))
-               .arg(percentile(sendDelays, 0.5))
-               .arg(percentile(sendDelays, 0.99))
-               .arg(*std::max_element(sendDelays.begin(), sendDelays.end()));
+               .arg(describe(sendDelays));
+    // A bid that reached its instant late (waiting for a bid slot, say) leaves at once: apart from them,
+    // what is left is the wait's own precision.
+    std::vector<qint64> onTime;
+    std::copy_if(
+        sendDelays.begin(), sendDelays.end(), std::back_inserter(onTime), [](qint64 delay) { return delay <= 50; });
+    out << QStringLiteral("%1 of them left more than 50 ms after it").arg(sendDelays.size() - onTime.size());
+    if (!onTime.empty())
+        out << QStringLiteral("; the other %1: %2").arg(onTime.size()).arg(describe(onTime));
+    out << "\n";
     out.flush();
 }
 
