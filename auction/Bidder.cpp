@@ -12,9 +12,16 @@
 #include "common/Clock.h"
 #include "web/SiteAccess.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 
 namespace velmoro {
+
+namespace {
+// Off unless asked for: when each confirmation left against the instant it waited for.
+Q_LOGGING_CATEGORY(lcBidTiming, "velmoro.bid.timing", QtInfoMsg)
+} // namespace
 
 Bidder::Bidder(AuctionSession& session)
     : m_session(session)
@@ -220,14 +227,21 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
     m_access->setInputValue(confirmForm, QStringLiteral("comment"), QString());
     const auto confirmForms = m_access->saveForms();
     // The confirmation places the bid: it is to reach the site at the moment, not leave then.
+    const qint64 leaveAt = timing ? timing->momentMs - m_session.roundTrip().oneWayMs() : 0;
     if (timing)
-        co_await m_session.waitUntil(timing->momentMs - m_session.roundTrip().oneWayMs());
+        co_await m_session.waitUntil(leaveAt);
     // Sent again only when it never left: a confirmation the site may have taken is not posted twice.
     const QString reply = co_await withRetries(
         [&]() -> QCoro::Task<QString> {
             m_access->restoreForms(confirmForms);
             m_access->setRequestDeadline(deadlineBefore(auctionEnd));
             const SessionGate::Confirmation inFlight(m_session.gate());
+            if (timing)
+                qCDebug(lcBidTiming).noquote()
+                    << QStringLiteral("%1: confirmation to leave at %2, left at %3 (ms since the epoch)")
+                           .arg(m_auctionId)
+                           .arg(leaveAt)
+                           .arg(Clock::now().toMSecsSinceEpoch());
             co_await m_access->postAccess(confirmTarget, confirmForm, proxy);
             co_return answer();
         },

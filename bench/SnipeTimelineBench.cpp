@@ -8,13 +8,19 @@
 //     confirmation at the site less its chosen moment, 10 bids each: min, median and max;
 //  4. as 3, on item pages that show the end to the minute only: 10 bids before the site's rounding is
 //     known, then one auction whose two candidate ends fall in different minutes teaches it, then 10
-//     bids after.
-//   bench_snipe [1|2|3|4 [one-way ms ...]]   (1 and 2 when no phase is named; 3 and 4 with all three
+//     bids after;
+//  5. ten auctions ending at the same instant, the end's seconds shown and the site's rounding known,
+//     0, 50 or 150 ms each way: each confirmation's arrival less its chosen moment, then the same with
+//     one auction's item page trickling from a few seconds before the moment (the nine others, and
+//     what became of the slow one); over the phase, when the bidder handed each confirmation over
+//     against the instant it waited for: p50 and p99.
+//   bench_snipe [1|2|3|4|5 [one-way ms ...]]   (1 and 2 when no phase is named; 3 to 5 with all three
 //   delays unless some are named)
 #include "BenchProgram.h"
 #include "support/SimulatedSite.h"
 #include "support/TempDir.h"
 
+#include "auction/BidTexts.h"
 #include "auction/SiteRounding.h"
 #include "common/Clock.h"
 #include "common/CountdownTimer.h"
@@ -26,10 +32,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 using namespace velmoro;
@@ -39,6 +48,11 @@ namespace {
 QTextStream out(stdout);
 constexpr int LeadSeconds = 15;
 
+QString auctionId(int index)
+{
+    return QStringLiteral("t%1").arg(100000000 + index);
+}
+
 sitesim::Scenario scenario(int auctions)
 {
     sitesim::Scenario s;
@@ -46,7 +60,7 @@ sitesim::Scenario scenario(int auctions)
     s.accounts.append(sitesim::AccountSpec{QStringLiteral("alice"), QStringLiteral("secret")});
     for (int i = 0; i < auctions; ++i) {
         sitesim::AuctionSpec a;
-        a.id = QStringLiteral("t%1").arg(100000000 + i);
+        a.id = auctionId(i);
         a.title = QStringLiteral("タイムライン %1").arg(i);
         a.endsIn = 86400;
         a.autoExtend = false; // the moments stay where the benchmark put them
@@ -61,7 +75,7 @@ void writeSettings(const QString& path, const test::SimulatedSite& site, int reg
                        .arg(site.proxy(), TextEncryption::encodePassword(QStringLiteral("secret")));
     text += QStringLiteral("[AuctionID]\r\n");
     for (int i = 0; i < registrations; ++i)
-        text += QStringLiteral("t%1=5000,%2,1,一発,\r\n").arg(100000000 + i).arg(LeadSeconds);
+        text += QStringLiteral("%1=5000,%2,1,一発,\r\n").arg(auctionId(i)).arg(LeadSeconds);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(TextCodec::toCp932(text)) < 0)
         qFatal("cannot write the settings file");
@@ -97,6 +111,13 @@ runCountdown(BenchProgram& program, const QStringList& watched, const std::funct
         QThread::usleep(200);
     }
     countdown.stop();
+    // Exchanges under way finish before the caller takes the site down: one answered after that would
+    // resume into a session that is gone.
+    timer.restart();
+    while (program.siteBusy() && timer.elapsed() < 30'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
     return decided;
 }
 
@@ -108,6 +129,11 @@ QList<sitesim::BidRecord> ownBids(test::SimulatedSite& site, const QString& id)
             own << bid;
     }
     return own;
+}
+
+bool allBid(test::SimulatedSite& site, const QStringList& ids)
+{
+    return std::all_of(ids.cbegin(), ids.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
 }
 
 double percentile(std::vector<qint64> values, double p)
@@ -127,12 +153,12 @@ void decisionToArrival(const SystemClock& clock)
     // One moment a second, the first after every auction has been fetched once.
     const QDateTime first = wholeSecondAfter(QDateTime::currentDateTime()).addSecs(LeadSeconds + 12);
     for (int i = 0; i < Bids; ++i)
-        site.simulator().state().house.auction(QStringLiteral("t%1").arg(100000000 + i))->setEnd(first.addSecs(i));
+        site.simulator().state().house.auction(auctionId(i))->setEnd(first.addSecs(i));
     BenchProgram program(site.session(), settings, true);
     program.start();
     QStringList all;
     for (int i = 0; i < Bids; ++i)
-        all << QStringLiteral("t%1").arg(100000000 + i);
+        all << auctionId(i);
     const auto decided = runCountdown(
         program, all, [&] { return ownBids(site, all.back()).size() == 1; }, 120);
     std::vector<qint64> latencies;
@@ -168,20 +194,14 @@ void crowdedMinute(const SystemClock& clock)
     minute = QDateTime(minute.date(), QTime(minute.time().hour(), minute.time().minute()));
     QStringList crowd;
     for (int i = 0; i < Crowd; ++i) {
-        const QString id = QStringLiteral("t%1").arg(100000000 + i * 50);
+        const QString id = auctionId(i * 50);
         site.simulator().state().house.auction(id)->setEnd(minute.addSecs(LeadSeconds + (i / 2) * 4));
         crowd << id;
     }
     BenchProgram program(site.session(), settings, true);
     program.start();
     runCountdown(
-        program,
-        crowd,
-        [&] {
-            return std::all_of(
-                crowd.cbegin(), crowd.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
-        },
-        400);
+        program, crowd, [&] { return allBid(site, crowd); }, 400);
     std::vector<qint64> lateness;
     for (const QString& id : crowd) {
         const auto bids = ownBids(site, id);
@@ -211,6 +231,17 @@ struct ArrivalSite
     int oneWayMs;
 };
 
+// The site of the arrival tables: its rounding of the time left, whether item pages show the end's
+// seconds, and the delay each way.
+sitesim::Scenario timedScenario(int auctions, const ArrivalSite& timing, bool endSeconds)
+{
+    sitesim::Scenario spec = scenario(auctions);
+    spec.timing.rounding = timing.roundsUp ? sitesim::RemainingRounding::Up : sitesim::RemainingRounding::Down;
+    spec.timing.endSeconds = endSeconds;
+    spec.timing.oneWayDelayMs = timing.oneWayMs;
+    return spec;
+}
+
 // Each bid's arrival at the site less its chosen moment, for the auctions that got a bid.
 std::vector<qint64> arrivals(test::SimulatedSite& site, const QStringList& ids)
 {
@@ -225,6 +256,15 @@ std::vector<qint64> arrivals(test::SimulatedSite& site, const QStringList& ids)
     return arrival;
 }
 
+// " min | median | max |" of values that are not empty.
+QString figures(const std::vector<qint64>& values)
+{
+    return QStringLiteral(" %1 | %2 | %3 |")
+        .arg(*std::min_element(values.begin(), values.end()), 5)
+        .arg(percentile(values, 0.5), 5)
+        .arg(*std::max_element(values.begin(), values.end()), 5);
+}
+
 void printRow(const ArrivalSite& timing, const QString& extra, const std::vector<qint64>& arrival, int expected)
 {
     out << QStringLiteral("| %1 | .%2 | %3 ms |%4")
@@ -237,10 +277,7 @@ void printRow(const ArrivalSite& timing, const QString& extra, const std::vector
         out.flush();
         return;
     }
-    out << QStringLiteral(" %1 | %2 | %3 |\n")
-               .arg(*std::min_element(arrival.begin(), arrival.end()), 5)
-               .arg(percentile(arrival, 0.5), 5)
-               .arg(*std::max_element(arrival.begin(), arrival.end()), 5);
+    out << figures(arrival) << "\n";
     out.flush();
 }
 
@@ -251,18 +288,14 @@ void arrivalAtTheMoment(const SystemClock& clock, const ArrivalSite& timing)
     // every auction has been fetched once.
     constexpr int FirstMomentSeconds = 25;
     constexpr int SpacingSeconds = 6;
-    sitesim::Scenario spec = scenario(Bids);
-    spec.timing.rounding = timing.roundsUp ? sitesim::RemainingRounding::Up : sitesim::RemainingRounding::Down;
-    spec.timing.endSeconds = true;
-    spec.timing.oneWayDelayMs = timing.oneWayMs;
-    test::SimulatedSite site(clock, spec);
+    test::SimulatedSite site(clock, timedScenario(Bids, timing, true));
     test::TempDir folder;
     const QString settings = folder.file(QStringLiteral("velmoro.ini"));
     writeSettings(settings, site, Bids);
     const QDateTime first = wholeSecondAfter(QDateTime::currentDateTime()).addSecs(FirstMomentSeconds);
     QStringList ids;
     for (int i = 0; i < Bids; ++i) {
-        ids << QStringLiteral("t%1").arg(100000000 + i);
+        ids << auctionId(i);
         site.simulator()
             .state()
             .house.auction(ids.back())
@@ -271,13 +304,7 @@ void arrivalAtTheMoment(const SystemClock& clock, const ArrivalSite& timing)
     BenchProgram program(site.session(), settings, true);
     program.start();
     runCountdown(
-        program,
-        ids,
-        [&] {
-            return std::all_of(
-                ids.cbegin(), ids.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
-        },
-        FirstMomentSeconds + Bids * SpacingSeconds + 30);
+        program, ids, [&] { return allBid(site, ids); }, FirstMomentSeconds + Bids * SpacingSeconds + 30);
     printRow(timing, QString(), arrivals(site, ids), Bids);
 }
 
@@ -300,16 +327,12 @@ void arrivalOnMinutePages(const SystemClock& clock, const ArrivalSite& timing)
     constexpr int FirstMomentSeconds = 25;
     constexpr int SpacingSeconds = 6;
     constexpr int PrefetchSeconds = 60; // the countdown pins an end this long before its moment
-    sitesim::Scenario spec = scenario(2 * Bids + 1);
-    spec.timing.rounding = timing.roundsUp ? sitesim::RemainingRounding::Up : sitesim::RemainingRounding::Down;
-    spec.timing.endSeconds = false;
-    spec.timing.oneWayDelayMs = timing.oneWayMs;
-    test::SimulatedSite site(clock, spec);
+    test::SimulatedSite site(clock, timedScenario(2 * Bids + 1, timing, false));
     test::TempDir folder;
     const QString settings = folder.file(QStringLiteral("velmoro.ini"));
     writeSettings(settings, site, 2 * Bids + 1);
     const auto setEnd = [&](int index, const QDateTime& end) {
-        const QString id = QStringLiteral("t%1").arg(100000000 + index);
+        const QString id = auctionId(index);
         site.simulator().state().house.auction(id)->setEnd(end);
         return id;
     };
@@ -341,10 +364,7 @@ void arrivalOnMinutePages(const SystemClock& clock, const ArrivalSite& timing)
     runCountdown(
         program,
         all,
-        [&] {
-            return std::all_of(
-                all.cbegin(), all.cend(), [&](const QString& id) { return !ownBids(site, id).isEmpty(); });
-        },
+        [&] { return allBid(site, all); },
         int(QDateTime::currentDateTime().secsTo(firstAfter)) + Bids * SpacingSeconds + 30);
     const QString learnt = IniFile::getIniValue(SiteRounding::Section, QStringLiteral("auctions.example"), settings);
     printRow(timing, QStringLiteral(" not learnt |"), arrivals(site, before), Bids);
@@ -370,20 +390,242 @@ void minutePageTable(const SystemClock& clock, const QList<int>& oneWayDelays)
     }
 }
 
+// What phase 5 reads of the program's own log while it lives: the bidder's timing lines (when each
+// confirmation left against the instant it waited for) and the bid log (how each bid ended). Other
+// messages go on to the handler before it.
+class BidLines
+{
+public:
+    struct Send
+    {
+        qint64 plannedMs = 0;
+        qint64 sentMs = 0;
+    };
+
+    BidLines()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&BidLines::handle);
+    }
+    ~BidLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    BidLines(const BidLines&) = delete;
+    BidLines& operator=(const BidLines&) = delete;
+
+    // The first send of each auction's confirmation since the last call.
+    std::map<QString, Send> takeSends() { return std::exchange(m_sends, {}); }
+    // How the auction's bid ended, as the bid log has it; empty while it has not.
+    QString outcome(const QString& id) const
+    {
+        const auto found = m_outcomes.find(id);
+        return found == m_outcomes.end() ? QString() : found->second;
+    }
+    void forgetOutcomes() { m_outcomes.clear(); }
+
+private:
+    static bool isNotice(const QString& text)
+    {
+        for (int attempt = 1; attempt <= BidTexts::Retries; ++attempt) {
+            if (text == BidTexts::pageRetry(attempt) || text == BidTexts::bidRetry(attempt))
+                return true;
+        }
+        return text == BidTexts::OutcomeUnknown;
+    }
+
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        BidLines* self = s_current;
+        const QLatin1StringView category(context.category ? context.category : "");
+        if (self && category == "velmoro.bid.timing") {
+            static const QRegularExpression line(
+                QStringLiteral(R"(^(\S+): confirmation to leave at (\d+), left at (\d+))"));
+            if (const auto match = line.match(text); match.hasMatch())
+                self->m_sends.try_emplace(match.captured(1),
+                                          Send{match.captured(2).toLongLong(), match.captured(3).toLongLong()});
+            return;
+        }
+        if (self && category == "velmoro.bidlog") {
+            // "date time ID > 入札価格(…)、 入札個数(…) text", retry notices among them.
+            static const QRegularExpression result(
+                QStringLiteral(R"(^\S+ \S+ (\S+) > 入札価格\([^)]*\)、 入札個数\([^)]*\) (.*)$)"));
+            if (const auto match = result.match(text); match.hasMatch() && !isNotice(match.captured(2)))
+                self->m_outcomes[match.captured(1)] = match.captured(2);
+            return;
+        }
+        if (self && self->m_previous)
+            self->m_previous(type, context, text);
+    }
+
+    inline static BidLines* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::map<QString, Send> m_sends;
+    std::map<QString, QString> m_outcomes;
+};
+
+constexpr int SameSecondBids = 10;
+
+// Ten auctions end at the same instant, on a whole second, with the end's second shown and the site's
+// rounding known: the end the program works out is the real one, so the row measures bids side by side.
+// With slowPage the first auction's item page trickles from a few seconds before the moment; the row
+// then waits for that bid's outcome. Adds the row's sends to sendDelays.
+void sameSecondRow(
+    const SystemClock& clock, int oneWayMs, bool slowPage, BidLines& lines, std::vector<qint64>& sendDelays)
+{
+    // Ten ends pinned on three fetch slots before the quiet seconds ahead of the moment.
+    constexpr int MomentSeconds = 40;
+    // Late enough that the fetches pinning the end are done, early enough to catch the bid's own read.
+    constexpr int SlowFromSeconds = 5;
+    constexpr int TrickleMs = 60'000;
+    // Four reads of the page, each given up after ten seconds, and the answer.
+    constexpr int SlowOutcomeSeconds = 60;
+    const ArrivalSite timing{false, 0, oneWayMs};
+    test::SimulatedSite site(clock, timedScenario(SameSecondBids, timing, true));
+    test::TempDir folder;
+    const QString settings = folder.file(QStringLiteral("velmoro.ini"));
+    writeSettings(settings, site, SameSecondBids);
+    if (!IniFile::setIniValue(SiteRounding::Section,
+                              QStringLiteral("auctions.example"),
+                              SiteRounding::toText(SiteRounding::Way::Down, QDateTime::currentDateTime()),
+                              settings))
+        qFatal("cannot write the site's rounding");
+    const QDateTime moment = wholeSecondAfter(QDateTime::currentDateTime()).addSecs(MomentSeconds);
+    QStringList ids;
+    for (int i = 0; i < SameSecondBids; ++i) {
+        ids << auctionId(i);
+        site.simulator().state().house.auction(ids.back())->setEnd(moment.addSecs(LeadSeconds));
+    }
+    const QString slow = slowPage ? ids.front() : QString();
+    QStringList measured = ids;
+    measured.removeAll(slow);
+    QObject rowLife;
+    if (slowPage) {
+        QTimer::singleShot(std::max<qint64>(0, QDateTime::currentDateTime().msecsTo(moment.addSecs(-SlowFromSeconds))),
+                           &rowLife,
+                           [&site, slow] {
+                               sitesim::Fault trickle;
+                               trickle.kind = sitesim::Fault::Kind::Stall;
+                               trickle.path = QStringLiteral("/jp/auction/") + slow;
+                               trickle.ms = TrickleMs;
+                               site.simulator().faults().add(trickle);
+                           });
+    }
+    lines.takeSends();
+    lines.forgetOutcomes();
+    BenchProgram program(site.session(), settings, true);
+    program.start();
+    runCountdown(
+        program,
+        ids,
+        [&] { return allBid(site, measured) && (slow.isEmpty() || !lines.outcome(slow).isEmpty()); },
+        MomentSeconds + (slowPage ? SlowOutcomeSeconds : 20));
+
+    const auto arrival = arrivals(site, measured);
+    // Where the bidder aimed (the instant it waited for plus the true one-way time) against the moment,
+    // and the arrival against the aim: end and delay estimates apart from sending side by side.
+    std::vector<qint64> aims;
+    std::vector<qint64> pastAim;
+    for (const auto& [id, send] : lines.takeSends()) {
+        sendDelays.push_back(send.sentMs - send.plannedMs);
+        if (!measured.contains(id))
+            continue;
+        const qint64 aim = send.plannedMs + oneWayMs;
+        aims.push_back(aim - moment.toMSecsSinceEpoch());
+        if (const auto bids = ownBids(site, id); !bids.isEmpty())
+            pastAim.push_back(bids.front().at.toMSecsSinceEpoch() - aim);
+    }
+    out << QStringLiteral("| %1 ms | %2 | %3 of %4 |")
+               .arg(oneWayMs, 3)
+               .arg(slowPage ? slow + QStringLiteral(" trickles") : QStringLiteral("none"))
+               .arg(arrival.size())
+               .arg(measured.size());
+    if (arrival.empty())
+        out << " – | – | – | – |";
+    else
+        out << figures(arrival)
+            << QStringLiteral(" %1 |").arg(std::count_if(
+                   arrival.begin(), arrival.end(), [](qint64 late) { return late >= -50 && late <= 50; }));
+    for (const auto* values : {&aims, &pastAim}) {
+        if (values->empty())
+            out << " – |";
+        else
+            out << QStringLiteral(" %1 / %2 |")
+                       .arg(*std::min_element(values->begin(), values->end()))
+                       .arg(*std::max_element(values->begin(), values->end()));
+    }
+    if (slowPage) {
+        const auto slowBids = ownBids(site, slow);
+        const QString outcome = lines.outcome(slow);
+        out << QStringLiteral(" %1; at the site: %2 |")
+                   .arg(outcome.isEmpty()
+                            ? QStringLiteral("no outcome within %1 s of the moment").arg(SlowOutcomeSeconds)
+                            : outcome.trimmed(),
+                        slowBids.isEmpty() ? QStringLiteral("no bid of ours")
+                                           : QStringLiteral("our bid, %1 ms after the moment")
+                                                 .arg(moment.msecsTo(slowBids.front().at)));
+    } else
+        out << " – |";
+    out << "\n";
+    out.flush();
+}
+
+void sameSecondTable(const SystemClock& clock, const QList<int>& oneWayDelays)
+{
+    out << "ten auctions ending at the same instant (.0, the end's second shown, the site's rounding known): arrival "
+           "of each confirmation at the site less its chosen moment (ms); goal: every one within ±50 ms. The aim: the "
+           "instant the bidder waited for plus the site's one-way delay\n"
+           "| one way | slow item page | confirmations arrived | min | median | max | within ±50 ms | aim less moment "
+           "min / max | arrival less aim min / max | the slow auction |\n|---|---|---|---|---|---|---|---|---|---|\n";
+    out.flush();
+    BidLines lines;
+    std::vector<qint64> sendDelays;
+    for (const int delay : oneWayDelays) {
+        for (const bool slowPage : {false, true})
+            sameSecondRow(clock, delay, slowPage, lines, sendDelays);
+    }
+    if (sendDelays.empty()) {
+        out << "no confirmation logged when it left\n";
+        return;
+    }
+    const auto describe = [](const std::vector<qint64>& delays) {
+        return QStringLiteral("min %1 ms, p50 %2 ms, p99 %3 ms, max %4 ms")
+            .arg(*std::min_element(delays.begin(), delays.end()))
+            .arg(percentile(delays, 0.5))
+            .arg(percentile(delays, 0.99))
+            .arg(*std::max_element(delays.begin(), delays.end()));
+    };
+    out << QStringLiteral("confirmation handed over less the instant it waited for, %1 bids: %2\n")
+               .arg(sendDelays.size())
+               .arg(describe(sendDelays));
+    // A bid that reached its instant late (waiting for a bid slot, say) leaves at once: apart from them,
+    // what is left is the wait's own precision.
+    std::vector<qint64> onTime;
+    std::copy_if(
+        sendDelays.begin(), sendDelays.end(), std::back_inserter(onTime), [](qint64 delay) { return delay <= 50; });
+    out << QStringLiteral("%1 of them left more than 50 ms after it").arg(sendDelays.size() - onTime.size());
+    if (!onTime.empty())
+        out << QStringLiteral("; the other %1: %2").arg(onTime.size()).arg(describe(onTime));
+    out << "\n";
+    out.flush();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "velmoro.bidlog=false");
+    const QString phase = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // Phase 5 reads the bid log and the bidder's timing lines; the others keep the bid log quiet.
+    qputenv("QT_LOGGING_RULES", phase == u"5" ? "velmoro.bid.timing.debug=true" : "velmoro.bidlog=false");
     QApplication app(argc, argv);
     const SystemClock clock;
-    const QString phase = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (phase.isEmpty() || phase == u"1")
         decisionToArrival(clock);
     if (phase.isEmpty() || phase == u"2")
         crowdedMinute(clock);
-    if (phase == u"3" || phase == u"4") {
+    if (phase == u"3" || phase == u"4" || phase == u"5") {
         QList<int> delays;
         for (int i = 2; i < argc; ++i)
             delays << QString::fromLocal8Bit(argv[i]).toInt();
@@ -391,8 +633,10 @@ int main(int argc, char** argv)
             delays = {0, 50, 150};
         if (phase == u"3")
             arrivalTable(clock, delays);
-        else
+        else if (phase == u"4")
             minutePageTable(clock, delays);
+        else
+            sameSecondTable(clock, delays);
     }
     return 0;
 }
