@@ -3,12 +3,14 @@
 #include "engine/ProgramLogics.h"
 #include "engine/QueueWindow.h"
 #include "engine/RowsetDocument.h"
+#include "framework/DataBag.h"
 #include "framework/DriverFactory.h"
 #include "framework/FormBridge.h"
 #include "framework/LogicManager.h"
 #include "framework/WindowFactory.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -64,6 +66,15 @@ void BenchProgram::start()
     m_core->setIFDriverAllocator(std::make_shared<DriverFactory>());
     m_core->setIFAllocator(windows);
     m_core->sendMessage(QStringLiteral("Main"), QStringLiteral("開始"));
+    // The sign-in runs beside the start; the figures begin once it has ended.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_core->mainDataBag()
+                   .value(QString(), QStringLiteral("Main"), QStringLiteral("ログイン状況"), QString())
+                   .toString()
+               == QStringLiteral("接続中")
+           && waited.elapsed() < 30'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 void BenchProgram::stop()

@@ -30,6 +30,7 @@ public:
     // The site work under way: a sign-in or look-up, a fetch or a bid.
     bool siteBusy() const;
     const ProgramContext& context() const { return *m_context; }
+    AuctionSession& session() const { return m_session; }
     std::shared_ptr<RowsetDocument> auctionList() const;
     QString cell(int row, const QString& field) const;
 

@@ -111,10 +111,11 @@ runCountdown(BenchProgram& program, const QStringList& watched, const std::funct
         QThread::usleep(200);
     }
     countdown.stop();
-    // Exchanges under way finish before the caller takes the site down: one answered after that would
+    // Exchanges under way end before the caller takes the site down: one answered after that would
     // resume into a session that is gone.
+    program.session().closeDown();
     timer.restart();
-    while (program.siteBusy() && timer.elapsed() < 30'000) {
+    while ((program.siteBusy() || program.session().workUnderWay() > 0) && timer.elapsed() < 30'000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::usleep(200);
     }

@@ -16,7 +16,9 @@ class Bidder;
 class BidQueueWindow : public QueueWindow
 {
 public:
-    static constexpr int Workers = 8;
+    // Bids at once, each on its own worker: a slot is held from a bid's item page to its answer, so
+    // fewer would make the ninth and later of the auctions ending in one second late.
+    static constexpr int Workers = 16;
 
     explicit BidQueueWindow(AuctionSession& session);
     ~BidQueueWindow() override;

@@ -10,11 +10,13 @@
 #include "auction/BidTexts.h"
 #include "auction/SiteRounding.h"
 #include "common/CountdownTimer.h"
+#include "engine/ControlCommands.h"
 #include "tools/sitesim/Fault.h"
 
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using namespace velmoro;
 using velmoro::test::MainLogicEndToEnd;
@@ -120,20 +122,23 @@ TEST_F(SideBySide, AStalledItemPageOfOneAuctionDoesNotDelayTheNext)
     simulator().faults().clear();
 }
 
-// A sign-in asked for a second before a bid's moment (as the command line asks) takes three seconds;
-// the confirmation still reaches the site at its moment.
-TEST_F(SideBySide, ASignInBegunJustBeforeAMomentDoesNotHoldTheConfirmationBack)
+// The command line asks for a sign-in a second before a bid's moment, and the site takes three seconds
+// to answer it; the confirmation still reaches the site at its moment, and the command line's answer
+// comes once the sign-in has ended.
+TEST_F(SideBySide, ASignInFromTheCommandLineJustBeforeAMomentDoesNotHoldTheConfirmationBack)
 {
     const QString id = u"s100000001"_qs;
     ASSERT_NO_FATAL_FAILURE(startWith({id}, {14}));
-    bool signInDone = false;
+    ControlCommands commands(core->logicManager(), *program);
+    std::optional<QCoro::Task<ControlCommands::Reply>> answer;
     atMoment(id, 1000, [&] {
         slowSignIn(3000);
-        core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
-        signInDone = true;
+        answer.emplace(commands.run({{u"command"_qs, u"signin"_qs}}));
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended(id); }, 30'000)) << logLines().join(u'\n').toStdString();
-    ASSERT_TRUE(signInDone);
+    ASSERT_TRUE(answer.has_value());
+    const ControlCommands::Reply reply = QCoro::waitFor(*answer);
+    EXPECT_TRUE(reply.ok) << reply.error.toStdString();
     EXPECT_TRUE(arrivedAtItsMoment(id)) << logLines().join(u'\n').toStdString();
     EXPECT_EQ(cell(id, u"状態"_qs), u"終了(落札)"_qs);
     EXPECT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
