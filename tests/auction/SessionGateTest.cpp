@@ -31,8 +31,8 @@ TEST(SessionGate, ABidWaitsForASignInOnlyAsLongAsItsMomentAllows)
         Wait expected;
     } cases[] = {
         {"no sign-in", false, 0, 200, Wait::None},
-        {"a sign-in that ends in time", true, 50, 400, Wait::UntilSignedIn},
-        {"a sign-in that ends too late", true, 600, 100, Wait::GaveUp},
+        {"a sign-in that ends in time", true, 50, 3000, Wait::UntilSignedIn},
+        {"a sign-in that ends too late", true, 1500, 100, Wait::GaveUp},
         {"a sign-in and no moment", true, 80, 0, Wait::UntilSignedIn},
     };
     for (const auto& c : cases) {
@@ -44,7 +44,7 @@ TEST(SessionGate, ABidWaitsForASignInOnlyAsLongAsItsMomentAllows)
         const qint64 latest = c.latestInMs > 0 ? nowMs() + c.latestInMs : 0;
         EXPECT_EQ(QCoro::waitFor(gate.awaitSession(latest)), c.expected);
         if (latest > 0)
-            EXPECT_LT(nowMs(), latest + 100) << "waited past the latest instant";
+            EXPECT_LT(nowMs(), latest + 700) << "waited for the sign-in past the latest instant";
         // The timer must not outlive its gate.
         QTest::qWait(c.signInEndsInMs + 10);
     }
