@@ -40,40 +40,41 @@ std::shared_ptr<HTTPAccess> SiteAccess::makeExchange()
 QCoro::Task<> SiteAccess::getAccess(
     QString url, QString formName, QString proxy, QString userName, QString password, bool fileDownload)
 {
-    co_await request(QStringLiteral("GET"),
-                     QStringLiteral("Connect [GET]> "),
-                     std::move(url),
-                     std::move(formName),
-                     std::move(proxy),
-                     std::move(userName),
-                     std::move(password),
-                     fileDownload);
+    // The request keeps its own copies of the arguments: no frame of its own is needed here.
+    return request(QStringLiteral("GET"),
+                   QStringLiteral("Connect [GET]> "),
+                   std::move(url),
+                   std::move(formName),
+                   std::move(proxy),
+                   std::move(userName),
+                   std::move(password),
+                   fileDownload);
 }
 
 QCoro::Task<> SiteAccess::postAccess(
     QString url, QString formName, QString proxy, QString userName, QString password, bool fileDownload)
 {
-    co_await request(QStringLiteral("POST"),
-                     QStringLiteral("Connect [POST]> "),
-                     std::move(url),
-                     std::move(formName),
-                     std::move(proxy),
-                     std::move(userName),
-                     std::move(password),
-                     fileDownload);
+    return request(QStringLiteral("POST"),
+                   QStringLiteral("Connect [POST]> "),
+                   std::move(url),
+                   std::move(formName),
+                   std::move(proxy),
+                   std::move(userName),
+                   std::move(password),
+                   fileDownload);
 }
 
 QCoro::Task<> SiteAccess::multipartPostAccess(
     QString url, QString formName, QString proxy, QString userName, QString password, bool fileDownload)
 {
-    co_await request(QStringLiteral("MULTIPARTPOST"),
-                     QStringLiteral("Connect [POST] multipart> "),
-                     std::move(url),
-                     std::move(formName),
-                     std::move(proxy),
-                     std::move(userName),
-                     std::move(password),
-                     fileDownload);
+    return request(QStringLiteral("MULTIPARTPOST"),
+                   QStringLiteral("Connect [POST] multipart> "),
+                   std::move(url),
+                   std::move(formName),
+                   std::move(proxy),
+                   std::move(userName),
+                   std::move(password),
+                   fileDownload);
 }
 
 QCoro::Task<> SiteAccess::request(QString method,

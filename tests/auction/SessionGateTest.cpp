@@ -50,6 +50,13 @@ TEST(SessionGate, ABidWaitsForASignInOnlyAsLongAsItsMomentAllows)
     }
 }
 
+// Begins a sign-in at the gate and notes when it may go ahead.
+QCoro::Task<> beginSignIn(SessionGate& gate, bool& begun)
+{
+    co_await gate.beginSignIn();
+    begun = true;
+}
+
 // A sign-in begins only once the confirmations in flight are answered, and one sign-in at a time.
 TEST(SessionGate, ASignInWaitsForConfirmationsInFlightAndForAnotherSignIn)
 {
@@ -57,10 +64,7 @@ TEST(SessionGate, ASignInWaitsForConfirmationsInFlightAndForAnotherSignIn)
     auto confirmation = std::make_unique<SessionGate::Confirmation>(gate);
     EXPECT_EQ(gate.confirmationsInFlight(), 1);
     bool begun = false;
-    QCoro::Task<> signIn = [](SessionGate& g, bool& flag) -> QCoro::Task<> {
-        co_await g.beginSignIn();
-        flag = true;
-    }(gate, begun);
+    QCoro::Task<> signIn = beginSignIn(gate, begun);
     QTest::qWait(50);
     EXPECT_FALSE(begun);
     confirmation.reset();
@@ -68,10 +72,7 @@ TEST(SessionGate, ASignInWaitsForConfirmationsInFlightAndForAnotherSignIn)
     EXPECT_TRUE(begun);
     EXPECT_TRUE(gate.signingIn());
     bool second = false;
-    QCoro::Task<> next = [](SessionGate& g, bool& flag) -> QCoro::Task<> {
-        co_await g.beginSignIn();
-        flag = true;
-    }(gate, second);
+    QCoro::Task<> next = beginSignIn(gate, second);
     QTest::qWait(50);
     EXPECT_FALSE(second);
     gate.endSignIn();
