@@ -71,6 +71,7 @@ QString table(const QJsonArray& rows)
     const QStringList header{QStringLiteral("ID"),
                              QStringLiteral("TITLE"),
                              QStringLiteral("STATE"),
+                             QStringLiteral("CHECK"),
                              QStringLiteral("LIMIT"),
                              QStringLiteral("PRICE"),
                              QStringLiteral("END"),
@@ -82,6 +83,7 @@ QString table(const QJsonArray& rows)
         cells.append({text(row, ControlFields::Id),
                       cut(text(row, ControlFields::Title), 30),
                       text(row, ControlFields::State),
+                      cut(text(row, ControlFields::Check), 24),
                       yen(row.value(ControlFields::Limit)),
                       yen(row.value(ControlFields::Price)),
                       text(row, ControlFields::End),
@@ -128,6 +130,10 @@ QString status(const QJsonObject& status)
                         : QStringLiteral("not needed"))
         + u'\n';
     shown += QStringLiteral("auctions:     ") + QString::number(status.value(ControlFields::Auctions).toInt()) + u'\n';
+    for (const QJsonValue& change : status.value(ControlFields::SiteChanges).toArray())
+        shown += QStringLiteral("site changed: ") + TerminalText::visible(change.toString()) + u'\n';
+    for (const QJsonValue& warning : status.value(ControlFields::Warnings).toArray())
+        shown += QStringLiteral("warning:      ") + TerminalText::visible(warning.toString()) + u'\n';
     return shown;
 }
 
@@ -140,7 +146,11 @@ QString registration(const QString& verb, const QJsonObject& row)
         + text(row, ControlFields::Method);
     if (const QString group = text(row, ControlFields::Group); !group.isEmpty())
         shown += QStringLiteral(", group ") + group;
-    return shown + u'\n';
+    shown += u'\n';
+    // A registration the site would not let bid is said at once, on a line of its own.
+    if (row.contains(ControlFields::Warning))
+        shown += QStringLiteral("warning: ") + text(row, ControlFields::Warning) + u'\n';
+    return shown;
 }
 
 QString signedIn(const QJsonObject& answer)

@@ -61,11 +61,14 @@ std::unique_ptr<SiteAccess> AuctionSession::newSiteAccess(std::function<void(con
 
 QCoro::Task<> AuctionSession::loadServerList()
 {
-    SiteAccess access;
+    // Site work like any other: closing down ends it while the session still exists.
+    const Work work(*this);
     QString failure;
-    QObject::connect(&access, &SiteAccess::errorMessage, [&failure](const QString& message) { failure = message; });
-    co_await access.getAccess(m_site.serverListURL());
-    const QString text = access.getPageSource();
+    const auto access = newSiteAccess([&failure](const QString& message) { failure = message; });
+    co_await access->getAccess(m_site.serverListURL());
+    if (m_closedDown)
+        co_return;
+    const QString text = access->getPageSource();
     if (!m_site.setServerList(text))
         qCWarning(lcSession).noquote()
             << "the auction-server list could not be used; every auction uses the default page host."

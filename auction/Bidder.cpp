@@ -2,10 +2,10 @@
 
 #include "auction/AuctionSession.h"
 #include "auction/BidDecision.h"
+#include "auction/BidForm.h"
 #include "auction/BidPageParser.h"
 #include "auction/BidPageTests.h"
 #include "auction/BidTexts.h"
-#include "auction/ChallengeHash.h"
 #include "auction/FormTargetCheck.h"
 #include "auction/ItemPageParser.h"
 #include "auction/PageText.h"
@@ -180,20 +180,11 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
 
     QString form;
     QString target;
-    for (int number : {2, 1, 3}) {
-        const QString name = m_access->getFormName(number);
-        if (m_access->getInputValue(name, QStringLiteral("login")).isEmpty())
-            continue;
-        form = name;
-        target = SiteAccess::resolveLocation(m_access->getFormAction(number), itemUrl);
-        m_access->setInputValue(form, QStringLiteral("Bid"), decision.amount.toString());
-        m_access->setInputValue(form, QStringLiteral("Quantity"), QString::number(intQuantity));
-        const QString challenge = m_access->getInputValue(form, QStringLiteral(".challenge"));
-        m_access->setInputValue(
-            form, QStringLiteral("passwd"), ChallengeHash::challengeResponse(strPassword, challenge));
-        break;
-    }
-    if (target.isEmpty()) {
+    if (const auto found = BidForm::find(*m_access, itemUrl)) {
+        form = found->form;
+        target = found->target;
+        BidForm::fill(*m_access, form, decision.amount, intQuantity, strPassword);
+    } else {
         form = m_access->getFormName(3);
         target = itemUrl;
     }
@@ -216,15 +207,14 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
     if (BidPageTests::isAuctionEnded(confirmation))
         co_return finish(BidTexts::Ended, m_price);
 
-    const QString confirmForm = m_access->getFormName(1);
-    const QString confirmTarget = SiteAccess::resolveLocation(m_access->getFormAction(1), m_access->lastURL());
+    const BidForm::Found confirm = BidForm::confirmation(*m_access);
+    const QString& confirmForm = confirm.form;
+    const QString& confirmTarget = confirm.target;
     if (const QString why = FormTargetCheck::refusalReason(m_access->lastURL(), confirmTarget, m_session.hosts());
         !why.isEmpty()) {
         errorMessage(m_auctionId, why);
         co_return finish(BidTexts::UnsafeTarget, m_price);
     }
-    m_access->setInputValue(confirmForm, QStringLiteral("Partial"), QStringLiteral("1"));
-    m_access->setInputValue(confirmForm, QStringLiteral("comment"), QString());
     const auto confirmForms = m_access->saveForms();
     // The confirmation places the bid: it is to reach the site at the moment, not leave then.
     const qint64 leaveAt = timing ? timing->momentMs - m_session.roundTrip().oneWayMs() : 0;

@@ -1,5 +1,6 @@
 #include "ItemInfo.h"
 
+#include "auction/SiteAddresses.h"
 #include "common/Clock.h"
 
 namespace velmoro {
@@ -18,6 +19,21 @@ QDateTime ItemInfo::computedEnd() const
     if (const int ms = end.time().msec(); ms != 0)
         end = end.addMSecs(roundsUp ? -ms : 1000 - ms);
     return end;
+}
+
+QStringList ItemInfo::missingFields() const
+{
+    QStringList missing;
+    if (title.isEmpty())
+        missing << QStringLiteral("品名");
+    if (price < Currency())
+        missing << QStringLiteral("現在の価格");
+    const QDateTime end = QDateTime::fromString(endTime, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    if (!end.isValid() || end == SiteAddresses::zeroDate())
+        missing << QStringLiteral("終了日時");
+    if (bidUnit < Currency())
+        missing << QStringLiteral("入札単位");
+    return missing;
 }
 
 } // namespace velmoro

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace velmoro {
 
@@ -33,6 +34,12 @@ struct ItemInfo
     qint64 fineEndMs = 0;
     // The site was known to round the seconds left up when they were read.
     bool roundsUp = false;
+    // The item page's HTTP status; 0 when no page came.
+    int pageStatus = 0;
+
+    // The names of the fields a bid needs that the item page did not yield (品名, 現在の価格, 終了日時,
+    // 入札単位), as the page labels them. Meaningful only when a page came.
+    QStringList missingFields() const;
 
     // The end: the pinned one when there is one, else the first whole second at or after the reading
     // plus the remaining seconds (the last at or before it on a site known to round up).

@@ -51,13 +51,15 @@ ItemInfoReader::ItemInfoReader(AuctionSession& session)
 {
 }
 
-QCoro::Task<QString> ItemInfoReader::fetch(QString url, EndEstimator::Reading* timing)
+QCoro::Task<QString> ItemInfoReader::fetch(QString url, EndEstimator::Reading* timing, int* status)
 {
     const auto access = m_session.newSiteAccess([this](const QString& message) { errorMessage(m_auctionId, message); });
     const qint64 sent = nowMs();
     co_await access->getAccess(url, QString(), m_session.proxy());
     const QString page = access->getPageSource();
     const qint64 received = nowMs();
+    if (status)
+        *status = page.isEmpty() ? 0 : access->receivedStatus();
     if (const auto date = dateOf(access->getPageHeaders()))
         m_session.siteClock().note(sent, received, *date);
     if (!page.isEmpty())
@@ -112,7 +114,8 @@ QCoro::Task<> ItemInfoReader::readItem(QString strAuctionId)
     const AuctionSession::Work work(m_session);
     accessStart(strAuctionId);
     const SiteAddresses& site = m_session.site();
-    const PageText item(co_await fetch(site.getItemPageURL(strAuctionId)));
+    int itemStatus = 0;
+    const PageText item(co_await fetch(site.getItemPageURL(strAuctionId), nullptr, &itemStatus));
     const QString remainUrl = site.getRemainTimeURL(strAuctionId);
     EndEstimator::Reading first;
     const QString remain = co_await fetch(remainUrl, &first);
@@ -123,6 +126,7 @@ QCoro::Task<> ItemInfoReader::readItem(QString strAuctionId)
     const ItemPageParser parser(m_session.hosts().domain);
     ItemInfo info = parser.parse(strAuctionId, item, remain);
     info.remainingReadAt = remainingReadAt;
+    info.pageStatus = itemStatus;
     info.roundsUp = m_session.rounding().way() == SiteRounding::Way::Up;
     if (first.valid())
         first.remaining = remain.isEmpty() ? -1 : info.remainingSeconds;

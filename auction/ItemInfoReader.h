@@ -31,8 +31,8 @@ public:
 
 private:
     // GETs url with a fresh page-fetch object of the session; "" when it failed. The request's
-    // round trip goes into the session's estimate.
-    QCoro::Task<QString> fetch(QString url, EndEstimator::Reading* timing = nullptr);
+    // round trip goes into the session's estimate; status gets the page's HTTP status (0: none came).
+    QCoro::Task<QString> fetch(QString url, EndEstimator::Reading* timing = nullptr, int* status = nullptr);
     QCoro::Task<EndEstimator::Reading> readRemaining(QString url);
     QCoro::Task<qint64> pinEnd(QString url, EndEstimator::Reading first, ItemInfo info, int leadSeconds);
 

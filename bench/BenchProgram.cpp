@@ -59,7 +59,8 @@ void BenchProgram::start()
     if (m_realQueues)
         ProgramLogics::registerQueueWindows(*windows, *m_context);
     else
-        silent << QStringLiteral("ヤフオク情報キュー") << QStringLiteral("ヤフオク入札キュー");
+        silent << QStringLiteral("ヤフオク情報キュー") << QStringLiteral("ヤフオク入札キュー")
+               << QStringLiteral("ヤフオク入札確認キュー");
     for (const QString& keyword : silent)
         windows->add(keyword, [] { return std::make_unique<SilentWindow>(); });
     m_core->setLogicAllocator(ProgramLogics::all(*m_context));

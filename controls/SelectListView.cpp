@@ -364,7 +364,8 @@ QList<int> SelectListView::columnWidths() const
 
 bool SelectListView::setColumnWidths(const QList<int>& widths)
 {
-    if (widths.size() != m_view->header()->count()
+    // Widths kept from a version with fewer columns still fit the first ones; the rest keep theirs.
+    if (widths.isEmpty() || widths.size() > m_view->header()->count()
         || std::any_of(widths.begin(), widths.end(), [](int w) { return w <= 0; }))
         return false;
     for (int c = 0; c < widths.size(); ++c)

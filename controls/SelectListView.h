@@ -84,7 +84,8 @@ public:
 
     // What the user arranged: the columns' widths in pixels and the column sorted by (-1: none).
     QList<int> columnWidths() const;
-    // False, changing nothing, when the count differs from the columns' or a width is not positive.
+    // Sets the first widths.size() columns; false, changing nothing, when there are more widths than
+    // columns, none, or a width is not positive.
     bool setColumnWidths(const QList<int>& widths);
     int sortColumn() const { return m_sortedColumn; }
     Qt::SortOrder sortOrder() const;

@@ -42,7 +42,16 @@ void AccessIndicator::end(LogicManagerBridge& lmb)
         QApplication::restoreOverrideCursor();
     lmb.sendIFCommand(CommandWords::AccessUnlock, QString(), QString());
     lmb.sendIFCommand(InterfaceCommands::ifCmdMessage(MainWindowCommands::AccessEnded), Areas::Main, Areas::Main);
-    sendStatus(lmb, QString());
+    sendStatus(lmb, m_standing);
+}
+
+void AccessIndicator::setStanding(LogicManagerBridge& lmb, const QString& text)
+{
+    if (text == m_standing)
+        return;
+    m_standing = text;
+    if (m_open == 0)
+        sendStatus(lmb, m_standing);
 }
 
 } // namespace velmoro

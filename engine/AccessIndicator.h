@@ -17,9 +17,12 @@ public:
     // A stray end (no access open) changes nothing.
     void end(LogicManagerBridge& lmb);
     int openAccesses() const { return m_open; }
+    // What the status bar shows while no access runs (a standing warning); shown at once when idle.
+    void setStanding(LogicManagerBridge& lmb, const QString& text);
 
 private:
     int m_open = 0;
+    QString m_standing;
 };
 
 } // namespace velmoro

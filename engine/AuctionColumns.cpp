@@ -4,10 +4,10 @@
 
 namespace velmoro::AuctionColumns {
 
-const std::array<Column, 26>& all()
+const std::array<Column, 27>& all()
 {
     using F = RowsetDocument;
-    static const std::array<Column, 26> columns{{
+    static const std::array<Column, 27> columns{{
         {AuctionId, F::String, 50},
         {Title, F::String, 255},
         {State, F::String, 50},
@@ -34,6 +34,7 @@ const std::array<Column, 26>& all()
         {BidFlag, F::I2, 0},
         {Group, F::String, 50},
         {EndInstant, F::String, 30},
+        {BidCheck, F::String, 255},
     }};
     return columns;
 }

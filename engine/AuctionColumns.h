@@ -9,8 +9,9 @@ namespace velmoro {
 
 class RowsetDocument;
 
-// The auction list's 26 columns in declaration order (the last, the end as an instant, is what the
-// countdown compares). The grouping list is a filtered copy with the same columns.
+// The auction list's 27 columns in declaration order (the end as an instant is what the countdown
+// compares; the last says what the check of the bid path found). The grouping list is a filtered copy with the same
+// columns.
 namespace AuctionColumns {
 
 struct Column
@@ -20,9 +21,9 @@ struct Column
     int length; // text fields only
 };
 
-const std::array<Column, 26>& all();
+const std::array<Column, 27>& all();
 
-// A new empty store with the 26 columns declared.
+// A new empty store with the 27 columns declared.
 std::shared_ptr<RowsetDocument> newAuctionList();
 
 } // namespace AuctionColumns

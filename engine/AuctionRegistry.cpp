@@ -7,6 +7,7 @@
 #include "common/IniFile.h"
 #include "engine/AuctionColumns.h"
 #include "engine/AuctionRules.h"
+#include "engine/BidReadiness.h"
 #include "engine/MainArea.h"
 #include "engine/ProgramContext.h"
 #include "engine/RegistrationRules.h"
@@ -79,10 +80,13 @@ void AuctionRegistry::load()
         RowCells row(*list, list->listCount() - 1);
         row.set(C::State, Value(QString()));
         // Each part that does not convert is left out; the rest of the entry still loads.
-        if (const auto limit = Currency::parse(parts.value(0))) {
+        const auto limit = Currency::parse(parts.value(0));
+        if (limit) {
             row.set(C::Limit, Value(*limit));
             row.set(C::LimitText, Value(AuctionRules::formatYen(*limit)));
         }
+        if (limit.value_or(Currency()) <= Currency())
+            row.set(C::BidCheck, Value(ReadinessWords::NoLimit));
         bool ok = false;
         int lead = parts.value(1).trimmed().toInt(&ok);
         if (!ok || lead < 0 || lead > 32767) {
@@ -256,6 +260,7 @@ void AuctionRegistry::store(const AuctionSettings& settings)
     row.set(C::Method, Value(settings.method));
     m_main.program().notices.forget(settings.auctionId);
     m_main.writeRegistration(index);
+    BidReadiness(m_main).registered(settings.auctionId);
     announce();
 }
 
@@ -273,6 +278,7 @@ bool AuctionRegistry::deleteAuction(const QString& auctionId)
         m_main.removeRegistration(auctionId);
         m_main.program().watch.forget(auctionId);
         m_main.program().notices.forget(auctionId);
+        BidReadiness(m_main).removed(auctionId);
         if (m_main.text(C::AuctionId) == auctionId)
             m_main.send(C::AuctionId, Value(QString()));
     }
@@ -298,6 +304,7 @@ void AuctionRegistry::cleanEnded()
             m_main.removeRegistration(id);
             m_main.program().watch.forget(id);
             m_main.program().notices.forget(id);
+            BidReadiness(m_main).removed(id);
             const int at = rowOf(*edited, id);
             if (at >= 0)
                 edited->deleteItem(at);
@@ -367,6 +374,8 @@ QCoro::Task<> AuctionRegistry::readWatchList(LogicManagerBridge lmb, ProgramCont
             row.set(C::Quantity, Value::integer(1));
             row.set(C::Method, main.value(C::Method));
             row.set(C::BidFlag, Value::integer(0));
+            // Imported to watch: nothing is bid until the user gives a limit.
+            row.set(C::BidCheck, Value(ReadinessWords::NoLimit));
             main.writeRegistration(row.row());
         }
         registry.announce();

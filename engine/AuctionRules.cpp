@@ -120,7 +120,10 @@ QString latestInfoText(const ItemInfo& info)
                        QString::number(info.remainingSeconds),
                        end,
                        // The end as an instant: the local time above repeats an hour where clocks go back.
-                       QString::number(endTime.toMSecsSinceEpoch())};
+                       QString::number(endTime.toMSecsSinceEpoch()),
+                       // What the page itself showed, for the watch over the site's pages.
+                       QString::number(info.pageStatus),
+                       info.pageStatus ? info.missingFields().join(u',') : QString()};
     // A line break in a title or a name would shift every field after it.
     for (QString& field : fields)
         field = StringHelpers::replaceControlCharacters(field);
@@ -151,6 +154,8 @@ LatestInfo readLatestInfo(const QString& text)
     bool ok = false;
     const qint64 endMs = lines.value(15).trimmed().toLongLong(&ok);
     info.computedEndMs = ok && endMs > 0 ? endMs : instantOfTimeText(info.computedEndTime);
+    info.pageStatus = lines.value(16).toInt();
+    info.missingFields = lines.value(17).split(u',', Qt::SkipEmptyParts);
     return info;
 }
 

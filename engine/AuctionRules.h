@@ -104,7 +104,7 @@ decideTick(const RowFacts& row, const QDateTime& now, const QString& loginId, co
     return decideTick(row, TickTime(now), loginId, groupFull);
 }
 
-// The fifteen lines of "Get最新情報".
+// The lines of "Get最新情報": the fifteen of the design, then the end as an instant and the page's shape.
 struct LatestInfo
 {
     QString auctionId, title, seller;
@@ -116,6 +116,8 @@ struct LatestInfo
     qint32 remainingSeconds = 0;
     QString computedEndTime;
     qint64 computedEndMs = 0; // line 16 when given, else the instant of computedEndTime
+    int pageStatus = 0; // line 17: the item page's HTTP status, 0 when none came
+    QStringList missingFields; // line 18: the fields a bid needs that the page did not yield
 };
 LatestInfo readLatestInfo(const QString& text);
 // The result of a fetch as "Get最新情報" carries it: one line per field, whatever the page's texts hold.

@@ -1,9 +1,12 @@
 #include "ControlCommands.h"
 
+#include "auction/AuctionSession.h"
+#include "auction/ItemInfoReader.h"
 #include "common/Clock.h"
 #include "engine/AuctionColumns.h"
 #include "engine/AuctionRegistry.h"
 #include "engine/AuctionRules.h"
+#include "engine/BidReadiness.h"
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
 #include "engine/ProgramContext.h"
@@ -153,7 +156,7 @@ qint64 yen(const Value& value)
 }
 
 // What the user set for one auction and what the site last said of it.
-QJsonObject rowObject(const RowCells& row, const QDateTime& now)
+QJsonObject rowObject(const RowCells& row, const QDateTime& now, const ReadinessWarnings& warnings)
 {
     const QString end = row.text(C::EndTime);
     const QString state = row.text(C::State);
@@ -166,7 +169,10 @@ QJsonObject rowObject(const RowCells& row, const QDateTime& now)
                        {ControlFields::Lead, row.get(C::LeadSeconds).toLong()},
                        {ControlFields::Quantity, row.get(C::Quantity).toLong()},
                        {ControlFields::Method, row.text(C::Method)},
-                       {ControlFields::Group, row.text(C::Group)}};
+                       {ControlFields::Group, row.text(C::Group)},
+                       {ControlFields::Check, row.text(C::BidCheck)}};
+    if (const auto warning = warnings.of(row.text(C::AuctionId)))
+        object.insert(ControlFields::Warning, warning->text);
     const QDateTime endTime = QDateTime::fromString(end, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     if (endTime.isValid() && state != S::Ended && state != S::Won)
         object.insert(ControlFields::SecondsLeft, std::max<qint64>(0, now.secsTo(endTime)));
@@ -201,9 +207,9 @@ QCoro::Task<ControlCommands::Reply> ControlCommands::run(QJsonObject request)
         co_return refused(QStringLiteral("Velmoro is still starting; try again in a moment"));
     const QString command = request.value(ControlFields::Command).toString();
     if (command == ControlCommandNames::Add)
-        co_return add(request);
+        co_return co_await lookedAt(add(request));
     if (command == ControlCommandNames::Update)
-        co_return update(request);
+        co_return co_await lookedAt(update(request));
     if (command == ControlCommandNames::Remove)
         co_return remove(request);
     if (command == ControlCommandNames::List)
@@ -215,6 +221,32 @@ QCoro::Task<ControlCommands::Reply> ControlCommands::run(QJsonObject request)
     if (command == ControlCommandNames::Account)
         co_return co_await account(request);
     co_return refused(QStringLiteral("unknown command: ") + command.left(40));
+}
+
+QCoro::Task<ControlCommands::Reply> ControlCommands::lookedAt(Reply stored)
+{
+    const QString id = stored.data.value(ControlFields::Id).toString();
+    if (!stored.ok || stored.data.contains(ControlFields::Warning) || m_program.session.closedDown())
+        co_return stored;
+    // Read once now, as its first fetch will read it: an ID the site does not know or a limit it would
+    // not take is told in the answer, not found out at the moment.
+    const QPointer<LogicManager> logic(&m_logic);
+    ItemInfoReader reader(m_program.session);
+    std::optional<ItemInfo> read;
+    reader.itemRead.subscribe([&](const ItemInfo& info) { read = info; });
+    co_await reader.readItem(id);
+    if (!logic || !read)
+        co_return stored;
+    LogicManagerBridge lmb = bridge(Areas::Main);
+    MainArea main(lmb, m_program);
+    auto auctions = main.auctionList();
+    const int index = auctions ? rowOf(*auctions, id) : -1;
+    if (index < 0)
+        co_return stored;
+    RowCells row(*auctions, index);
+    BidReadiness(main).afterFetch(&row, AuctionRules::readLatestInfo(AuctionRules::latestInfoText(*read)));
+    main.sendMessage(MainMessages::AuctionListChanged);
+    co_return Reply{true, {}, rowObject(row, Clock::now(), m_program.warnings)};
 }
 
 ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
@@ -246,7 +278,7 @@ ControlCommands::Reply ControlCommands::add(const QJsonObject& request)
     if (!chosenGroup.value.isEmpty())
         GroupCounts(main).assignTo(id, chosenGroup.value);
     const int index = rowOf(*main.auctionList(), id);
-    return Reply{true, {}, rowObject(RowCells(*main.auctionList(), index), Clock::now())};
+    return Reply{true, {}, rowObject(RowCells(*main.auctionList(), index), Clock::now(), m_program.warnings)};
 }
 
 ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
@@ -293,7 +325,7 @@ ControlCommands::Reply ControlCommands::update(const QJsonObject& request)
     if (chosenGroup.given && !chosenGroup.value.isEmpty())
         groups.assignTo(id, chosenGroup.value);
     const int now = rowOf(*main.auctionList(), id);
-    return Reply{true, {}, rowObject(RowCells(*main.auctionList(), now), Clock::now())};
+    return Reply{true, {}, rowObject(RowCells(*main.auctionList(), now), Clock::now(), m_program.warnings)};
 }
 
 ControlCommands::Reply ControlCommands::remove(const QJsonObject& request)
@@ -317,7 +349,7 @@ ControlCommands::Reply ControlCommands::list()
     const QDateTime now = Clock::now();
     QJsonArray rows;
     for (int index = 0; index < auctions->listCount(); ++index)
-        rows.append(rowObject(RowCells(*auctions, index), now));
+        rows.append(rowObject(RowCells(*auctions, index), now, m_program.warnings));
     return Reply{true, {}, {{ControlFields::Auctions, rows}}};
 }
 
@@ -354,6 +386,11 @@ ControlCommands::Reply ControlCommands::status()
                      {ControlFields::SleepLockHeld, m_program.sleepInhibitor && m_program.sleepInhibitor->held()}};
     if (m_program.signInRetryAt.isValid())
         data.insert(ControlFields::SignInRetryAt, AuctionRules::timeText(m_program.signInRetryAt));
+    data.insert(ControlFields::Warnings, QJsonArray::fromStringList(m_program.warnings.lines()));
+    QStringList changes;
+    for (const PageShapeWatch::Change& change : m_program.shapes.standing())
+        changes << ReadinessWords::siteChange(change.pageType, change.marker);
+    data.insert(ControlFields::SiteChanges, QJsonArray::fromStringList(changes));
     return Reply{true, {}, data};
 }
 

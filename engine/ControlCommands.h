@@ -36,6 +36,8 @@ public:
     static Reply refused(const QString& error);
 
 private:
+    // A registration just stored, with what one read of its page says of a bid on it.
+    QCoro::Task<Reply> lookedAt(Reply stored);
     Reply add(const QJsonObject& request);
     Reply update(const QJsonObject& request);
     Reply remove(const QJsonObject& request);

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "engine/AuctionColumns.h"
 #include "engine/AuctionRules.h"
+#include "engine/BidReadiness.h"
 #include "engine/BidRequest.h"
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
@@ -94,6 +95,7 @@ bool Countdown::tickRow(RowCells& row, const TickClock& tick, GroupCounts& group
         noteMissedMoment(facts, id, tick.now, tick.clockNow);
     const bool dueSoon = action.kind == AuctionRules::TickAction::Bid || bidDueWithinGuard(facts, tick.now);
     applyAction(action, row, facts, id, tick, groups);
+    BidReadiness(m_main).afterTick(row, facts, tick.now);
     return dueSoon;
 }
 
@@ -124,7 +126,9 @@ void Countdown::applyAction(const AuctionRules::TickAction& action,
     case A::ChangeState:
         if (action.kind == A::ChangeState)
             changeState(row, facts, auctionId, action.newState, groups);
-        prefetchBeforeMoment(facts, auctionId, tick.now);
+        // The last fetch before the moment takes the bid path's last check along.
+        if (prefetchBeforeMoment(facts, auctionId, tick.now))
+            BidReadiness(m_main).beforeMoment(row, facts);
         planBid(facts, auctionId, tick.now);
         break;
     case A::FirstFetch:
@@ -316,7 +320,7 @@ void Countdown::noteMissedMoment(const AuctionRules::RowFacts& row,
         watch.noteMiss(auctionId, SnipeWatch::Miss::FetchFailed);
 }
 
-void Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
+bool Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
                                      const QString& auctionId,
                                      const AuctionRules::TickTime& now)
 {
@@ -325,12 +329,14 @@ void Countdown::prefetchBeforeMoment(const AuctionRules::RowFacts& row,
     if (row.state != S::Waiting || !meansToBid(row)
         || row.endMs > now.momentMs(row.leadSeconds + SnipeWatch::PrefetchSeconds)
         || row.endMs <= now.momentMs(row.leadSeconds + SnipeWatch::PrefetchLatestSeconds))
-        return;
+        return false;
     if (m_main.program().watch.takePrefetch(auctionId, row.endMs)) {
         // This fetch also pins the end to a tenth of a second.
         m_main.program().session.requestFineEnd(auctionId, row.leadSeconds);
         pushFetch(auctionId);
+        return true;
     }
+    return false;
 }
 
 void Countdown::applyLatestInfo(const QString& text)
@@ -339,6 +345,12 @@ void Countdown::applyLatestInfo(const QString& text)
     SnipeWatch& watch = m_main.program().watch;
     auto list = m_main.auctionList();
     const int index = list ? list->searchIndex(Value(C::AuctionId), Value(info.auctionId)) : -1;
+    {
+        std::optional<RowCells> row;
+        if (index >= 0)
+            row.emplace(*list, index);
+        BidReadiness(m_main).afterFetch(row ? &*row : nullptr, info);
+    }
     if (info.title.isEmpty()) {
         // The page could not be read (the error is logged already). A row waiting for it is fetched
         // again after a pause instead of waiting for ever; a row that keeps its state bids as before.

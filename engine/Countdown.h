@@ -80,7 +80,8 @@ private:
                           const QString& auctionId,
                           const AuctionRules::TickTime& now,
                           const QDateTime& clockNow);
-    void prefetchBeforeMoment(const AuctionRules::RowFacts& row,
+    // True when it asked for the fetch.
+    bool prefetchBeforeMoment(const AuctionRules::RowFacts& row,
                               const QString& auctionId,
                               const AuctionRules::TickTime& now);
     void keepAwake(bool bidDueSoon);

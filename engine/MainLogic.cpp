@@ -8,6 +8,7 @@
 #include "engine/AuctionRegistry.h"
 #include "engine/AuctionRules.h"
 #include "engine/BidLog.h"
+#include "engine/BidReadiness.h"
 #include "engine/Countdown.h"
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
@@ -38,8 +39,13 @@ Q_LOGGING_CATEGORY(lcMainLogic, "velmoro.main")
 const QString Panels[] = {Areas::MainPanel, Areas::Log, Areas::Browser, Areas::Grouping};
 // The panel shown last is shown again at the next start.
 const QString LastPanelKey = QStringLiteral("LastPanel");
-const QString StartedAreas[]
-    = {Areas::FetchQueue, Areas::BidQueue, Areas::MainPanel, Areas::Log, Areas::Browser, Areas::Grouping};
+const QString StartedAreas[] = {Areas::FetchQueue,
+                                Areas::BidQueue,
+                                Areas::BidCheckQueue,
+                                Areas::MainPanel,
+                                Areas::Log,
+                                Areas::Browser,
+                                Areas::Grouping};
 } // namespace
 
 MainLogic::MainLogic(ProgramContext& program)
@@ -69,6 +75,15 @@ void MainLogic::logicInitialize()
     bool ok = false;
     const int seconds = setting(QStringLiteral("Reflesh")).trimmed().toInt(&ok);
     m_program.countdownSeconds = ok && seconds > 0 ? seconds : 1;
+    // How long before its moment each auction's bid path is checked again.
+    const QString checkMinutes = setting(QStringLiteral("BidCheckMinutes")).trimmed();
+    const int minutes = checkMinutes.toInt(&ok);
+    if (!checkMinutes.isEmpty() && (!ok || minutes <= 0 || minutes > 24 * 60))
+        qCWarning(lcMainLogic).noquote() << u"Application Setting/BidCheckMinutes=%1 is not a number of minutes "
+                                            u"from 1 to 1440: the check comes %2 minutes ahead"_qs.arg(checkMinutes)
+                                                .arg(BidCheckSchedule::DefaultAheadMinutes);
+    m_program.checks.setAheadSeconds(
+        (ok && minutes > 0 && minutes <= 24 * 60 ? minutes : BidCheckSchedule::DefaultAheadMinutes) * 60);
     main.send(QStringLiteral("ログイン時間間隔"), Value(qint32(86400)));
     main.send(MainKeys::DefaultLeadSeconds, Value::integer(15));
     main.send(MainKeys::DefaultQuantity, Value::integer(1));
@@ -362,6 +377,9 @@ void MainLogic::receiveData(const QString& keyword, const QString& keyIndex, con
             countdown.applyLatestInfo(value.toString());
         else
             countdown.applyBidResult(value.toString());
+    } else if (keyword == QueueKeys::CheckResult) {
+        LMB.setValue(keyword, Value());
+        BidReadiness(main).applyCheck(value.toString());
     } else if (keyword == AuctionColumns::AutoExtension) {
         if (value.toString() == u"無") {
             main.send(AuctionColumns::Method, Value(BidMethods::OneShot));

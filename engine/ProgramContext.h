@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/AccessIndicator.h"
+#include "engine/BidCheckSchedule.h"
 #include "engine/BidLogFile.h"
 #include "engine/DesktopNotices.h"
 #include "engine/DesktopNotifier.h"
+#include "engine/PageShapeWatch.h"
+#include "engine/ReadinessWarnings.h"
 #include "engine/SleepInhibitor.h"
 #include "engine/SnipeWatch.h"
 
@@ -43,6 +46,10 @@ struct ProgramContext
     QStringList settingsRemovalsPending; // auction IDs whose entries still have to go
 
     SnipeWatch watch;
+    // The checks of each auction's bid path, the warnings they raised and the site's pages as read.
+    BidCheckSchedule checks;
+    ReadinessWarnings warnings;
+    PageShapeWatch shapes;
     // Bids with a timer of their own: the instant (ms since the epoch) each is to start.
     QHash<QString, qint64> bidStarts;
     // The log kept beside the settings file, from the start on.

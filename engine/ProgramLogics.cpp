@@ -1,6 +1,7 @@
 #include "ProgramLogics.h"
 
 #include "engine/AccountLogic.h"
+#include "engine/BidCheckQueueWindow.h"
 #include "engine/BidQueueLogic.h"
 #include "engine/BidQueueWindow.h"
 #include "engine/BrowserLogic.h"
@@ -10,9 +11,11 @@
 #include "engine/MainLogic.h"
 #include "engine/PanelLogic.h"
 #include "engine/ProgramContext.h"
+#include "engine/QueueLogic.h"
 #include "framework/LogicAllocator.h"
 #include "framework/WindowFactory.h"
 #include "keywords/Areas.h"
+#include "keywords/QueueKeywords.h"
 
 namespace velmoro::ProgramLogics {
 
@@ -33,6 +36,15 @@ std::shared_ptr<LogicAllocator> all(ProgramContext& program)
         return std::make_unique<BidQueueLogic>(program.access,
                                                [&program](const QString& line) { program.writeLogFile(line); });
     });
+    logic->add(Areas::BidCheckQueue, [&program] {
+        return std::make_unique<QueueLogic>(QueueLogic::Words{Areas::BidCheckQueue,
+                                                              QueueKeys::CheckDone,
+                                                              QStringLiteral(" の入札確認中...  "),
+                                                              QStringLiteral("入札確認 > "),
+                                                              QueueKeys::CheckResult},
+                                            program.access,
+                                            [&program](const QString& line) { program.writeLogFile(line); });
+    });
     return logic;
 }
 
@@ -40,6 +52,7 @@ void registerQueueWindows(WindowFactory& windows, ProgramContext& program)
 {
     windows.add(Areas::FetchQueue, [&program] { return std::make_unique<FetchQueueWindow>(program.session); });
     windows.add(Areas::BidQueue, [&program] { return std::make_unique<BidQueueWindow>(program.session); });
+    windows.add(Areas::BidCheckQueue, [&program] { return std::make_unique<BidCheckQueueWindow>(program.session); });
 }
 
 } // namespace velmoro::ProgramLogics

@@ -3,6 +3,7 @@
 #include "auction/AuctionSession.h"
 #include "common/Clock.h"
 #include "engine/AuctionRules.h"
+#include "engine/BidReadiness.h"
 #include "engine/MainArea.h"
 #include "engine/MainLogic.h"
 #include "engine/ProgramContext.h"
@@ -49,6 +50,7 @@ QCoro::Task<bool> SignInRun::run(LogicManagerBridge lmb, ProgramContext& program
         program.signInRetryAt = QDateTime();
         program.signInRetrySeconds = 0;
         program.notices.signedIn();
+        BidReadiness(main).signedIn();
     });
     login.loginFail.subscribe([&](const QString&) {
         if (!logic)
@@ -78,6 +80,7 @@ void SignInRun::reportFailure(
     MainArea& main, ProgramContext& program, const QString& loginId, SiteLogin::Outcome outcome, const QString& trouble)
 {
     using O = SiteLogin::Outcome;
+    BidReadiness(main).signInFailed();
     const QString head = MainArea::now() + u' ' + loginId + QStringLiteral("のログイン > ");
     if (outcome == O::Refused || outcome == O::ClearPasswordRefused || outcome == O::FormRefused) {
         // The site refused the ID or password, or its form would send the password where it must not

@@ -14,6 +14,7 @@ inline const QString Account = QStringLiteral("ユーザー登録");
 inline const QString Browser = QStringLiteral("Bidブラウザ");
 inline const QString FetchQueue = QStringLiteral("ヤフオク情報キュー");
 inline const QString BidQueue = QStringLiteral("ヤフオク入札キュー");
+inline const QString BidCheckQueue = QStringLiteral("ヤフオク入札確認キュー");
 } // namespace Areas
 
 // The messages every area's logic and window answer.

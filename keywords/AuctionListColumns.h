@@ -35,6 +35,8 @@ inline const QString StartPriceText = QStringLiteral("Disp開始価格");
 inline const QString BidFlag = QStringLiteral("入札フラグ");
 inline const QString Group = QStringLiteral("グループ");
 inline const QString EndInstant = QStringLiteral("終了時刻"); // ms since the epoch; "" when not fetched
+// What the check of the bid path found: "準備OK", the reason a bid would fail, or "" when not checked yet.
+inline const QString BidCheck = QStringLiteral("入札確認");
 
 } // namespace AuctionColumns
 } // namespace velmoro

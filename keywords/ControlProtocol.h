@@ -48,6 +48,12 @@ inline const QString NextBidAt = QStringLiteral("nextBidAt");
 inline const QString NextBidId = QStringLiteral("nextBidId");
 inline const QString SleepLockNeeded = QStringLiteral("sleepLockNeeded");
 inline const QString SleepLockHeld = QStringLiteral("sleepLockHeld");
+// What the check of the bid path found for a row, the standing warning of a row (absent when none), and
+// every standing warning and site change of the program.
+inline const QString Check = QStringLiteral("check");
+inline const QString Warning = QStringLiteral("warning");
+inline const QString Warnings = QStringLiteral("warnings");
+inline const QString SiteChanges = QStringLiteral("siteChanges");
 inline const QString Lines = QStringLiteral("lines");
 inline const QString Follow = QStringLiteral("follow");
 inline const QString Line = QStringLiteral("line");

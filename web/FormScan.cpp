@@ -107,6 +107,7 @@ void parseForm(const QString& block, const FormScanOptions& options, ScannedForm
                                                            : QStringLiteral("FormName") + QString::number(number);
     forms.names.append(formName);
     forms.actions.append(action);
+    forms.fieldNames.append(QStringList());
 
     qsizetype from = 0;
     for (;;) {
@@ -118,7 +119,9 @@ void parseForm(const QString& block, const FormScanOptions& options, ScannedForm
             qCWarning(lcWeb) << "input tag without a closing \">\" in form" << formName << "; scan of the form ends";
             break;
         }
-        scanInput(block.mid(open, close - open + 1), formName, options, forms, notice);
+        const QString input = block.mid(open, close - open + 1);
+        forms.fieldNames.last() << getAttributeValue(input, QStringLiteral("name"));
+        scanInput(input, formName, options, forms, notice);
         from = close + 1;
     }
 }

@@ -22,6 +22,8 @@ struct ScannedForms
     QStringList names;
     QStringList actions;
     HTMLFormInputList inputs;
+    // The names of every form's fields, hidden or not, in page order.
+    QList<QStringList> fieldNames;
 };
 
 // A plain text search for literal tag openings, not an HTML parser: the site's pages are matched the

@@ -34,7 +34,7 @@ struct Column
 };
 
 // Formatted price and time columns sort by their plain field, so prices sort as numbers.
-const std::array<Column, 16> Columns{{
+const std::array<Column, 17> Columns{{
     {C::AuctionId, u"オークションID", 85, u"L", C::AuctionId},
     {C::Title, u"品名", 330, u"L", C::Title},
     {C::State, u"状態", 80, u"C", C::State},
@@ -52,6 +52,8 @@ const std::array<Column, 16> Columns{{
     {C::AutoExtension, u"自動延長", 30, u"C", C::AutoExtension},
     {C::Reserve, u"最低落札価格", 30, u"C", C::Reserve},
     {C::BidCount, u"入札件数", 50, u"C", C::BidCount},
+    // Whether the bid would go through, as its last check found: shown beside the state.
+    {C::BidCheck, u"入札確認", 86, u"L", C::BidCheck},
 }};
 
 template <typename Part>
@@ -91,6 +93,7 @@ AuctionListView::AuctionListView(QWidget* parent)
     // and the seller, so that a window of the first size shows them without scrolling.
     for (auto moved = std::rbegin(ShownAfterTimeLeft); moved != std::rend(ShownAfterTimeLeft); ++moved)
         header->moveSection(header->visualIndex(*moved), header->visualIndex(RemainingColumn));
+    header->moveSection(header->visualIndex(CheckColumn), header->visualIndex(StateColumn) + 1);
     m_titleDesignWidth = header->sectionSize(TitleColumn);
     connect(header, &QHeaderView::sectionResized, this, [this] {
         if (!m_fitting)

@@ -16,6 +16,8 @@ public:
     // The column that shows the time left of each auction.
     static constexpr int RemainingColumn = 9;
     static constexpr int TitleColumn = 1;
+    static constexpr int StateColumn = 2;
+    static constexpr int CheckColumn = 16;
     // The highest bidders and the seller, shown after the time left.
     static constexpr int ShownAfterTimeLeft[2] = {6, 7};
 

@@ -57,17 +57,20 @@ TEST(AnswerText, WhatASellerWroteReachesTheTerminalAsText)
                           {u"price"_qs, 1000},
                           {u"end"_qs, u"2024/03/10 12:10:00"_qs},
                           {u"secondsLeft"_qs, 600},
-                          {u"group"_qs, u""_qs}};
+                          {u"group"_qs, u""_qs},
+                          // The site's own words, when a check found the bid would be refused.
+                          {u"warning"_qs, Hostile}};
     const QJsonObject listed{{u"ok"_qs, true}, {u"auctions"_qs, QJsonArray{row}}};
     const QJsonObject status{{u"ok"_qs, true},
                              {u"loginId"_qs, u"alice"_qs},
                              {u"loginState"_qs, Hostile},
                              {u"signedIn"_qs, false},
-                             {u"auctions"_qs, 1}};
+                             {u"auctions"_qs, 1},
+                             {u"warnings"_qs, QJsonArray{QString(u"h100000001: "_qs + Hostile)}}};
     const QString logLine = u"2024/03/10 12:00:00 h100000001 > 入札価格(1,500円)、 入札個数(1) "_qs + Hostile;
     const QJsonObject logged{{u"ok"_qs, true}, {u"lines"_qs, QJsonArray{logLine}}};
     const QJsonObject list{{u"command"_qs, u"list"_qs}}, stat{{u"command"_qs, u"status"_qs}},
-        log{{u"command"_qs, u"log"_qs}};
+        log{{u"command"_qs, u"log"_qs}}, add{{u"command"_qs, u"add"_qs}};
     const QString shownHostile = u"光る^[]0;owned^G品^[[2J<U+009B>1m<U+202E>逆"_qs;
     const struct
     {
@@ -77,6 +80,10 @@ TEST(AnswerText, WhatASellerWroteReachesTheTerminalAsText)
     } cases[] = {
         {"list", AnswerText::forRequest(list, false, listed), u"h100000001  光る^[]0;owned^G品^[[2J<U+009"_qs},
         {"status", AnswerText::forRequest(stat, false, status), u"signed in:    no ("_qs + shownHostile + u")\n"_qs},
+        {"status's warnings",
+         AnswerText::forRequest(stat, false, status),
+         u"warning:      h100000001: "_qs + shownHostile + u'\n'},
+        {"add's warning", AnswerText::forRequest(add, false, row), u"\nwarning: "_qs + shownHostile + u'\n'},
         {"log", AnswerText::forRequest(log, false, logged), u"入札個数(1) "_qs + shownHostile + u'\n'},
         {"log --follow", AnswerText::followed({{u"line"_qs, logLine}}), u"入札個数(1) "_qs + shownHostile + u'\n'},
         {"a refusal",

@@ -7,6 +7,7 @@
 
 #include "common/IniFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,9 +104,10 @@ protected:
         const int second = (QTime::currentTime().second() + seconds) % 60;
         return second < 10 ? seconds + 10 - second : second > 50 ? seconds + 70 - second : seconds;
     }
-    void endIn(const QString& id, int seconds)
+    void endIn(const QString& id, int seconds) { change(id, {{u"endsIn"_qs, seconds}}); }
+    void change(const QString& id, const QJsonObject& patch)
     {
-        const QByteArray body = QJsonDocument(QJsonObject{{u"endsIn"_qs, seconds}}).toJson(QJsonDocument::Compact);
+        const QByteArray body = QJsonDocument(patch).toJson(QJsonDocument::Compact);
         const QByteArray request = "POST http://sim.control/auctions/" + id.toLatin1()
             + " HTTP/1.0\r\nHost: sim.control\r\nContent-Type: application/json\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\n\r\n" + body;
@@ -308,6 +310,55 @@ TEST_F(HeadlessEndToEnd, TitlesAndLogLinesReachTheTerminalAsText)
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_FALSE(holdsControls(run.out)) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(u"入札個数(1) ^[[2J^[]0;owned^G消えた\n"_qs)) << run.out.toStdString();
+}
+
+// The site drops the bid form of an auction twelve minutes before its moment: the running program
+// tells it within a minute, in its status, its list and its log, and no check ever confirms a bid.
+TEST_F(HeadlessEndToEnd, AnAuctionWhosePageLosesItsBidFormIsWarnedAboutWithinAMinute)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    CommandRun run = velmoro({u"account"_qs, u"alice"_qs}, "secret\n");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString() << errorText().toStdString();
+    const QString id = u"h100000003"_qs;
+    // Its moment twelve minutes and a little away.
+    endIn(id, 12 * 60 + 20);
+    run = velmoro({u"add"_qs, id, u"--limit"_qs, u"5000"_qs, u"--lead"_qs, u"10"_qs});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(u"warning"_qs)) << run.out.toStdString();
+    const auto row = [&] {
+        run = velmoro({u"list"_qs, u"--json"_qs});
+        return QJsonDocument::fromJson(run.out.toUtf8()).array().at(0).toObject();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row().value(u"check"_qs).toString() == u"準備OK"_qs; }, 30000))
+        << run.out.toStdString() << errorText().toStdString();
+
+    // Checked and ready, twelve minutes before its moment; then the page changes.
+    change(id, {{u"bidForm"_qs, false}});
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    QJsonObject status;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            run = velmoro({u"status"_qs, u"--json"_qs});
+            status = QJsonDocument::fromJson(run.out.toUtf8()).object();
+            return !status.value(u"warnings"_qs).toArray().isEmpty();
+        },
+        75000))
+        << run.out.toStdString() << errorText().toStdString();
+    EXPECT_LE(sinceChange.elapsed(), 62000) << "told within a minute of the change (and a tick)";
+    const QString warning = status.value(u"warnings"_qs).toArray().at(0).toString();
+    EXPECT_TRUE(warning.startsWith(id + u": 商品ページに入札フォームが見つかりません"_qs)) << warning.toStdString();
+    EXPECT_EQ(row().value(u"check"_qs).toString(), u"入札フォームなし"_qs);
+    EXPECT_TRUE(row().value(u"warning"_qs).toString().contains(u"ブラウザパネル"_qs)) << "what the user can do";
+    run = velmoro({u"log"_qs});
+    EXPECT_EQ(run.out.count(u"(警告)"_qs + id), 1) << run.out.toStdString();
+    run = velmoro({u"status"_qs});
+    EXPECT_TRUE(run.out.contains(u"warning:      "_qs + id)) << run.out.toStdString();
+
+    const auto confirmations
+        = sitesim::test::SiteClient(port).get(u"http://sim.control/record?path=/jp/config/bid_confirm"_qs);
+    EXPECT_TRUE(QJsonDocument::fromJson(confirmations.response.body).object().value(u"entries"_qs).toArray().isEmpty());
+    EXPECT_TRUE(ownBids(id).isEmpty());
 }
 
 } // namespace

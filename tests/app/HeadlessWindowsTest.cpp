@@ -86,7 +86,7 @@ TEST_F(HeadlessWindowsTest, OnlyTheUnseenQueuesAreMadeTheCountdownRunsAndNothing
         EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
         queues += dynamic_cast<QueueWindow*>(widget) != nullptr;
     }
-    EXPECT_EQ(queues, 2);
+    EXPECT_EQ(queues, 3); // fetches, bids and the checks of the bid path
 
     const auto added = QCoro::waitFor(
         ControlCommands(core->logicManager(), *program)

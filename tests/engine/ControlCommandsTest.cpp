@@ -154,6 +154,46 @@ TEST_F(ControlCommandsTest, AddUpdateAndRemoveReachTheListWindowsAndTheSettingsF
     EXPECT_FALSE(sent(u"メインパネル"_qs, u"オークション入札リストXML"_qs).back().contains(u"s100000001"_qs));
 }
 
+// An auction that cannot be bid on is told in the answer that registers it: an ID the site does not
+// know, a limit of 0, a limit below the least bid the site takes. It is registered all the same, and
+// its row says why; one the site would take has no warning.
+TEST_F(ControlCommandsTest, AnAuctionThatCannotBeBidOnIsToldWhenItIsAdded)
+{
+    start();
+    const struct
+    {
+        const char16_t* id;
+        const char16_t* limit;
+        const char16_t* warning; // empty: none
+        const char16_t* check;
+    } cases[] = {
+        {u"z99999999", u"1000", u"このオークションはサイトに見つかりません。", u"オークションなし"},
+        {u"s100000001", u"0", u"設定価格が0のため", u"入札しない（設定価格0）"},
+        // A rival leads at the start price: the site takes a unit more.
+        {u"e100000002", u"1050", u"最低額 1,100円", u"設定価格不足（最低1,100円）"},
+        {u"t100000006", u"5000", u"", u""},
+    };
+    for (const auto& c : cases) {
+        const QString id = QString::fromUtf16(c.id);
+        SCOPED_TRACE(id.toStdString());
+        const auto reply = run(add(id, QString::fromUtf16(c.limit)));
+        ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+        EXPECT_TRUE(listIds().contains(id)) << "registered all the same";
+        EXPECT_FALSE(get(u"AuctionID"_qs, id).isEmpty());
+        const QString warning = reply.data.value(u"warning").toString();
+        if (QString::fromUtf16(c.warning).isEmpty())
+            EXPECT_FALSE(reply.data.contains(u"warning")) << warning.toStdString();
+        else
+            EXPECT_TRUE(warning.contains(QString::fromUtf16(c.warning))) << warning.toStdString();
+        EXPECT_EQ(cell(id, u"入札確認"_qs), QString::fromUtf16(c.check));
+        EXPECT_EQ(reply.data.value(u"check").toString(), QString::fromUtf16(c.check));
+    }
+    // The status names every standing warning, and the log has one line for each.
+    const auto status = run({{u"command"_qs, u"status"_qs}});
+    EXPECT_EQ(status.data.value(u"warnings").toArray().size(), 3);
+    EXPECT_EQ(wholeLogLines(u"(警告)"_qs).size(), 3) << logLines().join(u'\n').toStdString();
+}
+
 TEST_F(ControlCommandsTest, AccountIsStoredLikeTheAccountWindowDoesAndSignsIn)
 {
     set(u"Application Setting"_qs, u"LoginID"_qs, QString());

@@ -28,6 +28,7 @@ inline const QString Windows[]
     = {u"Main"_qs, u"メインパネル"_qs, u"ログ"_qs, u"グルーピング"_qs, u"ユーザー登録"_qs, u"Bidブラウザ"_qs};
 inline const QString FetchQueue = u"ヤフオク情報キュー"_qs;
 inline const QString BidQueue = u"ヤフオク入札キュー"_qs;
+inline const QString CheckQueue = u"ヤフオク入札確認キュー"_qs;
 
 // The main logic with its real panel, grouping and account logics, recording windows in place of every
 // window, the simulator as the site and a settings file in a scratch folder. The queues are recording
@@ -79,7 +80,7 @@ protected:
         if (realQueues)
             ProgramLogics::registerQueueWindows(*windows, *program);
         else
-            recorded << FetchQueue << BidQueue; // requests to them are what the tests look at
+            recorded << FetchQueue << BidQueue << CheckQueue; // requests to them are what the tests look at
         registerRealWindows(*windows);
         for (const QString& keyword : recorded) {
             if (!realWindows.contains(keyword))
@@ -180,7 +181,19 @@ protected:
     }
     QStringList fetches() const { return sent(u"ヤフオク情報キュー"_qs, u"ヤフオク情報Push"_qs); }
     QStringList bids() const { return sent(u"ヤフオク入札キュー"_qs, u"ヤフオク入札Push"_qs); }
+    QStringList checks() const { return sent(CheckQueue, u"ヤフオク入札確認Push"_qs); }
     QStringList logLines() const { return sent(u"ログ"_qs, u"ログ"_qs); }
+    // Whole log lines holding part (logLines keeps only what comes before a " (").
+    QStringList wholeLogLines(const QString& part) const
+    {
+        const QString prefix = u"window ログ data ログ|"_qs;
+        QStringList lines;
+        for (const QString& line : journal) {
+            if (line.startsWith(prefix) && line.contains(part))
+                lines << line.mid(line.indexOf(u'=') + 1);
+        }
+        return lines;
+    }
     int signIns() const { return requested(u"/config/login"_qs).size(); }
 
     test::TempDir folder;

@@ -150,8 +150,11 @@ TEST_F(Notifications, AStepBidPastTheLimitIsToldOnce)
 
     const QString answer = u"<じわじわ入札>現在の価格 + 入札単位が設定価格を越えました。"_qs;
     EXPECT_EQ(logLines().filter(answer).size(), 1) << log().toStdString();
-    ASSERT_EQ(summaries(), QStringList{u"じわじわ入札: 上限を超えました"_qs}) << log().toStdString();
-    EXPECT_EQ(standIn->calls().constFirst().body, id + u' ' + titleOf(id) + u'\n' + answer);
+    // The limit was below the least bid the site takes from the start: that was told at registration.
+    ASSERT_EQ(summaries(),
+              (QStringList{u"入札できない見込みです: s100000001"_qs, u"じわじわ入札: 上限を超えました"_qs}))
+        << log().toStdString();
+    EXPECT_EQ(standIn->calls().constLast().body, id + u' ' + titleOf(id) + u'\n' + answer);
 }
 
 // Whatever kept the bid from going in, the notice gives the reason the log gave.
@@ -181,7 +184,9 @@ TEST_F(Notifications, AnAuctionThatEndsWithoutItsBidIsToldWithTheLoggedReason)
     runUntilEnded(ids, 200);
     settleNotices();
 
-    ASSERT_EQ(standIn->calls().size(), 2) << summaries().join(u", "_qs).toStdString() << '\n' << log().toStdString();
+    // Besides the two endings, the limit of 500 below the price was told at registration.
+    ASSERT_EQ(standIn->calls().size(), 3) << summaries().join(u", "_qs).toStdString() << '\n' << log().toStdString();
+    EXPECT_EQ(summaries().count(u"入札できない見込みです: s100000001"_qs), 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
         EXPECT_EQ(cell(c.id, u"状態"_qs), u"終了"_qs);

@@ -135,7 +135,7 @@ TEST(FetchResult, TheEndIsTheWholeSecondTheRemainingTimeLeadsTo)
             info.remainingReadAt = QDateTime(QDate(2024, 3, 10), c.readAt);
         const QStringList lines = velmoro::AuctionRules::latestInfoText(info).split(u"\r\n"_qs);
         velmoro::Clock::install(nullptr);
-        ASSERT_EQ(lines.size(), 16);
+        ASSERT_EQ(lines.size(), 18);
         EXPECT_EQ(lines.at(14), QString::fromLatin1(c.end)) << c.now.toString().toStdString();
         const QDateTime end = QDateTime::fromString(QString::fromLatin1(c.end), u"yyyy/MM/dd HH:mm:ss"_qs);
         EXPECT_EQ(lines.at(15), QString::number(end.toMSecsSinceEpoch()));
@@ -254,7 +254,7 @@ TEST_F(QueueWindows, FetchesStartInPushOrderAndRunSideBySide)
               (QStringList{u"/jp/auction/s100000001"_qs, u"/jp/auction/e100000002"_qs, u"/jp/auction/t100000006"_qs}));
 
     const QStringList lines = results.filter(u"s100000001\r\n"_qs).value(0).split(u"\r\n"_qs);
-    ASSERT_EQ(lines.size(), 16);
+    ASSERT_EQ(lines.size(), 18);
     EXPECT_EQ(lines.mid(1, 9),
               (QStringList{u"テスト品 シフトJIS"_qs,
                            u"seller_s"_qs,
@@ -271,7 +271,9 @@ TEST_F(QueueWindows, FetchesStartInPushOrderAndRunSideBySide)
                            u"無"_qs,
                            u"600"_qs,
                            u"2024/03/10 12:10:00"_qs,
-                           QString::number(QDateTime(QDate(2024, 3, 10), QTime(12, 10)).toMSecsSinceEpoch())}));
+                           QString::number(QDateTime(QDate(2024, 3, 10), QTime(12, 10)).toMSecsSinceEpoch()),
+                           u"200"_qs,
+                           u""_qs}));
     // Progress reached the main window, and every lock was undone.
     EXPECT_TRUE(journal.contains(u"window Main data StatusMessage|=s100000001 の情報取得中...   (string) hidden"_qs))
         << journal.join(u'\n').toStdString();

@@ -60,7 +60,8 @@ int main(int argc, char** argv)
                                     u"ユーザー登録",
                                     u"Bidブラウザ",
                                     u"ヤフオク情報キュー",
-                                    u"ヤフオク入札キュー"})
+                                    u"ヤフオク入札キュー",
+                                    u"ヤフオク入札確認キュー"})
         windows->add(QString::fromUtf16(keyword),
                      [&journal] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
     core->setLogicAllocator(ProgramLogics::all(program));

@@ -84,21 +84,22 @@ TEST_F(MainPanelWindowTest, ShowsTheFifteenColumnsOfTheAuctionListAndTheTimeLeft
     EXPECT_EQ(list->objectName(), u"LVオークション入札リスト"_qs);
     EXPECT_EQ(list->gdColumns(),
               u"オークションID;品名;状態;Disp設定価格;設定個数;Disp現在の価格;最高額入札者;出品者;終了時間;終了時間;"
-              "Disp設定時間;数量;Disp入札単位;自動延長;最低落札価格;入札件数"_qs);
-    const QStringList headings = u"オークションID;品名;状態;設定価格;設定個数;現在の価格;最高額入札者;出品者;終了時間;"
-                                 "残り時間;設定時間;数量;入札単位;自動延長;最低落札価格;入札件数"_qs.split(u';');
+              "Disp設定時間;数量;Disp入札単位;自動延長;最低落札価格;入札件数;入札確認"_qs);
+    const QStringList headings
+        = u"オークションID;品名;状態;設定価格;設定個数;現在の価格;最高額入札者;出品者;終了時間;"
+          "残り時間;設定時間;数量;入札単位;自動延長;最低落札価格;入札件数;入札確認"_qs.split(u';');
     const QStringList sortFields
         = u"オークションID;品名;状態;設定価格;設定個数;現在の価格;最高額入札者;出品者;終了時間;"
-          "終了時間;設定時間;数量;入札単位;自動延長;最低落札価格;入札件数"_qs.split(u';');
+          "終了時間;設定時間;数量;入札単位;自動延長;最低落札価格;入札件数;入札確認"_qs.split(u';');
     EXPECT_EQ(list->gdSortColumns(), sortFields.join(u';')); // each column sorts by its plain field
     // With room for the design's widths (the auction ID's column at least as wide as a ten-character ID).
-    fw.host(u"メインパネル"_qs, u"メインパネル"_qs)->resize(1460, 260);
+    fw.host(u"メインパネル"_qs, u"メインパネル"_qs)->resize(1560, 260);
     QApplication::processEvents();
-    const QList<int> widths{85, 330, 80, 80, 30, 80, 100, 100, 160, 80, 80, 30, 80, 30, 30, 50};
-    ASSERT_EQ(list->model()->columnCount(), 16);
+    const QList<int> widths{85, 330, 80, 80, 30, 80, 100, 100, 160, 80, 80, 30, 80, 30, 30, 50, 86};
+    ASSERT_EQ(list->model()->columnCount(), 17);
     const QFontMetrics idFont(list->view()->font());
     const int idWidth = idFont.horizontalAdvance(AuctionIdBox::widestId(list->view()->font()));
-    for (int c = 0; c < 16; ++c) {
+    for (int c = 0; c < 17; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headings.at(c));
         if (c == 0)
@@ -107,15 +108,16 @@ TEST_F(MainPanelWindowTest, ShowsTheFifteenColumnsOfTheAuctionListAndTheTimeLeft
             EXPECT_EQ(list->view()->header()->sectionSize(c), widths.at(c)); // 96 dpi offscreen
         const auto alignment
             = list->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
-        EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask, c < 2 ? Qt::AlignLeft : Qt::AlignHCenter);
+        EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask, c < 2 || c == 16 ? Qt::AlignLeft : Qt::AlignHCenter);
     }
-    // The watched columns come before the highest bidders and the seller.
+    // The watched columns, the check of the bid path beside the state, come before the highest bidders
+    // and the seller.
     QStringList shownOrder;
-    for (int visual = 0; visual < 16; ++visual)
+    for (int visual = 0; visual < 17; ++visual)
         shownOrder << headings.at(list->view()->header()->logicalIndex(visual));
-    EXPECT_EQ(
-        shownOrder.mid(0, 10),
-        u"オークションID;品名;状態;設定価格;設定個数;現在の価格;終了時間;残り時間;最高額入札者;出品者"_qs.split(u';'));
+    EXPECT_EQ(shownOrder.mid(0, 11),
+              u"オークションID;品名;状態;入札確認;設定価格;設定個数;現在の価格;終了時間;残り時間;最高額入札者;出品者"_qs
+                  .split(u';'));
     EXPECT_EQ(list->gdValueFieldIndex(), u"オークションID"_qs);
     EXPECT_TRUE(list->gdSortByColumn());
 }

@@ -56,7 +56,7 @@ void ProgramWindowsTest::start()
     core = std::make_unique<ProgramCore>();
     auto windows = std::make_shared<WindowFactory>();
     windows->add(u"Main"_qs, [this] { return std::make_unique<TestFrame>(journal); });
-    for (const QString& queue : {u"ヤフオク情報キュー"_qs, u"ヤフオク入札キュー"_qs})
+    for (const QString& queue : {u"ヤフオク情報キュー"_qs, u"ヤフオク入札キュー"_qs, u"ヤフオク入札確認キュー"_qs})
         windows->add(queue,
                      [this] { return std::make_unique<TestWindow>(journal, FormBridge::StandAloneWindow, false); });
     PanelWindows::addTo(*windows);

@@ -8,6 +8,7 @@
 #include "controls/TextDisplay.h"
 #include "framework/InputHold.h"
 #include "windows/AuctionIdBox.h"
+#include "windows/Statusbar.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -203,6 +204,51 @@ TEST(AuctionIdBox, AnItemAddressGivesItsId)
     };
     for (const auto& [text, id] : cases)
         EXPECT_EQ(AuctionIdBox::idFromText(text), id) << text.toStdString();
+}
+
+// An auction registered in the window that cannot be bid on is told there: an ID the site does not
+// know once its first fetch comes back, a limit of 0 at once. The status bar and the row say why; the
+// log has one line for it.
+TEST_F(UserTypingTest, AnAuctionThatCannotBeBidOnIsToldWhenRegistered)
+{
+    realQueues = true;
+    const struct
+    {
+        const char16_t* id;
+        const char16_t* limit;
+        const char16_t* told;
+        const char16_t* check;
+    } cases[] = {
+        {u"z99999999", u"1500", u"このオークションはサイトに見つかりません。", u"オークションなし"},
+        {u"s100000001", u"0", u"設定価格が0のため", u"入札しない（設定価格0）"},
+    };
+    open();
+    for (const auto& c : cases) {
+        const QString id = QString::fromUtf16(c.id);
+        SCOPED_TRACE(id.toStdString());
+        const qsizetype warningsBefore = wholeLogLines(u"(警告)"_qs).size();
+        // Back to the ID box from wherever the last registration left the focus.
+        for (int tabs = 0; tabs < 40 && !bar().auctionId()->textField()->hasFocus(); ++tabs)
+            press(Qt::Key_Tab);
+        ASSERT_TRUE(bar().auctionId()->textField()->hasFocus());
+        press(Qt::Key_A, Qt::ControlModifier);
+        keys(id);
+        press(Qt::Key_Tab);
+        caughtUp();
+        press(Qt::Key_A, Qt::ControlModifier);
+        keys(QString::fromUtf16(c.limit));
+        click(u"BT登録更新"_qs);
+        Statusbar* status = window->statusbar();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return status->statusMessage().contains(QString::fromUtf16(c.told)); }, 15000))
+            << status->statusMessage().toStdString() << logLines().join(u'\n').toStdString();
+        EXPECT_TRUE(status->statusMessage().startsWith(u"警告: "_qs)) << status->statusMessage().toStdString();
+        EXPECT_EQ(cell(id, u"入札確認"_qs), QString::fromUtf16(c.check));
+        EXPECT_FALSE(get(u"AuctionID"_qs, id).isEmpty()) << "registered all the same";
+        const QStringList warnings = wholeLogLines(u"(警告)"_qs);
+        ASSERT_EQ(warnings.size(), warningsBefore + 1) << logLines().join(u'\n').toStdString();
+        EXPECT_TRUE(warnings.back().contains(QString::fromUtf16(c.told)));
+    }
 }
 
 } // namespace

@@ -87,7 +87,7 @@ protected:
 TEST_F(WindowScreenshotTest, MainPanelShowsEveryHeadingAndTheRows)
 {
     auto* panel = fw.open<MainPanelWindow>();
-    fw.host(u"メインパネル"_qs, u"メインパネル"_qs)->resize(1460, 260);
+    fw.host(u"メインパネル"_qs, u"メインパネル"_qs)->resize(1560, 260);
     fw.windowData(u"メインパネル"_qs, u"オークション入札リストXML"_qs, Value(testdata::auctionListXml(Samples)));
     fw.windowData(u"メインパネル"_qs, u"オークション入札リスト"_qs, Value(u"z300000003"_qs));
     fw.windowData(u"メインパネル"_qs, u"入札リストXML状態"_qs, Value(u"入札中"_qs), u"y200000002"_qs);
@@ -98,7 +98,7 @@ TEST_F(WindowScreenshotTest, MainPanelShowsEveryHeadingAndTheRows)
     const QColor face = header->palette().color(QPalette::Button);
     const QFontMetrics headerFont(header->font());
     const QStringList headings = AuctionListView::headings().split(u';');
-    ASSERT_EQ(headings.size(), 16);
+    ASSERT_EQ(headings.size(), 17);
     for (int c = 0; c < headings.size(); ++c) {
         SCOPED_TRACE(headings.at(c).toStdString());
         const QRect section(header->viewport()->mapTo(panel, QPoint(header->sectionViewportPosition(c), 0)),

@@ -62,6 +62,10 @@ public:
     void setEncoding(PageEncoding encoding) { m_spec.encoding = encoding; }
     void setMarkers(MarkerStyle markers) { m_spec.markers = markers; }
     void setRestrictedBidders(const QStringList& bidders) { m_spec.restrictedBidders = bidders; }
+    void setBidForm(bool offered) { m_spec.bidForm = offered; }
+    void setRenamed(const QHash<QString, QString>& renamed) { m_spec.renamed = renamed; }
+    void setFirstFormChecksAmount(bool on) { m_spec.firstFormChecksAmount = on; }
+    void setConfirmAction(const QString& action) { m_spec.confirmAction = action; }
     void addRival(const RivalSpec& rival);
 
 private:

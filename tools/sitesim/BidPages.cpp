@@ -20,24 +20,25 @@ QString BidPages::page(const QString& body) const
 
 QString BidPages::confirmation(const QString& base, const PendingBid& bid, const QString& token) const
 {
-    return page(
-        u"<h2>入札の確認</h2>\r\n<p>%1 に %2 で %3 個入札します。よろしいですか？</p>\r\n"
-        u"<form method=\"post\" action=\"%4/jp/config/bid_confirm\">\r\n"
-        u"<input type=\"hidden\" name=\"ItemID\" value=\"%5\">\r\n"
-        u"<input type=\"hidden\" name=\"Bid\" value=\"%6\">\r\n"
-        u"<input type=\"hidden\" name=\"Quantity\" value=\"%3\">\r\n"
-        u"<input type=\"hidden\" name=\"login\" value=\"%7\">\r\n"
-        u"<input type=\"hidden\" name=\".crumb\" value=\"%8\">\r\n"
-        u"<input type=\"checkbox\" name=\"Partial\" value=\"1\"> 一部の数量でも落札する<br>\r\n"
-        u"コメント <textarea name=\"comment\"></textarea><br>\r\n"
-        u"<input type=\"submit\" value=\"入札を確定する\">\r\n</form>\r\n"_s.arg(m_auction.spec().title.toHtmlEscaped(),
-                                                                                 PageStyle::yen(bid.amount),
-                                                                                 QString::number(bid.quantity),
-                                                                                 base,
-                                                                                 m_auction.id(),
-                                                                                 QString::number(bid.amount),
-                                                                                 m_user.toHtmlEscaped(),
-                                                                                 token));
+    return page(u"<h2>入札の確認</h2>\r\n<p>%1 に %2 で %3 個入札します。よろしいですか？</p>\r\n"
+                u"<form method=\"post\" action=\"%4\">\r\n"
+                u"<input type=\"hidden\" name=\"ItemID\" value=\"%5\">\r\n"
+                u"<input type=\"hidden\" name=\"Bid\" value=\"%6\">\r\n"
+                u"<input type=\"hidden\" name=\"Quantity\" value=\"%3\">\r\n"
+                u"<input type=\"hidden\" name=\"login\" value=\"%7\">\r\n"
+                u"<input type=\"hidden\" name=\".crumb\" value=\"%8\">\r\n"
+                u"<input type=\"checkbox\" name=\"Partial\" value=\"1\"> 一部の数量でも落札する<br>\r\n"
+                u"コメント <textarea name=\"comment\"></textarea><br>\r\n"
+                u"<input type=\"submit\" value=\"入札を確定する\">\r\n</form>\r\n"_s.arg(
+                    m_auction.spec().title.toHtmlEscaped(),
+                    PageStyle::yen(bid.amount),
+                    QString::number(bid.quantity),
+                    m_auction.spec().confirmAction.isEmpty() ? base + u"/jp/config/bid_confirm"_s
+                                                             : m_auction.spec().confirmAction,
+                    m_auction.id(),
+                    QString::number(bid.amount),
+                    m_user.toHtmlEscaped(),
+                    token));
 }
 
 QString BidPages::ended() const

@@ -45,12 +45,17 @@ SiteAnswer BidService::bid()
         return html(*auction, pages.ended(), u"bid after the end"_s);
 
     bool amountOk = false;
-    const qint64 amount = QString(fields.value(u"Bid"_s)).remove(u',').trimmed().toLongLong(&amountOk);
-    const QString quantityText = fields.value(u"Quantity"_s).trimmed();
+    const AuctionSpec& spec = auction->spec();
+    const qint64 amount = QString(fields.value(spec.nameOf(u"Bid"_s))).remove(u',').trimmed().toLongLong(&amountOk);
+    const QString quantityText = fields.value(spec.nameOf(u"Quantity"_s)).trimmed();
     bool quantityOk = true;
     const int quantity = quantityText.isEmpty() ? 1 : quantityText.toInt(&quantityOk);
     if (!amountOk || !quantityOk)
         return html(*auction, pages.badAmount(), u"bid refused: amount or quantity not a number"_s);
+    if (spec.firstFormChecksAmount && amount < auction->minimumBid())
+        return html(*auction,
+                    pages.tooLow(auction->minimumBid()),
+                    u"bid form refused: %1 below %2"_s.arg(amount).arg(auction->minimumBid()));
 
     const PendingBid pending{auction->id(), account->id, amount, quantity};
     const QString token = sessions.addPendingBid(pending);

@@ -77,6 +77,8 @@ HttpResponse ControlApi::handle(const HttpRequest& request)
             return ResponseFactory::jsonError(u"no fault %1"_s.arg(id), 404);
         return faultsJson();
     }
+    if (method == "POST" && head == u"sessions" && id == u"clear")
+        return ResponseFactory::json(QJsonObject{{u"closed"_s, m_state.sessions.closeAll()}});
     if (method == "POST" && head == u"accounts" && parts.size() == 2)
         return patchAccount(id, *body);
     if (method == "GET" && head == u"site" && parts.size() == 1)
@@ -129,6 +131,8 @@ QJsonObject ControlApi::auctionJson(const Auction& auction, const QDateTime& now
             {u"highestBidders"_s, QJsonArray::fromStringList(auction.highestBidders())},
             {u"winners"_s, QJsonArray::fromStringList(auction.winners())},
             {u"restrictedBidders"_s, QJsonArray::fromStringList(spec.restrictedBidders)},
+            {u"bidForm"_s, spec.bidForm},
+            {u"firstFormChecksAmount"_s, spec.firstFormChecksAmount},
             {u"bids"_s, bids}};
 }
 
@@ -209,6 +213,18 @@ HttpResponse ControlApi::patchAuction(const QString& id, const QJsonObject& patc
             auction->setEncoding(*PageCharset::fromName(value.toString()));
         } else if (key == u"markers" && ScenarioLoader::markersFromName(value.toString())) {
             auction->setMarkers(*ScenarioLoader::markersFromName(value.toString()));
+        } else if (key == u"bidForm" && value.isBool()) {
+            auction->setBidForm(value.toBool());
+        } else if (key == u"confirmAction") {
+            auction->setConfirmAction(value.toString());
+        } else if (key == u"firstFormChecksAmount" && value.isBool()) {
+            auction->setFirstFormChecksAmount(value.toBool());
+        } else if (key == u"renamed" && value.isObject()) {
+            QHash<QString, QString> renamed;
+            const QJsonObject names = value.toObject();
+            for (auto name = names.begin(); name != names.end(); ++name)
+                renamed.insert(name.key(), name.value().toString());
+            auction->setRenamed(renamed);
         } else if (key == u"rival") {
             const auto rival = ScenarioLoader::rival(value.toObject());
             if (!rival)

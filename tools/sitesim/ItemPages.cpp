@@ -33,7 +33,7 @@ QString ItemPages::itemPage(const Auction& auction, const Viewer& viewer, const 
         body += u"<p>このオークションは既に終了しています。</p>\r\n"_s;
     else if (viewer.user.isEmpty())
         body += u"<p>入札するにはログインしてください。</p>\r\n"_s;
-    else
+    else if (spec.bidForm)
         body += bidForm(auction, viewer, challenge);
     return PageFrame::page(spec.title + u" - オークション"_s, body, spec.encoding, viewer.user);
 }
@@ -44,27 +44,27 @@ QString ItemPages::fieldsTable(const Auction& auction, const Viewer& viewer) con
     const PageStyle style(spec.markers, m_hosts);
     QString rows;
     rows += style.currentPriceRow(auction.currentPrice());
-    rows += style.row(u"数量"_s, QString::number(spec.quantity));
-    rows += style.row(u"入札件数"_s,
+    rows += style.row(spec.nameOf(u"数量"_s), QString::number(spec.quantity));
+    rows += style.row(spec.nameOf(u"入札件数"_s),
                       u"%1 <small>（<a href=\"%2/jp/show/bid_hist?aID=%3\">入札履歴</a>）</small>"_s.arg(
                           QString::number(auction.bidCount()), viewer.base, spec.id));
-    rows += style.row(u"開始価格"_s, PageStyle::yen(spec.startPrice));
-    rows += style.row(u"入札単位"_s, PageStyle::yen(spec.bidUnit));
+    rows += style.row(spec.nameOf(u"開始価格"_s), PageStyle::yen(spec.startPrice));
+    rows += style.row(spec.nameOf(u"入札単位"_s), PageStyle::yen(spec.bidUnit));
     if (auction.closed())
         rows += style.usersRow(u"落札者"_s, auction.winners());
     else
         rows += style.usersRow(u"最高額入札者"_s, auction.highestBidders());
-    rows += style.row(u"開始日時"_s, PageStyle::dateText(auction.start()));
+    rows += style.row(spec.nameOf(u"開始日時"_s), PageStyle::dateText(auction.start()));
     // Truncated to its second, as any clock shows the time it is in.
-    rows += style.row(u"終了日時"_s,
+    rows += style.row(spec.nameOf(u"終了日時"_s),
                       m_timing.endSeconds ? PageStyle::dateSecondsText(auction.end())
                                           : PageStyle::dateText(auction.end()));
-    rows += style.row(u"自動延長"_s, spec.autoExtend ? u"あり"_s : u"自動延長はありません"_s);
+    rows += style.row(spec.nameOf(u"自動延長"_s), spec.autoExtend ? u"あり"_s : u"自動延長はありません"_s);
     if (spec.reserve > 0)
         rows += style.row(style.bold(u"最低落札価格"_s),
                           auction.reserveMet() ? u"最低落札価格に達しています。"_s
                                                : u"現在の価格は最低落札価格にまだ達していません。"_s);
-    rows += style.row(u"オークションID"_s, spec.id);
+    rows += style.row(spec.nameOf(u"オークションID"_s), spec.id);
     return u"<table border=1>\r\n%1</table>\r\n"_s.arg(rows);
 }
 
@@ -75,14 +75,16 @@ QString ItemPages::bidForm(const Auction& auction, const Viewer& viewer, const Q
            u"<input type=\"hidden\" name=\".challenge\" value=\"%3\">\r\n"
            u"<input type=\"hidden\" name=\"login\" value=\"%4\">\r\n"
            u"<input type=\"hidden\" name=\"md5\" value=\"1\">\r\n"
-           u"入札額 <input type=\"text\" name=\"Bid\" value=\"%5\"> 円<br>\r\n"
-           u"個数 <input type=\"text\" name=\"Quantity\" value=\"1\"><br>\r\n"
+           u"入札額 <input type=\"text\" name=\"%6\" value=\"%5\"> 円<br>\r\n"
+           u"個数 <input type=\"text\" name=\"%7\" value=\"1\"><br>\r\n"
            u"パスワード <input type=\"password\" name=\"passwd\"><br>\r\n"
            u"<input type=\"submit\" value=\"入札する\">\r\n</form>\r\n"_s.arg(viewer.base,
                                                                               auction.id(),
                                                                               challenge,
                                                                               viewer.user.toHtmlEscaped(),
-                                                                              QString::number(auction.minimumBid()));
+                                                                              QString::number(auction.minimumBid()),
+                                                                              auction.spec().nameOf(u"Bid"_s),
+                                                                              auction.spec().nameOf(u"Quantity"_s));
 }
 
 QString ItemPages::historyPage(const Auction& auction, const Viewer& viewer) const

@@ -61,6 +61,16 @@ struct AuctionSpec
     // Bidders the seller has shut out.
     QStringList restrictedBidders;
     QList<RivalSpec> rivals;
+    // A layout change: the item page offers no bid form.
+    bool bidForm = true;
+    // A renamed field: item-page labels ("終了日時") or bid-form fields ("Bid") under other names.
+    QHash<QString, QString> renamed;
+    // The bid form's answer already refuses an amount below the least bid, not only the confirmation.
+    bool firstFormChecksAmount = false;
+    // Where the confirmation form sends the bid; empty: the site itself.
+    QString confirmAction;
+
+    QString nameOf(const QString& name) const { return renamed.value(name, name); }
 };
 
 struct AccountSpec

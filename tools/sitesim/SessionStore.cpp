@@ -66,6 +66,13 @@ std::optional<QString> SessionStore::userOf(const QString& y, const QString& t) 
     return found->user;
 }
 
+qsizetype SessionStore::closeAll()
+{
+    const qsizetype count = m_sessions.size();
+    m_sessions.clear();
+    return count;
+}
+
 void SessionStore::close(const QString& y)
 {
     m_sessions.remove(y);

@@ -43,6 +43,8 @@ public:
     // The user whose session both cookies belong to.
     std::optional<QString> userOf(const QString& y, const QString& t) const;
     void close(const QString& y);
+    // Every session lapses at once, as a site does on a security reset; yields how many there were.
+    qsizetype closeAll();
     qsizetype sessionCount() const { return m_sessions.size(); }
 
     QString addPendingBid(const PendingBid& bid);
