@@ -338,7 +338,9 @@ TEST_F(WebPageTest, TheCommandLinesWebRequestSetsThePasswordAndTurnsThePageOffAn
     ASSERT_TRUE(reply.ok) << reply.error.toStdString();
     const QString stored = WebSettings::read(settings).passwordHash;
     EXPECT_TRUE(stored.startsWith(u"$argon2id$"_qs));
-    EXPECT_FALSE(QFile(settings).open(QIODevice::ReadOnly) && QFile(settings).readAll().contains("a new one 2"));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("a new one 2")) << "the hash is stored, never the password";
     EXPECT_EQ(phone.get(u"/"_qs).location, "/signin") << "a new password ends the sessions";
     EXPECT_FALSE(phone.signIn(PagePassword));
     EXPECT_TRUE(phone.signIn(u"a new one 2"_qs));
