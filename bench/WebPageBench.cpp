@@ -133,8 +133,8 @@ Fetched fetch(quint16 port, const QByteArray& path, const QByteArray& cookie, co
     const QByteArray url = "http://127.0.0.1:" + QByteArray::number(port) + path;
     curl_slist* list = nullptr;
     if (!cookie.isEmpty())
-        list = curl_slist_append(list, ("Cookie: " + cookie).constData());
-    const QByteArray origin = "Origin: http://127.0.0.1:" + QByteArray::number(port);
+        list = curl_slist_append(list, QByteArray("Cookie: " + cookie).constData());
+    const QByteArray origin = QByteArray("Origin: http://127.0.0.1:" + QByteArray::number(port));
     list = curl_slist_append(list, origin.constData());
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
