@@ -305,8 +305,10 @@ QCoro::Task<WebResponse> WebSite::add(Visitor visitor, QHash<QString, QString> f
             request.insert(key, value);
     }
     const ControlCommands::Reply reply = co_await m_backend.run(request);
-    if (!reply.ok)
+    if (!reply.ok) {
+        qCInfo(lcSite).noquote() << "web: a registration was refused:" << reply.error;
         co_return co_await listPage(visitor, reply.error, entered, 400);
+    }
     co_return done(visitor.token, QStringLiteral("%1 を登録しました。").arg(id));
 }
 
@@ -334,8 +336,10 @@ QCoro::Task<WebResponse> WebSite::update(Visitor visitor, QHash<QString, QString
     if (request.size() == 2)
         co_return done(visitor.token, QStringLiteral("%1 は変更されていません。").arg(entered.id));
     const ControlCommands::Reply reply = co_await m_backend.run(request);
-    if (!reply.ok)
+    if (!reply.ok) {
+        qCInfo(lcSite).noquote() << "web: a change was refused:" << reply.error;
         co_return co_await editPage(visitor, entered.id, reply.error, entered, 400);
+    }
     co_return done(visitor.token, QStringLiteral("%1 を変更しました。").arg(entered.id));
 }
 
@@ -343,8 +347,10 @@ QCoro::Task<WebResponse> WebSite::remove(Visitor visitor, QHash<QString, QString
 {
     const QString id = form.value(QStringLiteral("id")).trimmed();
     const ControlCommands::Reply reply = co_await m_backend.run(command(ControlCommandNames::Remove, id));
-    if (!reply.ok)
+    if (!reply.ok) {
+        qCInfo(lcSite).noquote() << "web: a removal was refused:" << reply.error;
         co_return co_await listPage(visitor, reply.error, WebPages::Entered{}, 400);
+    }
     co_return done(visitor.token, QStringLiteral("%1 を削除しました。").arg(id));
 }
 
