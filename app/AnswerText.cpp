@@ -161,6 +161,28 @@ QString signedIn(const QJsonObject& answer)
     return QStringLiteral("account ") + id + QStringLiteral(" stored; a sign-in is running\n");
 }
 
+QString web(const QJsonObject& answer)
+{
+    const bool enabled = answer.value(ControlFields::Enabled).toBool();
+    const bool listening = answer.value(ControlFields::Listening).toBool();
+    QString shown = QStringLiteral("web page:     ")
+        + (listening     ? QStringLiteral("on")
+               : enabled ? QStringLiteral("on in the settings, not listening (the log says why)")
+                         : QStringLiteral("off"))
+        + u'\n';
+    shown += QStringLiteral("address:      ") + text(answer, ControlFields::Url) + u'\n';
+    const QString fingerprint = text(answer, ControlFields::Fingerprint);
+    shown += QStringLiteral("certificate:  ")
+        + (fingerprint.isEmpty() ? QStringLiteral("none (plain HTTP on loopback)")
+                                 : QStringLiteral("SHA-256 ") + fingerprint)
+        + u'\n';
+    shown += QStringLiteral("password:     ")
+        + (answer.value(ControlFields::PasswordSet).toBool() ? QStringLiteral("set")
+                                                             : QStringLiteral("not set (velmoro web password)"))
+        + u'\n';
+    return shown;
+}
+
 } // namespace
 
 QString forRequest(const QJsonObject& request, bool json, const QJsonObject& answer)
@@ -183,6 +205,13 @@ QString forRequest(const QJsonObject& request, bool json, const QJsonObject& ans
     }
     if (command == ControlCommandNames::Status)
         return status(answer);
+    if (command == ControlCommandNames::Web && json) {
+        QJsonObject state = answer;
+        state.remove(ControlFields::Ok);
+        return TerminalText::json(QJsonDocument(state));
+    }
+    if (command == ControlCommandNames::Web)
+        return web(answer);
     if (command == ControlCommandNames::SignIn || command == ControlCommandNames::Account)
         return signedIn(answer);
     if (command == ControlCommandNames::Log) {

@@ -25,6 +25,10 @@ const Command Commands[] = {
     {"signin", "", "sign in again"},
     {"account", "[ID]", "store the Yahoo! JAPAN ID and password (read without echo), then sign in"},
     {"status", "[--json]", "signed in or not, next sign-in, next bid, sleep lock"},
+    {"web",
+     "on [--address IP] [--port N] | off | status [--json] | password",
+     "the web page for phones: turn it on or off, where it is and its certificate, its password (read "
+     "without echo)"},
     {"quit", "", "sign out and end Velmoro"},
 };
 
@@ -81,6 +85,9 @@ Parsed parse(const QStringList& arguments)
     const QCommandLineOption follow(QStringList{QStringLiteral("f"), QStringLiteral("follow")},
                                     QStringLiteral("Keeps printing new lines until interrupted."));
     const QCommandLineOption lines = valueOption("lines", "How many of the last lines (default 50).", "count");
+    const QCommandLineOption address
+        = valueOption("address", "web on: the address to listen on (default 127.0.0.1; others get HTTPS).", "ip");
+    const QCommandLineOption port = valueOption("port", "web on: the port (default 8480).", "number");
     const bool registers = word == ControlCommandNames::Add || word == ControlCommandNames::Update;
     if (registers) {
         parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("The auction ID."));
@@ -94,6 +101,9 @@ Parsed parse(const QStringList& arguments)
     } else if (word == ControlCommandNames::Account) {
         parser.addPositionalArgument(QStringLiteral("ID"),
                                      QStringLiteral("The Yahoo! JAPAN ID (asked when left out)."));
+    } else if (word == ControlCommandNames::Web) {
+        parser.addPositionalArgument(QStringLiteral("ACTION"), QStringLiteral("on, off, status or password."));
+        parser.addOptions({address, port, json});
     }
     QStringList words = arguments;
     words.first() = QStringLiteral("velmoro ") + word;
@@ -107,8 +117,9 @@ Parsed parse(const QStringList& arguments)
         return parsed;
     }
     const QStringList positional = parser.positionalArguments();
+    const bool web = word == ControlCommandNames::Web;
     const int allowed
-        = (registers || word == ControlCommandNames::Remove || word == ControlCommandNames::Account) ? 1 : 0;
+        = (registers || web || word == ControlCommandNames::Remove || word == ControlCommandNames::Account) ? 1 : 0;
     if (positional.size() > allowed) {
         parsed.error = QStringLiteral("unexpected argument: ") + positional.at(allowed);
         return parsed;
@@ -119,6 +130,27 @@ Parsed parse(const QStringList& arguments)
         return parsed;
     }
     parsed.request.insert(ControlFields::Command, word);
+    if (web) {
+        const QString action = positional.value(0);
+        static const QStringList actions{
+            QStringLiteral("on"), QStringLiteral("off"), QStringLiteral("status"), QStringLiteral("password")};
+        if (!actions.contains(action)) {
+            parsed.error = QStringLiteral("velmoro web needs on, off, status or password");
+            return parsed;
+        }
+        if (action != u"on" && (parser.isSet(address) || parser.isSet(port))) {
+            parsed.error = QStringLiteral("--address and --port go with velmoro web on");
+            return parsed;
+        }
+        parsed.request.insert(ControlFields::Action, action);
+        for (const QCommandLineOption* option : {&address, &port}) {
+            if (parser.isSet(*option))
+                parsed.request.insert(option->names().first(), parser.value(*option));
+        }
+        parsed.json = parser.isSet(json);
+        parsed.needsNewPassword = action == u"password";
+        return parsed;
+    }
     if (!positional.isEmpty())
         parsed.request.insert(ControlFields::Id, positional.first());
     if (registers) {

@@ -21,6 +21,7 @@ struct Parsed
     QJsonObject request;
     bool json = false; // print the answer as JSON (list, status)
     bool needsPassword = false; // account: the password is read from the terminal or standard input
+    bool needsNewPassword = false; // web password: read the same way (twice on a terminal, to confirm)
     QString help; // set when the user asked for help: print it and stop
     QString error; // set when the words do not make a request
 };

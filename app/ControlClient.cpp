@@ -101,6 +101,18 @@ int run(const QStringList& arguments)
             return refuse(QStringLiteral("no password was given"), Usage);
         parsed.request.insert(ControlFields::Password, *password);
     }
+    if (parsed.needsNewPassword) {
+        // Never from an argument, as above; asked twice on a terminal, where a typing slip goes unseen.
+        const auto password = readLine(QStringLiteral("New web page password: "), true);
+        if (!password)
+            return refuse(QStringLiteral("no password was given"), Usage);
+        if (::isatty(STDIN_FILENO)) {
+            const auto again = readLine(QStringLiteral("The same again: "), true);
+            if (!again || *again != *password)
+                return refuse(QStringLiteral("the two passwords differ; nothing was changed"), Usage);
+        }
+        parsed.request.insert(ControlFields::Password, *password);
+    }
     const QByteArray request = QJsonDocument(parsed.request).toJson(QJsonDocument::Compact);
     // Said here rather than sent: the program would refuse it, and stop reading before it is all out.
     if (request.size() > ControlLimits::LongestRequest)

@@ -21,6 +21,7 @@
 #include "framework/WindowFactory.h"
 #include "keywords/Areas.h"
 #include "keywords/MainKeywords.h"
+#include "webservice/WebService.h"
 #include "windows/MainWindow.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ void recoverInterruptedUpdate()
 }
 
 std::unique_ptr<ControlServer> controlServer;
+// The web page for phones; off until the settings or "velmoro web on" turn it on.
+std::unique_ptr<WebService> webService;
 
 // Started a second time without a screen, the program must not bring the first one's window forward
 // and end quietly: it says where the running one is reached instead.
@@ -77,6 +80,17 @@ void listenForCommandLine()
     controlServer = std::make_unique<ControlServer>(programCore->logicManager(), *programContext, &endWithoutAsking);
     if (!controlServer->listen(ControlChannel::socketPath()))
         qCWarning(lcProgram).noquote() << "the command line cannot reach this Velmoro:" << controlServer->errorString();
+}
+
+void serveWebPage()
+{
+    webService = std::make_unique<WebService>(programCore->logicManager(), *programContext);
+    controlServer->addCommand(ControlCommandNames::Web,
+                              [](const QJsonObject& request, std::function<void(ControlCommands::Reply)> reply) {
+                                  if (webService)
+                                      webService->command(request, std::move(reply));
+                              });
+    webService->startFromSettings();
 }
 } // namespace
 
@@ -127,6 +141,7 @@ void run(const QString& settingsPath, bool headless)
     programCore->setIFAllocator(interfaces);
     programCore->sendMessage(Areas::Main, AreaMessages::Start);
     listenForCommandLine();
+    serveWebPage();
 }
 
 void endWithoutAsking()
@@ -137,6 +152,7 @@ void endWithoutAsking()
 
 void shutdown()
 {
+    webService.reset();
     controlServer.reset();
     programCore.reset();
     programContext.reset();

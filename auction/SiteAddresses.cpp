@@ -3,6 +3,8 @@
 #include "common/Clock.h"
 #include "common/StringHelpers.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace velmoro {
@@ -52,6 +54,17 @@ QString SiteAddresses::pageHost(const QString& auctionId) const
     if (!auctionId.isEmpty() && !(auctionId.front() >= u'0' && auctionId.front() <= u'9'))
         designator = m_servers.searchValue(auctionId.left(1));
     return m_hosts.scheme() + QStringLiteral("://") + m_hosts.pagePrefix + designator + m_hosts.domain;
+}
+
+QString SiteAddresses::auctionIdFromText(const QString& text)
+{
+    // ".../jp/auction/ID", ".../show/bid_hist?aID=ID" and ".../now?ID", with or without a query after.
+    static const QRegularExpression address(
+        QStringLiteral(
+            R"(^\s*(?:https?://)?[^\s/]+(?:/jp)?/(?:auction/|show/bid_hist\?(?:[^\s#]*&)?aID=|now\?)([A-Za-z0-9]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = address.match(text);
+    return match.hasMatch() ? match.captured(1) : text;
 }
 
 QString SiteAddresses::getItemPageURL(const QString& auctionId) const

@@ -22,6 +22,9 @@ public:
     const SiteHosts& hosts() const { return m_hosts; }
     QString serverListURL() const;
 
+    // The auction ID an item-page, bid-history or remaining-time address names; other text unchanged.
+    static QString auctionIdFromText(const QString& text);
+
     QString getItemPageURL(const QString& auctionId) const;
     QString getBidHistoryURL(const QString& auctionId) const;
     QString getRemainTimeURL(const QString& auctionId) const;

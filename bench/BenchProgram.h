@@ -10,6 +10,7 @@
 namespace velmoro {
 
 class AuctionSession;
+class LogicManager;
 class RowsetDocument;
 
 // The program's logic for a benchmark: every logic of the program on a settings file, its visible
@@ -30,6 +31,9 @@ public:
     // The site work under way: a sign-in or look-up, a fetch or a bid.
     bool siteBusy() const;
     const ProgramContext& context() const { return *m_context; }
+    // For what drives the program as the command line does (the web page).
+    ProgramContext& programContext() { return *m_context; }
+    LogicManager& logicManager() const { return m_core->logicManager(); }
     AuctionSession& session() const { return m_session; }
     std::shared_ptr<RowsetDocument> auctionList() const;
     QString cell(int row, const QString& field) const;

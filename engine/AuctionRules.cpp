@@ -11,6 +11,33 @@ QString timeText(const QDateTime& when)
     return when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
+QDateTime timeOfText(const QString& text)
+{
+    // "yyyy/MM/dd HH:mm:ss": digits everywhere but the separators.
+    static constexpr char Pattern[] = "dddd/dd/dd dd:dd:dd";
+    if (text.size() != qsizetype(sizeof Pattern - 1))
+        return QDateTime();
+    int numbers[6] = {};
+    int index = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (Pattern[i] != 'd') {
+            if (c != char16_t(Pattern[i]))
+                return QDateTime();
+            ++index;
+        } else if (c >= u'0' && c <= u'9') {
+            numbers[index] = numbers[index] * 10 + (c - u'0');
+        } else {
+            return QDateTime();
+        }
+    }
+    const QDate date(numbers[0], numbers[1], numbers[2]);
+    const QTime time(numbers[3], numbers[4], numbers[5]);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
 QString formatYen(Currency amount)
 {
     const qint64 raw = amount.raw();

@@ -34,6 +34,9 @@ inline const QString Won = QStringLiteral("終了(落札)");
 
 // "YYYY/MM/DD hh:nn:ss": fixed width, so text order is time order.
 QString timeText(const QDateTime& when);
+// The local date-time of a timeText ("yyyy/MM/dd HH:mm:ss"); invalid when it is not one. What
+// QDateTime::fromString makes of it, in a small part of the time: lists of a thousand rows read it per row.
+QDateTime timeOfText(const QString& text);
 // Whole yen with digit grouping ("#,##0").
 QString formatYen(Currency amount);
 

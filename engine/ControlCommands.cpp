@@ -173,7 +173,7 @@ QJsonObject rowObject(const RowCells& row, const QDateTime& now, const Readiness
                        {ControlFields::Check, row.text(C::BidCheck)}};
     if (const auto warning = warnings.of(row.text(C::AuctionId)))
         object.insert(ControlFields::Warning, warning->text);
-    const QDateTime endTime = QDateTime::fromString(end, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QDateTime endTime = AuctionRules::timeOfText(end);
     if (endTime.isValid() && state != S::Ended && state != S::Won)
         object.insert(ControlFields::SecondsLeft, std::max<qint64>(0, now.secsTo(endTime)));
     return object;
@@ -362,11 +362,14 @@ ControlCommands::Reply ControlCommands::status()
     QString nextBidAt, nextBidId;
     for (int index = 0; index < auctions->listCount(); ++index) {
         const RowCells row(*auctions, index);
-        const QDateTime end = QDateTime::fromString(row.text(C::EndTime), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-        if (!end.isValid() || row.get(C::BidFlag).toLong() != 0 || row.get(C::Limit).toCurrency().raw() <= 0)
-            continue;
+        // The cheap checks first: most rows of a long list are not waiting for a bid.
         const QString state = row.text(C::State);
         if (state != S::Waiting && state != S::AwaitingFetch)
+            continue;
+        if (row.get(C::BidFlag).toLong() != 0 || row.get(C::Limit).toCurrency().raw() <= 0)
+            continue;
+        const QDateTime end = AuctionRules::timeOfText(row.text(C::EndTime));
+        if (!end.isValid())
             continue;
         const QString moment = AuctionRules::timeText(end.addSecs(-row.get(C::LeadSeconds).toLong()));
         if (nextBidAt.isEmpty() || moment < nextBidAt) {

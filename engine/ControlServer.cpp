@@ -161,6 +161,12 @@ void ControlServer::onRequest(QLocalSocket* socket, const QByteArray& text)
     } else if (command == ControlCommandNames::Log) {
         const int lines = request.value(ControlFields::Lines).toInt(DefaultLogLines);
         sendLog(socket, std::clamp(lines, 0, MostLogLines), request.value(ControlFields::Follow).toBool());
+    } else if (const auto handler = m_handlers.find(command); handler != m_handlers.end()) {
+        const QPointer<ControlServer> self(this);
+        handler->second(request, [self, alive](const ControlCommands::Reply& reply) {
+            if (self && alive)
+                self->answerWith(alive, reply);
+        });
     } else {
         answer(alive, request);
     }
@@ -174,6 +180,11 @@ QCoro::Task<> ControlServer::answer(QPointer<QLocalSocket> socket, QJsonObject r
     // A sign-in ran meanwhile: the client, or the whole server, may be gone by now.
     if (!self || !socket)
         co_return;
+    answerWith(socket, reply);
+}
+
+void ControlServer::answerWith(QLocalSocket* socket, const ControlCommands::Reply& reply)
+{
     QJsonObject object = reply.data;
     object.insert(ControlFields::Ok, reply.ok);
     if (!reply.ok)

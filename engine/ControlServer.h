@@ -1,13 +1,14 @@
 #pragma once
 
+#include "engine/ControlCommands.h"
 #include "engine/ControlRequestReader.h"
 #include "keywords/ControlProtocol.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QCoro/QCoroTask>
-#include <QJsonObject>
 #include <QPointer>
 
 #include <functional>
@@ -33,6 +34,9 @@ class ControlServer : public QObject
     Q_OBJECT
 public:
     using PeerCheck = std::function<bool(qintptr socketDescriptor)>;
+    // A command served by a part of the program outside the engine (the web page's "web"); it answers
+    // through the function it is given, at once or later.
+    using CommandHandler = std::function<void(const QJsonObject& request, std::function<void(ControlCommands::Reply)>)>;
 
     struct Limits
     {
@@ -59,6 +63,10 @@ public:
     // Tests put in their own; the program checks the peer's user id.
     void setPeerCheck(PeerCheck check) { m_peerCheck = std::move(check); }
     void setLimits(const Limits& limits) { m_limits = limits; }
+    void addCommand(const QString& name, CommandHandler handler)
+    {
+        m_handlers.insert_or_assign(name, std::move(handler));
+    }
     // Closes the connections whose time is up, by the program's clock; a timer calls it every SweepMs
     // while any connection is open.
     void closeOverdue();
@@ -78,6 +86,7 @@ private:
     void onReadable(QLocalSocket* socket);
     void onRequest(QLocalSocket* socket, const QByteArray& request);
     QCoro::Task<> answer(QPointer<QLocalSocket> socket, QJsonObject request);
+    void answerWith(QLocalSocket* socket, const ControlCommands::Reply& reply);
     // Sends the last line and closes once it has gone out.
     void finish(QLocalSocket* socket, const QByteArray& json);
     void sendLog(QLocalSocket* socket, int lines, bool follow);
@@ -94,6 +103,7 @@ private:
     QLocalServer* m_server;
     QTimer* m_sweep;
     std::unordered_map<QLocalSocket*, Connection> m_connections;
+    std::unordered_map<QString, CommandHandler> m_handlers;
     bool m_full = false; // told once each time the connections reach their limit
 };
 

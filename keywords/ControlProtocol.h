@@ -15,6 +15,7 @@ inline const QString SignIn = QStringLiteral("signin");
 inline const QString Account = QStringLiteral("account");
 inline const QString Status = QStringLiteral("status");
 inline const QString Quit = QStringLiteral("quit");
+inline const QString Web = QStringLiteral("web");
 } // namespace ControlCommandNames
 
 namespace ControlLimits {
@@ -57,6 +58,14 @@ inline const QString SiteChanges = QStringLiteral("siteChanges");
 inline const QString Lines = QStringLiteral("lines");
 inline const QString Follow = QStringLiteral("follow");
 inline const QString Line = QStringLiteral("line");
+inline const QString Action = QStringLiteral("action"); // web: on, off, status, password
+inline const QString Address = QStringLiteral("address");
+inline const QString Port = QStringLiteral("port");
+inline const QString Enabled = QStringLiteral("enabled");
+inline const QString Listening = QStringLiteral("listening");
+inline const QString Url = QStringLiteral("url");
+inline const QString Fingerprint = QStringLiteral("fingerprint");
+inline const QString PasswordSet = QStringLiteral("passwordSet");
 inline const QString NoGroup = QStringLiteral("none"); // the group value that takes an auction out of its group
 } // namespace ControlFields
 

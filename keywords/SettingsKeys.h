@@ -13,6 +13,7 @@ inline const QString GroupingSection = QStringLiteral("Grouping");
 inline const QString GroupCountSection = QStringLiteral("Grouping Count");
 inline const QString WindowSection = QStringLiteral("Window");
 inline const QString HostsSection = QStringLiteral("Hosts");
+inline const QString WebSection = QStringLiteral("Web");
 inline const QString LoginId = QStringLiteral("LoginID");
 inline const QString EncodedPassword = QStringLiteral("EncodedPasswd");
 inline const QString Version = QStringLiteral("version");

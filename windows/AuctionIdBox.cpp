@@ -1,7 +1,8 @@
 #include "AuctionIdBox.h"
 
+#include "auction/SiteAddresses.h"
+
 #include <QFontMetrics>
-#include <QRegularExpression>
 
 namespace velmoro {
 
@@ -24,13 +25,7 @@ QString AuctionIdBox::widestId(const QFont& font)
 
 QString AuctionIdBox::idFromText(const QString& text)
 {
-    // ".../jp/auction/ID", ".../show/bid_hist?aID=ID" and ".../now?ID", with or without a query after.
-    static const QRegularExpression address(
-        QStringLiteral(
-            R"(^\s*(?:https?://)?[^\s/]+(?:/jp)?/(?:auction/|show/bid_hist\?(?:[^\s#]*&)?aID=|now\?)([A-Za-z0-9]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = address.match(text);
-    return match.hasMatch() ? match.captured(1) : text;
+    return SiteAddresses::auctionIdFromText(text);
 }
 
 QString AuctionIdBox::pastedText(const QString& text)

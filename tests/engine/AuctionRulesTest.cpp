@@ -104,6 +104,34 @@ TEST(AuctionRules, AFullGroupStopsTheBidAndAnEndedUnneededRowIsLogged)
     EXPECT_FALSE(decideTick(row, at("10:00:21"), u"me"_qs, [] { return true; }).logGroupLimit);
 }
 
+// The quick reading of a time text must read exactly what Qt's own parser reads, and refuse what it refuses.
+TEST(AuctionRules, ATimeTextReadsAsQtReadsIt)
+{
+    const QString format = u"yyyy/MM/dd HH:mm:ss"_qs;
+    for (const QString& text : {u"2024/03/10 12:00:05"_qs,
+                                u"1899/12/30 00:00:00"_qs,
+                                u"2024/02/29 23:59:59"_qs,
+                                u"2023/02/29 10:00:00"_qs,
+                                u"2024/13/01 10:00:00"_qs,
+                                u"2024/03/10 24:00:00"_qs,
+                                u"2024/03/10 12:60:00"_qs,
+                                u"2024/03/10 12:00:60"_qs,
+                                u"2024/03/10 12:00"_qs,
+                                u"2024-03-10 12:00:05"_qs,
+                                u"2024/03/10 12:00:05 "_qs,
+                                u"２０24/03/10 12:00:05"_qs,
+                                u"2024/3/10 12:00:05X"_qs,
+                                QString()}) {
+        const QDateTime expected = QDateTime::fromString(text, format);
+        const QDateTime read = timeOfText(text);
+        EXPECT_EQ(read.isValid(), expected.isValid()) << text.toStdString();
+        if (expected.isValid()) {
+            EXPECT_EQ(read, expected) << text.toStdString();
+            EXPECT_EQ(read.timeSpec(), expected.timeSpec()) << text.toStdString();
+        }
+    }
+}
+
 TEST(AuctionRules, PriceStates)
 {
     struct
