@@ -55,10 +55,17 @@ QString statusStrip(const QJsonObject& status)
     const QString next = nextAt.isEmpty()
         ? QStringLiteral("なし")
         : QStringLiteral("%1 (%2)").arg(nextAt, field(status, ControlFields::NextBidId));
+    // Bids that would fail and changes of the site's pages, each on a line of its own.
+    QString warnings;
+    for (const QString& key : {ControlFields::SiteChanges, ControlFields::Warnings}) {
+        for (const QJsonValue& warning : status.value(key).toArray())
+            warnings += QStringLiteral("<p class=\"warning\" role=\"alert\">警告: %1</p>").arg(e(warning.toString()));
+    }
     return QStringLiteral("<section id=\"status\" class=\"status %1\"><p>Yahoo! JAPAN: %2</p>"
-                          "<p>次の入札: %3</p><p>登録: %4件</p></section>\n")
-        .arg(signedIn ? QStringLiteral("ok") : QStringLiteral("warn"), login, next)
-        .arg(status.value(ControlFields::Auctions).toInt());
+                          "<p>次の入札: %3</p><p>登録: %4件</p>%5</section>\n")
+        .arg(signedIn && warnings.isEmpty() ? QStringLiteral("ok") : QStringLiteral("warn"), login, next)
+        .arg(status.value(ControlFields::Auctions).toInt())
+        .arg(warnings);
 }
 
 QString top(const QString& title, const Frame& frame)
@@ -256,6 +263,7 @@ h2{font-size:18px;margin:16px 0 8px}
 .status{margin:0;padding:8px 12px;background:#fff;border-bottom:1px solid #d0d4da}
 .status p{margin:0}
 .status.warn{background:#fff4e5}
+.status .warning{color:#a50e0e;font-weight:bold}
 .notice,.error{margin:8px 12px;padding:10px 12px;border-radius:8px}
 .notice{background:#e6f4ea;border:1px solid #34a853}
 .error{background:#fce8e6;border:1px solid #d93025}

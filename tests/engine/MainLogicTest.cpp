@@ -159,6 +159,39 @@ TEST_F(MainLogicTest, AFailedSignInStopsTheCountdownUntilASignInSucceeds)
     EXPECT_EQ(fetches(), QStringList{u"s100000001"_qs});
 }
 
+// A sign-in that fails with a moment within the hour is a bid that would fail: the auction is warned
+// about once, and the warning goes once a sign-in succeeds. An auction hours away is left alone.
+TEST_F(MainLogicTest, AFailedSignInWarnsOfTheAuctionsDueWithinTheHour)
+{
+    start();
+    registerAuction(u"s100000001"_qs, 1500, 15);
+    registerAuction(u"e100000002"_qs, 1500, 15);
+    tick();
+    fetched(u"s100000001"_qs, 1000, u""_qs, 1800);
+    fetched(u"e100000002"_qs, 1000, u""_qs, 3 * 3600);
+    const auto warnings = [&] { return wholeLogLines(u"(警告)"_qs); };
+    ASSERT_TRUE(warnings().isEmpty());
+
+    core->sendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"wrong"_qs));
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    settleSignIn();
+    ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"失敗"_qs);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings()[0].contains(u"(警告)s100000001 > ログインに失敗しているため"_qs))
+        << warnings()[0].toStdString();
+    EXPECT_EQ(cell(u"s100000001"_qs, u"入札確認"_qs), u"ログイン失敗"_qs);
+    EXPECT_EQ(cell(u"e100000002"_qs, u"入札確認"_qs), QString());
+    EXPECT_EQ(program->warnings.lines().size(), 1);
+
+    core->sendData(u"Main"_qs, u"Passwd"_qs, QString(), Value(u"secret"_qs));
+    core->sendMessage(u"Main"_qs, u"BT再ログイン"_qs);
+    settleSignIn();
+    ASSERT_EQ(mainValue(u"ログイン状況"_qs).toString(), u"成功"_qs);
+    EXPECT_TRUE(program->warnings.isEmpty());
+    EXPECT_EQ(cell(u"s100000001"_qs, u"入札確認"_qs), QString()) << "checked anew on the new session";
+    EXPECT_EQ(warnings().size(), 1);
+}
+
 TEST_F(MainLogicTest, TheNextSignInComesOneSecondAfterItsTime)
 {
     start();

@@ -162,13 +162,17 @@ TEST(WebPagesTest, EveryOutsideTextOfTheListAndTheLogIsEscaped)
                                           {u"end"_qs, hostile},
                                           {u"method"_qs, hostile},
                                           {u"group"_qs, hostile},
-                                          {u"bidPathCheck"_qs, hostile},
+                                          {u"check"_qs, hostile},
+                                          {u"warning"_qs, hostile},
                                           {u"secondsLeft"_qs, 90}}};
-    const WebPages::Frame frame{
-        QJsonObject{{u"loginId"_qs, hostile}, {u"nextBidId"_qs, hostile}, {u"nextBidAt"_qs, hostile}},
-        u"tok\"en"_qs,
-        hostile,
-        hostile};
+    const WebPages::Frame frame{QJsonObject{{u"loginId"_qs, hostile},
+                                            {u"nextBidId"_qs, hostile},
+                                            {u"nextBidAt"_qs, hostile},
+                                            {u"warnings"_qs, QJsonArray{hostile}},
+                                            {u"siteChanges"_qs, QJsonArray{hostile}}},
+                                u"tok\"en"_qs,
+                                hostile,
+                                hostile};
     const WebPages::Entered entered{hostile, hostile, hostile, hostile, hostile, hostile};
     for (const QString& page : {WebPages::list(frame, auctions, entered),
                                 WebPages::edit(frame, auctions.at(0).toObject(), entered),
@@ -181,11 +185,16 @@ TEST(WebPagesTest, EveryOutsideTextOfTheListAndTheLogIsEscaped)
     }
     const QString list = WebPages::list(frame, auctions, entered);
     EXPECT_TRUE(list.contains(u"&lt;img src=x onerror=alert(1)&gt;"_qs));
-    EXPECT_TRUE(list.contains(u"<dt>入札経路</dt>"_qs)) << "a row that carries the bid-path check shows it";
+    EXPECT_TRUE(list.contains(u"<dt>入札確認</dt>"_qs)) << "a row that carries the bid-path check shows it";
+    EXPECT_TRUE(list.contains(u"<dt>警告</dt>"_qs)) << "and the warning of a bid that would fail";
+    EXPECT_EQ(list.count(u"警告: &lt;img"_qs), 2) << "the status names the standing warnings and site changes";
     EXPECT_TRUE(list.contains(u"data-left=\"90\">1分 30秒</span>"_qs)) << list.toStdString();
-    QJsonObject withoutCheck = auctions.at(0).toObject();
-    withoutCheck.remove(u"bidPathCheck"_qs);
-    EXPECT_FALSE(WebPages::list(frame, QJsonArray{withoutCheck}, entered).contains(u"入札経路"_qs));
+    QJsonObject unchecked = auctions.at(0).toObject();
+    unchecked.remove(u"check"_qs);
+    unchecked.remove(u"warning"_qs);
+    const QString plain = WebPages::list(WebPages::Frame{}, QJsonArray{unchecked}, entered);
+    EXPECT_FALSE(plain.contains(u"入札確認"_qs));
+    EXPECT_FALSE(plain.contains(u"警告"_qs));
 }
 
 TEST(FormFieldsTest, PlusIsASpacePercentIsUtf8AndTheFirstOfTwoFieldsCounts)
