@@ -222,7 +222,7 @@ QString edit(const Frame& frame, const QJsonObject& auction, const Entered& ente
 {
     const QString id = field(auction, ControlFields::Id);
     QString page = top(QStringLiteral("変更"), frame);
-    page += QStringLiteral("<main><ul class=\"auctions\">%1</ul>").arg(row(auction, true));
+    page += QStringLiteral("<main><ul class=\"auctions\">%1</ul>").arg(row(auction));
     page += QStringLiteral("<form method=\"post\" action=\"/update\" class=\"card\"><h2>変更</h2>%1"
                            "<input type=\"hidden\" name=\"id\" value=\"%2\">")
                 .arg(csrfField(frame.csrf), id);
