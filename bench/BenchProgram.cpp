@@ -1,5 +1,7 @@
 #include "BenchProgram.h"
 
+#include "common/TextCodec.h"
+#include "common/TextEncryption.h"
 #include "engine/ProgramLogics.h"
 #include "engine/QueueWindow.h"
 #include "engine/RowsetDocument.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -126,6 +129,49 @@ QString BenchProgram::cell(int row, const QString& field) const
 {
     auto list = auctionList();
     return list ? list->list(Value(field), row).toString() : QString();
+}
+
+QString BenchProgram::auctionId(int i)
+{
+    return QStringLiteral("b%1").arg(100000000 + i);
+}
+
+QString BenchProgram::fetchResult(int i, const QDateTime& start, const QString& titleTail)
+{
+    const QString end = start.addSecs(3600 + i).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return QStringList{auctionId(i),
+                       QStringLiteral("出品物 %1 美品 送料無料").arg(i) + titleTail,
+                       QStringLiteral("seller%1").arg(i % 37),
+                       QString::number(1000 + i),
+                       QStringLiteral("rival%1").arg(i % 11),
+                       QStringLiteral("1"),
+                       QString::number(i % 9),
+                       QStringLiteral("100"),
+                       QStringLiteral("100"),
+                       QString(),
+                       end,
+                       QStringLiteral("有"),
+                       QStringLiteral("無"),
+                       QString::number(3600 + i),
+                       end}
+        .join(QStringLiteral("\r\n"));
+}
+
+QString BenchProgram::settingsText(const QString& proxy, int auctions)
+{
+    QString text = QStringLiteral("[Application Setting]\r\nProxy=%1\r\nLoginID=alice\r\nEncodedPasswd=%2\r\n")
+                       .arg(proxy, TextEncryption::encodePassword(QStringLiteral("secret")));
+    text += QStringLiteral("[AuctionID]\r\n");
+    for (int i = 0; i < auctions; ++i)
+        text += auctionId(i) + QStringLiteral("=%1,15,1,%2,\r\n").arg(1500 + i).arg(i % 3 ? "一発" : "じわじわ");
+    return text;
+}
+
+void BenchProgram::writeSettings(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(TextCodec::toCp932(text)) < 0)
+        qFatal("cannot write the settings file");
 }
 
 } // namespace velmoro

@@ -3,6 +3,7 @@
 #include "engine/ProgramContext.h"
 #include "framework/ProgramCore.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -37,6 +38,16 @@ public:
     AuctionSession& session() const { return m_session; }
     std::shared_ptr<RowsetDocument> auctionList() const;
     QString cell(int row, const QString& field) const;
+
+    // The benchmarks' auctions and what the program is given of them.
+    // Auction i: "b100000000" + i.
+    static QString auctionId(int i);
+    // The fetch queue's answer for auction i, ending an hour and i seconds after start, "待機中" at a price
+    // below its limit; titleTail ends its title.
+    static QString fetchResult(int i, const QDateTime& start, const QString& titleTail = {});
+    // An account signed in through proxy and a registration of each of auctions (every third じわじわ).
+    static QString settingsText(const QString& proxy, int auctions);
+    static void writeSettings(const QString& path, const QString& text);
 
 private:
     AuctionSession& m_session;

@@ -6,12 +6,9 @@
 #include "support/TempDir.h"
 
 #include "common/IniFile.h"
-#include "common/TextCodec.h"
-#include "common/TextEncryption.h"
 #include "engine/RowsetDocument.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -22,33 +19,6 @@ namespace {
 constexpr int Auctions = 1000;
 const QDateTime Start(QDate(2024, 3, 10), QTime(12, 0, 0));
 
-QString auctionId(int i)
-{
-    return QStringLiteral("b%1").arg(100000000 + i);
-}
-
-// The fifteen lines the fetch queue answers with, for an auction that ends in an hour.
-QString fetchResult(int i)
-{
-    const QString end = Start.addSecs(3600 + i).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    return QStringList{auctionId(i),
-                       QStringLiteral("出品物 %1 美品 送料無料").arg(i),
-                       QStringLiteral("seller%1").arg(i % 37),
-                       QString::number(1000 + i),
-                       QStringLiteral("rival%1").arg(i % 11),
-                       QStringLiteral("1"),
-                       QString::number(i % 9),
-                       QStringLiteral("100"),
-                       QStringLiteral("100"),
-                       QString(),
-                       end,
-                       QStringLiteral("有"),
-                       QStringLiteral("無"),
-                       QString::number(3600 + i),
-                       end}
-        .join(QStringLiteral("\r\n"));
-}
-
 // The program's logic on a settings file with an account and a thousand registrations, signed in to the
 // local simulator. The queue windows are silent: no fetch or bid leaves the program.
 class Program
@@ -58,17 +28,11 @@ public:
         : m_site(m_clock)
     {
         Clock::install(&m_clock);
-        QString text = QStringLiteral("[Application Setting]\r\nProxy=%1\r\nLoginID=alice\r\nEncodedPasswd=%2\r\n")
-                           .arg(m_site.proxy(), TextEncryption::encodePassword(QStringLiteral("secret")));
-        text += QStringLiteral("[AuctionID]\r\n");
-        for (int i = 0; i < Auctions; ++i)
-            text += auctionId(i) + QStringLiteral("=%1,15,1,%2,\r\n").arg(1500 + i).arg(i % 3 ? "一発" : "じわじわ");
+        QString text = BenchProgram::settingsText(m_site.proxy(), Auctions);
         text += QStringLiteral("[Grouping]\r\n");
         for (int i = 0; i < Auctions; i += 4)
-            text += auctionId(i) + u'=' + QChar(u'A' + i % 5) + QStringLiteral("\r\n");
-        QFile file(m_settings);
-        if (!file.open(QIODevice::WriteOnly) || file.write(TextCodec::toCp932(text)) < 0)
-            qFatal("cannot write the settings file");
+            text += BenchProgram::auctionId(i) + u'=' + QChar(u'A' + i % 5) + QStringLiteral("\r\n");
+        BenchProgram::writeSettings(m_settings, text);
     }
     ~Program()
     {
@@ -89,7 +53,7 @@ public:
         for (int i = 0; i < Auctions; ++i)
             fetched(i);
     }
-    void fetched(int i) { m_program.send(QStringLiteral("Get最新情報"), fetchResult(i)); }
+    void fetched(int i) { m_program.send(QStringLiteral("Get最新情報"), BenchProgram::fetchResult(i, Start)); }
     void tick() { m_program.tick(); }
     ManualClock& clock() { return m_clock; }
 

@@ -4,8 +4,9 @@
 // shown) and the same program with --headless (no window at all). Runs the real program against the
 // simulator process, both on 127.0.0.1; the program says "countdown started" on its standard error.
 //   bench_startup [RUNS] [IDLE_SECONDS]   (memory is read IDLE_SECONDS after each mode's last start)
+#include "RealProgramRun.h"
+
 #include "common/TextCodec.h"
-#include "common/TextEncryption.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,46 +25,7 @@ namespace {
 
 constexpr int Auctions = 1000;
 
-QTextStream out(stdout);
-
-bool waitFor(const std::function<bool()>& ready, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Resident memory of a process in MiB, from /proc.
-double residentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-void report(const char* what, std::vector<double> values, const char* unit)
-{
-    std::sort(values.begin(), values.end());
-    out << QStringLiteral("%1: min %2 %5, median %3 %5, max %4 %5 (%6 runs)\n")
-               .arg(QString::fromLatin1(what))
-               .arg(values.front(), 0, 'f', 1)
-               .arg(values[values.size() / 2], 0, 'f', 1)
-               .arg(values.back(), 0, 'f', 1)
-               .arg(QString::fromLatin1(unit))
-               .arg(values.size());
-    out.flush();
-}
+using namespace velmoro::RealProgramRun;
 
 } // namespace
 
@@ -74,37 +36,19 @@ int main(int argc, char** argv)
     const int idleSeconds = argc > 2 ? std::max(1, atoi(argv[2])) : 120;
     const QString binDir = QCoreApplication::applicationDirPath();
     QTemporaryDir folder;
-    const QString scenarioPath = folder.filePath(QStringLiteral("scenario.json"));
     const QString settings = folder.filePath(QStringLiteral("velmoro.ini"));
-    {
-        QFile scenario(scenarioPath);
-        if (!scenario.open(QIODevice::WriteOnly))
-            return 1;
-        scenario.write(R"({"name": "startup", "accounts": [{"id": "alice", "password": "secret"}],
-            "auctions": [{"id": "b1#", "title": "出品物 # 美品 送料無料", "startPrice": 1000, "bidUnit": 100,
-                          "endsIn": 86400, "spacing": 30, "count": 1000}]})");
-    }
     QProcess simulator;
-    simulator.start(binDir + QStringLiteral("/velmoro-sitesim"),
-                    {QStringLiteral("--port"),
-                     QStringLiteral("0"),
-                     QStringLiteral("--scenario"),
-                     scenarioPath,
-                     QStringLiteral("--port-file"),
-                     folder.filePath(QStringLiteral("port")),
-                     QStringLiteral("--client-settings"),
-                     settings});
-    if (!waitFor([&] { return QFile(folder.filePath(QStringLiteral("port"))).size() > 0; }, 10000)) {
-        out << "the simulator did not start\n";
+    if (!startSimulator(simulator,
+                        folder,
+                        R"({"name": "startup", "accounts": [{"id": "alice", "password": "secret"}],
+            "auctions": [{"id": "b1#", "title": "出品物 # 美品 送料無料", "startPrice": 1000, "bidUnit": 100,
+                          "endsIn": 86400, "spacing": 30, "count": 1000}]})",
+                        settings))
         return 1;
-    }
     {
-        QString text = QStringLiteral("[Application Setting]\r\nLoginID=alice\r\nEncodedPasswd=%1\r\n[AuctionID]\r\n")
-                           .arg(velmoro::TextEncryption::encodePassword(QStringLiteral("secret")));
-        for (int i = 1; i <= Auctions; ++i)
-            text += QStringLiteral("b1%1=%2,15,1,一発,\r\n").arg(i, 4, 10, QChar(u'0')).arg(1500 + i);
         QFile file(settings);
-        if (!file.open(QIODevice::Append) || file.write(velmoro::TextCodec::toCp932(text)) < 0)
+        if (!file.open(QIODevice::Append)
+            || file.write(velmoro::TextCodec::toCp932(accountAndRegistrations(Auctions))) < 0)
             return 1;
     }
 
@@ -136,7 +80,7 @@ int main(int argc, char** argv)
                 arguments << QStringLiteral("--headless");
             program.start(binDir + QStringLiteral("/Velmoro"), arguments);
             if (!waitFor([&] { return errors.contains("countdown started"); }, 30000)) {
-                out << "the countdown did not start:\n" << QString::fromUtf8(errors) << '\n';
+                QTextStream(stdout) << "the countdown did not start:\n" << QString::fromUtf8(errors) << '\n';
                 return 1;
             }
             startMs[headless].push_back(double(timer.elapsed()));

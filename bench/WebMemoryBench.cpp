@@ -3,8 +3,9 @@
 // it on (plain HTTP on 127.0.0.1, and HTTPS on 127.0.0.1 with a certificate made on first use, as a home
 // network address gets it), its resident memory read once it has idled. The modes take turns.
 //   bench_webmemory [RUNS] [IDLE_SECONDS]
+#include "RealProgramRun.h"
+
 #include "common/TextCodec.h"
-#include "common/TextEncryption.h"
 #include "webservice/PasswordHash.h"
 #include "webservice/ServerCertificate.h"
 
@@ -26,32 +27,9 @@ namespace {
 
 constexpr int Auctions = 100;
 
+using namespace velmoro::RealProgramRun;
+
 QTextStream out(stdout);
-
-bool waitFor(const std::function<bool()>& ready, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-double residentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -62,34 +40,16 @@ int main(int argc, char** argv)
     const int idleSeconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const QString binDir = QCoreApplication::applicationDirPath();
     QTemporaryDir folder;
-    const QString scenarioPath = folder.filePath(QStringLiteral("scenario.json"));
     const QString base = folder.filePath(QStringLiteral("base.ini"));
-    {
-        QFile scenario(scenarioPath);
-        if (!scenario.open(QIODevice::WriteOnly))
-            return 1;
-        scenario.write(R"({"name": "webmemory", "accounts": [{"id": "alice", "password": "secret"}],
-            "auctions": [{"id": "b1#", "title": "出品物 # 美品 送料無料", "startPrice": 1000, "bidUnit": 100,
-                          "endsIn": 86400, "spacing": 30, "count": 100}]})");
-    }
     QProcess simulator;
-    simulator.start(binDir + QStringLiteral("/velmoro-sitesim"),
-                    {QStringLiteral("--port"),
-                     QStringLiteral("0"),
-                     QStringLiteral("--scenario"),
-                     scenarioPath,
-                     QStringLiteral("--port-file"),
-                     folder.filePath(QStringLiteral("port")),
-                     QStringLiteral("--client-settings"),
-                     base});
-    if (!waitFor([&] { return QFile(folder.filePath(QStringLiteral("port"))).size() > 0; }, 10000)) {
-        out << "the simulator did not start\n";
+    if (!startSimulator(simulator,
+                        folder,
+                        R"({"name": "webmemory", "accounts": [{"id": "alice", "password": "secret"}],
+            "auctions": [{"id": "b1#", "title": "出品物 # 美品 送料無料", "startPrice": 1000, "bidUnit": 100,
+                          "endsIn": 86400, "spacing": 30, "count": 100}]})",
+                        base))
         return 1;
-    }
-    QString account = QStringLiteral("[Application Setting]\r\nLoginID=alice\r\nEncodedPasswd=%1\r\n[AuctionID]\r\n")
-                          .arg(velmoro::TextEncryption::encodePassword(QStringLiteral("secret")));
-    for (int i = 1; i <= Auctions; ++i)
-        account += QStringLiteral("b1%1=%2,15,1,一発,\r\n").arg(i, 4, 10, QChar(u'0')).arg(1500 + i);
+    const QString account = accountAndRegistrations(Auctions);
     const QString hash = velmoro::PasswordHash::make(QStringLiteral("bench-pass-1")).value_or(QString());
     QString error;
     const auto certificate = velmoro::ServerCertificate::make({}, {}, QDateTime::currentDateTime(), &error)

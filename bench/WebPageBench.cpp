@@ -6,8 +6,6 @@
 #include "support/SimulatedSite.h"
 #include "support/TempDir.h"
 
-#include "common/TextCodec.h"
-#include "common/TextEncryption.h"
 #include "engine/ControlCommands.h"
 #include "engine/RowsetDocument.h"
 #include "keywords/ControlProtocol.h"
@@ -18,7 +16,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 #include <QUrl>
 
@@ -35,32 +32,6 @@ constexpr int Auctions = 1000;
 const QDateTime Start(QDate(2024, 3, 10), QTime(12, 0, 0));
 const QString Password = QStringLiteral("bench-pass-1");
 
-QString auctionId(int i)
-{
-    return QStringLiteral("b%1").arg(100000000 + i);
-}
-
-QString fetchResult(int i)
-{
-    const QString end = Start.addSecs(3600 + i).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    return QStringList{auctionId(i),
-                       QStringLiteral("出品物 %1 美品 送料無料 <b>&</b>").arg(i),
-                       QStringLiteral("seller%1").arg(i % 37),
-                       QString::number(1000 + i),
-                       QStringLiteral("rival%1").arg(i % 11),
-                       QStringLiteral("1"),
-                       QString::number(i % 9),
-                       QStringLiteral("100"),
-                       QStringLiteral("100"),
-                       QString(),
-                       end,
-                       QStringLiteral("有"),
-                       QStringLiteral("無"),
-                       QString::number(3600 + i),
-                       end}
-        .join(QStringLiteral("\r\n"));
-}
-
 // The program's logic with a thousand registrations, every one fetched, and the web page on.
 class Program
 {
@@ -69,20 +40,14 @@ public:
         : m_site(m_clock)
     {
         Clock::install(&m_clock);
-        QString text = QStringLiteral("[Application Setting]\r\nProxy=%1\r\nLoginID=alice\r\nEncodedPasswd=%2\r\n")
-                           .arg(m_site.proxy(), TextEncryption::encodePassword(QStringLiteral("secret")));
+        QString text = BenchProgram::settingsText(m_site.proxy(), Auctions);
         text += QStringLiteral("[Web]\r\nEnabled=1\r\nPort=0\r\nPasswordHash=%1\r\n")
                     .arg(PasswordHash::make(Password).value_or(QString()));
-        text += QStringLiteral("[AuctionID]\r\n");
-        for (int i = 0; i < Auctions; ++i)
-            text += auctionId(i) + QStringLiteral("=%1,15,1,%2,\r\n").arg(1500 + i).arg(i % 3 ? "一発" : "じわじわ");
-        QFile file(m_settings);
-        if (!file.open(QIODevice::WriteOnly) || file.write(TextCodec::toCp932(text)) < 0)
-            qFatal("cannot write the settings file");
-        file.close();
+        BenchProgram::writeSettings(m_settings, text);
         m_program.start();
         for (int i = 0; i < Auctions; ++i)
-            m_program.send(QStringLiteral("Get最新情報"), fetchResult(i));
+            m_program.send(QStringLiteral("Get最新情報"),
+                           BenchProgram::fetchResult(i, Start, QStringLiteral(" <b>&</b>")));
         m_program.tick();
         m_web = std::make_unique<WebService>(m_program.logicManager(), m_program.programContext());
         m_web->startFromSettings();

@@ -1,9 +1,7 @@
 // Velmoro without a screen, driven only by its command line: no display at all (no DISPLAY, no Qt
 // platform given), the simulator as the site, a runtime folder of the test's own so that a Velmoro the
 // same user runs elsewhere is never reached.
-#include "support/ProgramLaunch.h"
-#include "support/SimTestClient.h"
-#include "support/TempDir.h"
+#include "support/HeadlessProgramFixture.h"
 
 #include "common/IniFile.h"
 
@@ -43,111 +41,25 @@ const char* const Scenario = R"({
     ]
 })";
 
-struct CommandRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-class HeadlessEndToEnd : public ::testing::Test
+class HeadlessEndToEnd : public test::HeadlessProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        settings = folder.file(u"velmoro.ini"_qs);
-        port = test::launchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
-        ASSERT_NE(port, 0);
-        ASSERT_TRUE(test::noteSimulatorRoundsDown(settings));
-
-        const QString runtime = test::privateRuntimeFolder(folder);
-        ASSERT_FALSE(runtime.isEmpty());
-        environment = QProcessEnvironment::systemEnvironment();
-        for (const QString& display : {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs})
-            environment.remove(display);
-        environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
-    }
+    void SetUp() override { launch(Scenario); }
     void TearDown() override
     {
-        for (QProcess* process : {&follower, &program, &simulator}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
+        if (follower.state() != QProcess::NotRunning) {
+            follower.kill();
+            follower.waitForFinished(5000);
         }
-    }
-
-    CommandRun velmoro(const QStringList& arguments, const QByteArray& input = {})
-    {
-        QProcess client;
-        client.setProcessEnvironment(environment);
-        client.start(QStringLiteral(VELMORO_PROGRAM), arguments);
-        client.write(input);
-        client.closeWriteChannel();
-        CommandRun run;
-        if (!client.waitForFinished(60000))
-            return run;
-        run.code = client.exitCode();
-        run.out = QString::fromUtf8(client.readAllStandardOutput());
-        run.err = QString::fromUtf8(client.readAllStandardError());
-        return run;
-    }
-    QJsonObject auction(const QString& id)
-    {
-        const auto page = sitesim::test::SiteClient(port).get(u"http://sim.control/auctions/"_qs + id);
-        return QJsonDocument::fromJson(page.response.body).object();
-    }
-    // Ends well inside a minute: the step method bids again when a fetch shows the end in a later
-    // minute, and an end on a minute's turn, computed a second apart by two fetches, would look moved.
-    static int clearOfMinuteTurn(int seconds)
-    {
-        const int second = (QTime::currentTime().second() + seconds) % 60;
-        return second < 10 ? seconds + 10 - second : second > 50 ? seconds + 70 - second : seconds;
-    }
-    void endIn(const QString& id, int seconds) { change(id, {{u"endsIn"_qs, seconds}}); }
-    void change(const QString& id, const QJsonObject& patch)
-    {
-        const QByteArray body = QJsonDocument(patch).toJson(QJsonDocument::Compact);
-        const QByteArray request = "POST http://sim.control/auctions/" + id.toLatin1()
-            + " HTTP/1.0\r\nHost: sim.control\r\nContent-Type: application/json\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        ASSERT_EQ(sitesim::test::RawHttp::exchange(port, request).status, 200);
-    }
-    QJsonArray ownBids(const QString& id)
-    {
-        QJsonArray own;
-        for (const QJsonValue& bid : auction(id).value(u"bids").toArray()) {
-            if (!bid.toObject().value(u"rival").toBool())
-                own.append(bid);
-        }
-        return own;
+        HeadlessProgramFixture::TearDown();
     }
     double secondsBeforeEnd(const QString& id, const QJsonValue& bid)
     {
         const qint64 end = auction(id).value(u"end").toObject().value(u"ms").toInteger();
         return double(end - bid.toObject().value(u"at").toObject().value(u"ms").toInteger()) / 1000.0;
     }
-    QString errorText() const { return QString::fromUtf8(errorBytes); }
-    // Headless, and counting down once it says so.
-    void startProgram()
-    {
-        program.setProcessEnvironment(environment);
-        QObject::connect(
-            &program, &QProcess::readyReadStandardError, [this] { errorBytes += program.readAllStandardError(); });
-        program.start(QStringLiteral(VELMORO_PROGRAM), {u"--headless"_qs, u"--settings"_qs, settings});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return errorText().contains(u"countdown started"_qs); }, 20000))
-            << errorText().toStdString();
-    }
 
-    test::TempDir folder;
-    QString settings;
-    quint16 port = 0;
-    QProcessEnvironment environment;
-    QProcess simulator;
-    QProcess program;
     QProcess follower;
-    QByteArray errorBytes;
 };
 
 TEST_F(HeadlessEndToEnd, TheCommandLineAloneSignsInRegistersAndBothBidsGoInAtTheirMoments)

@@ -3,9 +3,7 @@
 // bid at its moment, and the bid in the log page. The list page's screenshot must show the list.
 #include "WebDriverSession.h"
 
-#include "support/ProgramLaunch.h"
-#include "support/SimTestClient.h"
-#include "support/TempDir.h"
+#include "support/HeadlessProgramFixture.h"
 
 #include "common/IniFile.h"
 #include "common/TextEncryption.h"
@@ -41,7 +39,7 @@ const QString PagePassword = u"browser-pass-1"_qs;
 constexpr int Width = 390;
 constexpr int Height = 844;
 
-class BrowserEndToEnd : public ::testing::Test
+class BrowserEndToEnd : public test::HeadlessProgramFixture
 {
 protected:
     void SetUp() override
@@ -49,80 +47,17 @@ protected:
         if (!WebDriverSession::available())
             GTEST_SKIP() << "Chromium or chromedriver is not installed (Debian: chromium chromium-driver); "
                             "the browser test cannot run";
-        settings = folder.file(u"velmoro.ini"_qs);
-        port = test::launchSimulator(simulator, QStringLiteral(VELMORO_SITESIM), folder, Scenario, settings);
-        ASSERT_NE(port, 0);
-        ASSERT_TRUE(test::noteSimulatorRoundsDown(settings));
+        ASSERT_NO_FATAL_FAILURE(launch(Scenario));
         ASSERT_TRUE(IniFile::setIniValue(u"Application Setting"_qs, u"LoginID"_qs, u"alice"_qs, settings));
         ASSERT_TRUE(IniFile::setIniValue(
             u"Application Setting"_qs, u"EncodedPasswd"_qs, TextEncryption::encodePassword(u"secret"_qs), settings));
         // Any free port: "velmoro web on" tells which.
         ASSERT_TRUE(IniFile::setIniValue(u"Web"_qs, u"Port"_qs, u"0"_qs, settings));
-        const QString runtime = test::privateRuntimeFolder(folder);
-        ASSERT_FALSE(runtime.isEmpty());
-        environment = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs})
-            environment.remove(name);
-        environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
     }
     void TearDown() override
     {
         browser.reset();
-        for (QProcess* process : {&program, &simulator}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
-    }
-    struct Run
-    {
-        int code = -1;
-        QString out, err;
-    };
-    Run velmoro(const QStringList& arguments, const QByteArray& input = {})
-    {
-        QProcess client;
-        client.setProcessEnvironment(environment);
-        client.start(QStringLiteral(VELMORO_PROGRAM), arguments);
-        client.write(input);
-        client.closeWriteChannel();
-        Run run;
-        if (!client.waitForFinished(60000))
-            return run;
-        run.code = client.exitCode();
-        run.out = QString::fromUtf8(client.readAllStandardOutput());
-        run.err = QString::fromUtf8(client.readAllStandardError());
-        return run;
-    }
-    QString errorText() const { return QString::fromUtf8(errorBytes); }
-    void startProgram()
-    {
-        program.setProcessEnvironment(environment);
-        QObject::connect(
-            &program, &QProcess::readyReadStandardError, [this] { errorBytes += program.readAllStandardError(); });
-        program.start(QStringLiteral(VELMORO_PROGRAM), {u"--headless"_qs, u"--settings"_qs, settings});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return errorText().contains(u"countdown started"_qs); }, 20000))
-            << errorText().toStdString();
-    }
-    QJsonObject auction(const QString& id)
-    {
-        const auto page = sitesim::test::SiteClient(port).get(u"http://sim.control/auctions/"_qs + id);
-        return QJsonDocument::fromJson(page.response.body).object();
-    }
-    void endIn(const QString& id, int seconds)
-    {
-        const QByteArray body = QJsonDocument(QJsonObject{{u"endsIn"_qs, seconds}}).toJson(QJsonDocument::Compact);
-        const QByteArray request = "POST http://sim.control/auctions/" + id.toLatin1()
-            + " HTTP/1.0\r\nHost: sim.control\r\nContent-Type: application/json\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        ASSERT_EQ(sitesim::test::RawHttp::exchange(port, request).status, 200);
-    }
-    static int clearOfMinuteTurn(int seconds)
-    {
-        const int second = (QTime::currentTime().second() + seconds) % 60;
-        return second < 10 ? seconds + 10 - second : second > 50 ? seconds + 70 - second : seconds;
+        HeadlessProgramFixture::TearDown();
     }
     // Reloads the page until its text holds what is awaited.
     bool pageShows(const QString& url, const QString& selector, const QString& text, int ms)
@@ -135,13 +70,6 @@ protected:
             ms);
     }
 
-    test::TempDir folder;
-    QString settings;
-    quint16 port = 0;
-    QProcessEnvironment environment;
-    QProcess simulator;
-    QProcess program;
-    QByteArray errorBytes;
     std::unique_ptr<WebDriverSession> browser = std::make_unique<WebDriverSession>();
 };
 
@@ -151,7 +79,7 @@ TEST_F(BrowserEndToEnd, APhoneSignsInAddsASnipeSeesItListedAndTheBidGoesInAtItsM
 
     // The command line sets the page's password (read from standard input, never an argument) and turns
     // it on.
-    Run run = velmoro({u"web"_qs, u"password"_qs}, PagePassword.toUtf8() + '\n');
+    CommandRun run = velmoro({u"web"_qs, u"password"_qs}, PagePassword.toUtf8() + '\n');
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(IniFile::getIniValue(u"Web"_qs, u"PasswordHash"_qs, settings).startsWith(u"$argon2id$"_qs));
     QFile stored(settings);
@@ -232,11 +160,7 @@ TEST_F(BrowserEndToEnd, APhoneSignsInAddsASnipeSeesItListedAndTheBidGoesInAtItsM
     // The program bids at its moment against the site.
     ASSERT_TRUE(QTest::qWaitFor([&] { return auction(u"b100000001"_qs).value(u"closed").toBool(); }, 90000))
         << errorText().toStdString();
-    QJsonArray own;
-    for (const QJsonValue& bid : auction(u"b100000001"_qs).value(u"bids").toArray()) {
-        if (!bid.toObject().value(u"rival").toBool())
-            own.append(bid);
-    }
+    const QJsonArray own = ownBids(u"b100000001"_qs);
     ASSERT_EQ(own.size(), 1) << errorText().toStdString();
     EXPECT_EQ(own[0].toObject().value(u"amount").toInteger(), 1500);
     const qint64 end = auction(u"b100000001"_qs).value(u"end").toObject().value(u"ms").toInteger();
