@@ -15,9 +15,9 @@ public:
     static constexpr int DefaultAheadMinutes = 10;
     static constexpr int RetrySeconds = 60;
     // In the last WatchSeconds before its moment an auction's item page is read every WatchEverySeconds,
-    // so that a page that loses what a bid needs is told within a minute.
+    // so that a page that loses what a bid needs is told within a minute, a slow tick or check included.
     static constexpr int WatchSeconds = 30 * 60;
-    static constexpr int WatchEverySeconds = 60;
+    static constexpr int WatchEverySeconds = 45;
 
     int aheadSeconds() const { return m_aheadSeconds; }
     void setAheadSeconds(int seconds) { m_aheadSeconds = seconds; }

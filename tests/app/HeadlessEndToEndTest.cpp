@@ -257,7 +257,7 @@ TEST_F(HeadlessEndToEnd, AnAuctionWhosePageLosesItsBidFormIsWarnedAboutWithinAMi
         },
         75000))
         << run.out.toStdString() << errorText().toStdString();
-    EXPECT_LE(sinceChange.elapsed(), 62000) << "told within a minute of the change (and a tick)";
+    EXPECT_LE(sinceChange.elapsed(), 60000) << "told within a minute of the change";
     const QString warning = status.value(u"warnings"_qs).toArray().at(0).toString();
     EXPECT_TRUE(warning.startsWith(id + u": 商品ページに入札フォームが見つかりません"_qs)) << warning.toStdString();
     EXPECT_EQ(row().value(u"check"_qs).toString(), u"入札フォームなし"_qs);
