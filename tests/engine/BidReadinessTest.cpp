@@ -129,6 +129,26 @@ const Case Cases[] = {
      u"送信先が安全でない"_qs,
      u"送信先が安全ではありません"_qs,
      1},
+    // The password was changed on the site: the session still holds, but the form's answer to the
+    // challenge does not.
+    {"password changed on the site",
+     [](sitesim::Simulator& site, const QDateTime&) { site.state().house.account(u"alice"_qs)->password = u"new"_qs; },
+     5000,
+     u"サイトが拒否"_qs,
+     u"認証に失敗しました"_qs,
+     1},
+    // The page no longer shows who leads, so the least bid reads as the price; the site's bid form
+    // refuses the amount at once, where the confirmation alone would have.
+    {"amount refused by the bid form",
+     [](sitesim::Simulator& site, const QDateTime& now) {
+         watched(site).placeBid(u"rival"_qs, 1000, 1, now, true);
+         watched(site).setRenamed({{u"最高額入札者"_qs, u"最高入札者"_qs}});
+         watched(site).setFirstFormChecksAmount(true);
+     },
+     1050,
+     u"サイトが拒否"_qs,
+     u"入札額は 1,100 円 以上にしてください"_qs,
+     1},
     {"everything fine", [](sitesim::Simulator&, const QDateTime&) {}, 5000, u"準備OK"_qs, QString(), 1},
 };
 

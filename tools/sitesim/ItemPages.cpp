@@ -51,9 +51,9 @@ QString ItemPages::fieldsTable(const Auction& auction, const Viewer& viewer) con
     rows += style.row(spec.nameOf(u"開始価格"_s), PageStyle::yen(spec.startPrice));
     rows += style.row(spec.nameOf(u"入札単位"_s), PageStyle::yen(spec.bidUnit));
     if (auction.closed())
-        rows += style.usersRow(u"落札者"_s, auction.winners());
+        rows += style.usersRow(spec.nameOf(u"落札者"_s), auction.winners());
     else
-        rows += style.usersRow(u"最高額入札者"_s, auction.highestBidders());
+        rows += style.usersRow(spec.nameOf(u"最高額入札者"_s), auction.highestBidders());
     rows += style.row(spec.nameOf(u"開始日時"_s), PageStyle::dateText(auction.start()));
     // Truncated to its second, as any clock shows the time it is in.
     rows += style.row(spec.nameOf(u"終了日時"_s),
