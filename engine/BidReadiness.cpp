@@ -28,7 +28,10 @@ constexpr qint64 SignInWarningMs = 3600 * 1000;
 
 QString causeOf(const BidPathCheck::Outcome& outcome)
 {
-    return BidPathCheck::keyword(outcome.verdict) + u'|' + outcome.detail;
+    // A price that keeps rising past the limit, or the site's words naming the amount it wants, is one
+    // cause: the user is told once, not at every step of a hot auction.
+    const bool amountOnly = outcome.verdict == V::LimitTooLow || outcome.verdict == V::Refused;
+    return BidPathCheck::keyword(outcome.verdict) + u'|' + (amountOnly ? QString() : outcome.detail);
 }
 
 // The causes only the sent bid form shows.

@@ -151,7 +151,9 @@ protected:
                            u"無"_qs,
                            QString::number(remaining),
                            end.toString(u"yyyy/MM/dd HH:mm:ss"_qs),
-                           QString::number(end.toMSecsSinceEpoch())}
+                           QString::number(end.toMSecsSinceEpoch()),
+                           u"200"_qs, // the page came, every field read
+                           QString()}
                    .join(u"\r\n"_qs));
     }
 

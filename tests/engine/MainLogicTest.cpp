@@ -192,6 +192,29 @@ TEST_F(MainLogicTest, AFailedSignInWarnsOfTheAuctionsDueWithinTheHour)
     EXPECT_EQ(warnings().size(), 1);
 }
 
+// A rival who keeps raising the price past the limit is one cause: told once, the row following the
+// price, and gone once the limit is raised.
+TEST_F(MainLogicTest, ALimitBelowARisingPriceIsToldOnce)
+{
+    start();
+    registerAuction(u"s100000001"_qs, 1050, 15);
+    tick();
+    const auto warnings = [&] { return wholeLogLines(u"(警告)s100000001"_qs); };
+    fetched(u"s100000001"_qs, 1000, u"rival"_qs, 1800);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings()[0].contains(u"最低額 1,100円"_qs)) << warnings()[0].toStdString();
+    fetched(u"s100000001"_qs, 1200, u"rival"_qs, 1790);
+    fetched(u"s100000001"_qs, 1400, u"rival"_qs, 1780);
+    EXPECT_EQ(warnings().size(), 1) << "told once";
+    EXPECT_EQ(cell(u"s100000001"_qs, u"入札確認"_qs), u"設定価格不足（最低1,500円）"_qs);
+    EXPECT_TRUE(program->warnings.lines().value(0).contains(u"1,500円"_qs)) << "the status says the latest";
+
+    answers.queued.push_back(u"Yes"_qs); // 選択された商品の設定を更新します。よろしいですか？
+    registerAuction(u"s100000001"_qs, 5000, 15);
+    EXPECT_TRUE(program->warnings.isEmpty());
+    EXPECT_EQ(cell(u"s100000001"_qs, u"入札確認"_qs), QString());
+}
+
 TEST_F(MainLogicTest, TheNextSignInComesOneSecondAfterItsTime)
 {
     start();
