@@ -8,9 +8,9 @@
 
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
-#include "engine/ControlCommands.h"
-#include "engine/RowsetDocument.h"
-#include "keywords/ControlProtocol.h"
+#include "engine/control/ControlCommands.h"
+#include "engine/control/ControlProtocol.h"
+#include "liststore/RowsetDocument.h"
 #include "webservice/PasswordHash.h"
 #include "webservice/WebPages.h"
 #include "webservice/WebService.h"
