@@ -1,5 +1,5 @@
 #include "CommandLine.h"
-#include "keywords/ControlProtocol.h"
+#include "engine/control/ControlProtocol.h"
 
 #include <QCommandLineParser>
 

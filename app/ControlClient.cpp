@@ -3,8 +3,8 @@
 #include "AnswerText.h"
 #include "CommandLine.h"
 
-#include "engine/ControlChannel.h"
-#include "keywords/ControlProtocol.h"
+#include "engine/control/ControlChannel.h"
+#include "engine/control/ControlProtocol.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #include "ProgramFactories.h"
 
+#include "browser/BrowserWindow.h"
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
 #include "framework/LogicAllocator.h"
 #include "framework/WindowFactory.h"
 #include "keywords/Areas.h"
-#include "windows/BrowserWindow.h"
 #include "windows/MainWindow.h"
 #include "windows/PanelWindows.h"
 

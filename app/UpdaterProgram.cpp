@@ -1,7 +1,7 @@
 #include "UpdaterProgram.h"
 
-#include "framework/SingleInstanceGuard.h"
-#include "framework/SingleInstanceServer.h"
+#include "shared/SingleInstanceGuard.h"
+#include "shared/SingleInstanceServer.h"
 #include "updater/ReleaseKey.h"
 #include "updater/UpdateRun.h"
 #include "updater/UpdaterLog.h"

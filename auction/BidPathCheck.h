@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Currency.h"
-#include "framework/Notification.h"
+#include "base/Currency.h"
+#include "base/Notification.h"
 
 #include <QString>
 

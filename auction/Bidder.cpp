@@ -112,19 +112,15 @@ void Bidder::finish(const QString& text, Currency price)
     bidResult(m_auctionId, price, m_quantity, text);
 }
 
-QCoro::Task<> Bidder::bid(QString strAuctionId,
-                          Currency curPrice,
-                          qint16 intQuantity,
-                          QString strLoginId,
-                          QString strPassword,
-                          QString strMethod)
+QCoro::Task<>
+Bidder::bid(QString auctionId, Currency price, qint16 quantity, QString loginId, QString password, QString method)
 {
-    m_auctionId = strAuctionId;
-    m_quantity = intQuantity;
-    m_price = curPrice;
-    const std::optional<AuctionSession::BidTiming> timing = m_session.takeBidMoment(strAuctionId);
+    m_auctionId = auctionId;
+    m_quantity = quantity;
+    m_price = price;
+    const std::optional<AuctionSession::BidTiming> timing = m_session.takeBidMoment(auctionId);
     const AuctionSession::Work work(m_session);
-    accessStart(strAuctionId);
+    accessStart(auctionId);
     // A sign-in under way brings the session to bid on, unless its end would come too late for the moment.
     // The latest it may wait: the item page and the bid form, a round trip each, then the confirmation's
     // one way must still fit before the moment.
@@ -143,7 +139,7 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
     }
     m_access = newAccess();
     const QString proxy = m_session.proxy();
-    const QString itemUrl = m_session.site().getItemPageURL(strAuctionId);
+    const QString itemUrl = m_session.site().getItemPageURL(auctionId);
 
     const QString item = co_await withRetries(
         [&]() -> QCoro::Task<QString> {
@@ -155,7 +151,7 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
         BidTexts::pageRetry);
     if (item.isEmpty())
         co_return finish(BidTexts::PageFetchGaveUp, m_price);
-    if (!BidPageTests::isLoggedInItemPage(item, strLoginId))
+    if (!BidPageTests::isLoggedInItemPage(item, loginId))
         co_return finish(BidTexts::NotLoggedIn, m_price);
 
     // The page's forms are those of the item page; read them before any other request replaces them.
@@ -164,16 +160,16 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
     QString highest = info.highestBidders;
     if (BidPageParser::needsBidHistory(info)) {
         const auto history = newAccess();
-        co_await history->getAccess(m_session.site().getBidHistoryURL(strAuctionId), QString(), proxy);
+        co_await history->getAccess(m_session.site().getBidHistoryURL(auctionId), QString(), proxy);
         highest = parser.biddersFromHistory(history->getPageSource());
     }
 
     // The end as the countdown estimated it; else the latest the page leaves possible.
     const qint64 auctionEnd = timing && timing->endMs > 0
         ? timing->endMs
-        : latestEndShown(ItemPageParser(m_session.hosts().domain).parse(strAuctionId, PageText(item), QString()));
+        : latestEndShown(ItemPageParser(m_session.hosts().domain).parse(auctionId, PageText(item), QString()));
 
-    const BidDecision decision = BidDecision::decide(strMethod, m_price, info.price, info.bidUnit, highest, strLoginId);
+    const BidDecision decision = BidDecision::decide(method, m_price, info.price, info.bidUnit, highest, loginId);
     if (!decision.bid)
         co_return finish(decision.finalText, decision.price);
     m_price = decision.price;
@@ -183,7 +179,7 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
     if (const auto found = BidForm::find(*m_access, itemUrl)) {
         form = found->form;
         target = found->target;
-        BidForm::fill(*m_access, form, decision.amount, intQuantity, strPassword);
+        BidForm::fill(*m_access, form, decision.amount, quantity, password);
     } else {
         form = m_access->getFormName(3);
         target = itemUrl;
@@ -241,7 +237,7 @@ QCoro::Task<> Bidder::bid(QString strAuctionId,
         co_return finish(BidPageTests::classifyConfirmation(reply), m_price);
     if (!m_access->requestMayHaveLeft())
         co_return finish(BidTexts::BidGaveUp, m_price);
-    co_return finish(co_await learnOutcome(strLoginId), m_price);
+    co_return finish(co_await learnOutcome(loginId), m_price);
 }
 
 } // namespace velmoro

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Currency.h"
-#include "framework/Notification.h"
+#include "base/Currency.h"
+#include "base/Notification.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,12 +31,8 @@ public:
     explicit Bidder(AuctionSession& session);
     ~Bidder();
 
-    QCoro::Task<> bid(QString strAuctionId,
-                      Currency curPrice,
-                      qint16 intQuantity,
-                      QString strLoginId,
-                      QString strPassword,
-                      QString strMethod);
+    QCoro::Task<>
+    bid(QString auctionId, Currency price, qint16 quantity, QString loginId, QString password, QString method);
 
     Notification<const QString&, Currency, qint16, const QString&> bidResult; // ID, price, quantity, text
     Notification<const QString&> accessStart;

@@ -108,33 +108,33 @@ QCoro::Task<qint64> ItemInfoReader::pinEnd(QString url, EndEstimator::Reading fi
     co_return estimate.endMs;
 }
 
-QCoro::Task<> ItemInfoReader::readItem(QString strAuctionId)
+QCoro::Task<> ItemInfoReader::readItem(QString auctionId)
 {
-    m_auctionId = strAuctionId;
+    m_auctionId = auctionId;
     const AuctionSession::Work work(m_session);
-    accessStart(strAuctionId);
+    accessStart(auctionId);
     const SiteAddresses& site = m_session.site();
     int itemStatus = 0;
-    const PageText item(co_await fetch(site.getItemPageURL(strAuctionId), nullptr, &itemStatus));
-    const QString remainUrl = site.getRemainTimeURL(strAuctionId);
+    const PageText item(co_await fetch(site.getItemPageURL(auctionId), nullptr, &itemStatus));
+    const QString remainUrl = site.getRemainTimeURL(auctionId);
     EndEstimator::Reading first;
     const QString remain = co_await fetch(remainUrl, &first);
     // The site read its clock halfway through the request, as far as one can tell.
     const QDateTime remainingReadAt = QDateTime::fromMSecsSinceEpoch(first.valid() ? first.atMs() : first.sentMs);
-    accessEnd(strAuctionId);
+    accessEnd(auctionId);
 
     const ItemPageParser parser(m_session.hosts().domain);
-    ItemInfo info = parser.parse(strAuctionId, item, remain);
+    ItemInfo info = parser.parse(auctionId, item, remain);
     info.remainingReadAt = remainingReadAt;
     info.pageStatus = itemStatus;
     info.roundsUp = m_session.rounding().way() == SiteRounding::Way::Up;
     if (first.valid())
         first.remaining = remain.isEmpty() ? -1 : info.remainingSeconds;
-    if (const auto lead = m_session.takeFineEndRequest(strAuctionId); lead && info.remainingSeconds > 0)
+    if (const auto lead = m_session.takeFineEndRequest(auctionId); lead && info.remainingSeconds > 0)
         info.fineEndMs = co_await pinEnd(remainUrl, first, info, *lead);
 
     if (ItemPageParser::needsBidHistory(info))
-        info.highestBidders = parser.biddersFromHistory(co_await fetch(site.getBidHistoryURL(strAuctionId)));
+        info.highestBidders = parser.biddersFromHistory(co_await fetch(site.getBidHistoryURL(auctionId)));
     else
         info.highestBidders = parser.biddersFromItemPage(item);
     itemRead(info);

@@ -2,7 +2,7 @@
 
 #include "auction/EndEstimator.h"
 #include "auction/ItemInfo.h"
-#include "framework/Notification.h"
+#include "base/Notification.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ class ItemInfoReader
 public:
     explicit ItemInfoReader(AuctionSession& session);
 
-    QCoro::Task<> readItem(QString strAuctionId);
+    QCoro::Task<> readItem(QString auctionId);
 
     Notification<const ItemInfo&> itemRead;
     Notification<const QString&> accessStart;

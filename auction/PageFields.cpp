@@ -2,8 +2,8 @@
 
 #include "auction/PageText.h"
 #include "auction/TagAnalyze.h"
+#include "base/Value.h"
 #include "common/StringHelpers.h"
-#include "framework/Value.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "auction/SiteHosts.h"
-#include "framework/StringHashList.h"
+#include "base/StringHashList.h"
 
 #include <QDateTime>
 

@@ -102,15 +102,15 @@ void SiteLogin::finish(const QString& page)
     }
 }
 
-QCoro::Task<> SiteLogin::login(QString strLoginID, QString strPasswd)
+QCoro::Task<> SiteLogin::login(QString loginId, QString password)
 {
-    m_loginId = strLoginID;
+    m_loginId = loginId;
     m_outcome = Outcome::NetworkFailure;
     m_trouble.clear();
     // Bids go on with the session's jar meanwhile; this one replaces it only once signed in.
     if (auto jar = m_session.cookieJar())
         m_access->setCookieObject(std::make_shared<CookieList>(*jar));
-    nowLogin(strLoginID);
+    nowLogin(loginId);
 
     const QString proxy = m_session.proxy();
     co_await m_access->getAccess(
@@ -131,7 +131,7 @@ QCoro::Task<> SiteLogin::login(QString strLoginID, QString strPasswd)
             co_return fail(Outcome::FormRefused, why);
         if (!mayCarryClearPassword(action, proxy))
             co_return fail(Outcome::ClearPasswordRefused);
-        m_access->setInputValue(form, QStringLiteral("passwd"), strPasswd);
+        m_access->setInputValue(form, QStringLiteral("passwd"), password);
         co_await m_access->postAccess(action, form, proxy);
         page = answeredPage();
         if (page && page->contains(QStringLiteral("へジャンプしようとしています"))) {
@@ -140,14 +140,14 @@ QCoro::Task<> SiteLogin::login(QString strLoginID, QString strPasswd)
         }
     } else if (hasSignInForm(*page)) {
         const QString form = m_access->getFormName(1);
-        m_access->setInputValue(form, QStringLiteral("login"), strLoginID);
+        m_access->setInputValue(form, QStringLiteral("login"), loginId);
         const QString challenge = m_access->getInputValue(form, QStringLiteral(".challenge"));
-        m_access->setInputValue(form, QStringLiteral("passwd"), ChallengeHash::challengeResponse(strPasswd, challenge));
+        m_access->setInputValue(form, QStringLiteral("passwd"), ChallengeHash::challengeResponse(password, challenge));
         for (const char* flag : {".save", ".js", ".hash", ".md5"})
             m_access->setInputValue(form, QString::fromLatin1(flag), QStringLiteral("1"));
         co_await m_access->getAccess(loginURL(QString()), form, proxy);
         page = answeredPage();
-    } else if (!isLoggedInPage(*page, strLoginID)) {
+    } else if (!isLoggedInPage(*page, loginId)) {
         // Neither the form nor the greeting of a session still signed in.
         co_return fail(Outcome::SiteTrouble, QStringLiteral("ログインフォームのないページ"));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Notification.h"
+#include "base/Notification.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ public:
     enum class Outcome { SignedIn, Refused, SiteTrouble, NetworkFailure, ClearPasswordRefused, FormRefused };
 
     // Ends with exactly one of loginComp and loginFail; outcome() and troubleText() then say why.
-    QCoro::Task<> login(QString strLoginID, QString strPasswd);
+    QCoro::Task<> login(QString loginId, QString password);
     Outcome outcome() const { return m_outcome; }
     // What went wrong with the site, for the log: "HTTP 500", an empty reply, an unknown page.
     QString troubleText() const { return m_trouble; }

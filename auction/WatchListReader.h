@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Notification.h"
+#include "base/Notification.h"
 
 #include <QString>
 

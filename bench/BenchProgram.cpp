@@ -3,13 +3,13 @@
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
 #include "engine/ProgramLogics.h"
-#include "engine/QueueWindow.h"
-#include "engine/RowsetDocument.h"
+#include "engine/queues/QueueWindow.h"
 #include "framework/DataBag.h"
 #include "framework/DriverFactory.h"
 #include "framework/FormBridge.h"
 #include "framework/LogicManager.h"
 #include "framework/WindowFactory.h"
+#include "liststore/RowsetDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

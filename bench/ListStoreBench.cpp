@@ -1,6 +1,6 @@
 // The countdown reads about a dozen cells of every row each second, and users keep up to about a
 // thousand auctions: cell reads, searches and sorted result documents must stay cheap at that size.
-#include "engine/RowsetDocument.h"
+#include "liststore/RowsetDocument.h"
 
 #include <benchmark/benchmark.h>
 

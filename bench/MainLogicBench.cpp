@@ -6,7 +6,7 @@
 #include "support/TempDir.h"
 
 #include "common/IniFile.h"
-#include "engine/RowsetDocument.h"
+#include "liststore/RowsetDocument.h"
 
 #include <QApplication>
 

@@ -27,7 +27,7 @@
 #include "common/IniFile.h"
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
-#include "engine/RowsetDocument.h"
+#include "liststore/RowsetDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

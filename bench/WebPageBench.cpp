@@ -6,9 +6,9 @@
 #include "support/SimulatedSite.h"
 #include "support/TempDir.h"
 
-#include "engine/ControlCommands.h"
-#include "engine/RowsetDocument.h"
-#include "keywords/ControlProtocol.h"
+#include "engine/control/ControlCommands.h"
+#include "engine/control/ControlProtocol.h"
+#include "liststore/RowsetDocument.h"
 #include "webservice/PasswordHash.h"
 #include "webservice/WebPages.h"
 #include "webservice/WebService.h"

@@ -11,7 +11,7 @@
 #include "common/IniFile.h"
 #include "common/TextCodec.h"
 #include "common/TextEncryption.h"
-#include "engine/RowsetDocument.h"
+#include "liststore/RowsetDocument.h"
 
 #include <QApplication>
 #include <QDir>

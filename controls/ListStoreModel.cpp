@@ -1,6 +1,6 @@
 #include "ListStoreModel.h"
 
-#include "engine/RowsetDocument.h"
+#include "liststore/RowsetDocument.h"
 
 #include <QLoggingCategory>
 

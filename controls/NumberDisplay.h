@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Value.h"
 #include "controls/InputBoxBase.h"
-#include "framework/Value.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "NumericText.h"
 
-#include "framework/Decimal.h"
+#include "base/Decimal.h"
 
 namespace velmoro {
 

@@ -3,9 +3,9 @@
 #include "controls/ControlColor.h"
 #include "controls/ListStoreModel.h"
 #include "controls/RowMoves.h"
-#include "engine/RowsetDocument.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
+#include "liststore/RowsetDocument.h"
 
 #include <QApplication>
 #include <QFontMetrics>

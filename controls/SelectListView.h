@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Value.h"
 #include "controls/FramedControl.h"
 #include "controls/RowMoves.h"
 #include "framework/HeldInputTarget.h"
-#include "framework/Value.h"
 
 #include <QVector>
 

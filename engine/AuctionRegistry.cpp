@@ -5,13 +5,10 @@
 #include "auction/WatchListReader.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
-#include "engine/AuctionColumns.h"
-#include "engine/AuctionRules.h"
-#include "engine/BidReadiness.h"
 #include "engine/MainArea.h"
 #include "engine/ProgramContext.h"
-#include "engine/RegistrationRules.h"
 #include "engine/RowCells.h"
+#include "engine/readiness/BidReadiness.h"
 #include "framework/CommandWords.h"
 #include "framework/LogicManager.h"
 #include "framework/LogicManagerBridge.h"
@@ -20,6 +17,9 @@
 #include "keywords/MainKeywords.h"
 #include "keywords/PanelKeywords.h"
 #include "keywords/SettingsKeys.h"
+#include "liststore/AuctionColumns.h"
+#include "rules/AuctionRules.h"
+#include "rules/RegistrationRules.h"
 
 #include <QHash>
 

@@ -2,15 +2,13 @@
 
 #include "auction/AuctionSession.h"
 #include "common/Clock.h"
-#include "engine/AuctionColumns.h"
-#include "engine/AuctionRules.h"
-#include "engine/BidReadiness.h"
-#include "engine/BidRequest.h"
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
 #include "engine/ProgramContext.h"
 #include "engine/RowCells.h"
 #include "engine/SnipeWatch.h"
+#include "engine/queues/BidRequest.h"
+#include "engine/readiness/BidReadiness.h"
 #include "framework/LogicManagerBridge.h"
 #include "keywords/Areas.h"
 #include "keywords/AuctionListColumns.h"
@@ -18,6 +16,8 @@
 #include "keywords/PanelKeywords.h"
 #include "keywords/QueueKeywords.h"
 #include "keywords/SettingsKeys.h"
+#include "liststore/AuctionColumns.h"
+#include "rules/AuctionRules.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AuctionRules.h"
+#include "rules/AuctionRules.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,5 @@
 #include "GroupCounts.h"
 
-#include "engine/AuctionColumns.h"
-#include "engine/AuctionRules.h"
 #include "engine/MainArea.h"
 #include "engine/RowCells.h"
 #include "framework/CommandWords.h"
@@ -11,6 +9,8 @@
 #include "keywords/GroupingKeywords.h"
 #include "keywords/MainKeywords.h"
 #include "keywords/SettingsKeys.h"
+#include "liststore/AuctionColumns.h"
+#include "rules/AuctionRules.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,17 +3,17 @@
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/TextEncryption.h"
-#include "engine/AuctionColumns.h"
-#include "engine/AuctionRules.h"
-#include "engine/BidLog.h"
 #include "engine/ProgramContext.h"
-#include "engine/RowsetDocument.h"
+#include "engine/bidlog/BidLog.h"
 #include "framework/InterfaceCommands.h"
 #include "framework/LogicManagerBridge.h"
 #include "keywords/GroupingKeywords.h"
 #include "keywords/MainKeywords.h"
 #include "keywords/PanelKeywords.h"
 #include "keywords/SettingsKeys.h"
+#include "liststore/AuctionColumns.h"
+#include "liststore/RowsetDocument.h"
+#include "rules/AuctionRules.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

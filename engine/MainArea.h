@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DesktopNotifier.h"
-#include "framework/Value.h"
+#include "base/Value.h"
+#include "engine/desktop/DesktopNotifier.h"
 
 #include <QString>
 

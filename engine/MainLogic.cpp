@@ -6,17 +6,14 @@
 #include "common/IniFile.h"
 #include "common/TextEncryption.h"
 #include "engine/AuctionRegistry.h"
-#include "engine/AuctionRules.h"
-#include "engine/BidLog.h"
-#include "engine/BidReadiness.h"
 #include "engine/Countdown.h"
 #include "engine/GroupCounts.h"
 #include "engine/MainArea.h"
 #include "engine/PanelLogic.h"
 #include "engine/ProgramContext.h"
-#include "engine/RegistrationRules.h"
 #include "engine/SignInRun.h"
-#include "framework/AppPath.h"
+#include "engine/bidlog/BidLog.h"
+#include "engine/readiness/BidReadiness.h"
 #include "framework/CommandWords.h"
 #include "framework/InterfaceCommands.h"
 #include "keywords/Areas.h"
@@ -26,9 +23,13 @@
 #include "keywords/PanelKeywords.h"
 #include "keywords/QueueKeywords.h"
 #include "keywords/SettingsKeys.h"
+#include "rules/AuctionRules.h"
+#include "rules/RegistrationRules.h"
+#include "shared/AppPath.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -272,92 +273,178 @@ void MainLogic::openItemPage(MainArea& main)
 
 void MainLogic::receiveMessage(const QString& message)
 {
-    MainArea main(LMB, m_program);
-    AuctionRegistry registry(main);
-    Countdown countdown(main);
-    const auto needsAuction = [&](const std::function<void()>& action) {
-        if (main.text(AuctionColumns::AuctionId).isEmpty())
-            MainArea::beep();
-        else
-            action();
+    // One handler per message; a message no handler knows is not for this area.
+    using Handler = void (MainLogic::*)(MainArea&);
+    static const QHash<QString, Handler> handlers{
+        {AreaMessages::Start, &MainLogic::start},
+        {AreaMessages::Cancel, &MainLogic::askToQuit},
+        {MainMessages::QuitConfirmed, &MainLogic::quit},
+        {MainMessages::Account, &MainLogic::openAccount},
+        {MainMessages::SignInAgain, &MainLogic::signInAgain},
+        {MainMessages::AccountChanged, &MainLogic::accountChanged},
+        {MainMessages::Countdown, &MainLogic::countdownTick},
+        {Countdown::BidTimeMessage, &MainLogic::bidTime},
+        {MainMessages::Register, &MainLogic::registerAuction},
+        {QStringLiteral("更新確認Yes"), &MainLogic::updateConfirmed},
+        {MainMessages::GroupsChanged, &MainLogic::groupsChanged},
+        {MainMessages::Delete, &MainLogic::deleteAuction},
+        {MainMessages::AuctionIdChanged, &MainLogic::auctionIdChanged},
+        {MainMessages::ItemPage, &MainLogic::itemPage},
+        {MainMessages::Fetch, &MainLogic::fetchLatest},
+        {MainMessages::FetchAll, &MainLogic::fetchAllLatest},
+        {MainMessages::Clean, &MainLogic::askToClean},
+        {QStringLiteral("掃除確認Yes"), &MainLogic::cleanConfirmed},
+        {MainMessages::AuctionListChanged, &MainLogic::auctionListChanged},
+        {MainMessages::GroupCountsChanged, &MainLogic::groupCountsChanged},
+        {MainMessages::Notifications, &MainLogic::switchNotifications},
+        {MainMessages::ImportWatchList, &MainLogic::importWatchList},
     };
-    if (message == AreaMessages::Start) {
-        start(main);
-    } else if (message == AreaMessages::Cancel) {
-        main.msgBox(MainMessages::Quit,
-                    MessageBoxButtons::YesNo,
-                    QStringLiteral("(Velmoro) アプリケーションの終了"),
-                    QStringLiteral("終了してもよろしいですか？"));
-    } else if (message == MainMessages::QuitConfirmed) {
-        // The windows close once the site has signed the session out.
-        signOutThenClose(LMB, m_program);
-    } else if (message == MainMessages::Account) {
-        LMB.sendMessage(AreaMessages::Start, Areas::Account);
-    } else if (message == MainMessages::SignInAgain) {
-        if (main.text(MainKeys::LoginId).isEmpty())
-            MainArea::beep();
-        else if (main.value(MainKeys::PasswordUnreadable).toBool())
-            askForDamagedPassword(main);
-        else
-            startLogin(main);
-    } else if (message == MainMessages::AccountChanged) {
-        if (m_program.accountSignInPending)
-            receiveMessage(MainMessages::SignInAgain);
-    } else if (message == MainMessages::Countdown) {
-        main.windowData(Areas::Main, MainKeys::CurrentTime, Value(MainArea::now()));
-        if (keepSignedIn(main)) {
-            countdown.tick();
-            // After the tick: whether a bid is due soon is what it has just found.
-            startDailySignInWhenDue(main);
-        }
-    } else if (message == Countdown::BidTimeMessage) {
-        // A failed sign-in holds the bids back as it holds back the tick.
-        if (main.text(MainKeys::LoginState) != LoginStates::Failed)
-            countdown.startDueBids();
-    } else if (message == MainMessages::Register) {
-        needsAuction([&] {
-            if (const auto refusal = RegistrationRules::leadSeconds(main.text(AuctionColumns::Method),
-                                                                    main.value(AuctionColumns::LeadSeconds).toLong()))
-                main.msgBox(QString(), QString(), refusal->title, refusal->text);
-            else
-                registry.registerOrConfirmUpdate();
-        });
-    } else if (message == u"更新確認Yes") {
-        registry.saveSettings();
-    } else if (message == MainMessages::GroupsChanged) {
-        GroupCounts(main).assign();
-    } else if (message == MainMessages::Delete) {
-        needsAuction([&] {
-            registry.remove();
-            LMB.sendData(PanelKeys::SelectedAuction, Value(QString()), QString(), Areas::MainPanel);
-        });
-    } else if (message == MainMessages::AuctionIdChanged) {
-        registry.lookUpItemInfo();
-    } else if (message == MainMessages::ItemPage) {
-        needsAuction([&] { openItemPage(main); });
-    } else if (message == MainMessages::Fetch) {
-        needsAuction([&] { countdown.requestLatest(); });
-    } else if (message == MainMessages::FetchAll) {
-        countdown.requestAllLatest();
-    } else if (message == MainMessages::Clean) {
-        main.msgBox(QStringLiteral("掃除確認"),
-                    MessageBoxButtons::YesNo,
-                    QStringLiteral("掃除の確認"),
-                    QStringLiteral("終了済みの項目をリストから削除します。よろしいですか？"));
-    } else if (message == u"掃除確認Yes") {
-        registry.cleanEnded();
-    } else if (message == MainMessages::AuctionListChanged) {
-        const QString xml = LMB.getListXML(PanelKeys::AuctionList);
-        main.windowData(Areas::MainPanel, PanelKeys::AuctionList, Value(xml));
-        main.windowData(Areas::Grouping, PanelKeys::AuctionList, Value(xml));
-        GroupCounts(main).rebuildGroupingList();
-    } else if (message == MainMessages::GroupCountsChanged) {
-        main.windowData(Areas::Grouping, GroupingKeys::CountList, Value(LMB.getListXML(GroupingKeys::CountList)));
-    } else if (message == MainMessages::Notifications) {
-        switchNotifications(main);
-    } else if (message == MainMessages::ImportWatchList) {
-        registry.importWatchList();
+    MainArea main(LMB, m_program);
+    if (const auto handler = handlers.constFind(message); handler != handlers.constEnd())
+        (this->*handler.value())(main);
+}
+
+bool MainLogic::auctionChosen(MainArea& main)
+{
+    // The buttons that act on one auction only beep while the toolbar names none.
+    if (!main.text(AuctionColumns::AuctionId).isEmpty())
+        return true;
+    MainArea::beep();
+    return false;
+}
+
+void MainLogic::askToQuit(MainArea& main)
+{
+    main.msgBox(MainMessages::Quit,
+                MessageBoxButtons::YesNo,
+                QStringLiteral("(Velmoro) アプリケーションの終了"),
+                QStringLiteral("終了してもよろしいですか？"));
+}
+
+void MainLogic::quit(MainArea&)
+{
+    // The windows close once the site has signed the session out.
+    signOutThenClose(LMB, m_program);
+}
+
+void MainLogic::openAccount(MainArea&)
+{
+    LMB.sendMessage(AreaMessages::Start, Areas::Account);
+}
+
+void MainLogic::signInAgain(MainArea& main)
+{
+    if (main.text(MainKeys::LoginId).isEmpty())
+        MainArea::beep();
+    else if (main.value(MainKeys::PasswordUnreadable).toBool())
+        askForDamagedPassword(main);
+    else
+        startLogin(main);
+}
+
+void MainLogic::accountChanged(MainArea&)
+{
+    if (m_program.accountSignInPending)
+        receiveMessage(MainMessages::SignInAgain);
+}
+
+void MainLogic::countdownTick(MainArea& main)
+{
+    main.windowData(Areas::Main, MainKeys::CurrentTime, Value(MainArea::now()));
+    if (keepSignedIn(main)) {
+        Countdown(main).tick();
+        // After the tick: whether a bid is due soon is what it has just found.
+        startDailySignInWhenDue(main);
     }
+}
+
+void MainLogic::bidTime(MainArea& main)
+{
+    // A failed sign-in holds the bids back as it holds back the tick.
+    if (main.text(MainKeys::LoginState) != LoginStates::Failed)
+        Countdown(main).startDueBids();
+}
+
+void MainLogic::registerAuction(MainArea& main)
+{
+    if (!auctionChosen(main))
+        return;
+    if (const auto refusal = RegistrationRules::leadSeconds(main.text(AuctionColumns::Method),
+                                                            main.value(AuctionColumns::LeadSeconds).toLong()))
+        main.msgBox(QString(), QString(), refusal->title, refusal->text);
+    else
+        AuctionRegistry(main).registerOrConfirmUpdate();
+}
+
+void MainLogic::updateConfirmed(MainArea& main)
+{
+    AuctionRegistry(main).saveSettings();
+}
+
+void MainLogic::groupsChanged(MainArea& main)
+{
+    GroupCounts(main).assign();
+}
+
+void MainLogic::deleteAuction(MainArea& main)
+{
+    if (!auctionChosen(main))
+        return;
+    AuctionRegistry(main).remove();
+    LMB.sendData(PanelKeys::SelectedAuction, Value(QString()), QString(), Areas::MainPanel);
+}
+
+void MainLogic::auctionIdChanged(MainArea& main)
+{
+    AuctionRegistry(main).lookUpItemInfo();
+}
+
+void MainLogic::itemPage(MainArea& main)
+{
+    if (auctionChosen(main))
+        openItemPage(main);
+}
+
+void MainLogic::fetchLatest(MainArea& main)
+{
+    if (auctionChosen(main))
+        Countdown(main).requestLatest();
+}
+
+void MainLogic::fetchAllLatest(MainArea& main)
+{
+    Countdown(main).requestAllLatest();
+}
+
+void MainLogic::askToClean(MainArea& main)
+{
+    main.msgBox(QStringLiteral("掃除確認"),
+                MessageBoxButtons::YesNo,
+                QStringLiteral("掃除の確認"),
+                QStringLiteral("終了済みの項目をリストから削除します。よろしいですか？"));
+}
+
+void MainLogic::cleanConfirmed(MainArea& main)
+{
+    AuctionRegistry(main).cleanEnded();
+}
+
+void MainLogic::auctionListChanged(MainArea& main)
+{
+    const QString xml = LMB.getListXML(PanelKeys::AuctionList);
+    main.windowData(Areas::MainPanel, PanelKeys::AuctionList, Value(xml));
+    main.windowData(Areas::Grouping, PanelKeys::AuctionList, Value(xml));
+    GroupCounts(main).rebuildGroupingList();
+}
+
+void MainLogic::groupCountsChanged(MainArea& main)
+{
+    main.windowData(Areas::Grouping, GroupingKeys::CountList, Value(LMB.getListXML(GroupingKeys::CountList)));
+}
+
+void MainLogic::importWatchList(MainArea& main)
+{
+    AuctionRegistry(main).importWatchList();
 }
 
 void MainLogic::receiveData(const QString& keyword, const QString& keyIndex, const Value& value)

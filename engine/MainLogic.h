@@ -32,7 +32,30 @@ public:
     void receiveMessage(const QString& message) override;
 
 private:
+    // The handlers of receiveMessage, one per message.
     void start(MainArea& main);
+    void askToQuit(MainArea& main);
+    void quit(MainArea& main);
+    void openAccount(MainArea& main);
+    void signInAgain(MainArea& main);
+    void accountChanged(MainArea& main);
+    void countdownTick(MainArea& main);
+    void bidTime(MainArea& main);
+    void registerAuction(MainArea& main);
+    void updateConfirmed(MainArea& main);
+    void groupsChanged(MainArea& main);
+    void deleteAuction(MainArea& main);
+    void auctionIdChanged(MainArea& main);
+    void itemPage(MainArea& main);
+    void fetchLatest(MainArea& main);
+    void fetchAllLatest(MainArea& main);
+    void askToClean(MainArea& main);
+    void cleanConfirmed(MainArea& main);
+    void auctionListChanged(MainArea& main);
+    void groupCountsChanged(MainArea& main);
+    void importWatchList(MainArea& main);
+    // True when the toolbar names an auction; beeps otherwise.
+    static bool auctionChosen(MainArea& main);
     void startLogin(MainArea& main);
     void askForDamagedPassword(MainArea& main);
     // False when the tick must stop here (the last sign-in failed).

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/AccessIndicator.h"
-#include "engine/BidCheckSchedule.h"
-#include "engine/BidLogFile.h"
-#include "engine/DesktopNotices.h"
-#include "engine/DesktopNotifier.h"
-#include "engine/PageShapeWatch.h"
-#include "engine/ReadinessWarnings.h"
-#include "engine/SleepInhibitor.h"
 #include "engine/SnipeWatch.h"
+#include "engine/bidlog/BidLogFile.h"
+#include "engine/desktop/DesktopNotices.h"
+#include "engine/desktop/DesktopNotifier.h"
+#include "engine/desktop/SleepInhibitor.h"
+#include "engine/readiness/BidCheckSchedule.h"
+#include "engine/readiness/PageShapeWatch.h"
+#include "engine/readiness/ReadinessWarnings.h"
 
 #include <QDateTime>
 #include <QHash>

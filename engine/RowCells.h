@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RowsetDocument.h"
+#include "liststore/RowsetDocument.h"
 
 namespace velmoro {
 

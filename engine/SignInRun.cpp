@@ -2,14 +2,14 @@
 
 #include "auction/AuctionSession.h"
 #include "common/Clock.h"
-#include "engine/AuctionRules.h"
-#include "engine/BidReadiness.h"
 #include "engine/MainArea.h"
 #include "engine/MainLogic.h"
 #include "engine/ProgramContext.h"
+#include "engine/readiness/BidReadiness.h"
 #include "framework/LogicManager.h"
 #include "keywords/Areas.h"
 #include "keywords/MainKeywords.h"
+#include "rules/AuctionRules.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/ObjectHashList.h"
 #include "framework/InterfaceDriver.h"
-#include "framework/ObjectHashList.h"
 
 namespace velmoro {
 

@@ -1,7 +1,7 @@
 #include "DataBag.h"
 
+#include "base/KeywordValueTable.h"
 #include "common/SequentialReplace.h"
-#include "framework/KeywordValueTable.h"
 
 #include <QLoggingCategory>
 

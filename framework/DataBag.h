@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/KeywordValueTable.h"
-#include "framework/Value.h"
+#include "base/KeywordValueTable.h"
+#include "base/Value.h"
 
 #include <QObject>
 #include <QStringList>

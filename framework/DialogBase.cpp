@@ -1,6 +1,6 @@
 #include "DialogBase.h"
 
-#include "framework/ModalAnswers.h"
+#include "shared/ModalAnswers.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

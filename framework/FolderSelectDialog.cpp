@@ -1,6 +1,6 @@
 #include "FolderSelectDialog.h"
 
-#include "framework/ModalAnswers.h"
+#include "shared/ModalAnswers.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Value.h"
 #include "framework/FormDriver.h"
-#include "framework/Value.h"
 
 #include <QObject>
 #include <QPointer>

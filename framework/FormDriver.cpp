@@ -9,10 +9,10 @@
 #include "framework/IFCommandText.h"
 #include "framework/IgnoreErrors.h"
 #include "framework/InputHold.h"
-#include "framework/ModalAnswers.h"
 #include "framework/SimpleMessageBox.h"
 #include "framework/TrayIcon.h"
 #include "framework/Twips.h"
+#include "shared/ModalAnswers.h"
 
 #include <QApplication>
 #include <QEventLoop>

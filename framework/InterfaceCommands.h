@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Value.h"
+#include "base/Value.h"
 
 // Builders of the interface-command texts that logic classes send to windows.
 namespace velmoro::InterfaceCommands {

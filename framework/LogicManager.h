@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/ObjectHashList.h"
-#include "framework/SharedList.h"
-#include "framework/ValueHashList.h"
+#include "base/ObjectHashList.h"
+#include "base/SharedList.h"
+#include "base/ValueHashList.h"
 
 #include <QObject>
 

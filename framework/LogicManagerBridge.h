@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/Value.h"
+#include "base/Value.h"
 
-#include "framework/SharedList.h"
+#include "base/SharedList.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Value.h"
+#include "base/Value.h"
 
 #include <QObject>
 

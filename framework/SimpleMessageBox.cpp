@@ -1,8 +1,8 @@
 #include "SimpleMessageBox.h"
 
 #include "framework/JapaneseFonts.h"
-#include "framework/ModalAnswers.h"
 #include "framework/Twips.h"
+#include "shared/ModalAnswers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,7 +8,8 @@ set(allowed
     engine/MainLogic.cpp # the start: the main window shown before its panels load, before any exchange
 )
 set(found "")
-foreach(folder framework common web auction engine webservice windows controls browser updater app keywords)
+foreach(folder base shared framework common updating web auction liststore rules engine webservice windows controls browser
+               updater app keywords)
     file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h)
     foreach(source ${sources})
         if(source IN_LIST allowed)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/UpdateCommit.h"
-#include "common/UpdateJournal.h"
+#include "updating/UpdateCommit.h"
+#include "updating/UpdateJournal.h"
 
 #include <QString>
 

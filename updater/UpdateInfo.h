@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/KeyedList.h"
-#include "framework/StringHashList.h"
+#include "base/KeyedList.h"
+#include "base/StringHashList.h"
 
 #include <QDateTime>
 #include <QList>

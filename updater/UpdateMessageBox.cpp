@@ -1,6 +1,6 @@
 #include "UpdateMessageBox.h"
 
-#include "framework/ModalAnswers.h"
+#include "shared/ModalAnswers.h"
 
 #include <QMessageBox>
 

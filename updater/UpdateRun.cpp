@@ -10,10 +10,10 @@
 #include "common/IniFile.h"
 #include "common/ProgramFolderPath.h"
 #include "common/StringHelpers.h"
-#include "common/UpdateCommit.h"
-#include "framework/AppPath.h"
-#include "framework/SettingsLocation.h"
 #include "keywords/SettingsKeys.h"
+#include "shared/AppPath.h"
+#include "shared/SettingsLocation.h"
+#include "updating/UpdateCommit.h"
 #include "web/SiteAccess.h"
 
 #include <QFileInfo>

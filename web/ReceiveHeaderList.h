@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/StringHashList.h"
+#include "base/StringHashList.h"
 
 namespace velmoro {
 

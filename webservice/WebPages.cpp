@@ -2,7 +2,7 @@
 
 #include "webservice/HtmlText.h"
 
-#include "keywords/ControlProtocol.h"
+#include "engine/control/ControlProtocol.h"
 #include "keywords/MainKeywords.h"
 
 #include <QLocale>

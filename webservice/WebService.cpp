@@ -6,7 +6,7 @@
 
 #include "common/Clock.h"
 #include "engine/ProgramContext.h"
-#include "keywords/ControlProtocol.h"
+#include "engine/control/ControlProtocol.h"
 
 #include <QFile>
 #include <QFuture>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ControlCommands.h"
+#include "engine/control/ControlCommands.h"
 #include "webservice/HttpListener.h"
 #include "webservice/WebSettings.h"
 

@@ -4,7 +4,7 @@
 
 #include "auction/SiteAddresses.h"
 #include "common/Clock.h"
-#include "keywords/ControlProtocol.h"
+#include "engine/control/ControlProtocol.h"
 
 #include <QFuture>
 #include <QJsonArray>

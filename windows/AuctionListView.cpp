@@ -1,7 +1,7 @@
 #include "AuctionListView.h"
 
-#include "engine/AuctionColumns.h"
 #include "framework/JapaneseFonts.h"
+#include "liststore/AuctionColumns.h"
 #include "windows/AuctionIdBox.h"
 #include "windows/RemainingTimeDelegate.h"
 

@@ -1,5 +1,6 @@
 #include "MainToolbar.h"
 
+#include "base/Value.h"
 #include "controls/Button.h"
 #include "controls/ControlFrame.h"
 #include "controls/InputBoxBase.h"
@@ -14,7 +15,6 @@
 #include "controls/TextDisplay.h"
 #include "framework/JapaneseFonts.h"
 #include "framework/Twips.h"
-#include "framework/Value.h"
 #include "keywords/Areas.h"
 #include "keywords/AuctionListColumns.h"
 #include "keywords/MainKeywords.h"

@@ -2,7 +2,7 @@
 
 #include "common/CountdownTimer.h"
 
-#include "framework/Value.h"
+#include "base/Value.h"
 
 #include <QIcon>
 #include <QMainWindow>

@@ -1,5 +1,5 @@
 // The bid request text passed to the bid queue; what reads writes back the same.
-#include "engine/BidRequest.h"
+#include "engine/queues/BidRequest.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace velmoro;

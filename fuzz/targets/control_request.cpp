@@ -1,7 +1,7 @@
 // The command line's request line as the control socket reads it: the same bytes give the same outcome
 // in whatever pieces they arrive, nothing past the limit is kept, and a complete request is what came
 // before the first line end.
-#include "engine/ControlRequestReader.h"
+#include "engine/control/ControlRequestReader.h"
 #include "fuzz/FuzzInput.h"
 
 #include <QJsonDocument>

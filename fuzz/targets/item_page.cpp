@@ -2,8 +2,8 @@
 #include "auction/ItemPageParser.h"
 #include "auction/PageText.h"
 #include "auction/SiteHosts.h"
-#include "engine/AuctionRules.h"
 #include "fuzz/FuzzInput.h"
+#include "rules/AuctionRules.h"
 
 using namespace velmoro;
 

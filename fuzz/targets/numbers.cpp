@@ -1,8 +1,8 @@
 // Number texts from pages and the settings file: the currency and decimal readers and the page
 // field conversions built on them.
 #include "auction/PageFields.h"
-#include "framework/Currency.h"
-#include "framework/Decimal.h"
+#include "base/Currency.h"
+#include "base/Decimal.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace velmoro;

@@ -1,7 +1,7 @@
 // The filter and sort expressions of the list store, evaluated on a row.
-#include "engine/RowFilter.h"
-#include "engine/RowSort.h"
 #include "fuzz/FuzzInput.h"
+#include "liststore/RowFilter.h"
+#include "liststore/RowSort.h"
 
 #include <pugixml.hpp>
 

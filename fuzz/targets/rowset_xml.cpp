@@ -1,6 +1,6 @@
 // The rowset XML store: a stored list file read back, sorted, filtered and searched.
-#include "engine/RowsetDocument.h"
 #include "fuzz/FuzzInput.h"
+#include "liststore/RowsetDocument.h"
 
 using namespace velmoro;
 

@@ -1,8 +1,8 @@
 // The update journal that recovery reads at every start of both programs: whatever a journal says,
 // nothing outside the program folder is moved, written or deleted.
-#include "common/UpdateCommit.h"
-#include "common/UpdateJournal.h"
 #include "fuzz/FuzzInput.h"
+#include "updating/UpdateCommit.h"
+#include "updating/UpdateJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -7,17 +7,17 @@
 #include "support/WindowTestKit.h"
 
 #include "common/IniFile.h"
-#include "engine/ControlCommands.h"
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
-#include "engine/QueueWindow.h"
-#include "engine/RowsetDocument.h"
+#include "engine/control/ControlCommands.h"
+#include "engine/queues/QueueWindow.h"
 #include "framework/DataBag.h"
 #include "framework/DriverFactory.h"
 #include "framework/LogicManager.h"
-#include "framework/ModalAnswers.h"
 #include "framework/ProgramCore.h"
 #include "framework/WindowFactory.h"
+#include "liststore/RowsetDocument.h"
+#include "shared/ModalAnswers.h"
 
 #include <QApplication>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/IniFile.h"
-#include "common/UpdateJournal.h"
+#include "updating/UpdateJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>

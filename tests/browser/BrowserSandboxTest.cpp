@@ -2,9 +2,9 @@
 // program goes on. Unlike the other browser tests this one leaves the sandbox as the program has it.
 #include "windows/MainWindowFixture.h"
 
+#include "browser/BrowserSandbox.h"
+#include "browser/BrowserWindow.h"
 #include "controls/TextDisplay.h"
-#include "windows/BrowserSandbox.h"
-#include "windows/BrowserWindow.h"
 
 #include <QLabel>
 

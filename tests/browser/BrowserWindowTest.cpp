@@ -3,11 +3,11 @@
 // line and the main window's toolbar show.
 #include "engine/MainLogicFixture.h"
 
+#include "browser/BrowserWindow.h"
 #include "controls/ChoiceButton.h"
 #include "controls/OptionGroup.h"
 #include "controls/StringInputBox.h"
 #include "controls/TextDisplay.h"
-#include "windows/BrowserWindow.h"
 #include "windows/MainToolbar.h"
 #include "windows/MainWindow.h"
 

@@ -61,7 +61,7 @@ public:
 
 struct DisplayCase
 {
-    int intDigits;
+    int digits;
     int decDigits;
     bool grouped;
     int mode;
@@ -78,7 +78,7 @@ TEST_P(NumericDisplay, ShowsTheValueScaledCutAndFormatted)
 {
     const DisplayCase& c = GetParam();
     NumericInputBox box;
-    box.setGdIntPartLength(c.intDigits);
+    box.setGdIntPartLength(c.digits);
     box.setGdDecPartLength(c.decDigits);
     box.setGdMinusInputAllow(c.minus);
     box.setGdCommaDisplay(c.grouped);

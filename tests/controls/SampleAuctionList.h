@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/AuctionColumns.h"
-#include "engine/RowsetDocument.h"
+#include "liststore/AuctionColumns.h"
+#include "liststore/RowsetDocument.h"
 
 #include <QLocale>
 

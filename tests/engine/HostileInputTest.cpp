@@ -1,5 +1,5 @@
 #include "common/TextEncryption.h"
-#include "engine/BidRequest.h"
+#include "engine/queues/BidRequest.h"
 #include "support/RandomText.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "MainLogicFixture.h"
 
-#include "engine/AuctionRules.h"
-#include "engine/QueueWindow.h"
+#include "engine/queues/QueueWindow.h"
+#include "rules/AuctionRules.h"
 
 #include <QApplication>
 

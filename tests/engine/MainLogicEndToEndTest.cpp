@@ -1,6 +1,6 @@
 #include "MainLogicEndToEndFixture.h"
 
-#include "engine/AuctionRules.h"
+#include "rules/AuctionRules.h"
 
 #include <QTest>
 

@@ -9,12 +9,12 @@
 #include "common/TextEncryption.h"
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
-#include "engine/RowsetDocument.h"
 #include "framework/DataBag.h"
 #include "framework/DriverFactory.h"
 #include "framework/LogicManager.h"
 #include "framework/ProgramCore.h"
 #include "framework/WindowFactory.h"
+#include "liststore/RowsetDocument.h"
 
 #include <QDir>
 #include <QFile>

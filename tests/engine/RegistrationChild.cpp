@@ -9,9 +9,9 @@
 #include "engine/ProgramContext.h"
 #include "engine/ProgramLogics.h"
 #include "framework/DriverFactory.h"
-#include "framework/ModalAnswers.h"
 #include "framework/ProgramCore.h"
 #include "framework/WindowFactory.h"
+#include "shared/ModalAnswers.h"
 
 #include <QApplication>
 #include <QTextStream>

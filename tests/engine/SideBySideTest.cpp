@@ -10,7 +10,7 @@
 #include "auction/BidTexts.h"
 #include "auction/SiteRounding.h"
 #include "common/CountdownTimer.h"
-#include "engine/ControlCommands.h"
+#include "engine/control/ControlCommands.h"
 #include "tools/sitesim/Fault.h"
 
 #include <QTimer>

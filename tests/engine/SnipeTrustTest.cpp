@@ -4,12 +4,12 @@
 // fails in any way costs neither a registration nor the next auction's bid.
 #include "MainLogicEndToEndFixture.h"
 
-#include "PrivateBus.h"
-#include "StandInLogind.h"
+#include "engine/desktop/PrivateBus.h"
+#include "engine/desktop/StandInLogind.h"
 
 #include "auction/BidTexts.h"
 #include "common/CountdownTimer.h"
-#include "engine/SleepInhibitor.h"
+#include "engine/desktop/SleepInhibitor.h"
 #include "tools/sitesim/Fault.h"
 
 #include <QDBusConnection>

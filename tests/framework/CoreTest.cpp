@@ -1,10 +1,10 @@
+#include "base/SharedList.h"
 #include "framework/DataBag.h"
 #include "framework/InterfaceManagerPort.h"
 #include "framework/LogicAllocator.h"
 #include "framework/LogicClass.h"
 #include "framework/LogicManager.h"
 #include "framework/ProgramCore.h"
-#include "framework/SharedList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "framework/DialogBase.h"
 #include "framework/JapaneseFonts.h"
-#include "framework/ModalAnswers.h"
 #include "framework/SimpleMessageBox.h"
 #include "framework/TrayIcon.h"
 #include "framework/Twips.h"
+#include "shared/ModalAnswers.h"
 
 #include <QDir>
 #include <QFontInfo>

@@ -4,9 +4,9 @@
 #include "framework/IFCommandText.h"
 #include "framework/InputHold.h"
 #include "framework/InterfaceCommands.h"
-#include "framework/ModalAnswers.h"
 #include "framework/SimpleMessageBox.h"
 #include "framework/Twips.h"
+#include "shared/ModalAnswers.h"
 
 #include "support/TempDir.h"
 

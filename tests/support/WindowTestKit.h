@@ -2,8 +2,8 @@
 
 #include "framework/FormBridge.h"
 #include "framework/LogicClass.h"
-#include "framework/ModalAnswers.h"
 #include "framework/ProgramCore.h"
+#include "shared/ModalAnswers.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "UpdaterFolder.h"
 
 #include "common/IniFile.h"
-#include "framework/ModalAnswers.h"
+#include "shared/ModalAnswers.h"
 #include "updater/ProgressWindow.h"
 #include "updater/ReleaseKey.h"
 #include "updater/UpdateRun.h"

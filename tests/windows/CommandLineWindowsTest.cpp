@@ -4,8 +4,8 @@
 
 #include "controls/ListStoreModel.h"
 #include "controls/SelectListView.h"
-#include "engine/ControlChannel.h"
-#include "engine/ControlServer.h"
+#include "engine/control/ControlChannel.h"
+#include "engine/control/ControlServer.h"
 #include "windows/AuctionListView.h"
 #include "windows/GroupingWindow.h"
 #include "windows/LogWindow.h"

@@ -2,7 +2,7 @@
 
 #include "support/WindowTestKit.h"
 
-#include "framework/Value.h"
+#include "base/Value.h"
 
 #include <map>
 #include <ostream>
