@@ -51,4 +51,9 @@ BidDecision BidDecision::decide(const QString& method,
     return bidWith(current);
 }
 
+Currency BidDecision::leastBid(Currency price, Currency bidUnit, const QString& highestBidders)
+{
+    return highestBidders.trimmed().isEmpty() ? price : price + bidUnit;
+}
+
 } // namespace velmoro

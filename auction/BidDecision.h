@@ -21,6 +21,8 @@ struct BidDecision
                               Currency bidUnit,
                               const QString& highestBidders,
                               const QString& loginId);
+    // The least amount the site takes: the price while nobody has bid, a unit more once someone has.
+    static Currency leastBid(Currency price, Currency bidUnit, const QString& highestBidders);
 };
 
 } // namespace velmoro

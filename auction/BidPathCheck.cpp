@@ -1,6 +1,7 @@
 #include "BidPathCheck.h"
 
 #include "auction/AuctionSession.h"
+#include "auction/BidDecision.h"
 #include "auction/BidForm.h"
 #include "auction/BidPageParser.h"
 #include "auction/BidPageTests.h"
@@ -150,8 +151,7 @@ BidPathCheck::walk(QString loginId, QString password, QString method, Currency l
     }
     if (BidPageTests::isHighestBidder(highest, loginId))
         co_return Outcome{Verdict::NotNeeded, {}};
-    // The site takes the price itself while nobody has bid, and a unit more once someone has.
-    const Currency least = highest.trimmed().isEmpty() ? info.price : info.price + info.bidUnit;
+    const Currency least = BidDecision::leastBid(info.price, info.bidUnit, highest);
     if (limit < least)
         co_return Outcome{Verdict::LimitTooLow, least.toString()};
     const Currency amount = method == u"じわじわ" ? least : limit;

@@ -30,6 +30,8 @@ public:
     // When a bid for momentMs is to start so that its confirmation can leave in time.
     static qint64 bidStartMs(qint64 momentMs, const RoundTripEstimate& roundTrip);
     void applyLatestInfo(const QString& text);
+    // A row's cells the countdown decides on (all but its state).
+    static void readFacts(const RowCells& row, AuctionRules::RowFacts& facts);
     void applyBidResult(const QString& text);
     void requestLatest();
     void requestAllLatest();
@@ -64,7 +66,6 @@ private:
                      const QString& state,
                      GroupCounts& groups);
     void pushFetch(const QString& auctionId);
-    static void readFacts(const RowCells& row, AuctionRules::RowFacts& facts);
     // "入札中", the flag, the group's place, the moment for the bidder, and the request to the bid queue.
     void startBid(RowCells& row,
                   const AuctionRules::RowFacts& facts,

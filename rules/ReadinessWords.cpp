@@ -1,5 +1,7 @@
 #include "ReadinessWords.h"
 
+#include "auction/BidDecision.h"
+
 namespace velmoro::ReadinessWords {
 
 namespace {
@@ -83,11 +85,6 @@ QString siteChange(const QString& pageType, const QString& marker)
     return QStringLiteral("%1の「%2」が読めません").arg(pageType, marker);
 }
 
-Currency leastBid(Currency price, Currency bidUnit, const QString& bidders)
-{
-    return bidders.trimmed().isEmpty() ? price : price + bidUnit;
-}
-
 std::optional<BidPathCheck::Outcome>
 fromFetch(const AuctionRules::LatestInfo& info, bool everRead, Currency limit, const QString& loginId)
 {
@@ -110,7 +107,7 @@ fromFetch(const AuctionRules::LatestInfo& info, bool everRead, Currency limit, c
     if (!unreadable.isEmpty())
         return BidPathCheck::Outcome{V::FieldUnreadable, unreadable.join(u"、")};
     if (limit > Currency() && !AuctionRules::isOwnBidder(info.bidders, loginId)) {
-        const Currency least = leastBid(info.price, info.bidUnit, info.bidders);
+        const Currency least = BidDecision::leastBid(info.price, info.bidUnit, info.bidders);
         if (limit < least)
             return BidPathCheck::Outcome{V::LimitTooLow, least.toString()};
     }

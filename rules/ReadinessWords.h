@@ -38,8 +38,6 @@ QString siteChange(const QString& pageType, const QString& marker);
 // auction, so a page of nothing is a changed page rather than an unknown auction.
 std::optional<BidPathCheck::Outcome>
 fromFetch(const AuctionRules::LatestInfo& info, bool everRead, Currency limit, const QString& loginId);
-// The least amount the site takes: the price while nobody has bid, a unit more once someone has.
-Currency leastBid(Currency price, Currency bidUnit, const QString& bidders);
 
 } // namespace ReadinessWords
 } // namespace velmoro

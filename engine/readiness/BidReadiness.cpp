@@ -1,6 +1,7 @@
 #include "BidReadiness.h"
 
 #include "common/Clock.h"
+#include "engine/Countdown.h"
 #include "engine/MainArea.h"
 #include "engine/ProgramContext.h"
 #include "engine/RowCells.h"
@@ -122,11 +123,10 @@ void BidReadiness::afterFetch(RowCells* row, const AuctionRules::LatestInfo& inf
     }
     if (!row)
         return;
-    AuctionRules::RowFacts facts;
-    facts.limit = row->get(C::Limit).toCurrency();
-    if (facts.limit <= Currency() || row->get(C::BidFlag).toLong() != 0)
+    const Currency limit = row->get(C::Limit).toCurrency();
+    if (limit <= Currency() || row->get(C::BidFlag).toLong() != 0)
         return;
-    const auto outcome = ReadinessWords::fromFetch(info, everRead, facts.limit, m_main.text(MainKeys::LoginId));
+    const auto outcome = ReadinessWords::fromFetch(info, everRead, limit, m_main.text(MainKeys::LoginId));
     if (!outcome)
         return;
     if (outcome->verdict != V::Ready) {
@@ -300,11 +300,8 @@ void BidReadiness::signInFailed()
         RowCells row(*list, index);
         AuctionRules::RowFacts facts;
         facts.state = row.text(C::State);
-        facts.limit = row.get(C::Limit).toCurrency();
-        facts.bidFlag = row.get(C::BidFlag).toLong();
-        facts.endMs = row.text(C::EndInstant).toLongLong();
-        facts.remainingSeconds = row.get(C::RemainingSeconds).toLong();
-        const qint64 moment = facts.endMs - row.get(C::LeadSeconds).toLong() * 1000;
+        Countdown::readFacts(row, facts);
+        const qint64 moment = facts.endMs - qint64(facts.leadSeconds) * 1000;
         if (meantToBid(facts) && moment > now && moment - now <= SignInWarningMs)
             warn(row, QStringLiteral("signInFailed"), ReadinessWords::signInFailed());
     }
